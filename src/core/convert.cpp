@@ -1,0 +1,180 @@
+#include "core/convert.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// Windows-1252 0x80..0x9F; 0 marks the five unused codes.
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Near-ties: doubles that stand for a decimal half (2.675 is stored as
+// 2.67499999...) are treated as the half they stand for.
+constexpr double kTieEpsilon = 1e-9;
+
+double scaledRound(double value, int digits, bool halfEven) {
+    if (!std::isfinite(value)) return value;
+    const double scale = std::pow(10.0, digits);
+    const double x = value * scale;
+    const double fl = std::floor(x);
+    const double frac = x - fl;
+    double r;
+    if (std::fabs(frac - 0.5) < kTieEpsilon * std::max(1.0, std::fabs(x))) {
+        if (halfEven)
+            r = (std::fmod(fl, 2.0) == 0.0) ? fl : fl + 1.0;
+        else
+            r = (x >= 0) ? fl + 1.0 : fl; // away from zero: -2.5 -> -3
+    } else {
+        r = std::round(x);
+    }
+    return r / scale;
+}
+} // namespace
+
+std::optional<double> parseNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const int lastComma = int(t.lastIndexOf(','));
+    const int lastPoint = int(t.lastIndexOf('.'));
+    if (lastComma >= 0 && lastPoint >= 0) {
+        const QChar decimal = lastComma > lastPoint ? ',' : '.';
+        const QChar group = decimal == ',' ? '.' : ',';
+        t.remove(group);
+        t.replace(decimal, '.');
+    } else if (lastComma >= 0) {
+        if (t.count(',') > 1) return std::nullopt;
+        t.replace(',', '.');
+    } else if (t.count('.') > 1) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> vbCInt(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double r = vbRound(value, 0);
+    if (r < -32768.0 || r > 32767.0) return std::nullopt;
+    return int(r);
+}
+
+std::optional<int> vbCInt(const QString& text) {
+    const auto v = parseNumber(text);
+    if (!v) return std::nullopt;
+    return vbCInt(*v);
+}
+
+std::optional<qint32> vbCLng(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double r = vbRound(value, 0);
+    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(r);
+}
+
+std::optional<qint32> vbCLng(const QString& text) {
+    const auto v = parseNumber(text);
+    if (!v) return std::nullopt;
+    return vbCLng(*v);
+}
+
+double vbRound(double value, int digits) { return scaledRound(value, digits, true); }
+
+double roundHalfAway(double value, int digits) { return scaledRound(value, digits, false); }
+
+QString formatDecimal(double value, int decimals) {
+    double r = roundHalfAway(value, decimals);
+    if (r == 0.0) r = 0.0; // no negative zero
+    QString s = QString::number(std::fabs(r), 'f', decimals);
+    s.replace('.', ',');
+    return (r < 0 ? QStringLiteral("-") : QString()) + s;
+}
+
+QString formatAmount(double value) {
+    double r = roundHalfAway(value, 2);
+    if (r == 0.0) r = 0.0;
+    const bool negative = r < 0;
+    const QString fixed = QString::number(std::fabs(r), 'f', 2);
+    const int dot = int(fixed.indexOf('.'));
+    const QString whole = fixed.left(dot);
+    QString grouped;
+    for (int i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += '.';
+        grouped += whole.at(i);
+    }
+    return (negative ? QStringLiteral("-") : QString()) + grouped + ',' + fixed.mid(dot + 1);
+}
+
+QString numberWithPoint(double value) {
+    if (value == 0.0) return QStringLiteral("0");
+    QString s = QString::number(value, 'f', 10);
+    if (s.contains('.')) {
+        while (s.endsWith('0')) s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+QString formatDateTimeText(const QDateTime& dt) { return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")); }
+
+QDateTime parseDateTimeText(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* fmt : {"dd.MM.yyyy HH:mm:ss", "d.M.yyyy H:m:s", "dd.MM.yyyy HH:mm", "d.M.yyyy H:m",
+                            "dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
+        QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
+        if (dt.isValid()) return dt;
+    }
+    return {};
+}
+
+QString compactDateTimeText(const QDateTime& dt) { return dt.toString(QStringLiteral("ddMMyyyyHHmmss")); }
+
+QString formatDateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QColor colorFromRgbNumber(qint64 number) {
+    const quint32 n = quint32(number & 0xFFFFFF);
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+}
+
+qint64 rgbNumberFromColor(const QColor& color) {
+    return qint64(color.red()) | (qint64(color.green()) << 8) | (qint64(color.blue()) << 16);
+}
+
+int windows1252Code(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    // The five unused codes travel as themselves, so bytes read from a file
+    // or a scrambled stamp come back unchanged.
+    if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] == 0) return u;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] != 0 && kHigh[i] == u) return 0x80 + i;
+    return -1;
+}
+
+QByteArray toWindows1252(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const int code = windows1252Code(c);
+        out.append(code < 0 ? '?' : char(code));
+    }
+    return out;
+}
+
+QString fromWindows1252(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b < 0xA0)
+            out.append(kHigh[b - 0x80] ? QChar(kHigh[b - 0x80]) : QChar(b));
+        else
+            out.append(QChar(b));
+    }
+    return out;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// --- Numbers ---------------------------------------------------------------
+
+// Reads a number as typed or stored: blanks around it are ignored, a decimal
+// comma or point is accepted ("7,7", "7.7"), and where both occur the last one
+// is the decimal mark and the others group thousands ("1.234,56").  nullopt
+// for an empty or non-numeric text.
+std::optional<double> parseNumber(const QString& text);
+
+// Whole-number conversion as the program does it everywhere: nearest integer,
+// halves to the even neighbour, within -32768..32767.  nullopt when the text
+// is no number or the value lies outside the range.
+std::optional<int> vbCInt(const QString& text);
+std::optional<int> vbCInt(double value);
+// The same with the 32-bit range.
+std::optional<qint32> vbCLng(const QString& text);
+std::optional<qint32> vbCLng(double value);
+
+// Rounds to `digits` decimals with halves to the even neighbour (banker's
+// rounding).  Values within a hair of a decimal half count as halves, so
+// 2.675 rounds as the decimal number it stands for.
+double vbRound(double value, int digits = 0);
+
+// Rounds to `digits` decimals with halves away from zero (what the amount
+// format does).
+double roundHalfAway(double value, int digits = 2);
+
+// The amount format "#,##0.00;": German whatever the machine's locale, halves
+// away from zero, thousands grouped by ".", never "-0,00".
+//   1234.5 -> "1.234,50"   -1234.567 -> "-1.234,57"   -0.004 -> "0,00"
+QString formatAmount(double value);
+// Fixed decimals without grouping ("0.00" style, German comma).
+QString formatDecimal(double value, int decimals);
+// A number as text with a decimal point, for SQL scripts and files meant for
+// other programs ("3.5", "-12", "0.25").
+QString numberWithPoint(double value);
+
+// --- Dates -----------------------------------------------------------------
+
+// "dd.mm.yyyy hh:nn:ss"
+QString formatDateTimeText(const QDateTime& dt);
+QDateTime parseDateTimeText(const QString& text);
+// "ddmmyyyyhhnnss" (the digits the integrity stamps are made from)
+QString compactDateTimeText(const QDateTime& dt);
+// "dd.mm.yyyy"
+QString formatDateText(const QDate& d);
+
+// --- Colours ---------------------------------------------------------------
+
+// Colour numbers as stored: &H00BBGGRR, red in the low byte.
+QColor colorFromRgbNumber(qint64 number);
+qint64 rgbNumberFromColor(const QColor& color);
+
+// --- Windows-1252 ----------------------------------------------------------
+
+// Bytes for printers, the customer display, terminal messages and files meant
+// for other programs.  Characters outside the code page become "?".
+QByteArray toWindows1252(const QString& text);
+QString fromWindows1252(const QByteArray& bytes);
+// Code (0..255) of one character in Windows-1252, -1 when it has none.
+int windows1252Code(QChar c);

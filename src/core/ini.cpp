@@ -1,0 +1,246 @@
+#include "core/ini.h"
+
+#include "core/convert.h"
+#include "core/programfolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+
+namespace {
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString trimSpaces(const QString& s) {
+    int b = 0, e = int(s.size());
+    while (b < e && s.at(b) == ' ') ++b;
+    while (e > b && s.at(e - 1) == ' ') --e;
+    return s.mid(b, e - b);
+}
+} // namespace
+
+QString decodeTextFile(const QByteArray& bytes) {
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(b);
+    if (!utf8.hasError()) return text;
+    return fromWindows1252(b);
+}
+
+void clsINI::setFilename(const QString& path) {
+    m_filename = path;
+    m_sections.clear();
+    m_loadError.clear();
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists()) return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_loadError = QStringLiteral("%1: %2").arg(path, f.errorString());
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_loadError = QStringLiteral("%1: %2").arg(path, f.errorString());
+    }
+    parse(decodeTextFile(bytes));
+}
+
+void clsINI::parse(const QString& text) {
+    QString all = text;
+    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    all.replace('\r', '\n');
+    const QStringList lines = all.split('\n');
+    Section* current = nullptr;
+    for (const QString& raw : lines) {
+        QString line = trimSpaces(raw);
+        if (line.isEmpty() || line.startsWith(';')) continue;
+        const int semi = int(line.indexOf(';'));
+        if (semi >= 0) line.truncate(semi);
+        if (line.startsWith('[')) {
+            const int close = int(line.indexOf(']'));
+            if (close >= 2) { // position 3 or later, counted from 1
+                m_sections.push_back(Section{line.mid(1, close - 1), {}});
+                current = &m_sections.last();
+            }
+            continue;
+        }
+        if (!current) continue;
+        const int eq = int(line.indexOf('='));
+        if (eq < 1) continue; // needs "=" at position 2 or later
+        current->keys.push_back(Key{line.left(eq), line.mid(eq + 1)});
+    }
+}
+
+QByteArray clsINI::serialize() const {
+    QString out;
+    for (const Section& s : m_sections) {
+        out += '[' + s.name + "]\r\n";
+        for (const Key& k : s.keys) out += k.name + '=' + k.value + "\r\n";
+        out += QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
+bool clsINI::UpdateFile() {
+    m_writeError.clear();
+    const bool existed = QFileInfo::exists(m_filename);
+    QSaveFile f(m_filename);
+    f.setDirectWriteFallback(true);
+    if (!f.open(QIODevice::WriteOnly)) {
+        m_writeError = QStringLiteral("%1: %2").arg(m_filename, f.errorString());
+        return false;
+    }
+    f.write(serialize());
+    if (!f.commit()) {
+        m_writeError = QStringLiteral("%1: %2").arg(m_filename, f.errorString());
+        return false;
+    }
+    if (!existed && m_ownerOnly) QFile::setPermissions(m_filename, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+int clsINI::sectionIndex(const QString& section) const {
+    for (int i = 0; i < m_sections.size(); ++i)
+        if (sameName(m_sections[i].name, section)) return i;
+    return -1;
+}
+
+int clsINI::keyIndex(const Section& s, const QString& valueName) const {
+    for (int i = 0; i < s.keys.size(); ++i)
+        if (sameName(s.keys[i].name, valueName)) return i;
+    return -1;
+}
+
+bool clsINI::RemoveSection(const QString& section) {
+    const int i = sectionIndex(section);
+    if (i < 0) return false;
+    m_sections.removeAt(i);
+    return true;
+}
+
+bool clsINI::SectionExists(const QString& section) const { return sectionIndex(section) >= 0; }
+
+bool clsINI::ValueExists(const QString& section, const QString& valueName) const {
+    const int s = sectionIndex(section);
+    return s >= 0 && keyIndex(m_sections[s], valueName) >= 0;
+}
+
+QString clsINI::ValueName(const QString& section, int index) const {
+    const int s = sectionIndex(section);
+    if (s < 0 || index < 1 || index > m_sections[s].keys.size()) return {};
+    return m_sections[s].keys[index - 1].name;
+}
+
+bool clsINI::RemoveValue(const QString& section, const QString& valueName) {
+    const int s = sectionIndex(section);
+    if (s < 0) return false;
+    const int k = keyIndex(m_sections[s], valueName);
+    if (k < 0) return false;
+    m_sections[s].keys.removeAt(k);
+    return true;
+}
+
+bool clsINI::AddValue(const QString& section, const QString& valueName, const QString& lValue) {
+    int s = sectionIndex(section);
+    if (s < 0) {
+        m_sections.push_back(Section{section, {}});
+        s = int(m_sections.size()) - 1;
+    }
+    if (keyIndex(m_sections[s], valueName) >= 0) return false;
+    m_sections[s].keys.push_back(Key{valueName, lValue});
+    return true;
+}
+
+int clsINI::ValuesCount(const QString& section) const {
+    const int s = sectionIndex(section);
+    return s < 0 ? -1 : int(m_sections[s].keys.size());
+}
+
+QString clsINI::value(const QString& section, const QString& valueName) const {
+    const int s = sectionIndex(section);
+    if (s < 0) return {};
+    const int k = keyIndex(m_sections[s], valueName);
+    return k < 0 ? QString() : m_sections[s].keys[k].value;
+}
+
+void clsINI::setValue(const QString& section, const QString& valueName, const QString& vData) {
+    const int s = sectionIndex(section);
+    if (s < 0) {
+        m_sections.push_back(Section{section, {Key{valueName, vData}}});
+        return;
+    }
+    const int k = keyIndex(m_sections[s], valueName);
+    if (k < 0)
+        m_sections[s].keys.push_back(Key{valueName, vData});
+    else
+        m_sections[s].keys[k].value = vData;
+}
+
+QString clsINI::SectionName(int index) const {
+    if (index < 1 || index > m_sections.size()) return {};
+    return m_sections[index - 1].name;
+}
+
+bool clsINI::AddSection(const QString& section) {
+    if (sectionIndex(section) >= 0) return false;
+    m_sections.push_back(Section{section, {}});
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+IniFileModule::IniFileModule(QString relativePath, bool ownerOnly) : m_relative(std::move(relativePath)) {
+    m_ini.setCreateOwnerOnly(ownerOnly);
+}
+
+QString IniFileModule::path() const { return appPath(m_relative); }
+
+IniFileModule::Stamp IniFileModule::stampOf(const QString& path) {
+    Stamp st;
+    st.path = path;
+    struct stat sb {};
+    if (::stat(QFile::encodeName(path).constData(), &sb) == 0) {
+        st.exists = true;
+        st.size = sb.st_size;
+        st.mtimeNs = qint64(sb.st_mtim.tv_sec) * 1000000000LL + sb.st_mtim.tv_nsec;
+        st.inode = sb.st_ino;
+    }
+    return st;
+}
+
+void IniFileModule::invalidate() { m_valid = false; }
+
+void IniFileModule::load() {
+    const QString p = path();
+    const Stamp st = stampOf(p);
+    // The file is parsed again whenever it changed on disk; an unchanged file
+    // keeps the parse of its last load or write.
+    if (m_valid && st == m_stamp && !m_ini.loadFailed()) return;
+    m_ini.setFilename(p);
+    m_stamp = st;
+    m_valid = !m_ini.loadFailed();
+}
+
+QString IniFileModule::read(const QString& section, const QString& key) {
+    load();
+    return m_ini.value(section, key);
+}
+
+bool IniFileModule::save() {
+    const bool ok = m_ini.UpdateFile();
+    m_stamp = stampOf(path());
+    m_valid = ok;
+    return ok;
+}
+
+bool IniFileModule::write(const QString& section, const QString& key, const QString& value) {
+    load();
+    if (m_ini.loadFailed()) return false; // never write back a partly read file
+    m_ini.setValue(section, key, value);
+    return save();
+}

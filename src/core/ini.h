@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+// An INI file held whole in memory in file order and written back whole.
+// Names keep their case; lookups ignore it.  Duplicate sections and keys stay
+// in memory and are written back, and every lookup uses the first one.
+class clsINI {
+public:
+    clsINI() = default;
+
+    // Loads the file (replacing what the instance held).  A missing file loads
+    // as empty; broken lines are skipped.
+    void setFilename(const QString& path);
+    QString Filename() const { return m_filename; }
+
+    bool RemoveSection(const QString& section);
+    bool SectionExists(const QString& section) const;
+    // Writes the whole file; false (with errorString()) when it cannot be written.
+    bool UpdateFile();
+    bool ValueExists(const QString& section, const QString& valueName) const;
+    QString ValueName(const QString& section, int index) const;
+    bool RemoveValue(const QString& section, const QString& valueName);
+    bool AddValue(const QString& section, const QString& valueName, const QString& lValue);
+    int ValuesCount(const QString& section) const;
+    QString value(const QString& section, const QString& valueName) const;
+    void setValue(const QString& section, const QString& valueName, const QString& vData);
+    QString SectionName(int index) const;
+    bool AddSection(const QString& section);
+    int SectionsCount() const { return int(m_sections.size()); }
+
+    // Set when the file exists but could not be read completely: its content
+    // in memory is then partial, and writing it back would lose keys.
+    bool loadFailed() const { return !m_loadError.isEmpty(); }
+    QString loadError() const { return m_loadError; }
+    QString errorString() const { return m_writeError; }
+
+    // A file this instance creates is made readable by its owner only.
+    void setCreateOwnerOnly(bool on) { m_ownerOnly = on; }
+
+    // Parses INI text (used by the loader; public for callers that hold text).
+    void parse(const QString& text);
+    QByteArray serialize() const;
+
+private:
+    struct Key {
+        QString name;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QVector<Key> keys;
+    };
+    int sectionIndex(const QString& section) const;
+    int keyIndex(const Section& s, const QString& valueName) const;
+
+    QString m_filename;
+    QVector<Section> m_sections;
+    QString m_loadError;
+    QString m_writeError;
+    bool m_ownerOnly = false;
+};
+
+// Reads INI-style text files of our own: UTF-8, or Windows-1252 when the bytes
+// are not valid UTF-8 (files edited by hand with older tools).
+QString decodeTextFile(const QByteArray& bytes);
+
+// One INI file of the data folder with the load/read/write/save pattern the
+// settings use: every read loads the file again (unless it is unchanged on
+// disk), every write loads, sets and rewrites it.
+class IniFileModule {
+public:
+    explicit IniFileModule(QString relativePath, bool ownerOnly = false);
+    void load();
+    QString read(const QString& section, const QString& key);
+    bool write(const QString& section, const QString& key, const QString& value);
+    bool save();
+    clsINI& ini() { return m_ini; }
+    QString path() const;
+    // Forgets the remembered file state so the next read parses again.
+    void invalidate();
+
+private:
+    QString m_relative;
+    clsINI m_ini;
+    struct Stamp {
+        QString path;
+        bool exists = false;
+        qint64 size = -1;
+        qint64 mtimeNs = -1;
+        quint64 inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path);
+    Stamp m_stamp;
+    bool m_valid = false;
+};

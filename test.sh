@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# ./test.sh         builds the dev preset (ASan + UBSan) and runs every test
+# ./test.sh bench   runs the benchmarks (ctest label "bench") on a release build
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+
+if [ "${1:-}" = "bench" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release
+  ctest --test-dir build/release -L bench --output-on-failure -V
+  exit $?
+fi
+
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+ctest --preset dev -LE bench

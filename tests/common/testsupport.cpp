@@ -1,0 +1,57 @@
+#include "testsupport.h"
+
+#include "core/programfolder.h"
+#include "core/settings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = QDir(from).relativeFilePath(src);
+        const QString dst = to + '/' + rel;
+        if (it.fileInfo().isDir())
+            QDir().mkpath(dst);
+        else
+            QFile::copy(src, dst);
+    }
+}
+} // namespace
+
+QString stagedProgramFolder() { return qEnvironmentVariable("KASSE_PROGRAM_DIR"); }
+QString sourceFolder() { return qEnvironmentVariable("KASSE_SOURCE_DIR"); }
+
+TempProgramFolder::TempProgramFolder(Content content) : m_dir(std::make_unique<QTemporaryDir>()) {
+    if (content == CopyOfStaged && !stagedProgramFolder().isEmpty()) {
+        copyTree(stagedProgramFolder(), m_dir->path());
+        // A staged folder used by run.sh may hold a till's own settings; tests start without.
+        QFile::remove(m_dir->path() + "/data/config.ini");
+    }
+    QDir().mkpath(m_dir->path() + "/data");
+    setProgramFolder(m_dir->path());
+    resetSettingsCache();
+}
+
+TempProgramFolder::~TempProgramFolder() { resetSettingsCache(); }
+
+QString TempProgramFolder::path() const { return m_dir->path(); }
+QString TempProgramFolder::file(const QString& relative) const { return m_dir->path() + '/' + relative; }
+bool TempProgramFolder::isValid() const { return m_dir->isValid(); }
+
+void TempProgramFolder::writeFile(const QString& relative, const QByteArray& bytes) const {
+    const QString p = file(relative);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+QByteArray TempProgramFolder::readFile(const QString& relative) const {
+    QFile f(file(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A temporary program folder for one test: made empty (with a data/ folder) or
+// as a copy of the staged program folder, and made the current program folder
+// for as long as it lives.
+class TempProgramFolder {
+public:
+    enum Content { Empty, CopyOfStaged };
+    explicit TempProgramFolder(Content content = Empty);
+    ~TempProgramFolder();
+    QString path() const;
+    QString file(const QString& relative) const;
+    bool isValid() const;
+    // Writes a file below the folder (folders are created).
+    void writeFile(const QString& relative, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& relative) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// The staged program folder of the build (executable, language files,
+// shipped databases) and the source tree.
+QString stagedProgramFolder();
+QString sourceFolder();

@@ -1,0 +1,120 @@
+#include "core/convert.h"
+
+#include <QtTest>
+
+class TestConvert : public QObject {
+    Q_OBJECT
+private slots:
+    void amountFormat_data();
+    void amountFormat();
+    void bankersRound_data();
+    void bankersRound();
+    void wholeNumber_data();
+    void wholeNumber();
+    void dateTimeText();
+    void colours();
+    void windows1252();
+};
+
+void TestConvert::amountFormat_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zero") << 0.0 << "0,00";
+    QTest::newRow("plain") << 3.5 << "3,50";
+    QTest::newRow("thousands") << 1234.56 << "1.234,56";
+    QTest::newRow("millions") << 1234567.891 << "1.234.567,89";
+    QTest::newRow("negative thousands") << -1234.56 << "-1.234,56";
+    QTest::newRow("tie up") << 0.125 << "0,13";
+    QTest::newRow("tie 2.675 away from zero") << 2.675 << "2,68";
+    QTest::newRow("negative tie away from zero") << -0.125 << "-0,13";
+    QTest::newRow("no negative zero") << -0.004 << "0,00";
+    QTest::newRow("negative zero itself") << -0.0 << "0,00";
+    QTest::newRow("rounding carries into thousands") << 999.995 << "1.000,00";
+    QTest::newRow("sum of tenths") << (0.1 + 0.2) << "0,30";
+}
+
+void TestConvert::amountFormat() {
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(formatAmount(value), expected);
+}
+
+void TestConvert::bankersRound_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("0.5 to even 0") << 0.5 << 0 << 0.0;
+    QTest::newRow("1.5 to even 2") << 1.5 << 0 << 2.0;
+    QTest::newRow("2.5 to even 2") << 2.5 << 0 << 2.0;
+    QTest::newRow("-2.5 to even -2") << -2.5 << 0 << -2.0;
+    QTest::newRow("-3.5 to even -4") << -3.5 << 0 << -4.0;
+    QTest::newRow("2.6 up") << 2.6 << 0 << 3.0;
+    QTest::newRow("0.125 to 0.12") << 0.125 << 2 << 0.12;
+    QTest::newRow("0.135 to 0.14") << 0.135 << 2 << 0.14;
+    QTest::newRow("2.675 to 2.68") << 2.675 << 2 << 2.68;
+    QTest::newRow("no tie") << 1.2349 << 2 << 1.23;
+}
+
+void TestConvert::bankersRound() {
+    QFETCH(double, value);
+    QFETCH(int, digits);
+    QFETCH(double, expected);
+    QCOMPARE(vbRound(value, digits), expected);
+}
+
+void TestConvert::wholeNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << "5" << true << 5;
+    QTest::newRow("blanks") << " 3 " << true << 3;
+    QTest::newRow("decimal comma half even") << "2,5" << true << 2;
+    QTest::newRow("decimal point half even") << "3.5" << true << 4;
+    QTest::newRow("tax text") << "7,7" << true << 8;
+    QTest::newRow("negative") << "-12" << true << -12;
+    QTest::newRow("upper bound") << "32767" << true << 32767;
+    QTest::newRow("over range") << "32768" << false << 0;
+    QTest::newRow("lower bound") << "-32768" << true << -32768;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("number and text") << "3x" << false << 0;
+    QTest::newRow("two commas") << "1,2,3" << false << 0;
+    QTest::newRow("grouped thousands") << "1.234,4" << true << 1234;
+}
+
+void TestConvert::wholeNumber() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, expected);
+    const auto v = vbCInt(text);
+    QCOMPARE(v.has_value(), ok);
+    if (ok) QCOMPARE(*v, expected);
+}
+
+void TestConvert::dateTimeText() {
+    const QDateTime t(QDate(2026, 3, 5), QTime(9, 7, 1));
+    QCOMPARE(formatDateTimeText(t), QString("05.03.2026 09:07:01"));
+    QCOMPARE(parseDateTimeText("05.03.2026 09:07:01"), t);
+    QCOMPARE(compactDateTimeText(t), QString("05032026090701"));
+    QVERIFY(!parseDateTimeText("31.02.2026 10:00:00").isValid());
+    QVERIFY(!parseDateTimeText("morgen").isValid());
+}
+
+void TestConvert::colours() {
+    // 8454016 = &H0080FF80: red 0x80, green 0xFF, blue 0x80.
+    QCOMPARE(colorFromRgbNumber(8454016), QColor(0x80, 0xFF, 0x80));
+    QCOMPARE(colorFromRgbNumber(255), QColor(255, 0, 0));
+    QCOMPARE(rgbNumberFromColor(QColor(0, 0, 255)), qint64(16711680));
+    QCOMPARE(rgbNumberFromColor(colorFromRgbNumber(12632256)), qint64(12632256));
+}
+
+void TestConvert::windows1252() {
+    const QString text = QString::fromUtf8("Grüße 3,50 € – ok");
+    const QByteArray bytes = toWindows1252(text);
+    QCOMPARE(bytes, QByteArray("Gr\xfc\xdf" "e 3,50 \x80 \x96 ok"));
+    QCOMPARE(fromWindows1252(bytes), text);
+    QCOMPARE(toWindows1252(QString::fromUtf8("Привет")), QByteArray("??????"));
+}
+
+QTEST_GUILESS_MAIN(TestConvert)
+#include "tst_convert.moc"

@@ -1,0 +1,143 @@
+#include "core/ini.h"
+#include "core/settings.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+class TestIni : public QObject {
+    Q_OBJECT
+private slots:
+    void loadRules_data();
+    void loadRules();
+    void duplicatesUseFirstAndSurviveWrite();
+    void memberResults();
+    void writeSettingAppendsSectionAtEnd();
+    void writeDropsCommentsAndReadsBackEqual();
+    void changeOnDiskSeenByNextRead();
+    void missingFileReadsEmpty();
+    void nonUtf8FileIsReadAsWindows1252();
+};
+
+// Each row: file text, section, key, expected value, whether the key exists.
+void TestIni::loadRules_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("exists");
+
+    const QString g = "[GLOBAL]\r\nlanguage=english\r\n";
+    QTest::newRow("case-insensitive section") << g << "global" << "LANGUAGE" << "english" << true;
+    QTest::newRow("exact case") << g << "GLOBAL" << "Language" << "english" << true;
+    QTest::newRow("trailing comment keeps space") << "[G]\nKassenID=3 ; Terminal 3\n" << "G" << "KassenID" << "3 " << true;
+    QTest::newRow("semicolon line skipped") << "[G]\n;A=1\n   ;B=2\n      \nC=3\n" << "G" << "A" << "" << false;
+    QTest::newRow("line after skipped ones") << "[G]\n;A=1\n   ;B=2\n      \nC=3\n" << "G" << "C" << "3" << true;
+    QTest::newRow("=3 skipped") << "[G]\n=3\n" << "G" << "" << "" << false;
+    QTest::newRow("key without =") << "[G]\nKassenID\n" << "G" << "KassenID" << "" << false;
+    QTest::newRow("empty value") << "[G]\nKassenID=\n" << "G" << "KassenID" << "" << true;
+    QTest::newRow("later = belongs to value") << "[G]\nA=b=c\n" << "G" << "A" << "b=c" << true;
+    QTest::newRow("spaces around = kept") << "[G]\nA = 1\n" << "G" << "A " << " 1" << true;
+    QTest::newRow("[] skipped, keys go to previous")
+        << "[A]\nx=1\n[]\ny=2\n" << "A" << "y" << "2" << true;
+    QTest::newRow("[A]x opens A") << "[A]x\nk=v\n" << "A" << "k" << "v" << true;
+    QTest::newRow("[ without ] skipped") << "[A]\n[B\nk=v\n" << "A" << "k" << "v" << true;
+    QTest::newRow("key before first section ignored") << "k=v\n[A]\n" << "A" << "k" << "" << false;
+    QTest::newRow("LF only and CR only lines") << "[A]\rk=v\rm=w\n" << "A" << "m" << "w" << true;
+    QTest::newRow("leading spaces trimmed") << "   [A]   \n   k=v   \n" << "A" << "k" << "v" << true;
+}
+
+void TestIni::loadRules() {
+    QFETCH(QString, text);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QFETCH(bool, exists);
+    TempProgramFolder folder;
+    folder.writeFile("data/t.ini", text.toUtf8());
+    clsINI ini;
+    ini.setFilename(folder.file("data/t.ini"));
+    QCOMPARE(ini.value(section, key), expected);
+    QCOMPARE(ini.ValueExists(section, key), exists);
+}
+
+void TestIni::duplicatesUseFirstAndSurviveWrite() {
+    TempProgramFolder folder;
+    folder.writeFile("data/config.ini", "[GLOBAL]\r\nA=1\r\nA=2\r\n[GLOBAL]\r\nA=3\r\nB=4\r\n");
+    QCOMPARE(readSetting("GLOBAL", "A"), QString("1"));
+    QCOMPARE(readSetting("GLOBAL", "B"), QString()); // only the first section is searched
+    QVERIFY(writeSetting("global", "a", "9"));
+    QCOMPARE(folder.readFile("data/config.ini"),
+             QByteArray("[GLOBAL]\r\nA=9\r\nA=2\r\n\r\n[GLOBAL]\r\nA=3\r\nB=4\r\n\r\n"));
+}
+
+void TestIni::memberResults() {
+    clsINI ini;
+    QCOMPARE(ini.SectionsCount(), 0);
+    QVERIFY(ini.AddSection("S"));
+    QVERIFY(!ini.AddSection("s"));
+    QVERIFY(ini.AddValue("S", "k", "old"));
+    QVERIFY(!ini.AddValue("S", "K", "new"));
+    QCOMPARE(ini.value("S", "k"), QString("old"));
+    QVERIFY(ini.AddValue("T", "x", "1")); // section appended first
+    QCOMPARE(ini.SectionName(2), QString("T"));
+    QCOMPARE(ini.SectionName(3), QString());
+    QCOMPARE(ini.SectionName(0), QString());
+    QCOMPARE(ini.ValuesCount("S"), 1);
+    QCOMPARE(ini.ValuesCount("none"), -1);
+    QCOMPARE(ini.ValueName("S", 1), QString("k"));
+    QCOMPARE(ini.ValueName("S", 2), QString());
+    QVERIFY(ini.RemoveValue("S", "K"));
+    QVERIFY(!ini.RemoveValue("S", "K"));
+    QCOMPARE(ini.ValuesCount("S"), 0);
+    QVERIFY(ini.RemoveSection("s"));
+    QVERIFY(!ini.RemoveSection("s"));
+    QCOMPARE(ini.SectionName(1), QString("T"));
+    ini.setValue("T", "y", "2"); // appended to the section
+    ini.setValue("U", "z", "3"); // new section at the end
+    QCOMPARE(ini.serialize(), QByteArray("[T]\r\nx=1\r\ny=2\r\n\r\n[U]\r\nz=3\r\n\r\n"));
+}
+
+void TestIni::writeSettingAppendsSectionAtEnd() {
+    TempProgramFolder folder;
+    folder.writeFile("data/config.ini", "[GLOBAL]\r\nKassenID=1\r\n\r\n");
+    QVERIFY(writeSetting("NEU", "Key", "1"));
+    QCOMPARE(folder.readFile("data/config.ini"), QByteArray("[GLOBAL]\r\nKassenID=1\r\n\r\n[NEU]\r\nKey=1\r\n\r\n"));
+}
+
+void TestIni::writeDropsCommentsAndReadsBackEqual() {
+    TempProgramFolder folder;
+    folder.writeFile("data/config.ini", "; by hand\n[A]\nk=v; note\n\n\n[B]\nm=1\n");
+    QVERIFY(writeSetting("A", "n", "2"));
+    const QByteArray once = folder.readFile("data/config.ini");
+    QCOMPARE(once, QByteArray("[A]\r\nk=v\r\nn=2\r\n\r\n[B]\r\nm=1\r\n\r\n"));
+    clsINI ini;
+    ini.setFilename(folder.file("data/config.ini"));
+    QVERIFY(ini.UpdateFile());
+    QCOMPARE(folder.readFile("data/config.ini"), once);
+}
+
+void TestIni::changeOnDiskSeenByNextRead() {
+    TempProgramFolder folder;
+    folder.writeFile("data/config.ini", "[G]\nA=1\n");
+    QCOMPARE(readSetting("G", "A"), QString("1"));
+    folder.writeFile("data/config.ini", "[G]\nA=2\n"); // same size, by hand
+    QCOMPARE(readSetting("G", "A"), QString("2"));
+    QFile::remove(folder.file("data/config.ini"));
+    QCOMPARE(readSetting("G", "A"), QString());
+}
+
+void TestIni::missingFileReadsEmpty() {
+    TempProgramFolder folder;
+    QCOMPARE(readSetting("GLOBAL", "KassenID"), QString());
+    QVERIFY(!fileExists(QString()));
+    QVERIFY(!fileExists(folder.path())); // a folder is not a file
+}
+
+void TestIni::nonUtf8FileIsReadAsWindows1252() {
+    TempProgramFolder folder;
+    folder.writeFile("data/config.ini", "[G]\nText=Getr\xe4nke \x80\n");
+    QCOMPARE(readSetting("G", "Text"), QString::fromUtf8("Getränke €"));
+}
+
+QTEST_GUILESS_MAIN(TestIni)
+#include "tst_ini.moc"
