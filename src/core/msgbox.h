@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// The program's own touch message boxes.  Each call shows a modal box with
+// one message and a row (or rows) of large buttons with the caller's
+// captions and returns the 1-based number of the button pressed, 0 when the
+// box was closed otherwise.  frmMsgBox has narrow buttons, frmMsgBox2 wide
+// ones and a wider box; they behave alike.
+//
+// Icon codes: 0 none, 1 warning, 2 information, 3 error, 4 question (other
+// values: none).  Questions use "ja"/"nein" with icon 4 and act on result 1.
+// All sizes below are twips (15 twips = 1 pixel).
+
+int MsgCstm(const QString& Promt, const QString& Title, int MsgIcon, int DefaultBtn, bool ShowDontAsk,
+            const QStringList& btnText);
+int MsgCstm2(const QString& Promt, const QString& Title, int MsgIcon, int DefaultBtn, bool ShowDontAsk,
+             const QStringList& btnText);
+// Standard button sets: 1 Ok|Cancel, 2 Abort|Retry|Ignore, 3 Yes|No|Cancel,
+// 4 Yes|No, 5 Retry|Cancel, anything else Ok.
+int Msg(const QString& Promt, int Buttons, const QString& Title, int MsgIcon, int DefaultBtn,
+        bool ShowDontAsk);
+int Msg2(const QString& Promt, int Buttons, const QString& Title, int MsgIcon, int DefaultBtn,
+         bool ShowDontAsk);
+QStringList msgButtonCaptions(int Buttons);
+
+// A standard system message box whose buttons get the caller's captions: one
+// button (only caption 1), two (captions 1 and 2) or three (caption 3 given;
+// an empty caption 2 leaves the middle button blank).  Returns 1, 2 or 3; a
+// box closed without a button gives 3 (1 for a one-button box).
+int msgBoxButtons(QWidget* owner, const QString& prompt, const QString& title, const QString& caption1,
+                  const QString& caption2, const QString& caption3, int msgIcon = 0);
+
+// A plain system message with an OK button (the program's notices that are
+// not touch boxes: start-up, database settings, backup folder).
+void systemMessage(const QString& text, const QString& title = QString(), int msgIcon = 0,
+                   QWidget* parent = nullptr);
+
+// --- Layout ------------------------------------------------------------------
+
+struct MsgBoxDesign {
+    int boxWidth;
+    int boxHeight;
+    QRect label;
+    QRect button0;
+    int buttonWidth; // every button is made this wide
+    QRect check;
+    QRect image;
+    bool labelBold;
+    bool labelOpaque;
+};
+const MsgBoxDesign& msgBoxDesign(int form); // 1 frmMsgBox, 2 frmMsgBox2
+
+struct MsgBoxLayout {
+    int boxLeft = 0;
+    int boxTop = 0;
+    int boxWidth = 0;
+    int boxHeight = 0;
+    QRect label;
+    QVector<QRect> buttons; // in caption order
+    QVector<int> rowOf;     // row number (from 0) of each button
+    QRect check;
+    bool checkVisible = false;
+    int defaultButton = 1; // 1-based
+};
+// Where everything of a box goes on a screen of the given size (twips).
+MsgBoxLayout layoutMsgBox(const MsgBoxDesign& design, int buttonCount, int msgIcon, bool showDontAsk,
+                          int defaultBtn, QSize screenTwips);
+
+// --- The forms ---------------------------------------------------------------
+
+class MsgBoxForm : public QDialog {
+    Q_OBJECT
+public:
+    MsgBoxForm(int form, QWidget* parent);
+    // Builds the box for one call (title, icon, message, buttons, layout).
+    void setUp(const QString& Promt, const QString& Title, int MsgIcon, int DefaultBtn, bool ShowDontAsk,
+               const QStringList& captions);
+    int clicked() const { return m_clicked; }
+    bool dontAsk() const { return m_dontAsk; }
+    const MsgBoxLayout& layout() const { return m_layout; }
+    QList<QPushButton*> buttons() const { return m_buttons; }
+    QPushButton* button(int index) const { return m_buttons.value(index); }
+    QLabel* messageLabel() const { return m_lblMsg; }
+    QCheckBox* dontAskBox() const { return m_chkDontAsk; }
+    int iconCode() const { return m_icon; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void btnAction_Click(int index);
+    int m_form;
+    int m_icon = 0;
+    int m_clicked = 0;
+    bool m_dontAsk = false;
+    MsgBoxLayout m_layout;
+    QLabel* m_lblMsg;
+    QLabel* m_image3;
+    QCheckBox* m_chkDontAsk;
+    QList<QPushButton*> m_buttons;
+};
+
+class frmMsgBox : public MsgBoxForm {
+    Q_OBJECT
+public:
+    explicit frmMsgBox(QWidget* parent = nullptr) : MsgBoxForm(1, parent) { setObjectName("frmMsgBox"); }
+    static int MsgCstm(const QString& Promt, const QString& Title, int MsgIcon, int DefaultBtn,
+                       bool ShowDontAsk, const QStringList& btnText);
+    static int Msg(const QString& Promt, int Buttons, const QString& Title, int MsgIcon, int DefaultBtn,
+                   bool ShowDontAsk);
+    static int g_lBtnClicked;
+    static bool g_bDontAsk;
+};
+
+class frmMsgBox2 : public MsgBoxForm {
+    Q_OBJECT
+public:
+    explicit frmMsgBox2(QWidget* parent = nullptr) : MsgBoxForm(2, parent) { setObjectName("frmMsgBox2"); }
+    static int MsgCstm2(const QString& Promt, const QString& Title, int MsgIcon, int DefaultBtn,
+                        bool ShowDontAsk, const QStringList& btnText);
+    static int Msg2(const QString& Promt, int Buttons, const QString& Title, int MsgIcon, int DefaultBtn,
+                    bool ShowDontAsk);
+    static int g_lBtnClicked2;
+    static bool g_bDontAsk2;
+};
+
+// --- Answering boxes in tests -------------------------------------------------
+
+// One box shown while a MsgBoxAnswerer is active.
+struct MsgBoxCall {
+    QString form; // "frmMsgBox", "frmMsgBox2", "system"
+    QString prompt;
+    QString title; // as shown (touch boxes: with the three trailing blanks)
+    int icon = 0;
+    int defaultBtn = 1;
+    bool showDontAsk = false;
+    QStringList buttons;
+    MsgBoxLayout layout; // touch boxes only
+    int answer = 0;
+};
+
+// While one lives, every box of the program is built as usual but answered
+// from the list instead of waiting for a person: the number is the button
+// pressed (1-based), 0 closes the box without a button.  A box for which no
+// answer is left is closed (0) and still recorded.
+class MsgBoxAnswerer {
+public:
+    explicit MsgBoxAnswerer(QList<int> answers = {});
+    ~MsgBoxAnswerer();
+    MsgBoxAnswerer(const MsgBoxAnswerer&) = delete;
+    MsgBoxAnswerer& operator=(const MsgBoxAnswerer&) = delete;
+    void addAnswer(int answer) { m_answers.append(answer); }
+    const QList<MsgBoxCall>& calls() const { return m_calls; }
+    // Prompts of all recorded boxes, for short checks.
+    QStringList prompts() const;
+
+    // Used by the boxes.
+    static MsgBoxAnswerer* active();
+    int take(const MsgBoxCall& call);
+
+private:
+    QList<int> m_answers;
+    QList<MsgBoxCall> m_calls;
+    MsgBoxAnswerer* m_previous;
+};

@@ -1,0 +1,247 @@
+#include "core/msgbox.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using Rects = QVector<QRect>;
+
+class TestMsgBox : public QObject {
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void iconKeepsButtonsLow_data();
+    void iconKeepsButtonsLow();
+    void answers_data();
+    void answers();
+    void pressedOnScreen_data();
+    void pressedOnScreen();
+    void msgBoxButtons_data();
+    void msgBoxButtons();
+};
+
+static const QSize k1024(1024 * 15, 768 * 15);
+
+void TestMsgBox::layout_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("dontAsk");
+    QTest::addColumn<int>("defaultBtn");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<int>("boxHeight");
+    QTest::addColumn<Rects>("buttons");
+    QTest::addColumn<int>("expectedDefault");
+    // First row at label height + 2 x label top = 1215 + 2640; rows centred on the box.
+    QTest::newRow("narrow, one button") << 1 << 1 << false << 1 << k1024 << 6465 << 3855 + 885 + 900
+                                        << Rects{QRect(2295, 3855, 1815, 885)} << 1;
+    QTest::newRow("narrow, two buttons, centring rounds half to even")
+        << 1 << 2 << false << 5 << k1024 << 6465 << 5640
+        << Rects{QRect(1268, 3855, 1815, 885), QRect(3323, 3855, 1815, 885)} << 2;
+    // Half the screen (7680) holds three buttons; the fourth starts a second
+    // row.  The first row's end sets the box width: 4950 + 1815 + 1080.
+    QTest::newRow("narrow, four buttons wrap on 1024")
+        << 1 << 4 << false << 0 << k1024 << 7845 << 4980 + 885 + 900
+        << Rects{QRect(930, 3855, 1815, 885), QRect(2985, 3855, 1815, 885), QRect(5040, 3855, 1815, 885),
+                 QRect(2985, 4980, 1815, 885)}
+        << 1;
+    QTest::newRow("narrow, check box below the last row")
+        << 1 << 1 << true << -2 << k1024 << 6465 << 3855 + 885 + 120 + 360 + 900
+        << Rects{QRect(2295, 3855, 1815, 885)} << 1;
+    QTest::newRow("wide, one button") << 2 << 1 << false << 1 << k1024 << 9915 << 4095 + 885 + 900
+                                      << Rects{QRect(3428, 4095, 3000, 885)} << 1;
+    QTest::newRow("wide, four buttons: three fit in three quarters of the screen")
+        << 2 << 4 << false << 3 << k1024 << 10200 << 5220 + 885 + 900
+        << Rects{QRect(330, 4095, 3000, 885), QRect(3570, 4095, 3000, 885), QRect(6810, 4095, 3000, 885),
+                 QRect(3570, 5220, 3000, 885)}
+        << 3;
+    // 900 pixels: the narrow box is narrower than half the screen, so rows
+    // may be 6750 wide: two buttons per row.
+    QTest::newRow("narrow, three buttons on 900")
+        << 1 << 3 << false << 1 << QSize(900 * 15, 600 * 15) << 6465 << 4980 + 885 + 900
+        << Rects{QRect(1268, 3855, 1815, 885), QRect(3323, 3855, 1815, 885), QRect(2295, 4980, 1815, 885)}
+        << 1;
+}
+
+void TestMsgBox::layout() {
+    QFETCH(int, form);
+    QFETCH(int, count);
+    QFETCH(bool, dontAsk);
+    QFETCH(int, defaultBtn);
+    QFETCH(QSize, screen);
+    QFETCH(int, boxWidth);
+    QFETCH(int, boxHeight);
+    QFETCH(Rects, buttons);
+    QFETCH(int, expectedDefault);
+    const MsgBoxLayout L = layoutMsgBox(msgBoxDesign(form), count, 2, dontAsk, defaultBtn, screen);
+    QCOMPARE(L.boxWidth, boxWidth);
+    QCOMPARE(L.boxHeight, boxHeight);
+    QCOMPARE(L.buttons, buttons);
+    QCOMPARE(L.defaultButton, expectedDefault);
+    QCOMPARE(L.checkVisible, dontAsk);
+    if (dontAsk) QCOMPARE(L.check.y(), buttons.last().y() + buttons.last().height() + 120);
+    // Centred with the design height.
+    QCOMPARE(L.boxLeft, (screen.width() - boxWidth) / 2);
+    QCOMPARE(L.boxTop, (screen.height() - msgBoxDesign(form).boxHeight) / 2);
+}
+
+void TestMsgBox::iconKeepsButtonsLow_data() {
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("top");
+    QTest::newRow("no icon") << 0 << 500;
+    QTest::newRow("information") << 2 << 1800;
+    QTest::newRow("unknown code 32 still keeps the minimum") << 32 << 1800;
+}
+
+void TestMsgBox::iconKeepsButtonsLow() {
+    QFETCH(int, icon);
+    QFETCH(int, top);
+    MsgBoxDesign d = msgBoxDesign(1);
+    d.label = QRect(100, 100, 4000, 300); // a low message: 300 + 2 x 100
+    QCOMPARE(layoutMsgBox(d, 1, icon, false, 1, k1024).buttons[0].y(), top);
+}
+
+void TestMsgBox::answers_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("buttonSet"); // -1: custom captions "ja", "nein"
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::addColumn<int>("result");
+    const QString app = QGuiApplication::applicationDisplayName();
+    QTest::newRow("question yes") << 1 << -1 << "Frage" << 1 << QStringList{"ja", "nein"} << "Frage   " << 1;
+    QTest::newRow("question no, wide box")
+        << 2 << -1 << "" << 2 << QStringList{"ja", "nein"} << app + "   " << 2;
+    QTest::newRow("closed without a button")
+        << 1 << -1 << "Info" << 0 << QStringList{"ja", "nein"} << "Info   " << 0;
+    QTest::newRow("Abort Retry Ignore: Ignore is 3")
+        << 1 << 2 << "Info" << 3 << QStringList{"Abort", "Retry", "Ignore"} << "Info   " << 3;
+    QTest::newRow("Ok Cancel") << 2 << 1 << "t" << 2 << QStringList{"Ok", "Cancel"} << "t   " << 2;
+    QTest::newRow("Yes No Cancel") << 1 << 3 << "t" << 1 << QStringList{"Yes", "No", "Cancel"} << "t   " << 1;
+    QTest::newRow("Yes No") << 1 << 4 << "t" << 2 << QStringList{"Yes", "No"} << "t   " << 2;
+    QTest::newRow("Retry Cancel") << 2 << 5 << "t" << 1 << QStringList{"Retry", "Cancel"} << "t   " << 1;
+    QTest::newRow("set 9 is Ok") << 1 << 9 << "t" << 1 << QStringList{"Ok"} << "t   " << 1;
+    QTest::newRow("answer beyond the buttons closes")
+        << 1 << 4 << "t" << 3 << QStringList{"Yes", "No"} << "t   " << 0;
+}
+
+void TestMsgBox::answers() {
+    QFETCH(int, form);
+    QFETCH(int, buttonSet);
+    QFETCH(QString, title);
+    QFETCH(int, answer);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, shownTitle);
+    QFETCH(int, result);
+    MsgBoxAnswerer answerer({answer});
+    int r;
+    if (buttonSet < 0)
+        r = form == 1 ? MsgCstm("Wirklich?", title, 4, 1, false, captions)
+                      : MsgCstm2("Wirklich?", title, 4, 1, false, captions);
+    else
+        r = form == 1 ? Msg("Wirklich?", buttonSet, title, 4, 1, false)
+                      : Msg2("Wirklich?", buttonSet, title, 4, 1, false);
+    QCOMPARE(r, result);
+    QCOMPARE(form == 1 ? frmMsgBox::g_lBtnClicked : frmMsgBox2::g_lBtnClicked2, result);
+    QCOMPARE(answerer.calls().size(), 1);
+    const MsgBoxCall& c = answerer.calls().first();
+    QCOMPARE(c.form, QString(form == 1 ? "frmMsgBox" : "frmMsgBox2"));
+    QCOMPARE(c.buttons, captions);
+    QCOMPARE(c.title, shownTitle);
+    QCOMPARE(c.prompt, QString("Wirklich?"));
+}
+
+// The real modal box, pressed the way a person would.
+void TestMsgBox::pressedOnScreen_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("action"); // click N, enter, close
+    QTest::addColumn<int>("defaultBtn");
+    QTest::addColumn<bool>("dontAsk");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("dontAskResult");
+    QTest::newRow("click second") << 1 << "click 1" << 1 << false << 2 << false;
+    QTest::newRow("click first with the box ticked") << 2 << "tick click 0" << 1 << true << 1 << true;
+    QTest::newRow("enter answers the default button") << 1 << "enter" << 2 << false << 2 << false;
+    QTest::newRow("escape does nothing, then click") << 2 << "escape click 2" << 1 << false << 3 << false;
+    QTest::newRow("closed by the window manager") << 1 << "close" << 1 << false << 0 << false;
+}
+
+void TestMsgBox::pressedOnScreen() {
+    QFETCH(int, form);
+    QFETCH(QString, action);
+    QFETCH(int, defaultBtn);
+    QFETCH(bool, dontAsk);
+    QFETCH(int, result);
+    QFETCH(bool, dontAskResult);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<MsgBoxForm*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = true;
+        QCOMPARE(box->buttons().size(), 3);
+        QCOMPARE(box->button(0)->text(), QString("ja"));
+        QCOMPARE(box->dontAskBox()->isVisibleTo(box), dontAsk);
+        QVERIFY(box->button(defaultBtn - 1)->isDefault());
+        const QStringList steps = action.split(' ');
+        for (int i = 0; i < steps.size(); ++i) {
+            if (steps[i] == "tick") box->dontAskBox()->setChecked(true);
+            if (steps[i] == "escape") QTest::keyClick(box, Qt::Key_Escape);
+            if (steps[i] == "enter") QTest::keyClick(box, Qt::Key_Return);
+            if (steps[i] == "close") box->close();
+            if (steps[i] == "click") box->button(steps[++i].toInt())->click();
+        }
+    });
+    const QStringList captions{"ja", "nein", "abbrechen"};
+    const int r = form == 1 ? MsgCstm("Frage", "Titel", 4, defaultBtn, dontAsk, captions)
+                            : MsgCstm2("Frage", "Titel", 4, defaultBtn, dontAsk, captions);
+    QVERIFY(seen);
+    QCOMPARE(r, result);
+    QCOMPARE(form == 1 ? frmMsgBox::g_bDontAsk : frmMsgBox2::g_bDontAsk2, dontAskResult);
+}
+
+void TestMsgBox::msgBoxButtons_data() {
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<int>("press"); // 0-based, -1 closes
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("result");
+    QTest::newRow("one button") << QStringList{"Weiter", "", ""} << 0 << QStringList{"Weiter"} << 1;
+    QTest::newRow("one button closed") << QStringList{"Weiter", "", ""} << -1 << QStringList{"Weiter"} << 1;
+    QTest::newRow("two: second") << QStringList{"Speichern", "Verwerfen", ""} << 1
+                                 << QStringList{"Speichern", "Verwerfen"} << 2;
+    QTest::newRow("three, middle blank") << QStringList{"A", "", "C"} << 2 << QStringList{"A", "", "C"} << 3;
+    QTest::newRow("three: first") << QStringList{"A", "B", "C"} << 0 << QStringList{"A", "B", "C"} << 1;
+}
+
+void TestMsgBox::msgBoxButtons() {
+    QFETCH(QStringList, captions);
+    QFETCH(int, press);
+    QFETCH(QStringList, shown);
+    QFETCH(int, result);
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QStringList texts;
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text();
+        QCOMPARE(texts.size(), shown.size());
+        for (const QString& s : shown)
+            QVERIFY(texts.contains(s));
+        if (press < 0) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            if (box->isVisible()) box->done(0);
+        } else {
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == shown[press]) b->click();
+        }
+    });
+    QCOMPARE(::msgBoxButtons(nullptr, "Frage", "Titel", captions[0], captions[1], captions[2], 2), result);
+}
+
+QTEST_MAIN(TestMsgBox)
+#include "tst_msgbox.moc"
