@@ -1,5 +1,7 @@
 #include "pos/keyboardkeys.h"
+#include "pos/poskeyboard.h"
 #include "pos/secrettext.h"
+#include "pos/touchbutton.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -14,6 +16,8 @@ private slots:
     void typesIntoField_data();
     void typesIntoField();
     void wipesPassword();
+    void posKeyboard_data();
+    void posKeyboard();
 };
 
 void TestKeyboard::posKeys_data() {
@@ -178,6 +182,65 @@ void TestKeyboard::wipesPassword() {
     QString literal = QStringLiteral("literal");
     wipeText(literal); // read-only data is left alone, only the handle emptied
     QVERIFY(literal.isEmpty());
+}
+
+// Scripts of touches on the keyboard panel:
+//   field:NAME  choose the target field (strFocusField)
+//   key:I       character key I      shift  toggle the shift key
+//   space mal geteilt clear back        the function keys
+void TestKeyboard::posKeyboard_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("expected"); // txtWare, txtMenge, txtPreis, txtFreeText
+
+    QTest::newRow("no field chosen types into the article name")
+        << "key:22 key:33" << QStringList{"ay", "", "", ""};
+    QTest::newRow("shift stays down for the next letter")
+        << "field:txtWare shift key:22 key:20 shift key:22" << QStringList{"APa", "", "", ""};
+    QTest::newRow("plus and times into the quantity")
+        << "field:txtMenge key:1 key:43 key:2 mal key:2" << QStringList{"", "2+3*3", "", ""};
+    QTest::newRow("price with comma, back removes the last character")
+        << "field:txtPreis key:2 key:40 key:4 key:9 back" << QStringList{"", "", "3,5", ""};
+    QTest::newRow("clear empties only the chosen field")
+        << "field:txtWare key:11 field:txtMenge key:0 clear" << QStringList{"q", "", "", ""};
+    QTest::newRow("free text: clear and back change nothing")
+        << "field:txtFreeText key:11 space geteilt clear back" << QStringList{"", "", "", "q /"};
+    QTest::newRow("back on an empty field") << "field:txtPreis back" << QStringList{"", "", "", ""};
+    QTest::newRow("unknown field name types into the article name")
+        << "field:txtOther key:0" << QStringList{"1", "", "", ""};
+}
+
+void TestKeyboard::posKeyboard() {
+    QFETCH(QString, script);
+    QFETCH(QStringList, expected);
+    QWidget window;
+    auto* keyboard = new PosKeyboard(&window);
+    auto* freeText = new QLineEdit(&window);
+    keyboard->setFreeTextField(freeText);
+    PosLayoutInput in;
+    keyboard->applyLayout(computePosScreenLayout(in).keyboard, 18, 14);
+    window.show();
+    for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString arg = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("field:")))
+            keyboard->setFocusField(arg);
+        else if (step.startsWith(QLatin1String("key:")))
+            QTest::mouseClick(keyboard->key(arg.toInt()), Qt::LeftButton);
+        else if (step == QLatin1String("shift"))
+            keyboard->setShiftDown(!keyboard->shiftDown());
+        else if (step == QLatin1String("space"))
+            keyboard->pressSpace();
+        else if (step == QLatin1String("mal"))
+            keyboard->pressMal();
+        else if (step == QLatin1String("geteilt"))
+            keyboard->pressGeteilt();
+        else if (step == QLatin1String("clear"))
+            keyboard->pressClear();
+        else if (step == QLatin1String("back"))
+            keyboard->pressBack();
+    }
+    const QStringList actual{keyboard->txtWare()->text(), keyboard->txtMenge()->text(),
+                             keyboard->txtPreis()->text(), freeText->text()};
+    QCOMPARE(actual, expected);
 }
 
 QTEST_MAIN(TestKeyboard)

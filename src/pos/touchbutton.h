@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+
+// The touch button of the POS screens: large, with back colour, a colour for
+// the pressed state (touch screens have no hover, so the "hover" colours of
+// the design show while the finger is down), text colour, font size and up to
+// two pictures.  Colours are stored colour numbers (red in the low byte).
+class TouchButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TouchButton(const QString& text = QString(), QWidget* parent = nullptr);
+
+    void setBackColor(qint64 rgbNumber);
+    void setHoverColor(qint64 rgbNumber); // shown while pressed
+    void setBackAndHoverColor(qint64 rgbNumber);
+    void setForeColor(qint64 rgbNumber);
+    void setHoverForeColor(qint64 rgbNumber);
+    void setFontSize(int points);
+    // The highlighted navigation button switches its frame off.
+    void setFramed(bool framed);
+    // First picture shown normally, second while the button is down.
+    void setPictures(const QString& pictureFile, const QString& downPictureFile = QString());
+
+    qint64 backColor() const { return m_back; }
+    qint64 hoverColor() const { return m_hover; }
+    qint64 foreColor() const { return m_fore; }
+    bool framed() const { return m_framed; }
+
+private:
+    void restyle();
+    qint64 m_back = 0xC0C0C0;
+    qint64 m_hover = 0xC0C0C0;
+    qint64 m_fore = 0;
+    qint64 m_hoverFore = 0;
+    bool m_framed = true;
+    QPixmap m_picture;
+    QPixmap m_downPicture;
+};
