@@ -1,5 +1,7 @@
 #include "printing/rawdocument.h"
 
+#include "core/convert.h"
+
 RawDocument& RawDocument::codes(const QByteArray& prefix, const QString& commandString) {
     const auto parsed = parsePrinterCode(commandString);
     if (!parsed) {
@@ -34,4 +36,15 @@ RawDocument& RawDocument::bytes(const QByteArray& bytes) {
 RawDocument& RawDocument::line(const QString& text, const QString& lineFeedCodes) {
     this->text(text);
     return codes(lineFeedCodes);
+}
+
+RawDocument& RawDocument::logo(const QString& number, const QString& mode) {
+    const auto n = vbCInt(number);
+    if (!n || *n < 1) return *this;
+    const auto m = vbCInt(mode);
+    if (*n > 255 || !m || *m < 0 || *m > 255) {
+        m_skipped << QStringLiteral("ungültiges Logo „%1“, Modus „%2“").arg(number, mode);
+        return *this;
+    }
+    return bytes(printseq::logo(*n, *m));
 }

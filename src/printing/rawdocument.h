@@ -25,6 +25,15 @@ public:
     RawDocument& bytes(const QByteArray& bytes);
     // A mapped text followed by the line-feed command string.
     RawDocument& line(const QString& text, const QString& lineFeedCodes);
+    // A stored logo (FS "p" number mode) when the number is a whole number of
+    // 1 or more; nothing for "0" or a text that is not a number.
+    RawDocument& logo(const QString& number, const QString& mode);
+
+    // Notes a step the caller left out.
+    RawDocument& skip(const QString& reason) {
+        m_skipped << reason;
+        return *this;
+    }
 
     const QByteArray& data() const { return m_data; }
     // The steps that were left out, for the log.
