@@ -1,6 +1,7 @@
 #include "printing/bonformula.h"
 
 #include "core/convert.h"
+#include "core/language.h"
 #include "core/settings.h"
 
 namespace {
@@ -67,6 +68,10 @@ std::optional<QString> formatColumns(const QStringList& tokens, int first, const
 
 QString bonCell(const BonLineRow& row, int column) {
     return column >= 1 && column <= row.size() ? row.at(column - 1) : QString();
+}
+
+BonFieldWords BonFieldWords::fromLanguage() {
+    return fromLanguage(getLangText);
 }
 
 BonFieldWords BonFieldWords::fromLanguage(const std::function<QString(const QString&)>& langText) {

@@ -40,7 +40,9 @@ struct BonFieldWords {
     QString quantity; // 0557: the quantity as it stands
     QString amount5;  // 0558: column 5 as an amount
 
-    // The words as the language texts give them.
+    // The words as the language texts give them (getLangText of the current
+    // language file, or the lookup given).
+    static BonFieldWords fromLanguage();
     static BonFieldWords fromLanguage(const std::function<QString(const QString&)>& langText);
 };
 

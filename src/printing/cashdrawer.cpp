@@ -32,8 +32,12 @@ PrintResult openKassenlade() {
 }
 
 PrintResult openKassenladePort() {
+    return openKassenladePort(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CashDrawComp")));
+}
+
+PrintResult openKassenladePort(const QString& drawerPort) {
     const QString drucker = QStringLiteral("DRUCKER");
-    const QString port = readSetting(drucker, QStringLiteral("CashDrawComp")).trimmed();
+    const QString port = drawerPort.trimmed();
     if (port.isEmpty())
         return PrintResult::notConfigured(QStringLiteral("Kein Anschluss für die Kassenlade eingestellt."));
     RawDocument doc(noMapping());

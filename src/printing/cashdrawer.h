@@ -16,6 +16,8 @@ PrintResult openKassenlade();
 // ":" allowed): DRUCKER/Initializes, ESC "=" 1 and DRUCKER/CashDraw.  A blank
 // port opens nothing.
 PrintResult openKassenladePort();
+// The same on the port given (the hardware page tries a port before it is saved).
+PrintResult openKassenladePort(const QString& port);
 
 // The bytes of the drawer kick through a printer slot.
 QByteArray kassenladeBytes(const PrinterSlotSettings& slot);

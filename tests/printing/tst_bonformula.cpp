@@ -1,4 +1,5 @@
 #include "core/defaults.h"
+#include "core/programstate.h"
 #include "core/settings.h"
 #include "printing/bonformula.h"
 #include "testsupport.h"
@@ -194,14 +195,17 @@ void TestBonFormula::tokens() {
     QCOMPARE(readFormulaToken(token, kind), expected);
 }
 
+// The shipped settings and language file print the default layout.
 void TestBonFormula::defaultFormulasFromSettings() {
-    TempProgramFolder folder;
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
     QVERIFY(ensureConfigFile());
+    strLanguage = "german";
     const BonFormulas f = BonFormulas::fromSettings();
     QCOMPARE(f.one, kOne);
     QCOMPARE(f.many, kMany);
-    const auto line = formatBonLine(row("12", "Pils", "1", "3,50", "7,7", "3,50"), "", f, germanWords());
-    QCOMPARE(line->size(), 41);
+    const auto line =
+        formatBonLine(row("12", "Pils", "2", "7,00", "7,7", "3,50"), "", f, BonFieldWords::fromLanguage());
+    QCOMPARE(line, std::optional<QString>(" 2x Pils                      3,50   7,00"));
     writeSetting("BON", "BBelegFormulaOne", "(Artikel)(5)()()()()()()()()()()()()()");
     QCOMPARE(BonFormulas::fromSettings("BBelegFormulaOne", "BBelegFormulaMany").one,
              QString("(Artikel)(5)()()()()()()()()()()()()()"));

@@ -1,14 +1,10 @@
 #include "core/defaults.h"
 #include "core/settings.h"
 #include "printing/customerdisplay.h"
+#include "ptypair.h"
 #include "testsupport.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 DisplayControls controls(const QString& init1, const QString& init2, const QString& clear, const QString& lf,
@@ -160,47 +156,27 @@ void TestCustomerDisplay::displayProfiles() {
 
 // The display on a serial port: a socat pty pair stands in for the cable.
 void TestCustomerDisplay::serialDisplayReceivesScreens() {
-    const QString socat = QStandardPaths::findExecutable("socat");
-    if (socat.isEmpty()) QSKIP("socat is not installed: the serial display path is not tested");
+    if (!PtyPair::available()) QSKIP("socat is not installed: the serial display path is not tested");
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    const QString ttyA = folder.file("ttyA"), ttyB = folder.file("ttyB");
-    QProcess pair;
-    pair.start(socat, {"pty,raw,echo=0,link=" + ttyA, "pty,raw,echo=0,link=" + ttyB});
-    QVERIFY(pair.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ttyA) && QFileInfo::exists(ttyB), 20000);
-    // Keep one end of our side open so closing the display port does not end socat.
-    const int holdA = ::open(QFile::encodeName(ttyA).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    const int readB = ::open(QFile::encodeName(ttyB).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    QVERIFY(holdA >= 0 && readB >= 0);
-    QByteArray received;
-    auto drain = [&] {
-        char buf[512];
-        ssize_t n;
-        while ((n = ::read(readB, buf, sizeof buf)) > 0)
-            received.append(buf, n);
-        return received;
-    };
+    PtyPair cable(folder.path());
+    QVERIFY(cable.waitReady());
 
-    writeSetting("DRUCKER", "CustomerDisplayPort", ttyA);
+    writeSetting("DRUCKER", "CustomerDisplayPort", cable.a);
     writeSetting("GLOBAL", "smCurrency", "CHF");
     PrintResult r = showDisplayArtikel(QString::fromUtf8("Käsespätzle"), 18.5);
     QVERIFY2(r.ok(), qPrintable(r.error));
     const QByteArray article =
         kDefaultStart + "K\x84sesp\x84tzle" + kCrLf + kCrLf + "          18,50 CHF" + kCrLf;
-    QTRY_COMPARE_WITH_TIMEOUT(drain(), article, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(cable.receivedAtB(), article, 20000);
 
     // An explicit port is used even when the settings name none.
-    received.clear();
+    cable.clearReceived();
     writeSetting("DRUCKER", "CustomerDisplayPort", "");
-    r = showDisplayText("*** Vielen Dank! ***", ttyA);
+    r = showDisplayText("*** Vielen Dank! ***", cable.a);
     QVERIFY2(r.ok(), qPrintable(r.error));
-    QTRY_COMPARE_WITH_TIMEOUT(drain(), kDefaultStart + "*** Vielen Dank! ***" + kCrLf + kCrLf, 20000);
-
-    ::close(holdA);
-    ::close(readB);
-    pair.terminate();
-    pair.waitForFinished();
+    QTRY_COMPARE_WITH_TIMEOUT(cable.receivedAtB(), kDefaultStart + "*** Vielen Dank! ***" + kCrLf + kCrLf,
+                              20000);
 }
 
 QTEST_GUILESS_MAIN(TestCustomerDisplay)
