@@ -21,7 +21,8 @@ std::optional<int> parseCodeNumber(const QString& piece) {
         const QString hex = t.mid(2);
         if (hex.isEmpty() || hex.size() > 8) return std::nullopt;
         for (const QChar c : hex)
-            if (!isxdigit(c.toLatin1()) || c.unicode() > 0x7f) return std::nullopt;
+            if (!(c.isDigit() && c.unicode() <= '9') && !QStringLiteral("abcdefABCDEF").contains(c))
+                return std::nullopt;
         value = int(hex.toUInt(&ok, 16));
     } else {
         if (t.size() > 8) return std::nullopt;

@@ -42,6 +42,8 @@ void TestPrinterCodes::commandStrings_data() {
     QTest::newRow("fraction") << "(27.5)" << false << QByteArray();
     QTest::newRow("bare &H") << "(&H)" << false << QByteArray();
     QTest::newRow("bad hex digit") << "(&H1G)" << false << QByteArray();
+    QTest::newRow("umlaut in hex") << QString::fromUtf8("(&H1ä)") << false << QByteArray();
+    QTest::newRow("other digits") << QString::fromUtf8("(٢٧)") << false << QByteArray();
 }
 
 void TestPrinterCodes::commandStrings() {
