@@ -1,0 +1,362 @@
+#include "pos/tableplanpanel.h"
+
+#include "core/convert.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const qint64 kMenuActive = 0x80C0FF;
+const qint64 kMenuInactive = 0xC0C0C0;
+const qint64 kBadgeYellow = 0xFFFF;
+
+QCursor handCursor() {
+    const QString path = appPath("images\\Hand.ico");
+    if (QFile::exists(path)) {
+        const QPixmap pm(path);
+        if (!pm.isNull()) return QCursor(pm, 0, 0);
+    }
+    return QCursor(Qt::PointingHandCursor);
+}
+
+QIcon programIcon(const QString& storedPath) {
+    const QString path = appPath(storedPath);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+void setButtonColour(QPushButton* b, qint64 colourNumber) {
+    const QColor c = colorFromRgbNumber(colourNumber);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; } QPushButton:hover { background-color: %1; }")
+            .arg(c.name()));
+}
+
+QRect toPixels(const QRect& twips) {
+    return QRect(twipsToPixels(twips.left()), twipsToPixels(twips.top()), twipsToPixels(twips.width()),
+                 twipsToPixels(twips.height()));
+}
+
+QSize sizeInTwips(const QWidget* w) {
+    return QSize(w->width() * 15, w->height() * 15);
+}
+
+// Login name of the staff member behind an operator id of this terminal.
+QString loginOfOperator(const TischContext& ctx, qint64 operatorId) {
+    QString id = QString::number(operatorId);
+    const QString prefix = QString::number(ctx.kassenID) + "8";
+    if (id.contains(prefix)) id = id.mid(prefix.size());
+    QSqlQuery q(ctx.db);
+    q.prepare("SELECT Login FROM tbl_personal WHERE PersonalID = ?");
+    q.addBindValue(id.toLongLong());
+    if (q.exec() && q.next()) return q.value(0).toString();
+    return QString();
+}
+
+} // namespace
+
+int twipsToPixels(int twips) {
+    return int(vbRound(twips / 15.0));
+}
+
+// --- TischLabel -----------------------------------------------------------
+
+TischLabel::TischLabel(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    QFont f = font();
+    f.setPointSize(11);
+    setFont(f);
+    setCursor(handCursor());
+}
+
+void TischLabel::setCaption(const QString& caption) {
+    m_caption = caption;
+    setText(QString(caption).replace("\r\n", "\n"));
+}
+
+void TischLabel::setBackColour(qint64 colourNumber) {
+    if (m_backColour == colourNumber) return;
+    m_backColour = colourNumber;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colorFromRgbNumber(colourNumber));
+    setPalette(p);
+}
+
+void TischLabel::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) emit pressed();
+}
+
+void TischLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    emit released();
+    if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+// --- TablePlanPanel -------------------------------------------------------
+
+TablePlanPanel::TablePlanPanel(std::function<TischContext()> context, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)) {
+    setObjectName("frameM1");
+    m_pbAktTische = new QWidget(this);
+    m_pbAktTische->setObjectName("pbAktTische");
+    m_pbAktTheke = new QWidget(this);
+    m_pbAktTheke->setObjectName("pbAktTheke");
+    m_pbAktBestell = new QWidget(this);
+    m_pbAktBestell->setObjectName("pbAktBestell");
+    m_pbTischMenu = new QWidget(this);
+    m_pbTischMenu->setObjectName("pbTischMenu");
+    m_pbAktTheke->hide();
+    m_pbAktBestell->hide();
+
+    m_cmdAllTisch = menuButton("cmdAllTisch", "Tische");
+    m_cmdAllOrderTheke = menuButton("cmdAllOrderTheke", "Theke");
+    m_cmdAllOrderAusserHaus = menuButton("cmdAllOrderAusserHaus", "außer Haus");
+    m_cmdOrderTheke = menuButton("cmdOrderTheke", "neue Theke");
+    m_cmdOrderAusserHaus = menuButton("cmdOrderAusserHaus", "neu außer Haus");
+
+    connect(m_cmdAllTisch, &QPushButton::clicked, this, &TablePlanPanel::showTischplanRequested);
+    connect(m_cmdAllOrderTheke, &QPushButton::clicked, this, [this] { showParkingOrders(CounterOrder); });
+    connect(m_cmdAllOrderAusserHaus, &QPushButton::clicked, this,
+            [this] { showParkingOrders(TakeawayOrder); });
+    connect(m_cmdOrderTheke, &QPushButton::clicked, this, [this] { emit newOrderRequested(CounterOrder); });
+    connect(m_cmdOrderAusserHaus, &QPushButton::clicked, this,
+            [this] { emit newOrderRequested(TakeawayOrder); });
+
+    connect(&m_timer, &QTimer::timeout, this, &TablePlanPanel::timerTick);
+}
+
+QPushButton* TablePlanPanel::menuButton(const QString& name, const QString& text) {
+    auto* b = new QPushButton(text, m_pbTischMenu);
+    b->setObjectName(name);
+    return b;
+}
+
+void TablePlanPanel::setFrameSize(const QSize& frameTwips, double scaleX, bool orderTerminal) {
+    const int s120 = int(vbRound(120 * scaleX));
+    const int s240 = int(vbRound(240 * scaleX));
+    const int menuWidth = 1500;
+    const int height = frameTwips.height() - 45;
+    resize(twipsToPixels(frameTwips.width()), twipsToPixels(frameTwips.height()));
+    const int gridWidth = orderTerminal ? frameTwips.width() - 60 : frameTwips.width() - menuWidth - 240;
+    m_pbAktTische->setGeometry(toPixels(QRect(0, 0, gridWidth, height)));
+    m_pbAktTheke->setGeometry(toPixels(QRect(0, 0, frameTwips.width() - menuWidth - 240, height)));
+    m_pbAktBestell->setGeometry(m_pbAktTheke->geometry());
+    if (orderTerminal) {
+        m_pbTischMenu->setGeometry(0, 0, 0, 0);
+        m_pbTischMenu->hide();
+    } else {
+        const QRect menu(frameTwips.width() - menuWidth - s120, s120, menuWidth, frameTwips.height() - s240);
+        m_pbTischMenu->setGeometry(toPixels(menu));
+        m_pbTischMenu->show();
+        // The menu keys are stacked in the column as designed (top to bottom).
+        const QList<QPushButton*> keys = {m_cmdAllTisch, m_cmdAllOrderTheke, m_cmdAllOrderAusserHaus,
+                                          m_cmdOrderTheke, m_cmdOrderAusserHaus};
+        const int keyHeight = qMin(m_pbTischMenu->height() / int(keys.size()), twipsToPixels(1200));
+        for (int i = 0; i < keys.size(); ++i)
+            keys[i]->setGeometry(0, i * keyHeight, m_pbTischMenu->width(), keyHeight - 4);
+    }
+}
+
+void TablePlanPanel::createLabels(int tischMenge, int maxOrder, int tischCols, int tischRows) {
+    qDeleteAll(m_tische);
+    qDeleteAll(m_reserv);
+    qDeleteAll(m_theke);
+    qDeleteAll(m_ausser);
+    m_tische.clear();
+    m_reserv.clear();
+    m_theke.clear();
+    m_ausser.clear();
+    m_tischCols = tischCols;
+    m_tischRows = tischRows;
+    m_maxOrder = qMax(0, maxOrder);
+    for (int i = 0; i < tischMenge; ++i) {
+        auto* label = new TischLabel(m_pbAktTische);
+        label->setObjectName(QString("lblSTische_%1").arg(i));
+        connect(label, &TischLabel::clicked, this, [this, i] { selectTisch(i); });
+        m_tische.append(label);
+        auto* icon = new TischLabel(m_pbAktTische);
+        icon->setObjectName(QString("imgReserv_%1").arg(i));
+        icon->setFrameShape(QFrame::NoFrame);
+        icon->setAutoFillBackground(false);
+        const QString picture = appPath("images\\reserv.ico");
+        if (QFile::exists(picture))
+            icon->setPixmap(QPixmap(picture));
+        else
+            icon->setCaption("R");
+        icon->resize(twipsToPixels(300), twipsToPixels(300));
+        icon->tag = QString::number(i + 1);
+        connect(icon, &TischLabel::pressed, this, [this, i] { emit reservIconPressed(i + 1); });
+        connect(icon, &TischLabel::released, this, [this, i] { emit reservIconReleased(i + 1); });
+        m_reserv.append(icon);
+    }
+    for (int kind : {CounterOrder, TakeawayOrder}) {
+        QWidget* panel = kind == CounterOrder ? m_pbAktTheke : m_pbAktBestell;
+        QList<TischLabel*>& list = kind == CounterOrder ? m_theke : m_ausser;
+        for (int i = 0; i < m_maxOrder; ++i) {
+            auto* badge = new TischLabel(panel);
+            badge->setObjectName(
+                QString(kind == CounterOrder ? "lblThekeBestell_%1" : "lblAusserBestell_%1").arg(i));
+            badge->hide();
+            connect(badge, &TischLabel::clicked, this, [this, kind, badge] {
+                if (badge->tag.isEmpty()) return;
+                emit parkingOrderSelected(kind, badge->tag.toLongLong());
+            });
+            list.append(badge);
+        }
+    }
+}
+
+void TablePlanPanel::setTischCaptions() {
+    const TischContext ctx = m_context();
+    const int n = readSettingInt("GLOBAL", "TischMenge", 0);
+    const QMap<int, QString> names = readTischNames(ctx.db, int(m_tische.size()));
+    for (int k = 1; k <= n && k <= m_tische.size(); ++k)
+        m_tische[k - 1]->setCaption(tischCaption(k, names.value(k)));
+    // The staff may have changed since the plan was last shown.
+    m_logins.clear();
+}
+
+void TablePlanPanel::layoutTischButtons(int) {
+    const TischContext ctx = m_context();
+    const TischColours colours = readTischColours();
+    const auto plan = readTischPlan(ctx.db, int(m_tische.size()));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QSize panel = sizeInTwips(m_pbAktTische);
+    auto loginOf = [&](qint64 operatorId) {
+        auto it = m_logins.find(operatorId);
+        if (it == m_logins.end()) it = m_logins.insert(operatorId, loginOfOperator(ctx, operatorId));
+        return it.value();
+    };
+    for (int i = 0; i < m_tische.size(); ++i) {
+        const int n = i + 1;
+        const TischPlanCell cell = plan ? plan->value(i) : TischPlanCell();
+        const TischLabelState state =
+            tischLabelState(n, cell.kassenID, cell.personalID, ctx, colours, loginOf);
+        TischLabel* label = m_tische[i];
+        const QRect rect = tischLabelRect(i, m_tischCols, m_tischRows, panel.width(), panel.height());
+        label->setGeometry(toPixels(rect));
+        label->setCaption(tischLabelText(label->caption(), state.line2));
+        label->tag = QString::number(state.tag);
+        label->setBackColour(state.colour);
+        label->lower();
+        label->show();
+
+        QLabel* icon = m_reserv[i];
+        if (reservTextFrom(cell.reservations, now).isEmpty()) {
+            icon->hide();
+        } else {
+            icon->move(toPixels(QRect(reservIconPos(rect), QSize())).topLeft());
+            icon->show();
+            icon->raise();
+        }
+    }
+}
+
+void TablePlanPanel::showTischGrid(qint64 currentBonNr) {
+    const TischContext ctx = m_context();
+    m_maxOrder = readSettingInt("GLOBAL", "MaxOrder", m_maxOrder);
+    setMenuPictures(TableOrder);
+    m_pbAktTische->show();
+    m_pbAktTheke->hide();
+    m_pbAktBestell->hide();
+    raise();
+    QString error;
+    const int counter = countOwnOrders(ctx, CounterOrder, &error).value_or(0);
+    const int takeaway = countOwnOrders(ctx, TakeawayOrder, &error).value_or(0);
+    if (!error.isEmpty()) emit databaseError(error);
+    m_cmdAllOrderTheke->setEnabled(counter > 0);
+    m_cmdAllOrderAusserHaus->setEnabled(takeaway > 0);
+    m_cmdOrderAusserHaus->setEnabled(takeaway < m_maxOrder);
+    m_cmdOrderTheke->setEnabled(counter < m_maxOrder);
+    removeEmptyTisch(ctx, currentBonNr);
+    setTischCaptions();
+    layoutTischButtons(0);
+    m_pbAktTische->lower();
+    if (ctx.isNetworked()) startRefresh();
+}
+
+void TablePlanPanel::setMenuPictures(int active) {
+    m_cmdAllTisch->setIcon(
+        programIcon(active == TableOrder ? "images\\btn_Tische_akt.ico" : "images\\btn_Tische_unakt.ico"));
+    m_cmdAllOrderTheke->setIcon(programIcon(active == CounterOrder
+                                                ? "images\\btn_alle_bestell_theke_akt.ico"
+                                                : "images\\btn_alle_bestell_theke_unakt.ico"));
+    m_cmdAllOrderAusserHaus->setIcon(programIcon(active == TakeawayOrder
+                                                     ? "images\\btn_alle_bestell_aHaus_akt.ico"
+                                                     : "images\\btn_alle_bestell_aHaus_unakt.ico"));
+    setButtonColour(m_cmdAllTisch, active == TableOrder ? kMenuActive : kMenuInactive);
+    setButtonColour(m_cmdAllOrderTheke, active == CounterOrder ? kMenuActive : kMenuInactive);
+    setButtonColour(m_cmdAllOrderAusserHaus, active == TakeawayOrder ? kMenuActive : kMenuInactive);
+}
+
+void TablePlanPanel::showParkingOrders(int settMode) {
+    setMenuPictures(settMode);
+    m_pbAktTische->hide();
+    m_pbAktTheke->setVisible(settMode == CounterOrder);
+    m_pbAktBestell->setVisible(settMode == TakeawayOrder);
+    listParkingOrders(settMode);
+}
+
+void TablePlanPanel::listParkingOrders(int settMode) {
+    QList<TischLabel*>& badges = settMode == CounterOrder ? m_theke : m_ausser;
+    for (TischLabel* b : badges)
+        b->hide();
+    const TischContext ctx = m_context();
+    const QList<ParkingOrder> orders = readParkingOrders(ctx, settMode);
+    const int panelWidth = m_pbAktBestell->width() * 15;
+    const QCursor hand = handCursor();
+    for (int i = 0; i < orders.size() && i < badges.size(); ++i) {
+        TischLabel* b = badges[i];
+        b->setGeometry(toPixels(parkingBadgeRect(i, panelWidth)));
+        b->setBackColour(kBadgeYellow);
+        b->setCaption(parkingBadgeText(settMode, orders[i]));
+        b->tag = QString::number(orders[i].bonNr);
+        b->setCursor(hand);
+        b->show();
+    }
+}
+
+void TablePlanPanel::selectTisch(int index) {
+    TischLabel* label = m_tische.value(index);
+    if (!label) return;
+    const int tag = label->tag.toInt();
+    const TischContext ctx = m_context();
+    switch (selectTischAction(ctx, tag)) {
+    case SelectTischAction::Nothing:
+        return;
+    case SelectTischAction::AskTakeover:
+        if (!askTakeover || !askTakeover()) return;
+        takeOverTisch(ctx, tag);
+        emit tischTakenOver(tag);
+        return;
+    case SelectTischAction::Open:
+        stopRefresh();
+        emit tischSelected(tag);
+        return;
+    }
+}
+
+void TablePlanPanel::startRefresh() {
+    if (m_timer.isActive()) return;
+    m_timer.setInterval(2000);
+    m_timer.start();
+}
+
+void TablePlanPanel::stopRefresh() {
+    m_timer.stop();
+}
+
+void TablePlanPanel::timerTick() {
+    ++m_refreshCount;
+    layoutTischButtons(0);
+}

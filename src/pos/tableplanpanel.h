@@ -1,0 +1,142 @@
+#pragma once
+
+// The numbered table plan inside frameM1 of the POS screen: the grid of table
+// labels (pbAktTische), the badges of the operator's open counter and
+// takeaway orders (pbAktTheke, pbAktBestell), the menu column (pbTischMenu)
+// and the refresh timer.  The panel draws and reports touches; frmMain owns
+// the order on screen and acts on the signals.
+
+#include "pos/tableplan.h"
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// A touchable label with a Tag, as the grid and the badges use.
+class TischLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TischLabel(QWidget* parent = nullptr);
+    // Caption with CR LF line breaks as the rules build it.
+    void setCaption(const QString& caption);
+    QString caption() const { return m_caption; }
+    void setBackColour(qint64 colourNumber);
+    qint64 backColour() const { return m_backColour; }
+    QString tag;
+
+signals:
+    void clicked();
+    void pressed();
+    void released();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_caption;
+    qint64 m_backColour = -1;
+};
+
+class TablePlanPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `context` gives the till, operator and level at the moment of each use.
+    explicit TablePlanPanel(std::function<TischContext()> context, QWidget* parent = nullptr);
+
+    // Places the three panels and the menu column for a frameM1 of that size
+    // (twips); an order terminal has no menu column.
+    void setFrameSize(const QSize& frameTwips, double scaleX, bool orderTerminal);
+    // Creates the labels: tables 1..tischMenge and lngMaxOrder badges of each kind.
+    void createLabels(int tischMenge, int maxOrder, int tischCols, int tischRows);
+
+    void setTischCaptions();
+    // Places and colours the labels and reservation icons (one query).
+    void layoutTischButtons(int unused = 0);
+    // The numbered-mode part of showing the table screen: grid in front, menu
+    // keys by the operator's open orders, captions and colours, refresh timer
+    // on networked terminals.
+    void showTischGrid(qint64 currentBonNr);
+    // The badges of the operator's open counter (2) or takeaway (3) orders in front.
+    void showParkingOrders(int settMode);
+    void listParkingOrders(int settMode);
+
+    void startRefresh();
+    void stopRefresh();
+    bool isRefreshing() const { return m_timer.isActive(); }
+
+    // Children by the names the screen gives them.
+    TischLabel* tischLabel(int index) const { return m_tische.value(index); }
+    QLabel* reservIcon(int index) const { return m_reserv.value(index); }
+    TischLabel* thekeBadge(int index) const { return m_theke.value(index); }
+    TischLabel* ausserBadge(int index) const { return m_ausser.value(index); }
+    QWidget* pbAktTische() const { return m_pbAktTische; }
+    QWidget* pbAktTheke() const { return m_pbAktTheke; }
+    QWidget* pbAktBestell() const { return m_pbAktBestell; }
+    QWidget* pbTischMenu() const { return m_pbTischMenu; }
+    QPushButton* cmdAllTisch() const { return m_cmdAllTisch; }
+    QPushButton* cmdAllOrderTheke() const { return m_cmdAllOrderTheke; }
+    QPushButton* cmdAllOrderAusserHaus() const { return m_cmdAllOrderAusserHaus; }
+    QPushButton* cmdOrderTheke() const { return m_cmdOrderTheke; }
+    QPushButton* cmdOrderAusserHaus() const { return m_cmdOrderAusserHaus; }
+    int tischMenge() const { return int(m_tische.size()); }
+    int maxOrder() const { return m_maxOrder; }
+    // Refreshes done by the timer (what networked terminals see change).
+    int refreshCount() const { return m_refreshCount; }
+
+signals:
+    // A table the operator may open was touched (after any takeover question).
+    void tischSelected(int tischNr);
+    // The main till took a table over; the screen shows the plan again.
+    void tischTakenOver(int tischNr);
+    // A badge of an open counter (2) or takeaway (3) order was touched.
+    void parkingOrderSelected(int settMode, qint64 bonNr);
+    // The keys of a new counter or takeaway order and of the table grid.
+    void newOrderRequested(int settMode);
+    void showTischplanRequested();
+    // Press and release of a reservation icon (the reservation pop-up).
+    void reservIconPressed(int tischNr);
+    void reservIconReleased(int tischNr);
+    // A database error the screen shows ("number : description").
+    void databaseError(const QString& text);
+
+public:
+    // Asks whether to take over a table of another terminal; true for "ja".
+    // Replaceable so that tests and the screen's own message box decide.
+    std::function<bool()> askTakeover;
+
+    void selectTisch(int index);
+
+private:
+    void timerTick();
+    void setMenuPictures(int active);
+    QPushButton* menuButton(const QString& name, const QString& text);
+
+    std::function<TischContext()> m_context;
+    QWidget* m_pbAktTische;
+    QWidget* m_pbAktTheke;
+    QWidget* m_pbAktBestell;
+    QWidget* m_pbTischMenu;
+    QPushButton* m_cmdAllTisch;
+    QPushButton* m_cmdAllOrderTheke;
+    QPushButton* m_cmdAllOrderAusserHaus;
+    QPushButton* m_cmdOrderTheke;
+    QPushButton* m_cmdOrderAusserHaus;
+    QList<TischLabel*> m_tische;
+    QList<QLabel*> m_reserv;
+    QList<TischLabel*> m_theke;
+    QList<TischLabel*> m_ausser;
+    QMap<qint64, QString> m_logins; // login names of the operators seen on the plan
+    QTimer m_timer;
+    int m_tischCols = 5;
+    int m_tischRows = 6;
+    int m_maxOrder = 60;
+    int m_refreshCount = 0;
+};
+
+// Twips of the screen's design to pixels (15 twips a pixel at 96 dpi).
+int twipsToPixels(int twips);
