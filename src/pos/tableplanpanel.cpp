@@ -229,6 +229,8 @@ void TablePlanPanel::setTischCaptions() {
 void TablePlanPanel::layoutTischButtons(int) {
     const TischContext ctx = m_context();
     const TischColours colours = readTischColours();
+    // One statement for the whole plan; when it fails the labels keep what
+    // the last refresh showed.
     const auto plan = readTischPlan(ctx.db, int(m_tische.size()));
     const QDateTime now = QDateTime::currentDateTime();
     const QSize panel = sizeInTwips(m_pbAktTische);
@@ -238,18 +240,18 @@ void TablePlanPanel::layoutTischButtons(int) {
         return it.value();
     };
     for (int i = 0; i < m_tische.size(); ++i) {
-        const int n = i + 1;
-        const TischPlanCell cell = plan ? plan->value(i) : TischPlanCell();
-        const TischLabelState state =
-            tischLabelState(n, cell.kassenID, cell.personalID, ctx, colours, loginOf);
         TischLabel* label = m_tische[i];
         const QRect rect = tischLabelRect(i, m_tischCols, m_tischRows, panel.width(), panel.height());
         label->setGeometry(toPixels(rect));
+        label->lower();
+        label->show();
+        if (!plan) continue;
+        const TischPlanCell& cell = plan->at(i);
+        const TischLabelState state =
+            tischLabelState(i + 1, cell.kassenID, cell.personalID, ctx, colours, loginOf);
         label->setCaption(tischLabelText(label->caption(), state.line2));
         label->tag = QString::number(state.tag);
         label->setBackColour(state.colour);
-        label->lower();
-        label->show();
 
         QLabel* icon = m_reserv[i];
         if (reservTextFrom(cell.reservations, now).isEmpty()) {
