@@ -1,6 +1,7 @@
 #include "pos/tableplanpanel.h"
 
 #include "core/convert.h"
+#include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 
@@ -39,12 +40,12 @@ void setButtonColour(QPushButton* b, qint64 colourNumber) {
 }
 
 QRect toPixels(const QRect& twips) {
-    return QRect(twipsToPixels(twips.left()), twipsToPixels(twips.top()), twipsToPixels(twips.width()),
-                 twipsToPixels(twips.height()));
+    return twipsToPixels(QRectF(twips));
 }
 
+// Panel sizes back in twips for the grid formulas.
 QSize sizeInTwips(const QWidget* w) {
-    return QSize(w->width() * 15, w->height() * 15);
+    return QSize(int(w->width() * poslayout::kTwipsPerPixel), int(w->height() * poslayout::kTwipsPerPixel));
 }
 
 // Login name of the staff member behind an operator id of this terminal.
@@ -60,10 +61,6 @@ QString loginOfOperator(const TischContext& ctx, qint64 operatorId) {
 }
 
 } // namespace
-
-int twipsToPixels(int twips) {
-    return int(vbRound(twips / 15.0));
-}
 
 // --- TischLabel -----------------------------------------------------------
 
@@ -141,30 +138,21 @@ QPushButton* TablePlanPanel::menuButton(const QString& name, const QString& text
     return b;
 }
 
-void TablePlanPanel::setFrameSize(const QSize& frameTwips, double scaleX, bool orderTerminal) {
-    const int s120 = int(vbRound(120 * scaleX));
-    const int s240 = int(vbRound(240 * scaleX));
-    const int menuWidth = 1500;
-    const int height = frameTwips.height() - 45;
-    resize(twipsToPixels(frameTwips.width()), twipsToPixels(frameTwips.height()));
-    const int gridWidth = orderTerminal ? frameTwips.width() - 60 : frameTwips.width() - menuWidth - 240;
-    m_pbAktTische->setGeometry(toPixels(QRect(0, 0, gridWidth, height)));
-    m_pbAktTheke->setGeometry(toPixels(QRect(0, 0, frameTwips.width() - menuWidth - 240, height)));
-    m_pbAktBestell->setGeometry(m_pbAktTheke->geometry());
-    if (orderTerminal) {
-        m_pbTischMenu->setGeometry(0, 0, 0, 0);
-        m_pbTischMenu->hide();
-    } else {
-        const QRect menu(frameTwips.width() - menuWidth - s120, s120, menuWidth, frameTwips.height() - s240);
-        m_pbTischMenu->setGeometry(toPixels(menu));
-        m_pbTischMenu->show();
-        // The menu keys are stacked in the column as designed (top to bottom).
-        const QList<QPushButton*> keys = {m_cmdAllTisch, m_cmdAllOrderTheke, m_cmdAllOrderAusserHaus,
-                                          m_cmdOrderTheke, m_cmdOrderAusserHaus};
-        const int keyHeight = qMin(m_pbTischMenu->height() / int(keys.size()), twipsToPixels(1200));
-        for (int i = 0; i < keys.size(); ++i)
-            keys[i]->setGeometry(0, i * keyHeight, m_pbTischMenu->width(), keyHeight - 4);
-    }
+void TablePlanPanel::applyTablePlanLayout(const QRectF& frameM1, const TablePlanLayout& layout) {
+    setGeometry(twipsToPixels(frameM1));
+    m_pbAktTische->setGeometry(twipsToPixels(layout.pbAktTische));
+    m_pbAktTheke->setGeometry(twipsToPixels(layout.pbAktTheke));
+    m_pbAktBestell->setGeometry(twipsToPixels(layout.pbAktBestell));
+    m_pbTischMenu->setGeometry(twipsToPixels(layout.pbTischMenu));
+    // An order terminal's menu column has no size: it is not seen.
+    m_pbTischMenu->setVisible(!layout.pbTischMenu.isEmpty());
+    // The menu keys are stacked in the column, at most a navigation key high.
+    const QList<QPushButton*> keys = {m_cmdAllTisch, m_cmdAllOrderTheke, m_cmdAllOrderAusserHaus,
+                                      m_cmdOrderTheke, m_cmdOrderAusserHaus};
+    const int keyHeight =
+        qMin(m_pbTischMenu->height() / int(keys.size()), twipsToPixels(QRectF(0, 0, 0, 1200)).height());
+    for (int i = 0; i < keys.size(); ++i)
+        keys[i]->setGeometry(0, i * keyHeight, m_pbTischMenu->width(), qMax(0, keyHeight - 4));
 }
 
 void TablePlanPanel::createLabels(int tischMenge, int maxOrder, int tischCols, int tischRows) {
@@ -193,7 +181,7 @@ void TablePlanPanel::createLabels(int tischMenge, int maxOrder, int tischCols, i
             icon->setPixmap(QPixmap(picture));
         else
             icon->setCaption("R");
-        icon->resize(twipsToPixels(300), twipsToPixels(300));
+        icon->resize(twipsToPixels(QRectF(0, 0, 300, 300)).size());
         icon->tag = QString::number(i + 1);
         connect(icon, &TischLabel::pressed, this, [this, i] { emit reservIconPressed(i + 1); });
         connect(icon, &TischLabel::released, this, [this, i] { emit reservIconReleased(i + 1); });
@@ -315,7 +303,7 @@ void TablePlanPanel::listParkingOrders(int settMode) {
         b->hide();
     const TischContext ctx = m_context();
     const QList<ParkingOrder> orders = readParkingOrders(ctx, settMode);
-    const int panelWidth = m_pbAktBestell->width() * 15;
+    const int panelWidth = sizeInTwips(m_pbAktBestell).width();
     const QCursor hand = handCursor();
     for (int i = 0; i < orders.size() && i < badges.size(); ++i) {
         TischLabel* b = badges[i];
@@ -337,7 +325,7 @@ void TablePlanPanel::selectTisch(int index) {
     case SelectTischAction::Nothing:
         return;
     case SelectTischAction::AskTakeover:
-        if (!askTakeover || !askTakeover()) return;
+        if (!(askTakeover ? askTakeover() : askTakeoverBox())) return;
         takeOverTisch(ctx, tag);
         emit tischTakenOver(tag);
         return;
@@ -361,4 +349,9 @@ void TablePlanPanel::stopRefresh() {
 void TablePlanPanel::timerTick() {
     ++m_refreshCount;
     layoutTischButtons(0);
+}
+
+bool TablePlanPanel::askTakeoverBox() {
+    return MsgCstm("Tisch wird von einer anderen Kasse bedient.\r\nTrotzdem übergeben?", "Tisch übergeben...",
+                   32, 1, false, {"ja", "nein"}) == 1;
 }

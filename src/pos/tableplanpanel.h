@@ -6,6 +6,7 @@
 // and the refresh timer.  The panel draws and reports touches; frmMain owns
 // the order on screen and acts on the signals.
 
+#include "pos/poslayout.h"
 #include "pos/tableplan.h"
 
 #include <QLabel>
@@ -48,9 +49,9 @@ public:
     // `context` gives the till, operator and level at the moment of each use.
     explicit TablePlanPanel(std::function<TischContext()> context, QWidget* parent = nullptr);
 
-    // Places the three panels and the menu column for a frameM1 of that size
-    // (twips); an order terminal has no menu column.
-    void setFrameSize(const QSize& frameTwips, double scaleX, bool orderTerminal);
+    // Places the panel (frameM1) and its three panels and menu column as the
+    // layout calculator gives them (twips).
+    void applyTablePlanLayout(const QRectF& frameM1, const TablePlanLayout& layout);
     // Creates the labels: tables 1..tischMenge and lngMaxOrder badges of each kind.
     void createLabels(int tischMenge, int maxOrder, int tischCols, int tischRows);
 
@@ -106,13 +107,14 @@ signals:
 
 public:
     // Asks whether to take over a table of another terminal; true for "ja".
-    // Replaceable so that tests and the screen's own message box decide.
+    // Empty: the touch message box asks.
     std::function<bool()> askTakeover;
 
     void selectTisch(int index);
 
 private:
     void timerTick();
+    static bool askTakeoverBox();
     void setMenuPictures(int active);
     QPushButton* menuButton(const QString& name, const QString& text);
 
@@ -137,6 +139,3 @@ private:
     int m_maxOrder = 60;
     int m_refreshCount = 0;
 };
-
-// Twips of the screen's design to pixels (15 twips a pixel at 96 dpi).
-int twipsToPixels(int twips);

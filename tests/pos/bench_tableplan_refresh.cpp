@@ -40,7 +40,11 @@ void BenchTablePlanRefresh::refresh() {
         ctx.kellnerID = "181";
         return ctx;
     });
-    panel.setFrameSize(QSize(13000, 9000), 1.0, false);
+    PosLayoutInput screen;
+    screen.screenWidthPx = 1280;
+    screen.screenHeightPx = 1024;
+    const PosScreenLayout layout = computePosScreenLayout(screen);
+    panel.applyTablePlanLayout(QRectF(QPointF(0, 0), layout.work.size()), layout.tablePlan);
     panel.createLabels(200, 60, 10, 20);
     panel.setTischCaptions();
     panel.layoutTischButtons(0);

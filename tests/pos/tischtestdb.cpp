@@ -33,7 +33,6 @@ const char* kSchema[] = {
     "CREATE TABLE tbl_personal (PersonalID INTEGER PRIMARY KEY AUTOINCREMENT, Login TEXT, Username TEXT, "
     "Password "
     "TEXT, tischFree INTEGER, aktiv INTEGER)",
-    "INSERT INTO tbl_personal (Login, Username, aktiv, tischFree) VALUES ('Chef', 'Chef', 1, 1)",
 };
 } // namespace
 

@@ -22,9 +22,19 @@ TischContext terminal(const QSqlDatabase& db, int kassenID, int kassenStatus, co
     return ctx;
 }
 
+// The POS screen's work area on a 1024 x 768 screen.
+PosScreenLayout screenLayout(bool orderTerminal) {
+    PosLayoutInput in;
+    in.screenWidthPx = 1024;
+    in.screenHeightPx = 768;
+    in.orderTerminal = orderTerminal;
+    return computePosScreenLayout(in);
+}
+
 std::unique_ptr<TablePlanPanel> makePanel(const TischContext& ctx) {
     auto panel = std::make_unique<TablePlanPanel>([ctx] { return ctx; });
-    panel->setFrameSize(QSize(12000, 9000), 1.0, ctx.kassenStatus == 2);
+    const PosScreenLayout layout = screenLayout(ctx.kassenStatus == 2);
+    panel->applyTablePlanLayout(QRectF(QPointF(0, 0), layout.work.size()), layout.tablePlan);
     panel->createLabels(readSettingInt("GLOBAL", "TischMenge", 30), 60, 5, 6);
     panel->show();
     return panel;
@@ -116,9 +126,10 @@ void TestTablePlanPanel::touchTable() {
     QFETCH(bool, asked);
     QFETCH(bool, takenOver);
     TischTestDb& t = *m_db;
-    t.exec("INSERT INTO tbl_personal (Login, Username, aktiv) VALUES ('Anna', 'Anna Berg', 1)"); // staff id 2
+    t.exec(
+        "INSERT INTO tbl_personal (PersonalID, Login, Username, aktiv) VALUES (5, 'Anna', 'Anna Berg', 1)");
     t.addOrder(1, 1, 1, 181, 1);
-    t.addOrder(2, 2, 1, 182, 1);
+    t.addOrder(2, 2, 1, 185, 1); // Anna's
     t.addOrder(4, 4, 1, 381, 3);
     auto panel = makePanel(terminal(t.db(), 1, kassenStatus, "181", tischFree));
     bool wasAsked = false;
@@ -205,8 +216,9 @@ void TestTablePlanPanel::orderTerminalHasNoMenu() {
     QVERIFY(!order->pbTischMenu()->isVisible());
     QVERIFY(main->pbTischMenu()->isVisible());
     // The grid takes the width of the missing menu column (frame less 60 twips).
-    QCOMPARE(order->pbAktTische()->width(), twipsToPixels(12000 - 60));
-    QCOMPARE(main->pbAktTische()->width(), twipsToPixels(12000 - 1500 - 240));
+    const double frame = screenLayout(false).work.width();
+    QCOMPARE(order->pbAktTische()->width(), twipsToPixels(QRectF(0, 0, frame - 60, 1)).width());
+    QCOMPARE(main->pbAktTische()->width(), twipsToPixels(QRectF(0, 0, frame - 1500 - 240, 1)).width());
 }
 
 QTEST_MAIN(TestTablePlanPanel)
