@@ -14,6 +14,6 @@ function(kasse_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${labels}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KASSE_PROGRAM_DIR=${KASSE_PROGRAM_DIR};KASSE_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;QT_LOGGING_RULES=qt.qpa.*=false")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KASSE_PROGRAM_DIR=${KASSE_PROGRAM_DIR};KASSE_SOURCE_DIR=${PROJECT_SOURCE_DIR};KASSE_SHIPPED_DIR=${CMAKE_BINARY_DIR}/shipped;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;QT_LOGGING_RULES=qt.qpa.*=false")
   add_dependencies(${T_NAME} kasse_stage)
 endfunction()

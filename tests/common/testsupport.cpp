@@ -11,7 +11,8 @@
 namespace {
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString rel = QDir(from).relativeFilePath(src);
@@ -24,25 +25,55 @@ void copyTree(const QString& from, const QString& to) {
 }
 } // namespace
 
-QString stagedProgramFolder() { return qEnvironmentVariable("KASSE_PROGRAM_DIR"); }
-QString sourceFolder() { return qEnvironmentVariable("KASSE_SOURCE_DIR"); }
+QString stagedProgramFolder() {
+    return qEnvironmentVariable("KASSE_PROGRAM_DIR");
+}
+QString sourceFolder() {
+    return qEnvironmentVariable("KASSE_SOURCE_DIR");
+}
+QString shippedFolder() {
+    return qEnvironmentVariable("KASSE_SHIPPED_DIR");
+}
 
 TempProgramFolder::TempProgramFolder(Content content) : m_dir(std::make_unique<QTemporaryDir>()) {
     if (content == CopyOfStaged && !stagedProgramFolder().isEmpty()) {
         copyTree(stagedProgramFolder(), m_dir->path());
-        // A staged folder used by run.sh may hold a till's own settings; tests start without.
+        // A staged folder used by run.sh may hold a till's own settings and
+        // audit log; tests start without, and with the databases as the
+        // build generates them now (the staged ones are only added when missing).
         QFile::remove(m_dir->path() + "/data/config.ini");
+        QFile::remove(m_dir->path() + "/data/protokol.posdb");
+        const QString shipped = shippedFolder();
+        if (!shipped.isEmpty()) {
+            QDirIterator sit(shipped, QDir::Files, QDirIterator::Subdirectories);
+            while (sit.hasNext()) {
+                const QString src = sit.next();
+                if (src.endsWith(QLatin1String(".part"))) continue;
+                const QString dst = m_dir->path() + '/' + QDir(shipped).relativeFilePath(src);
+                QDir().mkpath(QFileInfo(dst).absolutePath());
+                QFile::remove(dst);
+                QFile::copy(src, dst);
+            }
+        }
     }
     QDir().mkpath(m_dir->path() + "/data");
     setProgramFolder(m_dir->path());
     resetSettingsCache();
 }
 
-TempProgramFolder::~TempProgramFolder() { resetSettingsCache(); }
+TempProgramFolder::~TempProgramFolder() {
+    resetSettingsCache();
+}
 
-QString TempProgramFolder::path() const { return m_dir->path(); }
-QString TempProgramFolder::file(const QString& relative) const { return m_dir->path() + '/' + relative; }
-bool TempProgramFolder::isValid() const { return m_dir->isValid(); }
+QString TempProgramFolder::path() const {
+    return m_dir->path();
+}
+QString TempProgramFolder::file(const QString& relative) const {
+    return m_dir->path() + '/' + relative;
+}
+bool TempProgramFolder::isValid() const {
+    return m_dir->isValid();
+}
 
 void TempProgramFolder::writeFile(const QString& relative, const QByteArray& bytes) const {
     const QString p = file(relative);

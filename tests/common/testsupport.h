@@ -27,3 +27,6 @@ private:
 // shipped databases) and the source tree.
 QString stagedProgramFolder();
 QString sourceFolder();
+// The databases as the build generates them (data/db_source.mdb,
+// defaultbackup/protokol.posdb).
+QString shippedFolder();

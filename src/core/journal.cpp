@@ -1,0 +1,56 @@
+#include "core/journal.h"
+
+#include "core/database.h"
+#include "core/scrambler.h"
+#include "core/settings.h"
+#include "core/sqldialect.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+bool writeJournalAt(const QString& aktion, const QDateTime& now) {
+    QSqlDatabase db = objConnProtokol();
+    if (!db.isOpen()) return false;
+    const QString stamp = journalStamp(now, aktion);
+    return sql::exec(
+        db, QStringLiteral("INSERT INTO TBL_AUSWERTUNG (Datum, Aktion, Checkprotocol) VALUES (?, ?, ?)"),
+        {sql::dateValue(db, now), aktion, stamp});
+}
+
+void writeJournal(const QString& aktion) {
+    writeJournalAt(aktion, QDateTime::currentDateTime());
+}
+
+void pumpMessages() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool checkDatabaseIdentity() {
+    const QString stored = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBCheckSum"));
+    QSqlDatabase db = objConn();
+    if (!db.isOpen()) return false;
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT Value FROM TBL_CONFIG WHERE ") +
+                   sql::textEquals(db, "Setting", "?")))
+        return false;
+    q.addBindValue(QStringLiteral("DB_CHECKSUM"));
+    if (!q.exec() || !q.next()) return false;
+    const QVariant v = q.value(0);
+    if (v.isNull()) return true;
+    return v.toString() == stored;
+}
+
+void renewDatabaseIdentityAt(const QDateTime& now) {
+    const QString token = scrambleText(now.toString(QStringLiteral("ddMMyyyyHHmmss")),
+                                       scrambleKey(ScrambleKey::Identity), kScramble);
+    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBCheckSum"), token);
+    QSqlDatabase db = objConn();
+    if (!db.isOpen()) return;
+    sql::exec(db,
+              QStringLiteral("UPDATE TBL_CONFIG SET Value = ? WHERE ") + sql::textEquals(db, "Setting", "?"),
+              {token, QStringLiteral("DB_CHECKSUM")});
+}
+
+void renewDatabaseIdentity() {
+    renewDatabaseIdentityAt(QDateTime::currentDateTime());
+}

@@ -1,0 +1,262 @@
+#include "core/sqldialect.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace sql {
+
+namespace {
+const QString kStorageFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString errorText(const QSqlError& e) {
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
+    if (t.isEmpty()) t = e.driverText().trimmed();
+    return t;
+}
+} // namespace
+
+Backend backend(const QSqlDatabase& db) {
+    const QString d = db.driverName();
+    if (d == QLatin1String("QSQLITE")) return Backend::SQLite;
+    if (d == QLatin1String("QPSQL")) return Backend::PostgreSQL;
+    return Backend::Odbc;
+}
+
+QString backendName(Backend b) {
+    switch (b) {
+    case Backend::SQLite:
+        return QStringLiteral("sqlite");
+    case Backend::PostgreSQL:
+        return QStringLiteral("postgresql");
+    case Backend::Odbc:
+        break;
+    }
+    return QStringLiteral("odbc");
+}
+
+QString dateStorageText(const QDateTime& t) {
+    return t.toString(kStorageFormat);
+}
+
+QVariant dateValue(const QSqlDatabase& db, const QDateTime& t) {
+    if (!t.isValid()) return QVariant(QMetaType(QMetaType::QString));
+    // SQLite compares the text; PostgreSQL reads the same text as a timestamp
+    // without any time zone shift, which a bound QDateTime could add.
+    if (backend(db) != Backend::Odbc) return dateStorageText(t);
+    QDateTime s = t;
+    s.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return s;
+}
+
+QDateTime readDate(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                          "dd.MM.yyyy HH:mm:ss", "yyyy-MM-dd", "dd.MM.yyyy"}) {
+        const QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+QString publicIdUpdate(const QString& table, const QString& publicIdColumn, const QString& keyColumn) {
+    return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 = 0").arg(table, publicIdColumn, keyColumn);
+}
+
+QString publicIdUpdateAll(const QString& table, const QString& publicIdColumn, const QString& keyColumn) {
+    return QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, publicIdColumn, keyColumn);
+}
+
+QString maxTextAsNumber(const QSqlDatabase& db, const QString& column) {
+    switch (backend(db)) {
+    case Backend::SQLite:
+        return QStringLiteral(
+                   "MAX(CASE WHEN %1 <> '' AND %1 NOT GLOB '*[^0-9]*' THEN CAST(%1 AS INTEGER) END)")
+            .arg(column);
+    case Backend::PostgreSQL:
+        return QStringLiteral("MAX(CASE WHEN %1 ~ '^[0-9]{1,18}$' THEN CAST(%1 AS BIGINT) END)").arg(column);
+    case Backend::Odbc:
+        break;
+    }
+    return QStringLiteral("MAX(CAST(%1 AS INTEGER))").arg(column);
+}
+
+QString textEquals(const QSqlDatabase& db, const QString& expression, const QString& placeholder) {
+    switch (backend(db)) {
+    case Backend::SQLite:
+        return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(expression, placeholder);
+    case Backend::PostgreSQL:
+        return QStringLiteral("lower(%1) = lower(CAST(%2 AS TEXT))").arg(expression, placeholder);
+    case Backend::Odbc:
+        break;
+    }
+    return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(expression, placeholder);
+}
+
+QString limit(const QSqlDatabase&, int n) {
+    return QStringLiteral(" LIMIT %1").arg(n);
+}
+
+QString indexColumn(const QSqlDatabase& db) {
+    return backend(db) == Backend::SQLite ? QStringLiteral("\"Index\"") : QStringLiteral("Index");
+}
+
+QString forUpdate(const QSqlDatabase& db) {
+    return backend(db) == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+// NumberTransaction -------------------------------------------------------------
+
+NumberTransaction::NumberTransaction(QSqlDatabase db, const QStringList& lockTables) : m_db(std::move(db)) {
+    if (!m_db.isOpen()) {
+        m_error = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet.");
+        return;
+    }
+    switch (backend(m_db)) {
+    case Backend::SQLite:
+        m_active = exec(m_db, QStringLiteral("BEGIN IMMEDIATE"), {}, &m_error);
+        return;
+    case Backend::PostgreSQL:
+        if (!exec(m_db, QStringLiteral("BEGIN"), {}, &m_error)) return;
+        m_active = true;
+        if (!lockTables.isEmpty() &&
+            !exec(m_db,
+                  QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(lockTables.join(", ")), {},
+                  &m_error))
+            rollback();
+        return;
+    case Backend::Odbc:
+        m_active = m_db.transaction();
+        if (!m_active) m_error = errorText(m_db.lastError());
+        return;
+    }
+}
+
+NumberTransaction::~NumberTransaction() {
+    if (m_active) rollback();
+}
+
+bool NumberTransaction::commit() {
+    if (!m_active) {
+        if (m_error.isEmpty()) m_error = QStringLiteral("Keine offene Transaktion.");
+        return false;
+    }
+    bool ok;
+    if (backend(m_db) == Backend::Odbc) {
+        ok = m_db.commit();
+        if (!ok) m_error = errorText(m_db.lastError());
+    } else {
+        ok = exec(m_db, QStringLiteral("COMMIT"), {}, &m_error);
+    }
+    if (!ok) {
+        rollback();
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+void NumberTransaction::rollback() {
+    if (!m_active) return;
+    m_active = false;
+    if (backend(m_db) == Backend::Odbc)
+        m_db.rollback();
+    else
+        exec(m_db, QStringLiteral("ROLLBACK"));
+}
+
+// Statement helpers ----------------------------------------------------------------
+
+bool exec(const QSqlDatabase& db, const QString& statement, const QVariantList& values, QString* error,
+          int* rowsAffected) {
+    QSqlQuery q(db);
+    bool ok;
+    if (values.isEmpty()) {
+        // Not prepared: PostgreSQL prepares only SELECT/INSERT/UPDATE/DELETE,
+        // and scripts hold BEGIN, LOCK, ALTER and the like.
+        ok = q.exec(statement);
+    } else {
+        ok = q.prepare(statement);
+        if (ok) {
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        if (error) *error = errorText(q.lastError());
+        return false;
+    }
+    if (rowsAffected) *rowsAffected = q.numRowsAffected();
+    return true;
+}
+
+QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+                QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(statement);
+    if (ok) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (error) *error = errorText(q.lastError());
+        return {};
+    }
+    if (!q.next()) return {};
+    return q.value(0);
+}
+
+QList<ScriptStatement> splitScript(const QString& script) {
+    QList<ScriptStatement> out;
+    const QStringList lines = QString(script).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n');
+    ScriptStatement current;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1String("--"))) continue;
+        if (current.text.isEmpty())
+            current.line = i + 1;
+        else
+            current.text += '\n';
+        current.text += lines[i];
+        if (t.endsWith(';')) {
+            current.text = current.text.trimmed();
+            current.text.chop(1);
+            out.push_back(current);
+            current = {};
+        }
+    }
+    if (!current.text.trimmed().isEmpty()) {
+        current.text = current.text.trimmed();
+        out.push_back(current);
+    }
+    return out;
+}
+
+bool runScript(const QSqlDatabase& db, const QString& script, QString* error) {
+    NumberTransaction tx(db);
+    if (!tx.isActive()) {
+        if (error) *error = tx.error();
+        return false;
+    }
+    for (const ScriptStatement& s : splitScript(script)) {
+        QString e;
+        if (!exec(db, s.text, {}, &e)) {
+            if (error) *error = QStringLiteral("Zeile %1: %2").arg(s.line).arg(e);
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        if (error) *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace sql

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The few places where the SQL of the embedded file (SQLite) and of a shared
+// server (PostgreSQL, or any ODBC source) differ.  Every statement of the
+// program is written in the common subset plus the helpers below; values are
+// always bound parameters.
+//
+// Naming: identifiers are written unquoted (PostgreSQL folds them to lower
+// case, SQLite ignores their case).  The one reserved word among the column
+// names, tbl_kategorien.Index, comes from indexColumn().
+namespace sql {
+
+enum class Backend { SQLite, PostgreSQL, Odbc };
+
+Backend backend(const QSqlDatabase& db);
+// "sqlite", "postgresql" or "odbc": the marker update.ini lines use to name
+// the backend they are written for.
+QString backendName(Backend b);
+
+// Dates ---------------------------------------------------------------------
+// Date columns are text "yyyy-MM-dd HH:mm:ss" in SQLite and timestamp in
+// PostgreSQL.  Bind every date through dateValue() so that comparisons and
+// ranges (Datum >= ? AND Datum < ?) order correctly on both; read them back
+// through readDate().  Seconds resolution; milliseconds are dropped.
+QVariant dateValue(const QSqlDatabase& db, const QDateTime& t);
+QDateTime readDate(const QVariant& v);
+QString dateStorageText(const QDateTime& t); // "yyyy-MM-dd HH:mm:ss"
+
+// Public ids ------------------------------------------------------------------
+// Copies the key into every public id still 0 after an insert:
+// "UPDATE tbl_artikel SET oID = ID WHERE oID = 0" (the self-join update of
+// the original written as one statement both backends understand).
+// publicIdUpdateAll copies on every row (TBL_EBENE_DETAILS: ED_OID = ED_ID).
+// Each row gets its own key, so terminals inserting at the same time need
+// no lock for it.
+QString publicIdUpdate(const QString& table, const QString& publicIdColumn, const QString& keyColumn);
+QString publicIdUpdateAll(const QString& table, const QString& publicIdColumn, const QString& keyColumn);
+
+// Numbers kept in text columns -------------------------------------------------
+// The highest value of a text column read as a number (closing numbers,
+// bill numbers): rows whose text is not a plain whole number count as
+// nothing; the result is NULL when no row has one.  Use with an alias:
+// "SELECT " + maxTextAsNumber(db, "Nr") + " AS MaxNr FROM tbl_zabschlag".
+QString maxTextAsNumber(const QSqlDatabase& db, const QString& column);
+
+// Text comparison ---------------------------------------------------------------
+// Case-insensitive equality of a text expression and a placeholder, as the
+// original database compared texts ("Pils" = "PILS"):
+// "SELECT ... WHERE " + textEquals(db, "KNummer", "?").
+QString textEquals(const QSqlDatabase& db, const QString& expression, const QString& placeholder);
+
+// Row limits ------------------------------------------------------------------------
+// Jet's "SELECT TOP n ..." is written as the statement followed by limit():
+// "SELECT ... ORDER BY ID DESC" + limit(db, 1).
+QString limit(const QSqlDatabase& db, int n);
+
+// tbl_kategorien.Index, quoted where the backend needs it.
+QString indexColumn(const QSqlDatabase& db);
+
+// " FOR UPDATE" where the backend locks rows read for a later update, else "".
+QString forUpdate(const QSqlDatabase& db);
+
+// Number drawing ------------------------------------------------------------------------
+// Numbers that several terminals draw (bill, ticket, closing and order
+// numbers, public ids) are read and used inside one NumberTransaction, so two
+// terminals never get the same number:
+//
+//   sql::NumberTransaction tx(objConn(), {"tbl_BonNr"});
+//   if (!tx.isActive()) { /* tx.error() */ }
+//   ... read the last number, write the next one, insert the rows that use it ...
+//   if (!tx.commit()) { /* nothing of it was stored */ }
+//
+// SQLite: BEGIN IMMEDIATE takes the file's write lock at once, so a second
+// drawer waits (up to the connection's busy timeout) until the first commits.
+// PostgreSQL: the named tables are locked against other writers
+// (SHARE ROW EXCLUSIVE; plain reads go on) for the whole transaction.  A
+// SELECT ... FOR UPDATE alone is not enough: it cannot lock a MAX() or a free
+// number that no row holds yet.  Other ODBC sources: a plain transaction.
+// The destructor rolls back what was not committed.
+class NumberTransaction {
+public:
+    explicit NumberTransaction(QSqlDatabase db, const QStringList& lockTables = {});
+    ~NumberTransaction();
+    NumberTransaction(const NumberTransaction&) = delete;
+    NumberTransaction& operator=(const NumberTransaction&) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+    QString error() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+    QString m_error;
+};
+
+// Small statement helpers ----------------------------------------------------------------
+// Prepares `statement`, binds `values` in order (positional "?"), runs it.
+// false with the database's error text in `error`.
+bool exec(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {},
+          QString* error = nullptr, int* rowsAffected = nullptr);
+// The first column of the first row; an invalid QVariant for no row or an
+// error (the error text in `error`).
+QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {},
+                QString* error = nullptr);
+
+// Splits a script of statements separated by ";" at the end of a line.  Lines
+// starting with "--" are comments.  Each entry keeps the line number where
+// its statement starts (for error messages).
+struct ScriptStatement {
+    int line = 0;
+    QString text;
+};
+QList<ScriptStatement> splitScript(const QString& script);
+// Runs a whole script inside one transaction; stops at the first failing
+// statement and rolls everything back.
+bool runScript(const QSqlDatabase& db, const QString& script, QString* error = nullptr);
+
+} // namespace sql

@@ -1,0 +1,237 @@
+#include "core/database.h"
+#include "core/programfolder.h"
+#include "core/sqldialect.h"
+#include "dbfixture.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+
+// The dialect helpers give the same answers on SQLite and on PostgreSQL.
+class TestSqlDialect : public QObject {
+    Q_OBJECT
+private slots:
+    void dateRanges_data();
+    void dateRanges();
+    void maxOfTextNumbers_data();
+    void maxOfTextNumbers();
+    void caseInsensitiveText_data();
+    void caseInsensitiveText();
+    void limitAndIndexColumn_data();
+    void limitAndIndexColumn();
+    void publicIds_data();
+    void publicIds();
+    void concurrentNumberDrawing_data();
+    void concurrentNumberDrawing();
+    void scriptSplitting();
+};
+
+namespace {
+void addBackendRows() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(rowName(b, "all cases")) << b;
+}
+
+QDateTime at(int day, int h, int m, int s) {
+    return QDateTime(QDate(2026, 1, day), QTime(h, m, s));
+}
+} // namespace
+
+void TestSqlDialect::dateRanges_data() {
+    addBackendRows();
+}
+
+void TestSqlDialect::dateRanges() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    QSqlDatabase c = objConn();
+    // Text dates would sort "2026-01-10 9:05" after "2026-01-10 23:00"; the
+    // helper writes them so that they compare as times on both backends.
+    const QList<QDateTime> times{at(9, 23, 59, 59), at(10, 0, 0, 0), at(10, 9, 5, 0), at(10, 23, 59, 59),
+                                 at(11, 0, 0, 0)};
+    for (const QDateTime& t : times)
+        QVERIFY(sql::exec(c, "INSERT INTO tbl_bestellungen (Rechnungsnr, Datum) VALUES ('1', ?)",
+                          {sql::dateValue(c, t.addMSecs(456))}));
+    QCOMPARE(sql::scalar(c, "SELECT COUNT(*) FROM tbl_bestellungen WHERE Datum >= ? AND Datum < ?",
+                         {sql::dateValue(c, at(10, 0, 0, 0)), sql::dateValue(c, at(11, 0, 0, 0))})
+                 .toInt(),
+             3);
+    QCOMPARE(sql::scalar(c, "SELECT COUNT(*) FROM tbl_bestellungen WHERE Datum > ?",
+                         {sql::dateValue(c, at(10, 9, 5, 0))})
+                 .toInt(),
+             2);
+    QSqlQuery q(c);
+    QVERIFY(q.exec("SELECT Datum FROM tbl_bestellungen ORDER BY Datum"));
+    for (const QDateTime& t : times) {
+        QVERIFY(q.next());
+        QCOMPARE(sql::readDate(q.value(0)), t); // milliseconds dropped
+    }
+    QVERIFY(sql::exec(c, "INSERT INTO tbl_bestellungen (Rechnungsnr, Datum) VALUES ('2', ?)",
+                      {sql::dateValue(c, QDateTime())}));
+    QVERIFY(!sql::readDate(sql::scalar(c, "SELECT Datum FROM tbl_bestellungen WHERE Rechnungsnr = '2'"))
+                 .isValid());
+}
+
+void TestSqlDialect::maxOfTextNumbers_data() {
+    addBackendRows();
+}
+
+void TestSqlDialect::maxOfTextNumbers() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    QSqlDatabase c = objConn();
+    const QString max = "SELECT " + sql::maxTextAsNumber(c, "Nr") + " AS MaxNr FROM tbl_zabschlag";
+    QVERIFY(sql::scalar(c, max).isNull());
+    for (const char* nr : {"9", "10", "abc", "", "7x", "0002"})
+        QVERIFY(sql::exec(c, "INSERT INTO tbl_zabschlag (Nr) VALUES (?)", {QString(nr)}));
+    QCOMPARE(sql::scalar(c, max).toLongLong(), 10);
+}
+
+void TestSqlDialect::caseInsensitiveText_data() {
+    addBackendRows();
+}
+
+void TestSqlDialect::caseInsensitiveText() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    QSqlDatabase c = objConn();
+    QVERIFY(sql::exec(c, "INSERT INTO TBL_KUNDEN (KNummer, KName) VALUES ('K-100a', 'Meier')"));
+    const QString where = "SELECT COUNT(*) FROM TBL_KUNDEN WHERE " + sql::textEquals(c, "KNummer", "?");
+    QCOMPARE(sql::scalar(c, where, {QString("k-100A")}).toInt(), 1);
+    QCOMPARE(sql::scalar(c, where, {QString("K-100")}).toInt(), 0);
+    QCOMPARE(sql::scalar(c, where, {QString("K-100a ")}).toInt(), 0);
+}
+
+void TestSqlDialect::limitAndIndexColumn_data() {
+    addBackendRows();
+}
+
+void TestSqlDialect::limitAndIndexColumn() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    QSqlDatabase c = objConn();
+    QCOMPARE(
+        sql::scalar(c, "SELECT ProdName FROM tbl_artikel ORDER BY Price DESC" + sql::limit(c, 1)).toString(),
+        QString("Zürcher Geschnetzeltes mit Rösti"));
+    QCOMPARE(
+        sql::scalar(c, "SELECT COUNT(*) FROM (SELECT ID FROM tbl_artikel" + sql::limit(c, 3) + ") t").toInt(),
+        3);
+    const QString ix = sql::indexColumn(c);
+    QVERIFY(sql::exec(c, "UPDATE tbl_kategorien SET " + ix + " = 0 WHERE ID = 23"));
+    QCOMPARE(sql::scalar(c, "SELECT ID FROM tbl_kategorien WHERE Mode = 2 ORDER BY " + ix + sql::limit(c, 1))
+                 .toInt(),
+             23);
+}
+
+void TestSqlDialect::publicIds_data() {
+    addBackendRows();
+}
+
+void TestSqlDialect::publicIds() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    QSqlDatabase c = objConn();
+    const QString insert = "INSERT INTO tbl_zutaten (zOrID, Zutaten) VALUES (?, ?)";
+    QVERIFY(sql::exec(c, insert, {0, "Zwiebeln"}));
+    QVERIFY(sql::exec(c, insert, {777, "importiert"}));
+    QVERIFY(sql::exec(c, insert, {0, "Knoblauch"}));
+    QVERIFY(sql::exec(c, sql::publicIdUpdate("tbl_zutaten", "zOrID", "ID")));
+    QCOMPARE(sql::scalar(c, "SELECT COUNT(*) FROM tbl_zutaten WHERE zOrID = ID").toInt(), 2);
+    QCOMPARE(sql::scalar(c, "SELECT zOrID FROM tbl_zutaten WHERE Zutaten = 'importiert'").toInt(), 777);
+
+    QVERIFY(sql::exec(c, "INSERT INTO TBL_EBENE_DETAILS (ED_OID, E_ID, ED_NAME) VALUES (55, 1, 'T1')"));
+    QVERIFY(sql::exec(c, sql::publicIdUpdateAll("TBL_EBENE_DETAILS", "ED_OID", "ED_ID")));
+    QCOMPARE(sql::scalar(c, "SELECT COUNT(*) FROM TBL_EBENE_DETAILS WHERE ED_OID = ED_ID").toInt(), 1);
+}
+
+void TestSqlDialect::concurrentNumberDrawing_data() {
+    addBackendRows();
+}
+
+namespace {
+// One terminal drawing bill numbers on a connection of its own.
+class Drawer : public QThread {
+public:
+    Drawer(const DatabaseSettings& s, int id, int draws) : m_settings(s), m_id(id), m_draws(draws) {}
+    QList<int> numbers;
+    QStringList errors;
+
+protected:
+    void run() override {
+        const QString name = QString("drawer_%1").arg(m_id);
+        QString error;
+        if (!openDatabaseConnection(name, m_settings, &error)) {
+            errors << error;
+        } else {
+            QSqlDatabase c = QSqlDatabase::database(name);
+            for (int i = 0; i < m_draws; ++i)
+                draw(c);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    void draw(const QSqlDatabase& c) {
+        sql::NumberTransaction tx(c, {"tbl_BonNr"});
+        if (!tx.isActive()) {
+            errors << tx.error();
+            return;
+        }
+        const int next = sql::scalar(c, "SELECT BonNr FROM tbl_BonNr" + sql::forUpdate(c)).toInt() + 1;
+        yieldCurrentThread(); // widen the window a lost update would need
+        QString e;
+        if (!sql::exec(c, "UPDATE tbl_BonNr SET BonNr = ?", {QString::number(next)}, &e) ||
+            !sql::exec(c, "INSERT INTO tbl_bestellungen (Rechnungsnr, KassenID) VALUES (?, ?)",
+                       {QString::number(next), m_id}, &e)) {
+            errors << e;
+            return;
+        }
+        if (!tx.commit()) {
+            errors << tx.error();
+            return;
+        }
+        numbers << next;
+    }
+    DatabaseSettings m_settings;
+    int m_id;
+    int m_draws;
+};
+} // namespace
+
+void TestSqlDialect::concurrentNumberDrawing() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    const int draws = 60;
+    DatabaseSettings s = DatabaseSettings::fromSettingsFile();
+    s.path = appPath(s.path);
+    Drawer a(s, 1, draws), b(s, 2, draws);
+    a.start();
+    b.start();
+    QVERIFY(a.wait(120000));
+    QVERIFY(b.wait(120000));
+    QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join("; ")));
+    QSet<int> all;
+    for (int n : a.numbers + b.numbers)
+        all.insert(n);
+    QCOMPARE(all.size(), 2 * draws);
+    QCOMPARE(sql::scalar(objConn(), "SELECT BonNr FROM tbl_BonNr").toInt(), 2 * draws);
+    QCOMPARE(sql::scalar(objConn(), "SELECT COUNT(DISTINCT Rechnungsnr) FROM tbl_bestellungen").toInt(),
+             2 * draws);
+}
+
+void TestSqlDialect::scriptSplitting() {
+    const auto parts =
+        sql::splitScript("-- comment\r\nCREATE TABLE a (\n  x INTEGER\n);\n\nINSERT INTO a VALUES (1);"
+                         "\nINSERT INTO a VALUES (2)");
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(parts[0].line, 2);
+    QCOMPARE(parts[0].text, QString("CREATE TABLE a (\n  x INTEGER\n)"));
+    QCOMPARE(parts[1].line, 6);
+    QCOMPARE(parts[2].text, QString("INSERT INTO a VALUES (2)"));
+}
+
+QTEST_GUILESS_MAIN(TestSqlDialect)
+#include "tst_sqldialect.moc"
