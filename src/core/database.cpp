@@ -516,6 +516,11 @@ bool runUpdateScript(UpgradeReport* report) {
 
 void checkSchemaUpgrade(QString* message) {
     if (message) message->clear();
+    if (!objConn().isOpen()) {
+        // Without the database every line would look due and fail.
+        if (message) *message = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet; kein Update.");
+        return;
+    }
     const QString v = readDbVersion();
     if (!v.isEmpty()) {
         bool ok1 = false, ok2 = false;
@@ -571,7 +576,6 @@ bool executeSQLFile(const QString& path, QString* error) {
             setError(error, QStringLiteral("Zeile %1: %2").arg(i + 1).arg(e));
             return false;
         }
-        if ((i & 63) == 0) pumpMessages();
     }
     if (!any) {
         setError(error, QStringLiteral("Die Datei %1 enthält keine Anweisungen.").arg(path));

@@ -82,7 +82,9 @@ QString forUpdate(const QSqlDatabase& db);
 // (SHARE ROW EXCLUSIVE; plain reads go on) for the whole transaction.  A
 // SELECT ... FOR UPDATE alone is not enough: it cannot lock a MAX() or a free
 // number that no row holds yet.  Other ODBC sources: a plain transaction.
-// The destructor rolls back what was not committed.
+// The destructor rolls back what was not committed.  Keep it short and do not
+// pump messages inside it: another handler's statements on the same
+// connection would become part of the transaction.
 class NumberTransaction {
 public:
     explicit NumberTransaction(QSqlDatabase db, const QStringList& lockTables = {});

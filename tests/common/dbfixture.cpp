@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/defaults.h"
+#include "core/scrambler.h"
 #include "core/settings.h"
 #include "pgserver.h"
 
@@ -40,7 +41,8 @@ TestDatabase::TestDatabase(TestBackend backend, bool open)
         }
         writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"), QStringLiteral("ODBC"));
         writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCName"), pg.url(m_pgName));
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCPass"), QString());
+        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCPass"),
+                     scrambleText(pg.password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     }
     if (!open) return;
     if (!connectDatabase(&e))

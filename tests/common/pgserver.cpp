@@ -105,9 +105,32 @@ bool PgServer::start() {
         return ok;
     };
     QString out;
-    if (!run(QStringLiteral("initdb"),
-             {"-D", m_base + "/data", "-A", "trust", "-U", user(), "-E", "UTF8", "--locale=C", "--no-sync"},
-             120000, &out)) {
+    // Local socket connections (pg_ctl) are trusted; TCP connections, which
+    // the program makes, must give the password.
+    const QString pwFile = m_base + "/pw";
+    {
+        QFile pw(pwFile);
+        if (!pw.open(QIODevice::WriteOnly) || pw.write(password().toUtf8()) < 0) {
+            m_reason = QStringLiteral("cannot write the password file");
+            QDir(m_base).removeRecursively();
+            return false;
+        }
+    }
+    if (!m_runAs.isEmpty()) {
+        const passwd* pw = getpwnam("postgres");
+        if (chown(QFile::encodeName(pwFile).constData(), pw->pw_uid, pw->pw_gid) != 0) {
+            m_reason = QStringLiteral("cannot hand the password file to \"postgres\"");
+            QDir(m_base).removeRecursively();
+            return false;
+        }
+    }
+    const bool initialised =
+        run(QStringLiteral("initdb"),
+            {"-D", m_base + "/data", "--auth-local=trust", "--auth-host=scram-sha-256", "--pwfile=" + pwFile,
+             "-U", user(), "-E", "UTF8", "--locale=C", "--no-sync"},
+            120000, &out);
+    QFile::remove(pwFile);
+    if (!initialised) {
         m_reason = QStringLiteral("initdb failed: ") + out.right(500);
         QDir(m_base).removeRecursively();
         return false;
@@ -161,6 +184,32 @@ QString PgServer::url(const QString& name) const {
     return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user(), host()).arg(m_port).arg(name);
 }
 
+QString PgServer::odbcDataSource(const QString& name) {
+    if (!available() || !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) return {};
+    QString driver;
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc",
+                            "/usr/lib/odbc", "/usr/local/lib"}) {
+        const QString candidate = QString::fromLatin1(dir) + "/psqlodbcw.so";
+        if (QFileInfo::exists(candidate)) {
+            driver = candidate;
+            break;
+        }
+    }
+    if (driver.isEmpty()) return {};
+    const QString dsn = QStringLiteral("KasseTest_") + name;
+    QFile ini(m_base + "/odbc.ini");
+    if (!ini.open(QIODevice::Append)) return {};
+    ini.write(QStringLiteral("[%1]\nDriver=%2\nServername=%3\nPort=%4\nDatabase=%5\nUsername=%6\n\n")
+                  .arg(dsn, driver, host())
+                  .arg(m_port)
+                  .arg(name, user())
+                  .toUtf8());
+    ini.close();
+    qputenv("ODBCINI", QFile::encodeName(m_base + "/odbc.ini"));
+    qputenv("ODBCSYSINI", QFile::encodeName(m_base));
+    return dsn;
+}
+
 QString PgServer::uniqueDatabaseName(const QString& prefix) {
     return QStringLiteral("%1_%2").arg(prefix).arg(++m_counter);
 }
@@ -173,6 +222,7 @@ bool PgServer::adminExec(const QString& statement, QString* error) {
         db.setHostName(host());
         db.setPort(m_port);
         db.setUserName(user());
+        db.setPassword(password());
         db.setDatabaseName(QStringLiteral("postgres"));
         db.setConnectOptions(QStringLiteral("options=-cclient_min_messages=warning"));
         ok = db.open();
@@ -197,6 +247,7 @@ bool PgServer::buildTemplate(const QString& name, bool seed, QString* error) {
         db.setHostName(host());
         db.setPort(m_port);
         db.setUserName(user());
+        db.setPassword(password());
         db.setDatabaseName(name);
         if (!db.open()) {
             if (error) *error = db.lastError().text();

@@ -3,8 +3,9 @@
 #include <QString>
 
 // A real PostgreSQL server for the tests of one test executable: a cluster in
-// a temporary folder, listening on 127.0.0.1 at a free port, user "pos"
-// without password.  Started at the first use of shared(), stopped (and its
+// a temporary folder, listening on 127.0.0.1 at a free port, user "pos" with
+// the password password() (connections over TCP must give it, as a real
+// server asks).  Started at the first use of shared(), stopped (and its
 // folder removed) when the executable ends; a watchdog stops it too when the
 // executable dies.  Unavailable when the PostgreSQL server binaries are not
 // installed: tests then QSKIP with "skipped: no PostgreSQL"
@@ -21,6 +22,7 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return m_port; }
     QString user() const { return QStringLiteral("pos"); }
+    QString password() const { return QStringLiteral("kasse-test"); }
 
     // Creates the database `name` with the tables of dist/schema (main and
     // protocol scripts) and, with `seed`, the rows of seed.sql: what an
@@ -31,6 +33,11 @@ public:
     // "postgresql://pos@127.0.0.1:<port>/<name>": the GLOBAL/DBODBCName of a
     // terminal that uses this database.
     QString url(const QString& name) const;
+    // An ODBC data source (DSN) for the database `name` through the
+    // PostgreSQL ODBC driver, written to an odbc.ini of this server (the
+    // environment's ODBCINI/ODBCSYSINI point there).  Empty when the driver is
+    // not installed (tests QSKIP with "skipped: no PostgreSQL ODBC driver").
+    QString odbcDataSource(const QString& name);
     // A fresh database name, unique within this executable.
     QString uniqueDatabaseName(const QString& prefix = QStringLiteral("kasse"));
 

@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "core/journal.h"
+#include "core/programfolder.h"
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
@@ -20,7 +21,12 @@ private slots:
 
     void connectFailures_data();
     void connectFailures();
+    void serverConnectFailures_data();
+    void serverConnectFailures();
+    void connectOpens_data();
+    void connectOpens();
     void connectKeepsAnOpenConnection();
+    void odbcDataSource();
     void protocolConnectionNeedsTheFile();
 
     void journalLineAndStamp_data();
@@ -36,6 +42,10 @@ private slots:
     void failingUpgradeStatementIsNotRecordedAsDone();
     void shippedDatabaseUpgradesToProgramVersion_data();
     void shippedDatabaseUpgradesToProgramVersion();
+    void upgradeWithoutConnectionDoesNothing();
+    void upgradePause_data();
+    void upgradePause();
+    void screenKeepsRunningDuringUpgradePause();
 
     void executeSqlFile_data();
     void executeSqlFile();
@@ -127,6 +137,108 @@ void TestDatabaseLayer::connectFailures() {
     if (!fileBytes.isEmpty()) QCOMPARE(db.folder().readFile(source), fileBytes);
     // The start-up's second attempt fails the same way.
     QVERIFY(!reopenDatabase());
+}
+
+void TestDatabaseLayer::serverConnectFailures_data() {
+    QTest::addColumn<QString>("url"); // %1: the test server's port
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("wrong password") << "postgresql://pos@127.0.0.1:%1/postgres"
+                                    << "falsch"
+                                    << "password";
+    QTest::newRow("no password") << "postgresql://pos@127.0.0.1:%1/postgres"
+                                 << ""
+                                 << "password";
+    QTest::newRow("unknown user") << "postgresql://niemand@127.0.0.1:%1/postgres"
+                                  << "kasse-test"
+                                  << "niemand";
+    QTest::newRow("unknown database") << "postgresql://pos@127.0.0.1:%1/gibtsnicht"
+                                      << "kasse-test"
+                                      << "gibtsnicht";
+}
+
+void TestDatabaseLayer::serverConnectFailures() {
+    QFETCH(QString, url);
+    QFETCH(QString, password);
+    QFETCH(QString, cause);
+    KASSE_SKIP_WITHOUT_PG();
+    TempProgramFolder folder;
+    writeSetting("GLOBAL", "DBConn", "ODBC");
+    writeSetting("GLOBAL", "DBODBCName", url.arg(PgServer::shared().port()));
+    writeSetting("GLOBAL", "DBODBCPass",
+                 scrambleText(password, scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+    QString error;
+    const bool opened = connectDatabase(&error);
+    QVERIFY(!opened);
+    QVERIFY2(error.contains(cause), qPrintable(error));
+    QVERIFY2(password.isEmpty() || !error.contains(password), qPrintable(error));
+    closeDatabaseConnections();
+}
+
+void TestDatabaseLayer::connectOpens_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("source"); // DBPath, or DBODBCName for a server ("%1": port, "%2": database)
+    QTest::newRow("relative path with backslashes") << TestBackend::SQLite << "data\\db_source.mdb";
+    QTest::newRow("absolute path") << TestBackend::SQLite << "";
+    QTest::newRow("path with blanks and #") << TestBackend::SQLite << "data/mein Ordner #1/kasse.mdb";
+    QTest::newRow("postgresql url") << TestBackend::PostgreSQL << "postgresql://pos@127.0.0.1:%1/%2";
+    QTest::newRow("postgres url with options")
+        << TestBackend::PostgreSQL << "postgres://pos@127.0.0.1:%1/%2?sslmode=disable&application_name=kasse";
+}
+
+void TestDatabaseLayer::connectOpens() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, source);
+    TestDatabase db(backend, false);
+    if (db.skipped()) QSKIP("skipped: no PostgreSQL");
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    if (backend == TestBackend::PostgreSQL) {
+        writeSetting("GLOBAL", "DBODBCName", source.arg(PgServer::shared().port()).arg(db.serverDatabase()));
+    } else if (!source.isEmpty()) {
+        const QString target = appPath(source);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::exists(target)) QVERIFY(QFile::copy(db.folder().file("data/db_source.mdb"), target));
+        writeSetting("GLOBAL", "DBPath", source);
+    }
+    QString error;
+    QVERIFY2(connectDatabase(&error), qPrintable(error));
+    QCOMPARE(readDbVersion(), QString("3.4.12"));
+    QVERIFY(reopenDatabase());
+    // A lost connection is opened again with the same settings.
+    objConn().close();
+    QVERIFY2(reopenDatabase(&error), qPrintable(error));
+    QCOMPARE(readDbVersion(), QString("3.4.12"));
+}
+
+void TestDatabaseLayer::odbcDataSource() {
+    // A DSN (here: the PostgreSQL ODBC driver) named in GLOBAL/DBODBCName, with
+    // its password scrambled in GLOBAL/DBODBCPass.
+    KASSE_TEST_DATABASE(db, TestBackend::PostgreSQL);
+    closeDatabaseConnections();
+    const QString dsn = PgServer::shared().odbcDataSource(db.serverDatabase());
+    if (dsn.isEmpty()) QSKIP("skipped: no PostgreSQL ODBC driver");
+    writeSetting("GLOBAL", "DBODBCName", dsn);
+    writeSetting("GLOBAL", "DBODBCPass",
+                 scrambleText("falsch", scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+    QString error;
+    QVERIFY(!connectDatabase(&error));
+    QVERIFY2(error.contains(dsn), qPrintable(error));
+    writeSetting(
+        "GLOBAL", "DBODBCPass",
+        scrambleText(PgServer::shared().password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+    QVERIFY2(connectDatabase(&error), qPrintable(error));
+    QVERIFY(openProtokolConnection());
+    QCOMPARE(sql::backend(objConn()), sql::Backend::Odbc);
+    QCOMPARE(readDbVersion(), QString("3.4.12"));
+    QString message;
+    checkSchemaUpgrade(&message);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(readDbVersion(), QString("3.4.13"));
+    QCOMPARE(auditLines(), (QStringList{"Update Version :3.4.13", "Update Version :3.4.13"}));
+    const QDateTime t(QDate(2026, 2, 3), QTime(4, 5, 6));
+    QVERIFY(sql::exec(objConn(), "INSERT INTO tbl_bestellungen (Rechnungsnr, Datum) VALUES ('1', ?)",
+                      {sql::dateValue(objConn(), t)}, &error));
+    QCOMPARE(sql::readDate(sql::scalar(objConn(), "SELECT Datum FROM tbl_bestellungen")), t);
 }
 
 void TestDatabaseLayer::connectKeepsAnOpenConnection() {
@@ -381,6 +493,48 @@ void TestDatabaseLayer::shippedDatabaseUpgradesToProgramVersion() {
     // The next start finds the database current and runs nothing.
     checkSchemaUpgrade(&message);
     QCOMPARE(auditLines().size(), 2);
+}
+
+void TestDatabaseLayer::upgradeWithoutConnectionDoesNothing() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    QFile::copy(folder.file("defaultbackup/protokol.posdb"), folder.file("data/protokol.posdb"));
+    QVERIFY(openProtokolConnection());
+    QString message;
+    checkSchemaUpgrade(&message);
+    QVERIFY2(message.contains("nicht geöffnet"), qPrintable(message));
+    QCOMPARE(auditLines(), QStringList{});
+    closeDatabaseConnections();
+}
+
+void TestDatabaseLayer::upgradePause_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pause");
+    QTest::newRow("nothing affected") << 0 << 333;
+    QTest::newRow("100 rows") << 100 << 333;
+    QTest::newRow("101 rows") << 101 << 1000;
+}
+
+void TestDatabaseLayer::upgradePause() {
+    QFETCH(int, rows);
+    QFETCH(int, pause);
+    setUpgradePauses(333, 1000);
+    QCOMPARE(upgradePauseFor(rows), pause);
+    setUpgradePauses(0, 0);
+}
+
+void TestDatabaseLayer::screenKeepsRunningDuringUpgradePause() {
+    TestDatabase db(TestBackend::SQLite);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    setUpgradePauses(200, 200);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    QVERIFY(executeUpgradeStatement("UPDATE tbl_artikel SET bestand = 1"));
+    setUpgradePauses(0, 0);
+    QVERIFY(ticks > 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_artikel WHERE bestand = 1"),
+             count("SELECT COUNT(*) FROM tbl_artikel"));
 }
 
 // SQL files ----------------------------------------------------------------------------------

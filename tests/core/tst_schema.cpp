@@ -111,6 +111,7 @@ void TestSchema::bothScriptsMakeTheSameTables() {
         c.setHostName(pg.host());
         c.setPort(pg.port());
         c.setUserName(pg.user());
+        c.setPassword(pg.password());
         c.setDatabaseName(name);
         QVERIFY(c.open());
         compareCatalogs(lite, pgCatalog(c, &pgIndexes));
