@@ -1,0 +1,40 @@
+#include "core/windowregistry.h"
+
+#include <QApplication>
+#include <QtTest>
+
+// Registered the way a subsystem does it, from its own file.
+class RegisteredWindow : public QWidget {};
+KASSE_REGISTER_WINDOW(frmRegisteredForTest, [](QWidget*) -> QWidget* { return new RegisteredWindow; })
+
+class TestWindowRegistry : public QObject {
+    Q_OBJECT
+private slots:
+    void registrations_data();
+    void registrations();
+};
+
+void TestWindowRegistry::registrations_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("static registration") << "frmRegisteredForTest" << true;
+    QTest::newRow("nobody registered it") << "frmNobody" << false;
+}
+
+void TestWindowRegistry::registrations() {
+    QFETCH(QString, name);
+    QFETCH(bool, registered);
+    QCOMPARE(hasProgramWindow(name), registered);
+    std::unique_ptr<QWidget> w(createProgramWindow(name));
+    QCOMPARE(bool(w), registered);
+    if (!w) return;
+    QCOMPARE(w->objectName(), name); // named after the registration
+    w->show();
+    QCOMPARE(findTopLevelWindow(name), w.get());
+    unregisterProgramWindow(name);
+    QVERIFY(!hasProgramWindow(name));
+    QVERIFY(!createProgramWindow(name));
+}
+
+QTEST_MAIN(TestWindowRegistry)
+#include "tst_windowregistry.moc"
