@@ -4,6 +4,7 @@
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "pos/touchbutton.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,18 +26,6 @@ QCursor handCursor() {
         if (!pm.isNull()) return QCursor(pm, 0, 0);
     }
     return QCursor(Qt::PointingHandCursor);
-}
-
-QIcon programIcon(const QString& storedPath) {
-    const QString path = appPath(storedPath);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
-}
-
-void setButtonColour(QPushButton* b, qint64 colourNumber) {
-    const QColor c = colorFromRgbNumber(colourNumber);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; } QPushButton:hover { background-color: %1; }")
-            .arg(c.name()));
 }
 
 QRect toPixels(const QRect& twips) {
@@ -129,11 +118,11 @@ TablePlanPanel::TablePlanPanel(std::function<TischContext()> context, QWidget* p
     connect(m_cmdOrderAusserHaus, &QPushButton::clicked, this,
             [this] { emit newOrderRequested(TakeawayOrder); });
 
-    connect(&m_timer, &QTimer::timeout, this, &TablePlanPanel::timerTick);
+    setRefreshTimer(&m_ownTimer);
 }
 
-QPushButton* TablePlanPanel::menuButton(const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, m_pbTischMenu);
+TouchButton* TablePlanPanel::menuButton(const QString& name, const QString& text) {
+    auto* b = new TouchButton(text, m_pbTischMenu);
     b->setObjectName(name);
     return b;
 }
@@ -147,7 +136,7 @@ void TablePlanPanel::applyTablePlanLayout(const QRectF& frameM1, const TablePlan
     // An order terminal's menu column has no size: it is not seen.
     m_pbTischMenu->setVisible(!layout.pbTischMenu.isEmpty());
     // The menu keys are stacked in the column, at most a navigation key high.
-    const QList<QPushButton*> keys = {m_cmdAllTisch, m_cmdAllOrderTheke, m_cmdAllOrderAusserHaus,
+    const QList<TouchButton*> keys = {m_cmdAllTisch, m_cmdAllOrderTheke, m_cmdAllOrderAusserHaus,
                                       m_cmdOrderTheke, m_cmdOrderAusserHaus};
     const int keyHeight =
         qMin(m_pbTischMenu->height() / int(keys.size()), twipsToPixels(QRectF(0, 0, 0, 1200)).height());
@@ -276,17 +265,13 @@ void TablePlanPanel::showTischGrid(qint64 currentBonNr) {
 }
 
 void TablePlanPanel::setMenuPictures(int active) {
-    m_cmdAllTisch->setIcon(
-        programIcon(active == TableOrder ? "images\\btn_Tische_akt.ico" : "images\\btn_Tische_unakt.ico"));
-    m_cmdAllOrderTheke->setIcon(programIcon(active == CounterOrder
-                                                ? "images\\btn_alle_bestell_theke_akt.ico"
-                                                : "images\\btn_alle_bestell_theke_unakt.ico"));
-    m_cmdAllOrderAusserHaus->setIcon(programIcon(active == TakeawayOrder
-                                                     ? "images\\btn_alle_bestell_aHaus_akt.ico"
-                                                     : "images\\btn_alle_bestell_aHaus_unakt.ico"));
-    setButtonColour(m_cmdAllTisch, active == TableOrder ? kMenuActive : kMenuInactive);
-    setButtonColour(m_cmdAllOrderTheke, active == CounterOrder ? kMenuActive : kMenuInactive);
-    setButtonColour(m_cmdAllOrderAusserHaus, active == TakeawayOrder ? kMenuActive : kMenuInactive);
+    const auto mark = [](TouchButton* b, bool isActive, const QString& picture) {
+        b->setPictures(appPath("images\\" + picture + (isActive ? "_akt.ico" : "_unakt.ico")));
+        b->setBackAndHoverColor(isActive ? kMenuActive : kMenuInactive);
+    };
+    mark(m_cmdAllTisch, active == TableOrder, "btn_Tische");
+    mark(m_cmdAllOrderTheke, active == CounterOrder, "btn_alle_bestell_theke");
+    mark(m_cmdAllOrderAusserHaus, active == TakeawayOrder, "btn_alle_bestell_aHaus");
 }
 
 void TablePlanPanel::showParkingOrders(int settMode) {
@@ -336,14 +321,20 @@ void TablePlanPanel::selectTisch(int index) {
     }
 }
 
+void TablePlanPanel::setRefreshTimer(QTimer* timer) {
+    if (m_timer) disconnect(m_timer, &QTimer::timeout, this, &TablePlanPanel::timerTick);
+    m_timer = timer;
+    connect(m_timer, &QTimer::timeout, this, &TablePlanPanel::timerTick);
+}
+
 void TablePlanPanel::startRefresh() {
-    if (m_timer.isActive()) return;
-    m_timer.setInterval(2000);
-    m_timer.start();
+    if (!m_timer || m_timer->isActive()) return;
+    m_timer->setInterval(2000);
+    m_timer->start();
 }
 
 void TablePlanPanel::stopRefresh() {
-    m_timer.stop();
+    m_timer->stop();
 }
 
 void TablePlanPanel::timerTick() {

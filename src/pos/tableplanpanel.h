@@ -8,11 +8,11 @@
 
 #include "pos/poslayout.h"
 #include "pos/tableplan.h"
+#include "pos/touchbutton.h"
 
 #include <QLabel>
 #include <QList>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -66,9 +66,13 @@ public:
     void showParkingOrders(int settMode);
     void listParkingOrders(int settMode);
 
+    // The refresh runs on the screen's Timer1 once it is handed over here
+    // (the screen stops it at log-off, exit and office), else on a timer of
+    // the panel's own.
+    void setRefreshTimer(QTimer* timer);
     void startRefresh();
     void stopRefresh();
-    bool isRefreshing() const { return m_timer.isActive(); }
+    bool isRefreshing() const { return m_timer && m_timer->isActive(); }
 
     // Children by the names the screen gives them.
     TischLabel* tischLabel(int index) const { return m_tische.value(index); }
@@ -79,11 +83,11 @@ public:
     QWidget* pbAktTheke() const { return m_pbAktTheke; }
     QWidget* pbAktBestell() const { return m_pbAktBestell; }
     QWidget* pbTischMenu() const { return m_pbTischMenu; }
-    QPushButton* cmdAllTisch() const { return m_cmdAllTisch; }
-    QPushButton* cmdAllOrderTheke() const { return m_cmdAllOrderTheke; }
-    QPushButton* cmdAllOrderAusserHaus() const { return m_cmdAllOrderAusserHaus; }
-    QPushButton* cmdOrderTheke() const { return m_cmdOrderTheke; }
-    QPushButton* cmdOrderAusserHaus() const { return m_cmdOrderAusserHaus; }
+    TouchButton* cmdAllTisch() const { return m_cmdAllTisch; }
+    TouchButton* cmdAllOrderTheke() const { return m_cmdAllOrderTheke; }
+    TouchButton* cmdAllOrderAusserHaus() const { return m_cmdAllOrderAusserHaus; }
+    TouchButton* cmdOrderTheke() const { return m_cmdOrderTheke; }
+    TouchButton* cmdOrderAusserHaus() const { return m_cmdOrderAusserHaus; }
     int tischMenge() const { return int(m_tische.size()); }
     int maxOrder() const { return m_maxOrder; }
     // Refreshes done by the timer (what networked terminals see change).
@@ -116,24 +120,25 @@ private:
     void timerTick();
     static bool askTakeoverBox();
     void setMenuPictures(int active);
-    QPushButton* menuButton(const QString& name, const QString& text);
+    TouchButton* menuButton(const QString& name, const QString& text);
 
     std::function<TischContext()> m_context;
     QWidget* m_pbAktTische;
     QWidget* m_pbAktTheke;
     QWidget* m_pbAktBestell;
     QWidget* m_pbTischMenu;
-    QPushButton* m_cmdAllTisch;
-    QPushButton* m_cmdAllOrderTheke;
-    QPushButton* m_cmdAllOrderAusserHaus;
-    QPushButton* m_cmdOrderTheke;
-    QPushButton* m_cmdOrderAusserHaus;
+    TouchButton* m_cmdAllTisch;
+    TouchButton* m_cmdAllOrderTheke;
+    TouchButton* m_cmdAllOrderAusserHaus;
+    TouchButton* m_cmdOrderTheke;
+    TouchButton* m_cmdOrderAusserHaus;
     QList<TischLabel*> m_tische;
     QList<QLabel*> m_reserv;
     QList<TischLabel*> m_theke;
     QList<TischLabel*> m_ausser;
     QMap<qint64, QString> m_logins; // login names of the operators seen on the plan
-    QTimer m_timer;
+    QTimer m_ownTimer;
+    QPointer<QTimer> m_timer;
     int m_tischCols = 5;
     int m_tischRows = 6;
     int m_maxOrder = 60;
