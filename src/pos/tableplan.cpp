@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -23,50 +24,22 @@ qint64 toInt64(const QVariant& v) {
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-QDateTime toDateTime(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
-    const QString text = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
-    if (!dt.isValid()) dt = QDateTime::fromString(text, Qt::ISODate);
-    return dt;
-}
-
-bool isSqlite(const QSqlDatabase& db) {
-    return db.driverName() == QLatin1String("QSQLITE");
-}
-
-QVariant dateValue(const QSqlDatabase& db, const QDateTime& dt) {
-    if (isSqlite(db)) return dt.toString("yyyy-MM-dd HH:mm:ss");
-    return dt;
-}
-
 QString sqlErrorText(const QSqlError& e) {
     return e.nativeErrorCode() + " : " + (e.databaseText().isEmpty() ? e.text() : e.databaseText());
 }
 
 // Runs `work` inside one transaction that keeps other terminals from drawing
-// numbers or opening orders at the same time: SQLite takes the write lock at
-// BEGIN, PostgreSQL a lock on tbl_tische that only readers share.
+// numbers or opening orders at the same time (SQLite's write lock, a lock on
+// tbl_tische on a server; plain reads go on).
 bool inOrderTransaction(const QSqlDatabase& db, const std::function<bool(QString*)>& work, QString* error) {
-    QSqlQuery q(db);
-    const bool sqlite = isSqlite(db);
-    if (!q.exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN")) {
-        if (error) *error = sqlErrorText(q.lastError());
+    sql::NumberTransaction tx(db, {QStringLiteral("tbl_tische")});
+    if (!tx.isActive()) {
+        if (error) *error = tx.error();
         return false;
     }
-    if (!sqlite && !q.exec("LOCK TABLE tbl_tische IN SHARE ROW EXCLUSIVE MODE")) {
-        if (error) *error = sqlErrorText(q.lastError());
-        q.exec("ROLLBACK");
-        return false;
-    }
-    if (!work(error)) {
-        q.exec("ROLLBACK");
-        return false;
-    }
-    if (!q.exec("COMMIT")) {
-        if (error) *error = sqlErrorText(q.lastError());
-        q.exec("ROLLBACK");
+    if (!work(error)) return false; // rolled back by tx
+    if (!tx.commit()) {
+        if (error) *error = tx.error();
         return false;
     }
     return true;
@@ -114,7 +87,7 @@ bool insertOrderRow(const TischContext& ctx, qint64 tischNr, qint64 bonNr, int o
                      "INSERT INTO tbl_tische (EbeneID, TischNr, PersonalID, BonNr, Datum, settMode, aktive, "
                      "TischAlias, KassenID) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)",
                      {ctx.ebeneID.trimmed().toLongLong(), tischNr, ctx.operatorNumber(), bonNr,
-                      dateValue(ctx.db, QDateTime::currentDateTime()), orderMode, *alias, ctx.kassenID},
+                      sql::dateValue(ctx.db, QDateTime::currentDateTime()), orderMode, *alias, ctx.kassenID},
                      error);
 }
 
@@ -216,7 +189,8 @@ std::optional<QList<TischPlanCell>> readTischPlan(const QSqlDatabase& db, int ti
             cell.personalID = toInt64(q.value(2));
             cell.kassenID = int(toInt64(q.value(3)));
         } else {
-            cell.reservations.append({toDateTime(q.value(4)), toDateTime(q.value(5)), q.value(6).toString()});
+            cell.reservations.append(
+                {sql::readDate(q.value(4)), sql::readDate(q.value(5)), q.value(6).toString()});
         }
     }
     return cells;

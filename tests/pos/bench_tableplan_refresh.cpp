@@ -17,10 +17,9 @@ private slots:
 };
 
 void BenchTablePlanRefresh::refresh() {
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    KASSE_TISCH_DB(t, TestBackend::SQLite);
     writeSetting("GLOBAL", "TischMenge", "200");
-    t.exec("BEGIN");
+    QVERIFY(t.db().transaction());
     for (int n = 1; n <= 100; ++n) {
         const int kasse = n % 3 == 0 ? 2 : 1;
         t.addOrder(n * 2, n * 2, 1, kasse * 10 + 8 * 10 + n % 4, kasse);
@@ -29,7 +28,7 @@ void BenchTablePlanRefresh::refresh() {
     }
     for (int n = 1; n <= 200; n += 7)
         t.addReservation(n, QDateTime::currentDateTime().addDays(1), QDateTime(), "Gast");
-    t.exec("COMMIT");
+    QVERIFY(t.db().commit());
     QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp"), qint64(2000));
 
     TablePlanPanel panel([&] {

@@ -1,27 +1,33 @@
 #pragma once
 
-// A fresh copy of the shipped main database in a temporary program folder,
-// with as many connections to it as a test needs (each one a terminal).
+// A terminal on a fresh copy of the shipped installation (SQLite file or a
+// PostgreSQL database, see TestDatabase), with as many further connections to
+// the same database as a test needs (each one another terminal).
 
-#include "testsupport.h"
+#include "dbfixture.h"
 
+#include "core/database.h"
+
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class TischTestDb {
 public:
-    TischTestDb();
+    explicit TischTestDb(TestBackend backend = TestBackend::SQLite);
     ~TischTestDb();
-    bool isValid() const { return m_valid; }
-    QString error() const { return m_error; }
-    const TempProgramFolder& folder() const { return m_folder; }
-    // The database file (for connections made in other threads).
-    QString path() const { return m_path; }
-    // The first connection.
+    bool skipped() const { return m_db.skipped(); }
+    bool isValid() const { return m_db.ok(); }
+    QString error() const { return m_db.error(); }
+    TempProgramFolder& folder() { return m_db.folder(); }
+    // The main connection (objConn).
     QSqlDatabase db() const;
-    // Another connection to the same database (opened on first use).
+    // Another connection to the same database, opened on first use.
     QSqlDatabase connection(const QString& name);
+    // What a connection in another thread opens with.
+    DatabaseSettings settings() const { return m_settings; }
 
     // Test rows; every value bound.  Fails the running test on an error.
     void exec(const QString& statement, const QVariantList& values = {}) const;
@@ -34,9 +40,13 @@ public:
                         int kassenID = 1) const;
 
 private:
-    TempProgramFolder m_folder;
-    QString m_path;
+    TestDatabase m_db;
+    DatabaseSettings m_settings;
     QStringList m_names;
-    bool m_valid = false;
-    QString m_error;
 };
+
+// Skips without PostgreSQL, fails the test when the database cannot be made.
+#define KASSE_TISCH_DB(var, backend)                                                                         \
+    TischTestDb var(backend);                                                                                \
+    if (var.skipped()) QSKIP("skipped: no PostgreSQL");                                                      \
+    QVERIFY2(var.isValid(), qPrintable(var.error()))

@@ -29,6 +29,12 @@ TischContext contextFor(const TischTestDb& t, int kassenID, int kassenStatus, co
     return ctx;
 }
 
+void backendRows() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(backendLabel(b).toUtf8()) << b;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TischReservation)
@@ -44,17 +50,23 @@ private slots:
     void orderNumber();
     void newOrderNumbers_data();
     void newOrderNumbers();
+    void allNumbersTaken_data() { backendRows(); }
     void allNumbersTaken();
+    void openTischWritesOneRow_data() { backendRows(); }
     void openTischWritesOneRow();
     void freeing_data();
     void freeing();
+    void captions_data() { backendRows(); }
     void captions();
     void reservText_data();
     void reservText();
+    void readPlanLastRowDecides_data() { backendRows(); }
     void readPlanLastRowDecides();
     void geometry_data();
     void geometry();
+    void parkingOrders_data() { backendRows(); }
     void parkingOrders();
+    void selectAndTakeOver_data() { backendRows(); }
     void selectAndTakeOver();
 };
 
@@ -155,17 +167,23 @@ void TestTablePlan::orderNumber() {
 }
 
 void TestTablePlan::newOrderNumbers_data() {
+    QTest::addColumn<TestBackend>("backend");
     QTest::addColumn<int>("kasse");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QList<qint64>>("openNumbers"); // open orders of mode 2 on terminal 1 and others
     QTest::addColumn<qint64>("bonNr");
     QTest::addColumn<int>("alias");
-    QTest::newRow("first counter order") << 1 << 2 << QList<qint64>{} << qint64(121) << 1;
-    QTest::newRow("121 open") << 1 << 2 << QList<qint64>{121} << qint64(122) << 2;
-    QTest::newRow("123 paid while 121, 122 open")
-        << 1 << 2 << QList<qint64>{121, 122, 124} << qint64(123) << 4;
-    QTest::newRow("takeaway beside counter orders") << 1 << 3 << QList<qint64>{121, 122} << qint64(131) << 1;
-    QTest::newRow("terminal 2 shares the aliases") << 2 << 2 << QList<qint64>{121, 122} << qint64(221) << 3;
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "first counter order"))
+            << b << 1 << 2 << QList<qint64>{} << qint64(121) << 1;
+        QTest::newRow(rowName(b, "121 open")) << b << 1 << 2 << QList<qint64>{121} << qint64(122) << 2;
+        QTest::newRow(rowName(b, "123 paid while 121, 122 open"))
+            << b << 1 << 2 << QList<qint64>{121, 122, 124} << qint64(123) << 4;
+        QTest::newRow(rowName(b, "takeaway beside counter orders"))
+            << b << 1 << 3 << QList<qint64>{121, 122} << qint64(131) << 1;
+        QTest::newRow(rowName(b, "terminal 2 shares the aliases"))
+            << b << 2 << 2 << QList<qint64>{121, 122} << qint64(221) << 3;
+    }
 }
 
 void TestTablePlan::newOrderNumbers() {
@@ -174,8 +192,8 @@ void TestTablePlan::newOrderNumbers() {
     QFETCH(QList<qint64>, openNumbers);
     QFETCH(qint64, bonNr);
     QFETCH(int, alias);
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QFETCH(TestBackend, backend);
+    KASSE_TISCH_DB(t, backend);
     for (int i = 0; i < openNumbers.size(); ++i)
         t.addOrder(openNumbers[i], openNumbers[i], 2, 181, 1, 1, i + 1);
     Sent sent;
@@ -197,12 +215,12 @@ void TestTablePlan::newOrderNumbers() {
 }
 
 void TestTablePlan::allNumbersTaken() {
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
-    t.exec("BEGIN");
+    QFETCH(TestBackend, backend);
+    KASSE_TISCH_DB(t, backend);
+    QVERIFY(t.db().transaction());
     for (int n = 1; n <= 1000; ++n)
         t.addOrder(::orderNumber(1, 2, n), ::orderNumber(1, 2, n), 2, 181, 1, 1, n);
-    t.exec("COMMIT");
+    QVERIFY(t.db().commit());
     Sent sent;
     const TischContext ctx = contextFor(t, 1, 1, "181", &sent);
     const OpenedOrder counter = newThekeOrder(ctx);
@@ -219,8 +237,8 @@ void TestTablePlan::allNumbersTaken() {
 // --- Opening and freeing -------------------------------------------------------
 
 void TestTablePlan::openTischWritesOneRow() {
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QFETCH(TestBackend, backend);
+    KASSE_TISCH_DB(t, backend);
     Sent sent;
     const TischContext ctx = contextFor(t, 1, 2, "182", &sent);
     const OpenedOrder first = openTisch(ctx, 5, 5, TableOrder);
@@ -246,6 +264,7 @@ void TestTablePlan::openTischWritesOneRow() {
 }
 
 void TestTablePlan::freeing_data() {
+    QTest::addColumn<TestBackend>("backend");
     QTest::addColumn<QString>("call");     // removeEmpty or freeTisch
     QTest::addColumn<int>("kassenStatus"); // of this terminal (1)
     QTest::addColumn<int>("rowKasse");     // terminal of the order row
@@ -254,20 +273,23 @@ void TestTablePlan::freeing_data() {
     QTest::addColumn<bool>("rowGone");
     QTest::addColumn<int>("snapshots");
     QTest::addColumn<QStringList>("message");
-    QTest::newRow("empty order removed, main till snapshot")
-        << "removeEmpty" << 1 << 1 << 0 << false << true << 1 << QStringList();
-    QTest::newRow("empty order removed, single till")
-        << "removeEmpty" << 0 << 1 << 0 << false << true << 0 << QStringList();
-    QTest::newRow("order with lines kept")
-        << "removeEmpty" << 1 << 1 << 2 << false << false << 0 << QStringList();
-    QTest::newRow("other terminal's empty order kept")
-        << "removeEmpty" << 1 << 2 << 0 << false << false << 1 << QStringList();
-    QTest::newRow("reservation never removed")
-        << "removeEmpty" << 1 << 1 << 0 << true << true << 1 << QStringList();
-    QTest::newRow("last line cancelled, networked")
-        << "freeTisch" << 2 << 1 << 0 << false << true << 0 << QStringList{"2", "1", "0", "5", "5", "181"};
-    QTest::newRow("last line cancelled, single till")
-        << "freeTisch" << 0 << 1 << 0 << false << true << 0 << QStringList();
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "empty order removed, main till snapshot"))
+            << b << "removeEmpty" << 1 << 1 << 0 << false << true << 1 << QStringList();
+        QTest::newRow(rowName(b, "empty order removed, single till"))
+            << b << "removeEmpty" << 0 << 1 << 0 << false << true << 0 << QStringList();
+        QTest::newRow(rowName(b, "order with lines kept"))
+            << b << "removeEmpty" << 1 << 1 << 2 << false << false << 0 << QStringList();
+        QTest::newRow(rowName(b, "other terminal's empty order kept"))
+            << b << "removeEmpty" << 1 << 2 << 0 << false << false << 1 << QStringList();
+        QTest::newRow(rowName(b, "reservation never removed"))
+            << b << "removeEmpty" << 1 << 1 << 0 << true << true << 1 << QStringList();
+        QTest::newRow(rowName(b, "last line cancelled, networked"))
+            << b << "freeTisch" << 2 << 1 << 0 << false << true << 0
+            << QStringList{"2", "1", "0", "5", "5", "181"};
+        QTest::newRow(rowName(b, "last line cancelled, single till"))
+            << b << "freeTisch" << 0 << 1 << 0 << false << true << 0 << QStringList();
+    }
 }
 
 void TestTablePlan::freeing() {
@@ -279,8 +301,8 @@ void TestTablePlan::freeing() {
     QFETCH(bool, rowGone);
     QFETCH(int, snapshots);
     QFETCH(QStringList, message);
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QFETCH(TestBackend, backend);
+    KASSE_TISCH_DB(t, backend);
     t.addOrder(5, 5, 1, 181, rowKasse);
     t.addOrder(6, 6, 1, 181, 1); // another order that must stay
     t.addLine(6, 1, 2.5);
@@ -311,8 +333,8 @@ void TestTablePlan::captions() {
     QCOMPARE(tischCaption(7, "Terrasse"), QString("Terrasse"));
     QCOMPARE(tischLabelText(" Tisch 7", " Kasse: 2"), QString(" Tisch 7\r\n Kasse: 2"));
     QCOMPARE(tischLabelText(" Tisch 7\r\n Kasse: 2", ""), QString(" Tisch 7\r\n"));
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QFETCH(TestBackend, backend);
+    KASSE_TISCH_DB(t, backend);
     t.exec("INSERT INTO tbl_tisch_settings (t_Nr, t_name) VALUES (3, 'Bar'), (31, 'Keller'), (4, NULL)");
     const QMap<int, QString> names = readTischNames(t.db(), 30);
     QCOMPARE(names.value(3), QString("Bar"));
@@ -349,8 +371,8 @@ void TestTablePlan::reservText() {
 }
 
 void TestTablePlan::readPlanLastRowDecides() {
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QFETCH(TestBackend, backend);
+    KASSE_TISCH_DB(t, backend);
     t.addOrder(2, 2, 1, 181, 1);
     t.addOrder(2, 2, 1, 282, 2); // the same table open on terminal 2: read last, it decides
     t.addOrder(4, 4, 1, 183, 0);
@@ -397,8 +419,8 @@ void TestTablePlan::geometry() {
 // --- Badges, counts, takeover ----------------------------------------------------
 
 void TestTablePlan::parkingOrders() {
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QFETCH(TestBackend, backend);
+    KASSE_TISCH_DB(t, backend);
     t.addOrder(121, 121, 2, 181, 1, 1, 4);
     t.addOrder(122, 122, 2, 181, 1, 0, 5); // no line yet: not counted
     t.addOrder(123, 123, 2, 182, 1, 1, 6); // another waiter's
@@ -425,8 +447,8 @@ void TestTablePlan::parkingOrders() {
 }
 
 void TestTablePlan::selectAndTakeOver() {
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QFETCH(TestBackend, backend);
+    KASSE_TISCH_DB(t, backend);
     t.addOrder(3, 3, 1, 382, 3);
     t.addLine(3, 1, 2.0, "382");
     t.addLine(3, 2, 1.0, "382");

@@ -16,25 +16,19 @@ namespace {
 enum class Race { SameTable, CounterOrders };
 
 // One terminal: its own connection, made and used in its own thread.
-OpenedOrder runTerminal(const QString& path, int kassenID, Race race, std::barrier<>& start) {
+OpenedOrder runTerminal(const DatabaseSettings& settings, int kassenID, Race race, std::barrier<>& start) {
     const QString name = "terminal_" + QUuid::createUuid().toString(QUuid::Id128);
     OpenedOrder result;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-        db.setDatabaseName(path);
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-        const bool opened = db.open();
+        const bool opened = openDatabaseConnection(name, settings, &result.error);
         TischContext ctx;
-        ctx.db = db;
+        ctx.db = QSqlDatabase::database(name, false);
         ctx.kassenID = kassenID;
         ctx.kassenStatus = 1;
         ctx.kellnerID = QString::number(kassenID) + "81";
         start.arrive_and_wait();
-        if (opened)
-            result = race == Race::SameTable ? openTisch(ctx, 5, 5, TableOrder) : newThekeOrder(ctx);
-        else
-            result.error = db.lastError().text();
-        db.close();
+        if (opened) result = race == Race::SameTable ? openTisch(ctx, 5, 5, TableOrder) : newThekeOrder(ctx);
+        ctx.db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return result;
@@ -50,27 +44,32 @@ private slots:
 };
 
 void TestTablePlanConcurrency::bothOpenAtOnce_data() {
+    QTest::addColumn<TestBackend>("backend");
     QTest::addColumn<int>("race");
     QTest::addColumn<int>("kasseA");
     QTest::addColumn<int>("kasseB");
-    QTest::newRow("table 5 on terminals 1 and 2") << int(Race::SameTable) << 1 << 2;
-    QTest::newRow("counter orders on terminals 1 and 2") << int(Race::CounterOrders) << 1 << 2;
-    QTest::newRow("counter orders on two connections of terminal 1") << int(Race::CounterOrders) << 1 << 1;
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "table 5 on terminals 1 and 2")) << b << int(Race::SameTable) << 1 << 2;
+        QTest::newRow(rowName(b, "counter orders on terminals 1 and 2"))
+            << b << int(Race::CounterOrders) << 1 << 2;
+        QTest::newRow(rowName(b, "counter orders on two connections of terminal 1"))
+            << b << int(Race::CounterOrders) << 1 << 1;
+    }
 }
 
 void TestTablePlanConcurrency::bothOpenAtOnce() {
+    QFETCH(TestBackend, backend);
     QFETCH(int, race);
     QFETCH(int, kasseA);
     QFETCH(int, kasseB);
-    TischTestDb t;
-    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    KASSE_TISCH_DB(t, backend);
     // Many rounds, each started by a barrier, so that the two draws really overlap.
     for (int round = 0; round < 25; ++round) {
         t.exec("DELETE FROM tbl_tische");
         std::barrier start(2);
         OpenedOrder a, b;
-        std::thread ta([&] { a = runTerminal(t.path(), kasseA, Race(race), start); });
-        std::thread tb([&] { b = runTerminal(t.path(), kasseB, Race(race), start); });
+        std::thread ta([&] { a = runTerminal(t.settings(), kasseA, Race(race), start); });
+        std::thread tb([&] { b = runTerminal(t.settings(), kasseB, Race(race), start); });
         ta.join();
         tb.join();
         QVERIFY2(a.error.isEmpty() && b.error.isEmpty(), qPrintable(a.error + b.error));

@@ -46,6 +46,7 @@ class TestTablePlanPanel : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void otherTerminalWithinOneRefresh_data();
     void otherTerminalWithinOneRefresh();
     void touchTable_data();
     void touchTable();
@@ -59,13 +60,22 @@ private:
 };
 
 void TestTablePlanPanel::init() {
+    m_db.reset(); // the installation before goes first: both use the main connection
     m_db = std::make_unique<TischTestDb>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     writeSetting("GLOBAL", "TischMenge", "30");
 }
 
+void TestTablePlanPanel::otherTerminalWithinOneRefresh_data() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(backendLabel(b).toUtf8()) << b;
+}
+
 void TestTablePlanPanel::otherTerminalWithinOneRefresh() {
-    TischTestDb& t = *m_db;
+    QFETCH(TestBackend, backend);
+    m_db.reset(); // one installation at a time
+    KASSE_TISCH_DB(t, backend);
     t.exec("INSERT INTO tbl_tisch_settings (t_Nr, t_name) VALUES (3, 'Fenster')");
     const TischContext one = terminal(t.db(), 1, 1, "181");
     const TischContext two = terminal(t.connection("terminal2"), 2, 2, "281");
