@@ -2,6 +2,7 @@
 
 #include "pos/tableplan.h"
 
+#include "core/sqldialect.h"
 #include "tischtestdb.h"
 
 #include <QSqlDatabase>
@@ -14,24 +15,41 @@
 namespace {
 
 enum class Race { SameTable, CounterOrders };
+constexpr int kRounds = 25;
 
-// One terminal: its own connection, made and used in its own thread.
-OpenedOrder runTerminal(const DatabaseSettings& settings, int kassenID, Race race, std::barrier<>& start) {
+struct Round {
+    OpenedOrder a, b;
+    qint64 rows = -1; // order rows after both terminals ran
+};
+
+// One terminal: its own connection, made and used in its own thread, which
+// runs one opening per round.  Every round starts at the same barrier as the
+// other terminal's, so that the two really overlap; between rounds the test
+// empties tbl_tische.
+void runTerminal(const DatabaseSettings& settings, int kassenID, Race race, std::barrier<>& sync,
+                 QList<OpenedOrder>& results) {
     const QString name = "terminal_" + QUuid::createUuid().toString(QUuid::Id128);
-    OpenedOrder result;
     {
-        const bool opened = openDatabaseConnection(name, settings, &result.error);
+        QString error;
+        const bool opened = openDatabaseConnection(name, settings, &error);
         TischContext ctx;
         ctx.db = QSqlDatabase::database(name, false);
         ctx.kassenID = kassenID;
         ctx.kassenStatus = 1;
         ctx.kellnerID = QString::number(kassenID) + "81";
-        start.arrive_and_wait();
-        if (opened) result = race == Race::SameTable ? openTisch(ctx, 5, 5, TableOrder) : newThekeOrder(ctx);
+        for (int round = 0; round < kRounds; ++round) {
+            sync.arrive_and_wait(); // start
+            OpenedOrder result;
+            if (!opened)
+                result.error = error;
+            else
+                result = race == Race::SameTable ? openTisch(ctx, 5, 5, TableOrder) : newThekeOrder(ctx);
+            results.append(result);
+            sync.arrive_and_wait(); // done
+        }
         ctx.db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return result;
 }
 
 } // namespace
@@ -63,27 +81,34 @@ void TestTablePlanConcurrency::bothOpenAtOnce() {
     QFETCH(int, kasseA);
     QFETCH(int, kasseB);
     KASSE_TISCH_DB(t, backend);
-    // Many rounds, each started by a barrier, so that the two draws really overlap.
-    for (int round = 0; round < 25; ++round) {
-        t.exec("DELETE FROM tbl_tische");
-        std::barrier start(2);
-        OpenedOrder a, b;
-        std::thread ta([&] { a = runTerminal(t.settings(), kasseA, Race(race), start); });
-        std::thread tb([&] { b = runTerminal(t.settings(), kasseB, Race(race), start); });
-        ta.join();
-        tb.join();
+    std::barrier sync(3); // both terminals and this thread
+    QList<OpenedOrder> resultsA, resultsB;
+    QList<qint64> rows;
+    std::thread ta([&] { runTerminal(t.settings(), kasseA, Race(race), sync, resultsA); });
+    std::thread tb([&] { runTerminal(t.settings(), kasseB, Race(race), sync, resultsB); });
+    for (int round = 0; round < kRounds; ++round) {
+        sql::exec(t.db(), "DELETE FROM tbl_tische");
+        sync.arrive_and_wait(); // start
+        sync.arrive_and_wait(); // done
+        rows.append(t.count("SELECT COUNT(*) FROM tbl_tische"));
+    }
+    ta.join();
+    tb.join();
+    for (int round = 0; round < kRounds; ++round) {
+        const OpenedOrder& a = resultsA[round];
+        const OpenedOrder& b = resultsB[round];
         QVERIFY2(a.error.isEmpty() && b.error.isEmpty(), qPrintable(a.error + b.error));
         QVERIFY(a.bonNr != 0 && b.bonNr != 0);
         if (Race(race) == Race::SameTable) {
             // Exactly one order: one terminal wrote it, the other joined it.
-            QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_tische"), qint64(1));
+            QCOMPARE(rows[round], qint64(1));
             QCOMPARE(int(a.created) + int(b.created), 1);
             QCOMPARE(a.bonNr, qint64(5));
             QCOMPARE(b.bonNr, qint64(5));
             QCOMPARE(a.alias, b.alias);
         } else {
             // Two orders with different numbers and different aliases of the kind.
-            QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_tische"), qint64(2));
+            QCOMPARE(rows[round], qint64(2));
             QVERIFY(a.created && b.created);
             QVERIFY(a.bonNr != b.bonNr);
             QCOMPARE(QSet<int>({a.alias, b.alias}), QSet<int>({1, 2}));
