@@ -180,6 +180,8 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
         db.close();
         return false;
     }
+    q = QSqlQuery();
+    sql::detectOdbcServer(db);
     return true;
 }
 
@@ -483,6 +485,7 @@ bool runUpdateScript(UpgradeReport* report) {
     const QString path = updateFilePath();
     if (!fileExists(path)) return false;
     r.fileFound = true;
+    // An ODBC source on a PostgreSQL server runs the "@postgresql" lines.
     const QString myBackend = sql::backendName(sql::backend(objConn()));
     const QStringList lines = readWholeFile(path).split(QStringLiteral("\r\n"));
     for (int i = 0; i < lines.size(); ++i) {

@@ -79,7 +79,8 @@ bool isDbVersionCurrent();
 // runs "ALTER TABLE tbl_x ADD COLUMN y TEXT(50)" on every backend.  A line
 // meant for one backend names it after the version:
 // "[3.4.13@postgresql] ALTER TABLE tbl_x ADD COLUMN y VARCHAR(50);"
-// ("sqlite", "postgresql" or "odbc"); other backends skip it.
+// ("sqlite", "postgresql" or "odbc"; an ODBC source on a PostgreSQL server
+// counts as "postgresql"); other backends skip it.
 struct UpdateLine {
     bool valid = false;
     QString version;   // "3.4.13"

@@ -1,5 +1,7 @@
 #include "core/sqldialect.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,11 +19,35 @@ QString errorText(const QSqlError& e) {
 }
 } // namespace
 
+namespace {
+// ODBC connections whose server said it is PostgreSQL, by connection name
+// (connections live in several threads).
+QMutex g_odbcMutex;
+QSet<QString> g_odbcPostgres;
+
+bool isOdbcDriver(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QODBC");
+}
+} // namespace
+
+void detectOdbcServer(const QSqlDatabase& db) {
+    if (!isOdbcDriver(db)) return;
+    QSqlQuery q(db);
+    const bool postgres = q.exec(QStringLiteral("SELECT version()")) && q.next() &&
+                          q.value(0).toString().startsWith(QLatin1String("PostgreSQL"));
+    QMutexLocker lock(&g_odbcMutex);
+    if (postgres)
+        g_odbcPostgres.insert(db.connectionName());
+    else
+        g_odbcPostgres.remove(db.connectionName());
+}
+
 Backend backend(const QSqlDatabase& db) {
     const QString d = db.driverName();
     if (d == QLatin1String("QSQLITE")) return Backend::SQLite;
     if (d == QLatin1String("QPSQL")) return Backend::PostgreSQL;
-    return Backend::Odbc;
+    QMutexLocker lock(&g_odbcMutex);
+    return g_odbcPostgres.contains(db.connectionName()) ? Backend::PostgreSQL : Backend::Odbc;
 }
 
 QString backendName(Backend b) {
@@ -43,8 +69,9 @@ QString dateStorageText(const QDateTime& t) {
 QVariant dateValue(const QSqlDatabase& db, const QDateTime& t) {
     if (!t.isValid()) return QVariant(QMetaType(QMetaType::QString));
     // SQLite compares the text; PostgreSQL reads the same text as a timestamp
-    // without any time zone shift, which a bound QDateTime could add.
-    if (backend(db) != Backend::Odbc) return dateStorageText(t);
+    // without any time zone shift, which a bound QDateTime could add.  ODBC
+    // drivers bind a typed timestamp.
+    if (!isOdbcDriver(db)) return dateStorageText(t);
     QDateTime s = t;
     s.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return s;
@@ -116,24 +143,18 @@ NumberTransaction::NumberTransaction(QSqlDatabase db, const QStringList& lockTab
         m_error = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet.");
         return;
     }
-    switch (backend(m_db)) {
-    case Backend::SQLite:
-        m_active = exec(m_db, QStringLiteral("BEGIN IMMEDIATE"), {}, &m_error);
-        return;
-    case Backend::PostgreSQL:
-        if (!exec(m_db, QStringLiteral("BEGIN"), {}, &m_error)) return;
-        m_active = true;
-        if (!lockTables.isEmpty() &&
-            !exec(m_db,
-                  QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(lockTables.join(", ")), {},
-                  &m_error))
-            rollback();
-        return;
-    case Backend::Odbc:
+    if (isOdbcDriver(m_db)) {
         m_active = m_db.transaction();
         if (!m_active) m_error = errorText(m_db.lastError());
-        return;
+    } else {
+        const bool sqlite = backend(m_db) == Backend::SQLite;
+        m_active =
+            exec(m_db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}, &m_error);
     }
+    if (m_active && backend(m_db) == Backend::PostgreSQL && !lockTables.isEmpty() &&
+        !exec(m_db, QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(lockTables.join(", ")),
+              {}, &m_error))
+        rollback();
 }
 
 NumberTransaction::~NumberTransaction() {
@@ -146,7 +167,7 @@ bool NumberTransaction::commit() {
         return false;
     }
     bool ok;
-    if (backend(m_db) == Backend::Odbc) {
+    if (isOdbcDriver(m_db)) {
         ok = m_db.commit();
         if (!ok) m_error = errorText(m_db.lastError());
     } else {
@@ -163,7 +184,7 @@ bool NumberTransaction::commit() {
 void NumberTransaction::rollback() {
     if (!m_active) return;
     m_active = false;
-    if (backend(m_db) == Backend::Odbc)
+    if (isOdbcDriver(m_db))
         m_db.rollback();
     else
         exec(m_db, QStringLiteral("ROLLBACK"));

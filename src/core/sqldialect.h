@@ -16,9 +16,15 @@
 // names, tbl_kategorien.Index, comes from indexColumn().
 namespace sql {
 
+// The SQL a connection speaks: SQLite, PostgreSQL (through QPSQL, or an ODBC
+// data source whose server is PostgreSQL), or another ODBC source (the
+// helpers then write plain SQL and hope for the best).
 enum class Backend { SQLite, PostgreSQL, Odbc };
 
 Backend backend(const QSqlDatabase& db);
+// Asks the server behind an open ODBC connection what it is (the database
+// layer does this on every open; a connection made elsewhere calls it).
+void detectOdbcServer(const QSqlDatabase& db);
 // "sqlite", "postgresql" or "odbc": the marker update.ini lines use to name
 // the backend they are written for.
 QString backendName(Backend b);
@@ -78,10 +84,10 @@ QString forUpdate(const QSqlDatabase& db);
 //
 // SQLite: BEGIN IMMEDIATE takes the file's write lock at once, so a second
 // drawer waits (up to the connection's busy timeout) until the first commits.
-// PostgreSQL: the named tables are locked against other writers
-// (SHARE ROW EXCLUSIVE; plain reads go on) for the whole transaction.  A
-// SELECT ... FOR UPDATE alone is not enough: it cannot lock a MAX() or a free
-// number that no row holds yet.  Other ODBC sources: a plain transaction.
+// PostgreSQL (also through ODBC): the named tables are locked against other
+// writers (SHARE ROW EXCLUSIVE; plain reads go on) for the whole transaction.
+// A SELECT ... FOR UPDATE alone is not enough: it cannot lock a MAX() or a
+// free number that no row holds yet.  Other ODBC sources: a plain transaction.
 // The destructor rolls back what was not committed.  Keep it short and do not
 // pump messages inside it: another handler's statements on the same
 // connection would become part of the transaction.

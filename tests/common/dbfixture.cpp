@@ -9,11 +9,19 @@
 #include <QFile>
 
 QList<TestBackend> testBackends() {
-    return {TestBackend::SQLite, TestBackend::PostgreSQL};
+    return {TestBackend::SQLite, TestBackend::PostgreSQL, TestBackend::OdbcPostgreSQL};
 }
 
 QString backendLabel(TestBackend b) {
-    return b == TestBackend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+    switch (b) {
+    case TestBackend::SQLite:
+        return QStringLiteral("sqlite");
+    case TestBackend::PostgreSQL:
+        break;
+    case TestBackend::OdbcPostgreSQL:
+        return QStringLiteral("odbc-postgresql");
+    }
+    return QStringLiteral("postgresql");
 }
 
 QByteArray rowName(TestBackend b, const char* name) {
@@ -22,8 +30,8 @@ QByteArray rowName(TestBackend b, const char* name) {
 
 TestDatabase::TestDatabase(TestBackend backend, bool open)
     : m_backend(backend), m_folder(std::make_unique<TempProgramFolder>(TempProgramFolder::CopyOfStaged)) {
-    if (backend == TestBackend::PostgreSQL && !PgServer::shared().available()) {
-        m_skipped = true;
+    if (backend != TestBackend::SQLite && !PgServer::shared().available()) {
+        m_skipReason = QStringLiteral("skipped: no PostgreSQL");
         return;
     }
     QString e;
@@ -32,15 +40,23 @@ TestDatabase::TestDatabase(TestBackend backend, bool open)
         return;
     }
     QFile::copy(m_folder->file("defaultbackup/protokol.posdb"), m_folder->file("data/protokol.posdb"));
-    if (backend == TestBackend::PostgreSQL) {
+    if (backend != TestBackend::SQLite) {
         PgServer& pg = PgServer::shared();
         m_pgName = pg.uniqueDatabaseName();
         if (!pg.createDatabase(m_pgName, true, &e)) {
             m_error = QStringLiteral("PostgreSQL database: ") + e;
             return;
         }
+        QString source = pg.url(m_pgName);
+        if (backend == TestBackend::OdbcPostgreSQL) {
+            source = pg.odbcDataSource(m_pgName);
+            if (source.isEmpty()) {
+                m_skipReason = QStringLiteral("skipped: no PostgreSQL ODBC driver");
+                return;
+            }
+        }
         writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"), QStringLiteral("ODBC"));
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCName"), pg.url(m_pgName));
+        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCName"), source);
         writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCPass"),
                      scrambleText(pg.password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     }

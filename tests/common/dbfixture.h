@@ -6,9 +6,11 @@
 #include <QString>
 #include <memory>
 
-// The backends every database test runs on.  Data-driven tests add one row
-// per backend (rowName gives "sqlite: case" / "postgresql: case").
-enum class TestBackend { SQLite, PostgreSQL };
+// The backends every database test runs on: the embedded file, a PostgreSQL
+// server through QPSQL, and the same server through an ODBC data source (the
+// PostgreSQL ODBC driver).  Data-driven tests add one row per backend
+// (rowName gives "sqlite: case", "postgresql: case", "odbc-postgresql: case").
+enum class TestBackend { SQLite, PostgreSQL, OdbcPostgreSQL };
 Q_DECLARE_METATYPE(TestBackend)
 QList<TestBackend> testBackends();
 QString backendLabel(TestBackend b);
@@ -19,15 +21,17 @@ QByteArray rowName(TestBackend b, const char* name);
 // copied from defaultbackup/, and the main database either the shipped SQLite
 // file or a new PostgreSQL database made from dist/schema with the seed rows,
 // named in the settings as a server source (GLOBAL/DBConn "ODBC",
-// GLOBAL/DBODBCName "postgresql://..."). Both connections are opened with
-// connectDatabase and openProtokolConnection.
+// GLOBAL/DBODBCName "postgresql://..." or the name of an ODBC data source,
+// GLOBAL/DBODBCPass the scrambled password). Both connections are opened
+// with connectDatabase and openProtokolConnection.
 //
-//   KASSE_TEST_DATABASE(db, backend);   // QSKIPs without PostgreSQL, fails on errors
+//   KASSE_TEST_DATABASE(db, backend);   // QSKIPs without the server, fails on errors
 class TestDatabase {
 public:
     explicit TestDatabase(TestBackend backend, bool open = true);
     ~TestDatabase();
-    bool skipped() const { return m_skipped; }
+    bool skipped() const { return !m_skipReason.isEmpty(); }
+    QString skipReason() const { return m_skipReason; }
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
     TestBackend backend() const { return m_backend; }
@@ -40,10 +44,10 @@ private:
     std::unique_ptr<TempProgramFolder> m_folder;
     QString m_pgName;
     QString m_error;
-    bool m_skipped = false;
+    QString m_skipReason;
 };
 
 #define KASSE_TEST_DATABASE(var, backend)                                                                    \
     TestDatabase var(backend);                                                                               \
-    if (var.skipped()) QSKIP("skipped: no PostgreSQL");                                                      \
+    if (var.skipped()) QSKIP(qPrintable(var.skipReason()));                                                  \
     QVERIFY2(var.ok(), qPrintable(var.error()))

@@ -211,34 +211,18 @@ void TestDatabaseLayer::connectOpens() {
 }
 
 void TestDatabaseLayer::odbcDataSource() {
-    // A DSN (here: the PostgreSQL ODBC driver) named in GLOBAL/DBODBCName, with
-    // its password scrambled in GLOBAL/DBODBCPass.
-    KASSE_TEST_DATABASE(db, TestBackend::PostgreSQL);
-    closeDatabaseConnections();
-    const QString dsn = PgServer::shared().odbcDataSource(db.serverDatabase());
-    if (dsn.isEmpty()) QSKIP("skipped: no PostgreSQL ODBC driver");
-    writeSetting("GLOBAL", "DBODBCName", dsn);
+    // A DSN named in GLOBAL/DBODBCName, its password scrambled in
+    // GLOBAL/DBODBCPass; the SQL follows the server behind it.
+    KASSE_TEST_DATABASE(db, TestBackend::OdbcPostgreSQL);
+    QCOMPARE(objConn().driverName(), QString("QODBC"));
+    QCOMPARE(sql::backend(objConn()), sql::Backend::PostgreSQL);
+    const QString dsn = readSetting("GLOBAL", "DBODBCName");
     writeSetting("GLOBAL", "DBODBCPass",
                  scrambleText("falsch", scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     QString error;
     QVERIFY(!connectDatabase(&error));
     QVERIFY2(error.contains(dsn), qPrintable(error));
-    writeSetting(
-        "GLOBAL", "DBODBCPass",
-        scrambleText(PgServer::shared().password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
-    QVERIFY2(connectDatabase(&error), qPrintable(error));
-    QVERIFY(openProtokolConnection());
-    QCOMPARE(sql::backend(objConn()), sql::Backend::Odbc);
-    QCOMPARE(readDbVersion(), QString("3.4.12"));
-    QString message;
-    checkSchemaUpgrade(&message);
-    QVERIFY2(message.isEmpty(), qPrintable(message));
-    QCOMPARE(readDbVersion(), QString("3.4.13"));
-    QCOMPARE(auditLines(), (QStringList{"Update Version :3.4.13", "Update Version :3.4.13"}));
-    const QDateTime t(QDate(2026, 2, 3), QTime(4, 5, 6));
-    QVERIFY(sql::exec(objConn(), "INSERT INTO tbl_bestellungen (Rechnungsnr, Datum) VALUES ('1', ?)",
-                      {sql::dateValue(objConn(), t)}, &error));
-    QCOMPARE(sql::readDate(sql::scalar(objConn(), "SELECT Datum FROM tbl_bestellungen")), t);
+    QVERIFY(!error.contains("falsch"));
 }
 
 void TestDatabaseLayer::connectKeepsAnOpenConnection() {
@@ -441,7 +425,8 @@ void TestDatabaseLayer::failingUpgradeStatementIsNotRecordedAsDone_data() {
             << QByteArray("[3.4.11@") + (b == TestBackend::SQLite ? "postgresql" : "sqlite") +
                    "] INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('x');\r\n"
                    "[3.4.11@" +
-                   backendLabel(b).toUtf8() + "] INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('mine');\r\n"
+                   QByteArray(b == TestBackend::SQLite ? "sqlite" : "postgresql") +
+                   "] INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('mine');\r\n"
             << QStringList{"mine"} << QStringList{"Update Version :3.4.11"} << "";
         QTest::newRow(rowName(b, "malformed line"))
             << b
