@@ -1,0 +1,257 @@
+#include "pos/lineedit.h"
+
+#include "core/convert.h"
+#include "core/journal.h"
+#include "core/sqldialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+bool run(QSqlQuery& q, const QString& statement, const QVariantList& values, QString* error = nullptr) {
+    if (!q.prepare(statement)) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> idOf(const QString& text) {
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+void send(const OrderContext& ctx, const QStringList& fields) {
+    if (ctx.isOrderTerminal() && ctx.sendTerminalMessage) ctx.sendTerminalMessage(fields);
+}
+
+} // namespace
+
+void OrderEntryState::resetForLoad() {
+    intLineSent = 0;
+    strGangOn = QStringLiteral("0");
+    strNumInput.clear();
+    menge.clear();
+    strSitz.clear();
+    intKeyTarget = 0;
+}
+
+void OrderEntryState::resetForOrder(bool keepCourse) {
+    strNumInput.clear();
+    menge.clear();
+    strSitz.clear();
+    strGangOn = QStringLiteral("0");
+    if (!keepCourse) strGang.clear();
+}
+
+// --- Seat and course ------------------------------------------------------------
+
+KeyEffect pressSeatKey(OrderEntryState& state) {
+    KeyEffect e;
+    state.intKeyTarget = 0;
+    state.strSitz = state.strNumInput;
+    state.strNumInput.clear();
+    e.caption = state.strSitz + QStringLiteral(" Sitz");
+    e.moveLine = !state.strSitz.isEmpty() && !state.strClickedLine.isEmpty() &&
+                 !state.strHiddenTempProd.trimmed().isEmpty();
+    return e;
+}
+
+KeyEffect pressCourseKey(OrderEntryState& state) {
+    KeyEffect e;
+    state.intKeyTarget = 0;
+    if (state.strGangOn == QLatin1String("1")) {
+        state.strGangOn.clear();
+        state.strGang.clear();
+        e.caption = QStringLiteral("Gang");
+        e.switchedOff = true;
+        return e;
+    }
+    state.strGangOn = QStringLiteral("1");
+    state.strGang = state.strNumInput;
+    state.strNumInput.clear();
+    e.caption = state.strGang + QStringLiteral(" Gang");
+    e.moveLine = !state.strGang.isEmpty() && !state.strClickedLine.isEmpty() &&
+                 !state.strHiddenTempProd.trimmed().isEmpty();
+    return e;
+}
+
+bool setLineSeat(const QSqlDatabase& db, const QString& lineId, const QString& seat) {
+    const std::optional<qint64> id = idOf(lineId);
+    if (!id) return false;
+    QSqlQuery q(db);
+    return run(q, QStringLiteral("UPDATE tbl_temp SET tpSitzplatz = ? WHERE ID = ?"), {seat, *id});
+}
+
+bool setLineCourse(const QSqlDatabase& db, const QString& lineId, const QString& course) {
+    const std::optional<qint64> id = idOf(lineId);
+    if (!id) return false;
+    QSqlQuery q(db);
+    return run(q, QStringLiteral("UPDATE tbl_temp SET tpGang = ? WHERE ID = ?"), {course, *id});
+}
+
+QString lineTerminalId(const QSqlDatabase& db, const QString& lineId) {
+    const std::optional<qint64> id = idOf(lineId);
+    if (!id) return {};
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("SELECT tpTerminalID FROM tbl_temp WHERE ID = ?"), {*id}) || !q.next())
+        return {};
+    return q.value(0).isNull() ? QStringLiteral("0") : q.value(0).toString();
+}
+
+QString lineText(const QSqlDatabase& db, const QString& lineId) {
+    const std::optional<qint64> id = idOf(lineId);
+    if (!id) return {};
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("SELECT tpProdName, tpPLU, tpProdPrice FROM tbl_temp WHERE ID = ?"), {*id}) ||
+        !q.next())
+        return {};
+    return q.value(0).toString() + QStringLiteral(" | PLU: ") + q.value(1).toString() +
+           QStringLiteral(" | Preis: ") + plainNumberText(q.value(2).toDouble());
+}
+
+// --- Deleting a line ----------------------------------------------------------------
+
+DeleteRequest prepareDelete(OrderEntryState& state, const OrderListItem& item) {
+    DeleteRequest r;
+    state.strStornoArtikel = item.col(wareCol::Name);
+    state.strStornoMenge = item.col(wareCol::Menge);
+    state.strStornoPreis = item.col(wareCol::Preis);
+    const QString sent = item.col(wareCol::BestellPrint).trimmed();
+    state.intLineSent = !sent.isEmpty() && parseNumber(sent).value_or(0) == 1 ? 1 : 0;
+    r.sent = state.intLineSent == 1;
+    r.right = r.sent ? 12 : 11;
+    r.adminAction = r.sent ? QStringLiteral("10") : QStringLiteral("9");
+    state.strAdminAction = r.adminAction;
+    state.intZutatMode = vbCInt(item.col(wareCol::Mode)).value_or(0);
+    return r;
+}
+
+QStringList cancelMessageFields(const OrderContext& ctx, const OrderEntryState& state,
+                                const QString& terminalId, int afterSaldo) {
+    const QString mode = QString::number(state.intZutatMode);
+    return {QStringLiteral("4"),
+            ctx.kellnerID,
+            terminalId,
+            QString::number(ctx.bonNr),
+            QStringLiteral("Storno-Bestellung"),
+            state.strStornoArtikel,
+            state.strStornoMenge,
+            mode,
+            ctx.tischCaption,
+            mode,
+            QString::number(ctx.kassenID),
+            QString::number(afterSaldo)};
+}
+
+bool deleteOrderLine(const OrderContext& ctx, OrderEntryState& state) {
+    const std::optional<qint64> id = idOf(state.strHiddenTempProd);
+    if (!id) return false;
+    // The line and the lines that hang on it go together or not at all.
+    QSqlDatabase db = ctx.db;
+    const bool tx = db.transaction();
+    QSqlQuery q(db);
+    const bool ok =
+        run(q, QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ?"), {*id, ctx.bonNr}) &&
+        run(q, QStringLiteral("DELETE FROM tbl_temp WHERE tpKeyID = ? AND tpBonID = ?"), {*id, ctx.bonNr});
+    if (!ok) {
+        if (tx) db.rollback();
+        return false;
+    }
+    if (tx && !db.commit()) return false;
+    state.intWareIndex = 0;
+    writeJournal(QStringLiteral("Sofort Storno Artikel: ") + QString::number(*id));
+    return true;
+}
+
+DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int orderLineCount,
+                         const CancelServices& services) {
+    if (state.strHiddenTempProd.trimmed().isEmpty()) return DeleteStep::Nothing;
+    MonitoringEntry m;
+    m.mode = 2;
+    m.description = state.strStornoArtikel;
+    m.price = parseNumber(state.strStornoPreis).value_or(0);
+    m.quantity = parseNumber(state.strStornoMenge).value_or(0);
+    const bool written = services.writeMonitoring ? services.writeMonitoring(m) : writeMonitoringRow(ctx, m);
+    if (!written) return DeleteStep::Failed;
+
+    writeJournal(QStringLiteral("Sofort Storno Artikel: ") + lineText(ctx.db, state.strHiddenTempProd) +
+                 QStringLiteral("; Bestellung ") + ctx.tischCaption);
+    send(ctx, cancelMessageFields(ctx, state, lineTerminalId(ctx.db, state.strHiddenTempProd), 0));
+    if (!deleteOrderLine(ctx, state)) return DeleteStep::Failed;
+    if (orderLineCount == 1 && services.freeTisch) services.freeTisch();
+    state.strAdminAction.clear();
+    return DeleteStep::Cancelled;
+}
+
+QString staffIdOfOperator(const QString& kellnerID, int kassenID) {
+    const QString id = kellnerID.trimmed();
+    const QString prefix = QString::number(kassenID) + QLatin1Char('8');
+    if (id.startsWith(prefix) && id.size() > prefix.size()) return id.mid(prefix.size());
+    return id;
+}
+
+bool writeMonitoringRow(const OrderContext& ctx, const MonitoringEntry& entry, QString* error) {
+    QSqlQuery q(ctx.db);
+    return run(
+        q,
+        QStringLiteral("INSERT INTO TBL_MONITORING (M_USER, M_DATUM, M_MODE, M_DESCR, KassenID, StornoText, "
+                       "StornoID, StornoPreis, StornoMenge) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {staffIdOfOperator(ctx.kellnerID, ctx.kassenID), sql::dateValue(ctx.db, ctx.currentTime()),
+         entry.mode, entry.description, ctx.kassenID, entry.reasonText, entry.reasonId, entry.price,
+         entry.quantity},
+        error);
+}
+
+// --- Happy-hour price by hand --------------------------------------------------------
+
+HHPriceResult setHHPrice(const OrderContext& ctx, const QString& lineId) {
+    HHPriceResult r;
+    if (ctx.linkMissing()) {
+        r.noLink = true;
+        return r;
+    }
+    const std::optional<qint64> id = idOf(lineId);
+    if (ctx.bonNr == 0 || !id) return r;
+
+    QSqlQuery q(ctx.db);
+    if (!run(q, QStringLiteral("SELECT tpPLU FROM tbl_temp WHERE ID = ? AND tpBonID = ?"), {*id, ctx.bonNr},
+             &r.error) ||
+        !q.next())
+        return r;
+    const QString plu = q.value(0).toString();
+    if (!run(q,
+             QStringLiteral("SELECT Price, PriceHH, CatID FROM tbl_artikel WHERE ") +
+                 sql::textEquals(ctx.db, QStringLiteral("PLU"), QStringLiteral("?")) +
+                 QStringLiteral(" ORDER BY ID") + sql::limit(ctx.db, 1),
+             {plu}, &r.error) ||
+        !q.next())
+        return r;
+    const double price = q.value(0).toDouble();
+    const double priceHH = q.value(1).isNull() ? 0 : q.value(1).toDouble();
+    const int catId = q.value(2).toInt();
+    const std::optional<HappyHourRule> rule =
+        readHappyHourRule(ctx.db, catId, weekdayNumber(ctx.currentTime().date()));
+    r.rabatt = rule ? rule->rabatt : 0;
+    r.price = happyHourPrice(price, priceHH, r.rabatt);
+    if (!run(q,
+             QStringLiteral("UPDATE tbl_temp SET tpProdPrice = ?, tpHHRabatt = 0, tpProdAltPrice = ? "
+                            "WHERE ID = ? AND tpBonID = ?"),
+             {r.price, r.price, *id, ctx.bonNr}, &r.error))
+        return r;
+    r.changed = true;
+    const QString priceText = plainNumberText(r.price);
+    send(ctx, {QStringLiteral("36"), lineTerminalId(ctx.db, lineId), QString::number(ctx.bonNr), priceText,
+               QString::number(r.rabatt), priceText});
+    return r;
+}

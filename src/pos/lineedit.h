@@ -1,0 +1,134 @@
+#pragma once
+
+// Editing the lines of the order on screen: the seat and course keys, the
+// immediate cancellation of a line not yet sent, the hand-over of a sent line
+// to the cancellation with a reason, and the manual happy-hour price.  The
+// order-entry state that the keys and the bookings share lives here too.
+
+#include "pos/orderentry.h"
+#include "pos/orderlist.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The order-entry state of the POS screen (reset when the screen loads and,
+// partly, when another order is opened).
+struct OrderEntryState {
+    QString strNumInput;  // digits typed on the numeric keys
+    int intKeyTarget = 0; // 0 strNumInput, 1 PLU number, 2 PLU quantity
+    bool blnPLUMengeNew = false;
+    QuantityEntry menge; // strMenge, strMengeX
+    QString strSitz;     // seat for the lines booked next
+    QString strGang;     // course for the lines booked next
+    QString strGangOn = QStringLiteral("0");
+    QString strClickedLine; // index of the item last touched; empty after a refresh
+    int intWareIndex = 0;   // selected item, from 1; 0 none
+    int intWareCount = 0;
+    QString strHiddenTempProd; // ID of the selected line
+    int intLineSent = 0;
+    QString strStornoArtikel, strStornoMenge, strStornoPreis;
+    int intStornoMode = 0;
+    int intZutatMode = 0;
+    int intArtHHRabatt = 0;
+    QString strAdminAction;
+
+    // The screen load.
+    void resetForLoad();
+    // Another order chosen: a table (the course goes too) or a counter or
+    // takeaway order from its badge (the course stays).
+    void resetForOrder(bool keepCourse);
+};
+
+// --- Seat and course ------------------------------------------------------------
+
+struct KeyEffect {
+    QString caption;       // new caption of the key
+    bool moveLine = false; // the touched line takes the new value
+    bool switchedOff = false;
+};
+// The seat key: the digits become the seat of the lines booked next (none
+// without digits); the touched line moves there.
+KeyEffect pressSeatKey(OrderEntryState& state);
+// The course key: sets the course from the digits, or clears it when set.
+KeyEffect pressCourseKey(OrderEntryState& state);
+
+// The seat or course of one line (by ID); false on a database error.
+bool setLineSeat(const QSqlDatabase& db, const QString& lineId, const QString& seat);
+bool setLineCourse(const QSqlDatabase& db, const QString& lineId, const QString& course);
+// tpTerminalID of a line ("0" when empty); "" when the line is missing.
+QString lineTerminalId(const QSqlDatabase& db, const QString& lineId);
+// "name | PLU: plu | Preis: price" of a line for the audit log.
+QString lineText(const QSqlDatabase& db, const QString& lineId);
+
+// --- Deleting a line ----------------------------------------------------------------
+
+enum class DeleteStep {
+    Nothing,    // no line selected
+    NeedsRight, // the administrator-password panel with strAdminAction
+    AskReason,  // a sent line: the cancellation with a reason takes over
+    Cancelled,  // an unsent line was cancelled at once
+    Failed,     // a database step failed (what ran before stays done)
+};
+
+// The delete key's first steps on the selected item: the cancelled line's
+// name, quantity and price, whether it was sent, and the right it needs
+// (12 sent, 11 not sent) with the pending action ("10", "9").
+struct DeleteRequest {
+    bool sent = false;
+    int right = 11;
+    QString adminAction = QStringLiteral("9");
+};
+DeleteRequest prepareDelete(OrderEntryState& state, const OrderListItem& item);
+
+// One monitoring row of a cancellation.
+struct MonitoringEntry {
+    int mode = 2; // 1 with a reason, 2 immediate
+    QString description;
+    QString reasonText;
+    int reasonId = 0;
+    double price = 0;
+    double quantity = 0;
+};
+
+// What the immediate cancellation calls out to.
+struct CancelServices {
+    // Writes the monitoring row; false stops the cancellation.
+    std::function<bool(const MonitoringEntry&)> writeMonitoring;
+    // Deletes the order's tbl_tische row (its last line went).
+    std::function<void()> freeTisch;
+};
+
+// The immediate cancellation of an unsent line (the right was checked):
+// monitoring row, audit line, message 4 on an order terminal, then the line
+// and its dependent lines go; when it was the only item of the list the
+// order is freed.  `orderLineCount` is countOrderLines of the list before.
+DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int orderLineCount,
+                         const CancelServices& services);
+
+// Deletes the selected line of the order and its dependent lines, and writes
+// the audit line with its ID.  False when nothing was deleted.
+bool deleteOrderLine(const OrderContext& ctx, OrderEntryState& state);
+
+// Message 4 of a cancellation (`afterSaldo` 1 for one with a reason).
+QStringList cancelMessageFields(const OrderContext& ctx, const OrderEntryState& state,
+                                const QString& lineTerminalId, int afterSaldo);
+
+// Writes one TBL_MONITORING row for the operator of `ctx`.
+bool writeMonitoringRow(const OrderContext& ctx, const MonitoringEntry& entry, QString* error = nullptr);
+// The staff id of an operator id of this terminal (the id without the
+// terminal number and "8" in front).
+QString staffIdOfOperator(const QString& kellnerID, int kassenID);
+
+// --- Happy-hour price by hand --------------------------------------------------------
+
+struct HHPriceResult {
+    bool changed = false;
+    bool noLink = false;
+    double price = 0;
+    int rabatt = 0;
+    QString error;
+};
+// Gives the selected line the happy-hour price of its article's current
+// price (the window is not tested) and sends message 36 on an order terminal.
+HHPriceResult setHHPrice(const OrderContext& ctx, const QString& lineId);
