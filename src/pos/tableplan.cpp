@@ -380,6 +380,19 @@ QList<ParkingOrder> readParkingOrders(const TischContext& ctx, int settMode) {
     return orders;
 }
 
+QString parkingOrderCaption(int settMode, int alias) {
+    return (settMode == CounterOrder ? "Tresenverkauf " : "außer Haus  ") + QString::number(alias);
+}
+
+ParkingButtonState parkingButtonState(int count, int maxOrder) {
+    ParkingButtonState s;
+    if (count <= 0) return s;
+    s.badgeVisible = true;
+    s.allOrdersEnabled = true;
+    s.newOrderEnabled = count < maxOrder;
+    return s;
+}
+
 QString parkingBadgeText(int settMode, const ParkingOrder& order) {
     return (settMode == CounterOrder ? " Tresen " : " Bestellung ") + QString::number(order.alias) + kCrLf +
            " Gesamt: " + formatAmount(order.total);
@@ -428,4 +441,11 @@ TischOrderInfo readTischOrderInfo(const TischContext& ctx, qint64 tischNr) {
         info.kundenRabatt = q.value(1).isNull() ? 0 : q.value(1).toDouble();
     }
     return info;
+}
+
+QPair<QString, QString> tischDisplayLines(const QString& label, double total, const QString& caption,
+                                          int lineWidth) {
+    const QString amount = formatAmount(total);
+    const int blanks = qMax(0, lineWidth - int(label.size()) - int(amount.size()) + 1);
+    return {label + QString(blanks, ' ') + amount, caption.leftJustified(qMax(0, lineWidth), ' ', true)};
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QRect>
 #include <QSqlDatabase>
 #include <QString>
@@ -167,6 +168,19 @@ struct ParkingOrder {
 };
 // The operator's active orders of a kind, with their totals.
 QList<ParkingOrder> readParkingOrders(const TischContext& ctx, int settMode);
+// Caption of a reopened counter or takeaway order: "Tresenverkauf " or
+// "außer Haus  " (two blanks) and its alias.
+QString parkingOrderCaption(int settMode, int alias);
+
+// The count badge of one kind in the navigation bar and the menu keys it
+// governs, for the operator's `count` active orders of that kind.
+struct ParkingButtonState {
+    bool badgeVisible = false;           // btnParkingTheke / btnParkingAHaus and the count label
+    bool allOrdersEnabled = false;       // cmdAllOrderTheke / cmdAllOrderAusserHaus
+    std::optional<bool> newOrderEnabled; // cmdOrderTheke / cmdOrderAusserHaus; nullopt: keeps its state
+};
+ParkingButtonState parkingButtonState(int count, int maxOrder);
+
 // Caption of a badge: " Tresen "/" Bestellung " and the alias, CR LF, " Gesamt: " and the total.
 QString parkingBadgeText(int settMode, const ParkingOrder& order);
 
@@ -189,3 +203,9 @@ struct TischOrderInfo {
     QString caption; // the table's name, else "Tisch: " and its number
 };
 TischOrderInfo readTischOrderInfo(const TischContext& ctx, qint64 tischNr);
+
+// The two customer-display lines of an opened table: `label` (text 0508),
+// blanks and the total, one character longer than the line width; then the
+// order caption padded with blanks or cut to the line width.
+QPair<QString, QString> tischDisplayLines(const QString& label, double total, const QString& caption,
+                                          int lineWidth);

@@ -68,6 +68,9 @@ private slots:
     void parkingOrders();
     void selectAndTakeOver_data() { backendRows(); }
     void selectAndTakeOver();
+    void parkingButtons_data();
+    void parkingButtons();
+    void orderCaptions();
 };
 
 // --- Colour rule ------------------------------------------------------------
@@ -469,6 +472,38 @@ void TestTablePlan::selectAndTakeOver() {
     QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 4 AND tpKellnerID = '382'"), qint64(1));
     QCOMPARE(sent.messages, (QList<QStringList>{{"38", "3", "181", "1"}}));
     QCOMPARE(selectTischAction(main, 3), SelectTischAction::Open);
+}
+
+void TestTablePlan::parkingButtons_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("maxOrder");
+    QTest::addColumn<bool>("badge");
+    QTest::addColumn<int>("newOrder"); // -1 keeps its state, else 0/1
+    QTest::newRow("none: badge hidden, new-order key untouched") << 0 << 60 << false << -1;
+    QTest::newRow("one of 60") << 1 << 60 << true << 1;
+    QTest::newRow("59 of 60") << 59 << 60 << true << 1;
+    QTest::newRow("MaxOrder reached") << 60 << 60 << true << 0;
+}
+
+void TestTablePlan::parkingButtons() {
+    QFETCH(int, count);
+    QFETCH(int, maxOrder);
+    QFETCH(bool, badge);
+    QFETCH(int, newOrder);
+    const ParkingButtonState s = parkingButtonState(count, maxOrder);
+    QCOMPARE(s.badgeVisible, badge);
+    QCOMPARE(s.allOrdersEnabled, badge);
+    QCOMPARE(s.newOrderEnabled.has_value() ? int(*s.newOrderEnabled) : -1, newOrder);
+}
+
+void TestTablePlan::orderCaptions() {
+    QCOMPARE(parkingOrderCaption(TakeawayOrder, 4), QString("außer Haus  4"));
+    QCOMPARE(parkingOrderCaption(CounterOrder, 12), QString("Tresenverkauf 12"));
+    // Display of width 20: the total line is one longer, the caption is cut.
+    const auto lines = tischDisplayLines("Gesamt:", 12.5, "Wintergarten am Fenster", 20);
+    QCOMPARE(lines.first, QString("Gesamt:         12,50"));
+    QCOMPARE(lines.second, QString("Wintergarten am Fens"));
+    QCOMPARE(tischDisplayLines("Gesamt:", 0, "Tisch: 7", 20).second, QString("Tisch: 7            "));
 }
 
 QTEST_GUILESS_MAIN(TestTablePlan)
