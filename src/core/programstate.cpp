@@ -25,6 +25,7 @@ QString strPanelForeColor = QStringLiteral("0");
 QString strKellnerID;
 int intBackupOnly = 0;
 int intReloadCount = 0;
+int intOfficePage = 0;
 
 void applyColorScheme(int farbschema) {
     if (farbschema == 0) {

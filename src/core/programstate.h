@@ -39,6 +39,8 @@ extern QString strKellnerID;
 extern int intBackupOnly;
 // Refresh counter of the login and POS screens; the restart screen resets it.
 extern int intReloadCount;
+// Number of the back-office child window shown (0 none; see unloadOfficeChild).
+extern int intOfficePage;
 
 // Sets the six colour-scheme values for a GLOBAL/Farbschema number.
 void applyColorScheme(int farbschema);
