@@ -74,8 +74,10 @@ OrderScreenLayout orderScreenLayout(const QSizeF& m2, double s, int artikelPosit
 
     o.pbPlu = QRectF(o.Picture2.left() - 15, o.Picture2.top(), o.Picture2.width() + 15, o.Picture2.height());
     o.txtPLUArtWidth = o.pbPlu.width() - 240 - 1095 - 735;
-    // txtPLUArt stands at its designed left 120.
-    o.txtPLUMengeLeft = 120 + o.txtPLUArtWidth + 60;
+    // The PLU number field (1095 wide) stands first at its designed left 60,
+    // the article name field 60 right of it.
+    o.txtPLUArtLeft = 60 + 1095 + 60;
+    o.txtPLUMengeLeft = o.txtPLUArtLeft + o.txtPLUArtWidth + 60;
     o.cmdPLUDoneLeft = (o.pbPlu.width() / 2 - 2055) / 2;
     o.cmdPLUExitLeft = o.pbPlu.width() / 2 + (o.pbPlu.width() / 2 - 2055) / 2;
 

@@ -76,7 +76,7 @@ struct OrderScreenLayout { // inside frameM2
     // Keys of pbButton1
     QRectF cmdMenge, cmdSitz, cmdWareUnten, cmdWareOben, cmdNewKunde, cmdArtDelete, cmdGang;
     // Controls of pbPlu
-    double txtPLUArtWidth = 0, txtPLUMengeLeft = 0, cmdPLUDoneLeft = 0, cmdPLUExitLeft = 0;
+    double txtPLUArtLeft = 0, txtPLUArtWidth = 0, txtPLUMengeLeft = 0, cmdPLUDoneLeft = 0, cmdPLUExitLeft = 0;
     // Controls of pbFreeText
     QRectF txtFreeText, cmdSaveFreeText;
     // Height of the print and storno keys of the bill panel

@@ -1,6 +1,8 @@
 #include "pos/secrettext.h"
 
 #include <QLineEdit>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <algorithm>
 
 void wipeText(QString& text) {
@@ -17,4 +19,32 @@ void wipePasswordField(QLineEdit* field) {
     QString text = field->text();
     wipeText(text);
     field->clear();
+}
+
+namespace {
+
+const QByteArray& runKey() {
+    static const QByteArray key = [] {
+        QByteArray k(32, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(k.data()), k.size() / 4);
+        return k;
+    }();
+    return key;
+}
+
+QByteArray digestOf(const QString& text) {
+    return QMessageAuthenticationCode::hash(text.toUtf8(), runKey(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void RememberedSecret::remember(const QString& text) {
+    if (text.isEmpty())
+        m_digest.clear();
+    else
+        m_digest = digestOf(text);
+}
+
+bool RememberedSecret::matches(const QString& text) const {
+    return !m_digest.isEmpty() && !text.isEmpty() && digestOf(text) == m_digest;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QLineEdit;
@@ -11,3 +12,21 @@ void wipeText(QString& text);
 
 // Wipes and empties a password field.
 void wipePasswordField(QLineEdit* field);
+
+// A password the program must recognise again later (the waiter lock compares
+// the typed code with the login password) without keeping it: only a keyed
+// digest is held, under a key drawn once per program run.  Comparison is
+// exact, as the lock compares.
+class RememberedSecret {
+public:
+    RememberedSecret() = default;
+    explicit RememberedSecret(const QString& text) { remember(text); }
+    void remember(const QString& text);
+    bool matches(const QString& text) const;
+    // Nothing remembered (a login without password, or after a log-off).
+    bool isEmpty() const { return m_digest.isEmpty(); }
+    void clear() { m_digest.clear(); }
+
+private:
+    QByteArray m_digest;
+};

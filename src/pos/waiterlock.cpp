@@ -31,7 +31,7 @@ int virtualKeyFromQt(int qtKey, bool keypad) {
     return -1;
 }
 
-void WaiterLock::setCodes(const QString& ownPassword, const QString& fixedCode) {
+void WaiterLock::setCodes(const RememberedSecret& ownPassword, const QString& fixedCode) {
     m_ownPassword = ownPassword;
     m_fixedCode = fixedCode;
 }
@@ -103,7 +103,7 @@ bool WaiterLock::confirm() {
     bool match = false;
     switch (m_mode) {
     case WaiterLockMode::OwnPassword:
-        match = !m_ownPassword.isEmpty() && m_box == m_ownPassword;
+        match = m_ownPassword.matches(m_box);
         break;
     case WaiterLockMode::FixedCode:
         match = !m_fixedCode.isEmpty() && m_box.compare(m_fixedCode, Qt::CaseInsensitive) == 0;

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include "pos/secrettext.h"
+
 // The waiter lock: a waiter logs off by typing a code (or drawing a key card
 // through a reader that types like a keyboard) and Enter.  The screen keeps a
 // tiny hidden box focused for the code and polls the keys every 500 ms; a
@@ -32,7 +34,7 @@ public:
     WaiterLockMode mode() const { return m_mode; }
     bool isOn() const { return m_mode != WaiterLockMode::Off; }
     // strPass (mode 0) and KELLNERSCHLOSS/KSOUT (mode 1).
-    void setCodes(const QString& ownPassword, const QString& fixedCode);
+    void setCodes(const RememberedSecret& ownPassword, const QString& fixedCode);
     void clearOwnPassword() { m_ownPassword.clear(); }
 
     // Key state as the screen sees it before its controls (key preview).
@@ -66,7 +68,7 @@ private:
     bool countsNow(int virtualKey);
 
     WaiterLockMode m_mode = WaiterLockMode::Off;
-    QString m_ownPassword;
+    RememberedSecret m_ownPassword;
     QString m_fixedCode;
     QString m_box;
     QSet<int> m_down;

@@ -16,6 +16,7 @@ private slots:
     void typesIntoField_data();
     void typesIntoField();
     void wipesPassword();
+    void remembersWithoutKeeping();
     void posKeyboard_data();
     void posKeyboard();
 };
@@ -182,6 +183,20 @@ void TestKeyboard::wipesPassword() {
     QString literal = QStringLiteral("literal");
     wipeText(literal); // read-only data is left alone, only the handle emptied
     QVERIFY(literal.isEmpty());
+}
+
+void TestKeyboard::remembersWithoutKeeping() {
+    RememberedSecret s;
+    QVERIFY(s.isEmpty());
+    QVERIFY(!s.matches(QString()));
+    s.remember(QStringLiteral("Anna1"));
+    QVERIFY(s.matches(QStringLiteral("Anna1")));
+    QVERIFY(!s.matches(QStringLiteral("anna1"))); // the lock compares exactly
+    QVERIFY(!s.matches(QString()));
+    s.clear();
+    QVERIFY(!s.matches(QStringLiteral("Anna1")));
+    s.remember(QString()); // a login without password remembers nothing
+    QVERIFY(s.isEmpty());
 }
 
 // Scripts of touches on the keyboard panel:

@@ -133,7 +133,7 @@ void TestWaiterLock::lock() {
     QFETCH(QString, boxAfter);
     WaiterLock lock;
     lock.setMode(static_cast<WaiterLockMode>(mode));
-    lock.setCodes(password, code);
+    lock.setCodes(RememberedSecret(password), code);
     play(lock, script);
     QCOMPARE(lock.confirm(), logoff);
     QCOMPARE(lock.box(), boxAfter);

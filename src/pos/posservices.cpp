@@ -1,0 +1,6 @@
+#include "pos/posservices.h"
+
+PosServices& posServices() {
+    static PosServices services;
+    return services;
+}
