@@ -26,15 +26,17 @@ struct OrderContext {
     bool hauptkasseOnline = true; // blnHauptkasseOnline
     QString kellnerID;            // strKellnerID
     QString ebeneID = QStringLiteral("0");
-    int tischFunktion = 0;  // 0 numbered tables, else floor levels
-    qint64 bonNr = 0;       // lngBonNr; 0 = no order open
-    qint64 tischNr = 0;     // intTischNr
-    int orderMode = 1;      // intOrderMode: 1 table, 2 counter, 3 takeaway
-    int prodMode = 1;       // intProdMode: 1 kitchen, 2 counter lines
-    QString sitz;           // strSitz: seat of the lines booked next
-    QString gang;           // strGang: course of the lines booked next
-    QString tischCaption;   // caption of lblTisch (audit log, messages)
-    bool tischFree = false; // intTischFree (for the order row)
+    int tischFunktion = 0;   // 0 numbered tables, else floor levels
+    qint64 bonNr = 0;        // lngBonNr; 0 = no order open
+    qint64 tischNr = 0;      // intTischNr
+    int orderMode = 1;       // intOrderMode: 1 table, 2 counter, 3 takeaway
+    int prodMode = 1;        // intProdMode: 1 kitchen, 2 counter lines
+    QString sitz;            // strSitz: seat of the lines booked next
+    QString gang;            // strGang: course of the lines booked next
+    QString tischCaption;    // caption of lblTisch (audit log, messages)
+    bool tischFree = false;  // intTischFree (for the order row)
+    qint64 kundenID = 0;     // lngKundenID: customer linked to the order
+    double kundenRabatt = 0; // dblKRabatt: the customer's discount in percent
     // Time of the booking; tests fix it (weekday and time of day decide the
     // happy-hour price).
     std::function<QDateTime()> now;

@@ -1,0 +1,193 @@
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "orderentryfixture.h"
+#include "pos/frmpreiseingabe.h"
+#include "pos/orderentrypanel.h"
+#include "pos/poskeyboard.h"
+#include "pos/touchbutton.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace oefix;
+
+// The order entry on screen: keys, PLU entry, free price and free article
+// through their widgets, the list and the total they leave behind.
+class TestOrderEntryPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { releaseOrderDatabase(); }
+
+    void threeArticlesOnTable5();
+    void freePriceAndFreeArticle_data();
+    void freePriceAndFreeArticle();
+};
+
+namespace {
+
+struct Screen {
+    OrderEntryPanel panel;
+    QString total;
+    QStringList gates;
+    bool enabled = true;
+
+    Screen() {
+        PosLayoutInput in;
+        const PosScreenLayout layout = computePosScreenLayout(in);
+        panel.applyLayout(layout, 4, 5, 4, 5, 0);
+        panel.setOrderColumns(1.0);
+        panel.host.context = [] { return tableContext(tuesday(12, 0)); };
+        panel.host.setTotal = [this](const QString& t) { total = t; };
+        panel.host.openAdminGate = [this](const QString& action) { gates << action; };
+        panel.host.setScreenEnabled = [this](bool on) { enabled = on; };
+        panel.resize(1024, 768);
+        panel.show();
+        panel.showProductScreen(1);
+    }
+
+    TouchButton* key(const QList<TouchButton*>& keys, const QString& caption) {
+        for (TouchButton* k : keys)
+            if (k->text() == caption) return k;
+        return nullptr;
+    }
+    void touchCategory(const QString& caption) {
+        TouchButton* k = key(panel.categoryKeys(), caption);
+        QVERIFY2(k, qPrintable(caption));
+        k->click();
+    }
+    void touchArticle(const QString& caption) {
+        TouchButton* k = key(panel.articleKeys(), caption);
+        QVERIFY2(k, qPrintable(caption));
+        k->click();
+    }
+    void typeDigits(const QString& digits) {
+        static const QString order = "7894561230";
+        for (QChar d : digits)
+            panel.button(QString("cmd10key_%1").arg(order.indexOf(d)))->click();
+    }
+    QStringList listRows() const {
+        QStringList rows;
+        QTreeWidget* lv = panel.LvWare();
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = lv->topLevelItem(i);
+            rows << it->text(4) + "|" + it->text(5) + "|" + it->text(6);
+        }
+        return rows;
+    }
+};
+
+} // namespace
+
+void TestOrderEntryPanel::threeArticlesOnTable5() {
+    ORDER_TEST_DATABASE(TestBackend::SQLite);
+    Screen s;
+
+    // Two soups by the quantity key, a schnitzel by its key, a beer by PLU.
+    s.touchCategory("Vorspeisen");
+    s.typeDigits("2");
+    s.panel.button("cmdMenge")->click();
+    s.touchArticle("Tagessuppe");
+    s.panel.button("cmdBack")->click();
+    s.touchCategory("Hauptgerichte");
+    s.touchArticle("Wiener Schnitzel mit Pommes frites");
+    s.panel.button("cmdPLU")->click();
+    s.typeDigits("2201");
+    QCOMPARE(s.panel.txtPLUArt()->text(), QString("Lagerbier 5dl"));
+    s.panel.button("cmdPLUDone")->click();
+
+    QCOMPARE(s.listRows(), QStringList({"Tagessuppe|2|17,00", "Wiener Schnitzel mit Pommes frites|1|32,00",
+                                        "Lagerbier 5dl|1|6,50"}));
+    QCOMPARE(s.total, QString("55,50"));
+    QCOMPARE(
+        count(
+            "SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5 AND tpTerminalID = ID AND tpKellnerID = '181'"),
+        3);
+    QCOMPARE(
+        count(
+            "SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = 'Tagessuppe' AND tpProdVol = 2 AND tpMode = 1"),
+        1);
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = 'Lagerbier 5dl' AND tpMode = 2"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5 AND TischNr = 5 AND aktive = 1"), 1);
+    // The last line is selected; the next key books one again.
+    QCOMPARE(s.panel.state.intWareIndex, 3);
+    QCOMPARE(s.panel.state.strHiddenTempProd,
+             value("SELECT ID FROM tbl_temp WHERE tpProdName = 'Lagerbier 5dl'").toString());
+    QVERIFY(s.panel.state.menge.strMengeX.isEmpty());
+
+    // Touching the soup and cancelling it at once (operator 181 has every right).
+    s.panel.LvWare_ItemClick(1);
+    s.panel.button("cmdArtDelete")->click();
+    QVERIFY(s.gates.isEmpty());
+    QCOMPARE(s.listRows(),
+             QStringList({"Wiener Schnitzel mit Pommes frites|1|32,00", "Lagerbier 5dl|1|6,50"}));
+    QCOMPARE(s.total, QString("38,50"));
+    QCOMPARE(count("SELECT COUNT(*) FROM TBL_MONITORING WHERE M_DESCR = 'Tagessuppe' AND StornoMenge = 2"),
+             1);
+}
+
+void TestOrderEntryPanel::freePriceAndFreeArticle_data() {
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("free price by key") << "price"
+                                       << "5,5" << QStringList{"Tagesdessert|1|5,50"} << "5,50";
+    QTest::newRow("free price refused, then cancelled") << "price"
+                                                        << "," << QStringList{} << "0,00";
+    QTest::newRow("free article") << "article"
+                                  << "3,50" << QStringList{"Wein offen|2|7,00"} << "7,00";
+    QTest::newRow("free article without price") << "article"
+                                                << "" << QStringList{} << "0,00";
+    QTest::newRow("free text") << "text"
+                               << "ohne Salz" << QStringList{"ohne Salz|0|"} << "0,00";
+    QTest::newRow("empty free text") << "text"
+                                     << "" << QStringList{} << "0,00";
+}
+
+void TestOrderEntryPanel::freePriceAndFreeArticle() {
+    QFETCH(QString, flow);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, total);
+    ORDER_TEST_DATABASE(TestBackend::SQLite);
+    Screen s;
+    if (flow == "price") {
+        s.touchCategory("Desserts");
+        s.touchArticle("Tagesdessert");
+        frmPreisEingabe* dialog = s.panel.preisDialog();
+        QVERIFY(dialog);
+        QVERIFY(!s.enabled);
+        for (QChar c : typed)
+            dialog->key(c == ',' ? QString("cmd00") : QString("cmd") + c)->click();
+        dialog->key("cmdOK")->click();
+        if (rows.isEmpty()) {
+            QVERIFY(dialog->isVisible()); // not a number: the dialog stays
+            dialog->key("imgCancel")->click();
+        }
+        QVERIFY(s.enabled);
+    } else if (flow == "article") {
+        s.panel.button("cmdFreiProd")->click();
+        PosKeyboard* kb = s.panel.picBoxKeyboard();
+        QVERIFY(kb->isVisible());
+        kb->txtWare()->setText("Wein offen");
+        kb->txtMenge()->setText("1,5");
+        kb->txtPreis()->setText(typed);
+        kb->cmdOASave()->click();
+        QCOMPARE(kb->isVisible(), rows.isEmpty());
+        if (rows.isEmpty()) QVERIFY(kb->txtPreis()->styleSheet().contains("#800000"));
+    } else {
+        s.panel.button("cmdExtraText")->click();
+        s.panel.txtFreeText()->setText(typed);
+        s.panel.button("cmdSaveFreeText")->click();
+        QVERIFY(s.panel.txtFreeText()->text().isEmpty());
+    }
+    QCOMPARE(s.listRows(), rows);
+    QCOMPARE(s.total, total);
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), rows.size());
+}
+
+QTEST_MAIN(TestOrderEntryPanel)
+#include "tst_orderentrypanel.moc"
