@@ -2,6 +2,8 @@
 
 #include "core/convert.h"
 #include "core/journal.h"
+#include "core/lookups_orders.h"
+#include "core/lookups_staff.h"
 #include "core/sqldialect.h"
 
 #include <QSqlError>
@@ -109,17 +111,6 @@ QString lineTerminalId(const QSqlDatabase& db, const QString& lineId) {
     return q.value(0).isNull() ? QStringLiteral("0") : q.value(0).toString();
 }
 
-QString lineText(const QSqlDatabase& db, const QString& lineId) {
-    const std::optional<qint64> id = idOf(lineId);
-    if (!id) return {};
-    QSqlQuery q(db);
-    if (!run(q, QStringLiteral("SELECT tpProdName, tpPLU, tpProdPrice FROM tbl_temp WHERE ID = ?"), {*id}) ||
-        !q.next())
-        return {};
-    return q.value(0).toString() + QStringLiteral(" | PLU: ") + q.value(1).toString() +
-           QStringLiteral(" | Preis: ") + plainNumberText(q.value(2).toDouble());
-}
-
 // --- Deleting a line ----------------------------------------------------------------
 
 DeleteRequest prepareDelete(OrderEntryState& state, const OrderListItem& item) {
@@ -185,7 +176,7 @@ DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int or
     const bool written = services.writeMonitoring ? services.writeMonitoring(m) : writeMonitoringRow(ctx, m);
     if (!written) return DeleteStep::Failed;
 
-    writeJournal(QStringLiteral("Sofort Storno Artikel: ") + lineText(ctx.db, state.strHiddenTempProd) +
+    writeJournal(QStringLiteral("Sofort Storno Artikel: ") + getLineText(state.strHiddenTempProd) +
                  QStringLiteral("; Bestellung ") + ctx.tischCaption);
     send(ctx, cancelMessageFields(ctx, state, lineTerminalId(ctx.db, state.strHiddenTempProd), 0));
     if (!deleteOrderLine(ctx, state)) return DeleteStep::Failed;
@@ -194,20 +185,13 @@ DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int or
     return DeleteStep::Cancelled;
 }
 
-QString staffIdOfOperator(const QString& kellnerID, int kassenID) {
-    const QString id = kellnerID.trimmed();
-    const QString prefix = QString::number(kassenID) + QLatin1Char('8');
-    if (id.startsWith(prefix) && id.size() > prefix.size()) return id.mid(prefix.size());
-    return id;
-}
-
 bool writeMonitoringRow(const OrderContext& ctx, const MonitoringEntry& entry, QString* error) {
     QSqlQuery q(ctx.db);
     return run(
         q,
         QStringLiteral("INSERT INTO TBL_MONITORING (M_USER, M_DATUM, M_MODE, M_DESCR, KassenID, StornoText, "
                        "StornoID, StornoPreis, StornoMenge) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {staffIdOfOperator(ctx.kellnerID, ctx.kassenID), sql::dateValue(ctx.db, ctx.currentTime()),
+        {stripKassenPrefix(ctx.kellnerID.trimmed().toLongLong()), sql::dateValue(ctx.db, ctx.currentTime()),
          entry.mode, entry.description, ctx.kassenID, entry.reasonText, entry.reasonId, entry.price,
          entry.quantity},
         error);

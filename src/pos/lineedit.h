@@ -58,8 +58,6 @@ bool setLineSeat(const QSqlDatabase& db, const QString& lineId, const QString& s
 bool setLineCourse(const QSqlDatabase& db, const QString& lineId, const QString& course);
 // tpTerminalID of a line ("0" when empty); "" when the line is missing.
 QString lineTerminalId(const QSqlDatabase& db, const QString& lineId);
-// "name | PLU: plu | Preis: price" of a line for the audit log.
-QString lineText(const QSqlDatabase& db, const QString& lineId);
 
 // --- Deleting a line ----------------------------------------------------------------
 
@@ -116,9 +114,6 @@ QStringList cancelMessageFields(const OrderContext& ctx, const OrderEntryState& 
 
 // Writes one TBL_MONITORING row for the operator of `ctx`.
 bool writeMonitoringRow(const OrderContext& ctx, const MonitoringEntry& entry, QString* error = nullptr);
-// The staff id of an operator id of this terminal (the id without the
-// terminal number and "8" in front).
-QString staffIdOfOperator(const QString& kellnerID, int kassenID);
 
 // --- Happy-hour price by hand --------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
+#include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTreeWidget>
 
 OrderEntryServices& orderEntryServices() {
@@ -43,26 +43,6 @@ constexpr qint64 kBadBoxColour = 0x80;
 constexpr qint64 kBadPanelColour = 0xC0C0FF;
 
 } // namespace
-
-int operatorRight(const QSqlDatabase& db, const QString& kellnerID, int kassenID, int right) {
-    QString column;
-    if (right >= 1 && right <= 9)
-        column = QStringLiteral("UserSetting%1").arg(right);
-    else if (right == 10)
-        column = QStringLiteral("tischFree");
-    else if (right == 11 || right == 12)
-        column = QStringLiteral("UserSetting%1").arg(right - 1);
-    else
-        return 0;
-    bool ok = false;
-    const qint64 staff = staffIdOfOperator(kellnerID, kassenID).toLongLong(&ok);
-    if (!ok) return 0;
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM tbl_personal WHERE PersonalID = ?").arg(column))) return 0;
-    q.addBindValue(staff);
-    if (!q.exec() || !q.next()) return 0;
-    return q.value(0).toInt();
-}
 
 OrderEntryPanel::OrderEntryPanel(QWidget* parent) : OrderPanel(parent) {
     m_txtFreiePreisangabe = new QLineEdit(this);
@@ -147,8 +127,7 @@ OrderContext OrderEntryPanel::context() const {
 
 int OrderEntryPanel::userRight(int right) const {
     if (host.userRight) return host.userRight(right);
-    const OrderContext ctx = context();
-    return operatorRight(ctx.db, ctx.kellnerID, ctx.kassenID, right);
+    return getUserRight(context().kellnerID.trimmed().toLongLong(), right);
 }
 
 void OrderEntryPanel::focusLock() {

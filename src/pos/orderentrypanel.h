@@ -59,7 +59,7 @@ public:
         std::function<void(const OrderEntryState& state)> selectionChanged;
         // The counts of the operator's open counter and takeaway orders (badges).
         std::function<void(int counter, int takeaway)> showParkingCounts;
-        // Right 1..12 of the operator (getUserRight); empty: read from tbl_personal.
+        // Right 1..12 of the operator; empty: getUserRight of the operator.
         std::function<int(int right)> userRight;
         // While the waiter lock is on, the focus goes back to txtHiddenKey.
         std::function<void()> focusLockBox;
@@ -141,8 +141,3 @@ private:
     QLineEdit* m_txtFreiePreisangabe;
     QPointer<frmPreisEingabe> m_preisDialog;
 };
-
-// Right 1..12 of an operator as getUserRight numbers them, read from
-// tbl_personal (1..9 UserSetting1..9, 10 tischFree, 11 and 12 UserSetting10
-// and 11); 0 for an unknown person or right.
-int operatorRight(const QSqlDatabase& db, const QString& kellnerID, int kassenID, int right);

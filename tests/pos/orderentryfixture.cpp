@@ -1,6 +1,7 @@
 #include "orderentryfixture.h"
 
 #include "core/database.h"
+#include "core/programstate.h"
 #include "core/sqldialect.h"
 
 #include <QSqlQuery>
@@ -51,6 +52,9 @@ std::unique_ptr<TestDatabase>& cached() {
 
 TestDatabase& orderDatabase(TestBackend backend) {
     std::unique_ptr<TestDatabase>& db = cached();
+    // Terminal 1: operator 181 is staff member 1 (every right).
+    intKassenID = 1;
+    strKassenID = QStringLiteral("1");
     if (!db || db->backend() != backend) {
         db.reset();
         db = std::make_unique<TestDatabase>(backend);
