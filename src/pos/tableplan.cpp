@@ -157,19 +157,13 @@ QString tischLabelText(const QString& currentCaption, const QString& line2) {
 
 // --- Refresh --------------------------------------------------------------
 
-QString reservTextFrom(const QList<TischReservation>& reservations, const QDateTime& now) {
-    QString text;
-    int k = 0;
+bool hasComingReservation(const QList<TischReservation>& reservations, const QDateTime& now) {
     for (const TischReservation& r : reservations) {
         const QDateTime von = r.von.isValid() ? r.von : now;
         const QDateTime bis = r.bis.isValid() ? r.bis : now;
-        if (!(von > now || bis > now)) continue;
-        ++k;
-        if (k > 1) text += kCrLf;
-        text += " " + QString::number(k) + ". Datum: " + von.toString("dd.MM.yyyy HH:mm") + kCrLf +
-                "     für " + r.name;
+        if (von > now || bis > now) return true;
     }
-    return text;
+    return false;
 }
 
 std::optional<QList<TischPlanCell>> readTischPlan(const QSqlDatabase& db, int tischMenge) {

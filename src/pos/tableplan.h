@@ -80,8 +80,10 @@ struct TischReservation {
     QString name;
 };
 
-// Text of a table's coming reservations as the reservation pop-up shows it.
-QString reservTextFrom(const QList<TischReservation>& reservations, const QDateTime& now);
+// Whether a table has a reservation still to come (its start or end after
+// now; a missing time counts as now): the reservation icon shows then, and
+// the pop-up lists exactly these (getReservText).
+bool hasComingReservation(const QList<TischReservation>& reservations, const QDateTime& now);
 
 struct TischPlanCell {
     int kassenID = 0;      // of the last open-order row read, 0 without

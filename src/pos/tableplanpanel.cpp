@@ -1,6 +1,7 @@
 #include "pos/tableplanpanel.h"
 
 #include "core/convert.h"
+#include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -35,18 +35,6 @@ QRect toPixels(const QRect& twips) {
 // Panel sizes back in twips for the grid formulas.
 QSize sizeInTwips(const QWidget* w) {
     return QSize(int(w->width() * poslayout::kTwipsPerPixel), int(w->height() * poslayout::kTwipsPerPixel));
-}
-
-// Login name of the staff member behind an operator id of this terminal.
-QString loginOfOperator(const TischContext& ctx, qint64 operatorId) {
-    QString id = QString::number(operatorId);
-    const QString prefix = QString::number(ctx.kassenID) + "8";
-    if (id.contains(prefix)) id = id.mid(prefix.size());
-    QSqlQuery q(ctx.db);
-    q.prepare("SELECT Login FROM tbl_personal WHERE PersonalID = ?");
-    q.addBindValue(id.toLongLong());
-    if (q.exec() && q.next()) return q.value(0).toString();
-    return QString();
 }
 
 } // namespace
@@ -213,7 +201,7 @@ void TablePlanPanel::layoutTischButtons(int) {
     const QSize panel = sizeInTwips(m_pbAktTische);
     auto loginOf = [&](qint64 operatorId) {
         auto it = m_logins.find(operatorId);
-        if (it == m_logins.end()) it = m_logins.insert(operatorId, loginOfOperator(ctx, operatorId));
+        if (it == m_logins.end()) it = m_logins.insert(operatorId, getPersonalLogin(operatorId));
         return it.value();
     };
     for (int i = 0; i < m_tische.size(); ++i) {
@@ -231,7 +219,7 @@ void TablePlanPanel::layoutTischButtons(int) {
         label->setBackColour(state.colour);
 
         QLabel* icon = m_reserv[i];
-        if (reservTextFrom(cell.reservations, now).isEmpty()) {
+        if (!hasComingReservation(cell.reservations, now)) {
             icon->hide();
         } else {
             icon->move(toPixels(QRect(reservIconPos(rect), QSize())).topLeft());

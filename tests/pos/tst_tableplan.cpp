@@ -58,8 +58,8 @@ private slots:
     void freeing();
     void captions_data() { backendRows(); }
     void captions();
-    void reservText_data();
-    void reservText();
+    void comingReservation_data();
+    void comingReservation();
     void readPlanLastRowDecides_data() { backendRows(); }
     void readPlanLastRowDecides();
     void geometry_data();
@@ -348,29 +348,26 @@ void TestTablePlan::captions() {
     QCOMPARE(readTischOrderInfo(ctx, 7).caption, QString("Tisch: 7"));
 }
 
-void TestTablePlan::reservText_data() {
+void TestTablePlan::comingReservation_data() {
     QTest::addColumn<QList<TischReservation>>("rows");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("coming");
+    // Asked at 19:00 on 10 May.
     const QDateTime at18(QDate(2024, 5, 10), QTime(18, 0)), at20(QDate(2024, 5, 10), QTime(20, 0));
     const QDateTime tomorrow(QDate(2024, 5, 11), QTime(12, 30));
-    QTest::newRow("none") << QList<TischReservation>{} << QString();
-    QTest::newRow("running: end in the future")
-        << QList<TischReservation>{{at18, at20, "Meier"}} << " 1. Datum: 10.05.2024 18:00\r\n     für Meier";
-    QTest::newRow("passed") << QList<TischReservation>{{at18.addDays(-1), at20.addDays(-1), "Alt"}}
-                            << QString();
-    QTest::newRow("no end, start to come, no name")
-        << QList<TischReservation>{{tomorrow, QDateTime(), ""}} << " 1. Datum: 11.05.2024 12:30\r\n     für ";
-    QTest::newRow("two, passed one skipped")
-        << QList<TischReservation>{{tomorrow, QDateTime(), "A"},
-                                   {at18.addDays(-1), QDateTime(), "X"},
-                                   {at18, at20, "B"}}
-        << " 1. Datum: 11.05.2024 12:30\r\n     für A\r\n 2. Datum: 10.05.2024 18:00\r\n     für B";
+    QTest::newRow("none") << QList<TischReservation>{} << false;
+    QTest::newRow("running: end in the future") << QList<TischReservation>{{at18, at20, "Meier"}} << true;
+    QTest::newRow("passed") << QList<TischReservation>{{at18.addDays(-1), at20.addDays(-1), "Alt"}} << false;
+    QTest::newRow("started, no end") << QList<TischReservation>{{at18, QDateTime(), "Alt"}} << false;
+    QTest::newRow("no end, start to come") << QList<TischReservation>{{tomorrow, QDateTime(), ""}} << true;
+    QTest::newRow("passed one beside one to come")
+        << QList<TischReservation>{{at18.addDays(-1), QDateTime(), "X"}, {tomorrow, QDateTime(), "A"}}
+        << true;
 }
 
-void TestTablePlan::reservText() {
+void TestTablePlan::comingReservation() {
     QFETCH(QList<TischReservation>, rows);
-    QFETCH(QString, expected);
-    QCOMPARE(reservTextFrom(rows, QDateTime(QDate(2024, 5, 10), QTime(19, 0))), expected);
+    QFETCH(bool, coming);
+    QCOMPARE(hasComingReservation(rows, QDateTime(QDate(2024, 5, 10), QTime(19, 0))), coming);
 }
 
 void TestTablePlan::readPlanLastRowDecides() {

@@ -3,6 +3,7 @@
 
 #include "pos/tableplanpanel.h"
 
+#include "core/programstate.h"
 #include "core/settings.h"
 #include "tischtestdb.h"
 
@@ -64,6 +65,7 @@ void TestTablePlanPanel::init() {
     m_db = std::make_unique<TischTestDb>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     writeSetting("GLOBAL", "TischMenge", "30");
+    intKassenID = 1; // the terminal whose operator ids the staff names are read for
 }
 
 void TestTablePlanPanel::otherTerminalWithinOneRefresh_data() {
