@@ -1,8 +1,12 @@
 #include "pos/tableplan.h"
 
 #include "core/convert.h"
+#include "core/database.h"
+#include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "pos/posservices.h"
+#include "pos/posstate.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -97,6 +101,19 @@ void announceOpened(const TischContext& ctx, const OpenedOrder& order) {
 }
 
 } // namespace
+
+TischContext currentTischContext() {
+    TischContext ctx;
+    ctx.db = objConn();
+    ctx.kassenID = intKassenID;
+    ctx.kassenStatus = intKassenStatus;
+    ctx.kellnerID = strKellnerID;
+    ctx.tischFree = intTischFree != 0;
+    ctx.ebeneID = strEbeneID.isEmpty() ? QStringLiteral("0") : strEbeneID;
+    ctx.sendTerminalMessage = posServices().sendTerminalMessage;
+    ctx.writeOpenTablesSnapshot = posServices().writeOpenTablesSnapshot;
+    return ctx;
+}
 
 // --- Colours --------------------------------------------------------------
 

@@ -36,6 +36,10 @@ struct TischContext {
     qint64 operatorNumber() const { return kellnerID.trimmed().toLongLong(); }
 };
 
+// The till as the POS screen runs it: the main connection, the terminal and
+// operator of the program state, and the terminal link of the POS services.
+TischContext currentTischContext();
+
 // --- Colours --------------------------------------------------------------
 
 struct TischColours {
