@@ -1,0 +1,475 @@
+#include "billing/billbooking.h"
+
+#include "billing/billingdb.h"
+#include "billing/billnumber.h"
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/filehelpers.h"
+#include "core/journal.h"
+#include "core/programfolder.h"
+#include "core/scrambler.h"
+#include "core/settings.h"
+#include "printing/receiptnumbers.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+
+QString lineCell(const LineRow& row, int column) {
+    return column >= 0 && column < row.size() ? row.at(column) : QString();
+}
+
+QString staffIdOf(const QString& operatorId, int kassenId) {
+    const QString prefix = QString::number(kassenId) + QLatin1Char('8');
+    if (operatorId.contains(prefix)) return operatorId.mid(prefix.size());
+    return operatorId;
+}
+
+namespace {
+
+struct RateSum {
+    QString rate;
+    double gross = 0;
+};
+
+// The VAT rates of tbl_Tax in the order of their ID.
+QList<RateSum> loadRates(QSqlDatabase& db) {
+    QList<RateSum> rates;
+    QSqlQuery q = runBooking(db, QStringLiteral("SELECT ID, Tax FROM tbl_Tax ORDER BY ID"));
+    while (q.next())
+        rates.append({listNumberText(q.value(1).toDouble()), 0.0});
+    return rates;
+}
+
+// Amounts as the amount format writes them and reads them back.
+double amountOf(const QString& text) {
+    return roundHalfAway(parseNumber(text).value_or(0.0), 2);
+}
+
+double numberOf(const QString& text) {
+    return parseNumber(text).value_or(0.0);
+}
+
+// Staff ids are integers in tbl_bestellungen.
+QVariant staffValue(const QString& staffId) {
+    return QVariant(staffId.trimmed().toLongLong());
+}
+
+QVariant zeroless(double v) {
+    return numberValue(v == 0.0 ? 0.0 : v);
+}
+
+qint64 headerIdOf(QSqlDatabase& db, const QString& rechnungsnr) {
+    QSqlQuery q =
+        prepareBooking(db, QStringLiteral("SELECT MAX(ID) FROM tbl_bestellungen WHERE Rechnungsnr = ?"));
+    q.addBindValue(rechnungsnr);
+    execBooking(q);
+    if (!q.next() || q.value(0).isNull())
+        throw BookingError(QStringLiteral("Bon %1 nicht gefunden").arg(rechnungsnr));
+    return q.value(0).toLongLong();
+}
+
+struct SoldLine {
+    QString plu;
+    QString staffId;
+    QString name; // already cut to 50 characters
+    double price = 0;
+    double rate = 0;
+    double quantity = 0;
+    qint64 catId = 0;
+    double kundenRabatt = 0;
+    qint64 mode = 0;
+    QString beilage, zutaten, zutatenText;
+    qint64 stornoId = 0;
+    bool writeStornoId = false;
+    bool defaultTexts = false;
+};
+
+void insertSoldLine(QSqlDatabase& db, const SoldLine& l, qint64 billId, int kassenId, const QDateTime& at) {
+    QString sql = QStringLiteral(
+        "INSERT INTO tbl_vwaren (PLU, KellnerID, PRODNAME, ProdPrice, ProdTax, ProdVol, date, BonNr, Storno, "
+        "CatID, KundenRabatt, mode, KassenID, vBeilage, vZutaten, vZutatenText, Leergut, Checkprotocol%1) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0, ?%2)");
+    sql = sql.arg(l.writeStornoId ? QStringLiteral(", StornoID") : QString(),
+                  l.writeStornoId ? QStringLiteral(", ?") : QString());
+    QSqlQuery q = prepareBooking(db, sql);
+    q.addBindValue(textValue(l.plu));
+    q.addBindValue(textValue(l.staffId));
+    q.addBindValue(textValue(l.name));
+    q.addBindValue(zeroless(l.price));
+    q.addBindValue(numberValue(l.rate));
+    q.addBindValue(numberValue(l.quantity));
+    q.addBindValue(bookingDateValue(db, at));
+    q.addBindValue(billId);
+    q.addBindValue(l.catId);
+    q.addBindValue(numberValue(l.kundenRabatt));
+    q.addBindValue(l.mode);
+    q.addBindValue(kassenId);
+    // Storno lines and cash slips leave the texts of the order line at the
+    // table's default.
+    q.addBindValue(l.defaultTexts ? QVariant() : textValue(l.beilage));
+    q.addBindValue(l.defaultTexts ? QVariant() : textValue(l.zutaten));
+    q.addBindValue(l.defaultTexts ? QVariant() : textValue(l.zutatenText));
+    q.addBindValue(soldLineStamp(l.name, l.price));
+    if (l.writeStornoId) q.addBindValue(l.stornoId);
+    execBooking(q);
+}
+
+qint64 wholeOf(const QString& text) {
+    const double v = numberOf(text);
+    return std::isfinite(v) ? qint64(std::llround(v)) : 0;
+}
+
+void finishBooking(BookingResult& r) {
+    for (const QString& line : r.journal)
+        writeJournal(line);
+    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr);
+}
+
+} // namespace
+
+// --- bills -----------------------------------------------------------------
+
+BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt) {
+    BookingResult r;
+    const bool inHouse = bill.taxMode == 2;
+    const QString staffId = staffIdOf(bill.operatorId, bill.kassenId);
+    try {
+        BookingTransaction tx(db);
+        const QString nr = drawNextRechnungsnr(db);
+
+        QList<RateSum> rates = loadRates(db);
+        const double given = bill.given.trimmed().isEmpty() ? 0.0 : numberOf(bill.given);
+
+        // First pass: the bill sum and the gross sum of each rate.
+        double billSum = 0, listDiscount = 0;
+        for (const LineRow& row : bill.lines) {
+            const QString plu = lineCell(row, 1);
+            if (plu == QLatin1String("KRT")) {
+                listDiscount = amountOf(lineCell(row, 5));
+                continue;
+            }
+            if (lineCell(row, 4).isEmpty()) continue;
+            const double value = amountOf(lineCell(row, 5));
+            billSum += value;
+            const QString rate = lineCell(row, inHouse ? 17 : 6);
+            for (RateSum& rs : rates)
+                if (rateTextsMatch(rs.rate, rate)) rs.gross += value;
+        }
+
+        const QString artikel = bill.artikelText.isEmpty() ? QStringLiteral(" ") : bill.artikelText;
+        {
+            QString cols =
+                QStringLiteral("Rechnungsnr, PersonalID, Datum, Artikel, Summe, Gegeben, Bezahlt, "
+                               "Cashmode, Zabschlag, Eingabe, Ausgabe, KundenRabatt, KundenText, "
+                               "Trinkgeld, TischText, EbeneID, tischID, BStorno, TischMode, KassenID, "
+                               "Checkprotocol, GastMenge");
+            QString marks =
+                QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, '0', 0, 0, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?");
+            if (bill.kundenId != 0) {
+                cols += QStringLiteral(", KundenID");
+                marks += QStringLiteral(", ?");
+            }
+            QSqlQuery q = prepareBooking(
+                db, QStringLiteral("INSERT INTO tbl_bestellungen (%1) VALUES (%2)").arg(cols, marks));
+            q.addBindValue(nr);
+            q.addBindValue(staffValue(staffId));
+            q.addBindValue(bookingDateValue(db, bookedAt));
+            q.addBindValue(textValue(artikel));
+            q.addBindValue(numberValue(roundHalfAway(billSum + listDiscount, 2)));
+            q.addBindValue(numberValue(given));
+            q.addBindValue(bill.bezahlt ? -1 : 0);
+            q.addBindValue(textValue(bill.cashmode));
+            q.addBindValue(numberValue(bill.kundenRabatt));
+            q.addBindValue(textValue(bill.kundenText));
+            q.addBindValue(numberValue(bill.trinkgeld));
+            q.addBindValue(textValue(bill.tischText));
+            q.addBindValue(bill.ebeneId);
+            q.addBindValue(bill.tischId);
+            q.addBindValue(bill.tischMode);
+            q.addBindValue(bill.kassenId);
+            q.addBindValue(billStamp(bookedAt, nr));
+            q.addBindValue(bill.gastMenge);
+            if (bill.kundenId != 0) q.addBindValue(bill.kundenId);
+            execBooking(q);
+        }
+        r.journal << QStringLiteral("Bon erstellen: ") + nr;
+        const qint64 billId = headerIdOf(db, nr);
+
+        // Second pass: the sold lines, the paid quantities and the stock.
+        for (const LineRow& row : bill.lines) {
+            const QString plu = lineCell(row, 1);
+            if (plu == QLatin1String("KRT")) continue;
+            SoldLine l;
+            l.plu = plu;
+            l.staffId = staffId;
+            l.name = lineCell(row, 3).left(50);
+            l.price = amountOf(lineCell(row, 7));
+            l.rate = numberOf(lineCell(row, inHouse ? 17 : 6));
+            l.quantity = numberOf(lineCell(row, 4));
+            l.catId = wholeOf(lineCell(row, 8));
+            l.kundenRabatt = bill.kundenRabatt;
+            l.mode = wholeOf(lineCell(row, 10));
+            l.beilage = lineCell(row, 14);
+            l.zutaten = lineCell(row, 15);
+            l.zutatenText = lineCell(row, 16);
+            insertSoldLine(db, l, billId, bill.kassenId, bookedAt);
+
+            const QString qtyText = lineCell(row, 4).isEmpty() ? QStringLiteral("0") : lineCell(row, 4);
+            const QString priceText = lineCell(row, 7).isEmpty() ? QStringLiteral("0") : lineCell(row, 7);
+            r.journal << QStringLiteral("Artikel verkaufen; Bon: %1 | %2 | Preis: %3 x %4")
+                             .arg(nr, l.name, qtyText, priceText);
+
+            // The paid units leave the open order; a line with nothing left
+            // goes together with the lines that belong to it.
+            bool idOk = false;
+            const qlonglong tempId = lineCell(row, 0).trimmed().toLongLong(&idOk);
+            double open = 0;
+            if (idOk) {
+                QSqlQuery q = prepareBooking(
+                    db, QStringLiteral("SELECT tpProdVol FROM tbl_temp WHERE ID = ? AND tpBonID = ?"));
+                q.addBindValue(tempId);
+                q.addBindValue(bill.orderNumber);
+                execBooking(q);
+                if (q.next()) open = q.value(0).toDouble();
+            }
+            if (open > l.quantity) {
+                QSqlQuery q = prepareBooking(
+                    db, QStringLiteral(
+                            "UPDATE tbl_temp SET tpProdVol = tpProdVol - ? WHERE ID = ? AND tpBonID = ?"));
+                q.addBindValue(numberValue(l.quantity));
+                q.addBindValue(tempId);
+                q.addBindValue(bill.orderNumber);
+                execBooking(q);
+            } else if (idOk) {
+                QSqlQuery q =
+                    prepareBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ?"));
+                q.addBindValue(tempId);
+                q.addBindValue(bill.orderNumber);
+                execBooking(q);
+                QSqlQuery d = prepareBooking(
+                    db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = ? AND tpKeyID = ?"));
+                d.addBindValue(bill.orderNumber);
+                d.addBindValue(tempId);
+                execBooking(d);
+            }
+
+            if (l.quantity != 0 && !plu.isEmpty()) {
+                QSqlQuery q = prepareBooking(
+                    db, QStringLiteral("UPDATE tbl_artikel SET bestand = bestand - ? WHERE PLU = ?"));
+                q.addBindValue(numberValue(l.quantity));
+                q.addBindValue(plu);
+                execBooking(q);
+            }
+        }
+
+        // One customer-discount row per rate that has a sum.
+        double discountSum = 0;
+        if (bill.kundenRabatt > 0) {
+            const QString percent = listNumberText(bill.kundenRabatt);
+            for (const RateSum& rs : rates) {
+                const double amount = rs.gross / 100.0 * bill.kundenRabatt;
+                if (amount == 0.0) continue;
+                SoldLine k;
+                k.plu = QStringLiteral("KRT");
+                k.staffId = staffId;
+                k.name = (QStringLiteral("K-Rabatt ") + percent + QLatin1Char('%')).left(50);
+                k.price = -roundHalfAway(amount, 2);
+                if (k.price == 0.0) k.price = 0.0;
+                k.rate = numberOf(rs.rate);
+                k.quantity = 1;
+                insertSoldLine(db, k, billId, bill.kassenId, bookedAt);
+                discountSum += k.price;
+                r.journal << QStringLiteral("K-Rabatt %1% für Bon: %2; Betrag: %3")
+                                 .arg(percent, nr, formatAmount(k.price));
+            }
+        }
+
+        const double summe = roundHalfAway(billSum + discountSum, 2);
+        {
+            QSqlQuery q =
+                prepareBooking(db, QStringLiteral("UPDATE tbl_bestellungen SET Summe = ? WHERE ID = ?"));
+            q.addBindValue(numberValue(summe));
+            q.addBindValue(billId);
+            execBooking(q);
+        }
+        runBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = 0"));
+
+        tx.commit();
+        r.ok = true;
+        r.rechnungsnr = nr;
+        r.billId = billId;
+        r.summe = summe;
+    } catch (const BookingError& e) {
+        r = BookingResult();
+        r.error = e.message();
+    }
+    return r;
+}
+
+BookingResult bookRechnung(const BillBooking& bill) {
+    QSqlDatabase db = objConn();
+    BookingResult r = bookRechnungOn(db, bill, bookingTime());
+    if (r.ok) finishBooking(r);
+    return r;
+}
+
+// --- storno bills ----------------------------------------------------------
+
+BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, const QDateTime& bookedAt) {
+    BookingResult r;
+    const QString staffId = staffIdOf(storno.operatorId, storno.kassenId);
+    const double standardTax = numberOf(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("StandardTax")));
+    try {
+        BookingTransaction tx(db);
+        const QString nr = drawNextRechnungsnr(db);
+        const double given = storno.given.trimmed().isEmpty() ? 0.0 : numberOf(storno.given);
+
+        double summe = 0;
+        for (const LineRow& row : storno.lines)
+            if (!lineCell(row, 5).isEmpty()) summe += amountOf(lineCell(row, 5));
+        summe = roundHalfAway(summe, 2);
+
+        {
+            QSqlQuery q = prepareBooking(
+                db, QStringLiteral(
+                        "INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, "
+                        "Gegeben, Bezahlt, Cashmode, Zabschlag, Eingabe, Ausgabe, BStorno, EbeneID, "
+                        "tischID, TischText, KassenID, Checkprotocol) "
+                        "VALUES (?, ?, ?, 'Storno', ?, ?, ?, ?, '0', 0, 0, 0, 0, 0, 'Storno-Bon', ?, ?)"));
+            q.addBindValue(nr);
+            q.addBindValue(staffValue(staffId));
+            q.addBindValue(bookingDateValue(db, bookedAt));
+            q.addBindValue(numberValue(summe));
+            q.addBindValue(numberValue(given));
+            q.addBindValue(storno.bezahlt ? -1 : 0);
+            q.addBindValue(textValue(storno.cashmode));
+            q.addBindValue(storno.kassenId);
+            q.addBindValue(billStamp(bookedAt, nr));
+            execBooking(q);
+        }
+        const qint64 billId = headerIdOf(db, nr);
+
+        for (const LineRow& row : storno.lines) {
+            SoldLine l;
+            l.plu = lineCell(row, 1);
+            l.staffId = staffId;
+            l.name = lineCell(row, 3).left(50);
+            l.price = amountOf(lineCell(row, 7));
+            l.rate = storno.taxSource == 1 ? numberOf(lineCell(row, 6)) : standardTax;
+            l.quantity = numberOf(lineCell(row, 4));
+            l.catId = wholeOf(lineCell(row, 8));
+            l.mode = wholeOf(lineCell(row, 10));
+            l.stornoId = storno.reasonId;
+            l.writeStornoId = true;
+            l.defaultTexts = true;
+            insertSoldLine(db, l, billId, storno.kassenId, bookedAt);
+
+            bool idOk = false;
+            const qlonglong lineId = lineCell(row, 0).trimmed().toLongLong(&idOk);
+            if (idOk) {
+                QSqlQuery q =
+                    prepareBooking(db, QStringLiteral("UPDATE tbl_vwaren SET Storno = 1 WHERE ID = ?"));
+                q.addBindValue(lineId);
+                execBooking(q);
+            }
+        }
+        if (storno.cancelledBillId != 0) {
+            QSqlQuery q =
+                prepareBooking(db, QStringLiteral("UPDATE tbl_bestellungen SET BStorno = 1 WHERE ID = ?"));
+            q.addBindValue(storno.cancelledBillId);
+            execBooking(q);
+        }
+
+        tx.commit();
+        r.ok = true;
+        r.rechnungsnr = nr;
+        r.billId = billId;
+        r.summe = summe;
+    } catch (const BookingError& e) {
+        r = BookingResult();
+        r.error = e.message();
+    }
+    return r;
+}
+
+BookingResult bookStornoBon(const StornoBooking& storno) {
+    QSqlDatabase db = objConn();
+    BookingResult r = bookStornoBonOn(db, storno, bookingTime());
+    if (r.ok) writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr);
+    return r;
+}
+
+// --- cash deposits and withdrawals -----------------------------------------
+
+BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, const QDateTime& bookedAt) {
+    BookingResult r;
+    const QString staffId = staffIdOf(slip.operatorId, slip.kassenId);
+    const QString kind = slip.withdrawal ? QStringLiteral("Entnahme") : QStringLiteral("Einlage");
+    const double amount = slip.withdrawal ? -slip.amount : slip.amount;
+    try {
+        BookingTransaction tx(db);
+        const QString nr = drawNextRechnungsnr(db);
+        {
+            QSqlQuery q = prepareBooking(
+                db, QStringLiteral(
+                        "INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Bezahlt, Cashmode, "
+                        "Artikel, Eingabe, Ausgabe, Summe, Zabschlag, BStorno, EbeneID, tischID, KassenID, "
+                        "Checkprotocol) VALUES (?, ?, ?, 1, 'Bar', ?, ?, ?, ?, '0', 0, 0, 0, ?, ?)"));
+            q.addBindValue(nr);
+            q.addBindValue(staffValue(staffId));
+            q.addBindValue(bookingDateValue(db, bookedAt));
+            q.addBindValue(kind);
+            q.addBindValue(slip.withdrawal ? 0 : 1);
+            q.addBindValue(slip.withdrawal ? 1 : 0);
+            q.addBindValue(zeroless(amount));
+            q.addBindValue(slip.kassenId);
+            q.addBindValue(billStamp(bookedAt, nr));
+            execBooking(q);
+        }
+        r.journal << QStringLiteral("Bon erstellen: ") + nr;
+        const qint64 billId = headerIdOf(db, nr);
+        SoldLine l;
+        l.staffId = staffId;
+        l.name = kind;
+        l.price = amount == 0.0 ? 0.0 : amount;
+        l.rate = slip.taxRate;
+        l.quantity = 1;
+        l.defaultTexts = true;
+        insertSoldLine(db, l, billId, slip.kassenId, bookedAt);
+        r.journal
+            << QStringLiteral("%1-Bon %2 erstellen | Betrag: %3").arg(kind, nr, listNumberText(slip.amount));
+
+        tx.commit();
+        r.ok = true;
+        r.rechnungsnr = nr;
+        r.billId = billId;
+        r.summe = amount;
+    } catch (const BookingError& e) {
+        r = BookingResult();
+        r.error = e.message();
+    }
+    return r;
+}
+
+BookingResult bookEinAusBon(const CashSlipBooking& slip) {
+    QSqlDatabase db = objConn();
+    BookingResult r = bookEinAusBonOn(db, slip, bookingTime());
+    if (r.ok) finishBooking(r);
+    return r;
+}
+
+bool setStornoBon(const QString& billId) {
+    if (billId.trimmed().isEmpty()) return false;
+    QSqlQuery q(objConn());
+    q.prepare(QStringLiteral("SELECT BStorno FROM tbl_bestellungen WHERE ID = ?"));
+    q.addBindValue(billId.trimmed().toLongLong());
+    if (!q.exec() || !q.next()) return false;
+    return q.value(0).toInt() != 0;
+}
+
+void appendUpdateLog(const QString& text) {
+    QDir().mkpath(appPath(QStringLiteral("backupdata")));
+    appendLineToFile(text, QStringLiteral("backupdata/update.log"));
+}

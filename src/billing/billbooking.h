@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Booking of bills, storno bills and cash slips into tbl_bestellungen and
+// tbl_vwaren.  Each booking runs in one transaction that also draws its
+// receipt number: two terminals booking at the same moment get two
+// consecutive numbers, and a booking that fails leaves nothing behind (the
+// open order stays as it was and can be paid again).  The booking is
+// committed before anything is printed; the audit-log lines and
+// GLOBAL/StartBonNummer follow the commit.
+
+// One row of a line list as the list views hold it: cell 0 is the row text,
+// cell n is sub-item n.  Missing cells read as "".
+using LineRow = QStringList;
+using LineList = QList<LineRow>;
+QString lineCell(const LineRow& row, int column);
+
+// Tax mode of a bill: which of the line's two rates counts.
+enum class TaxMode { Takeaway = 1, InHouse = 2 };
+
+struct BillBooking {
+    // The bill's lines, one row per line (column layout of the payment
+    // dialog: 1 PLU or marker, 3 text, 4 quantity, 5 line value, 6 rate
+    // "außer Haus", 7 unit price, 8 category, 10 print mode, 14 side dish,
+    // 15 ingredient codes, 16 ingredient texts, 17 rate "im Haus"; the row
+    // text is the tbl_temp id of the open-order line).
+    LineList lines;
+    QString operatorId;      // terminal number, "8", staff id
+    bool bezahlt = true;     // paid flag
+    QString cashmode;        // payment method name ("Bar" for cash)
+    QString given;           // cash given as typed; may be empty
+    int taxMode = 2;         // 1 takeaway, 2 in house
+    double kundenRabatt = 0; // customer discount in percent
+    QString kundenText;      // the customer's address block
+    double trinkgeld = 0;    // tip
+    QString tischText;       // table text
+    qint64 ebeneId = 0;      // floor level
+    qint64 tischId = 0;      // table number
+    int tischMode = 1;       // order mode: 1 table, 2 counter, 3 takeaway
+    QString artikelText;     // delivery address; " " when empty
+    int gastMenge = 1;       // guests
+    // Program state of the open order the lines come from.
+    qint64 kundenId = 0;    // linked customer (lngKundenID); 0 = none
+    qint64 orderNumber = 0; // lngBonNr: the order whose tbl_temp lines are paid
+    int kassenId = 0;       // this terminal (intKassenID)
+};
+
+struct BookingResult {
+    bool ok = false;
+    QString rechnungsnr; // the number the document was booked under
+    qint64 billId = 0;   // tbl_bestellungen.ID
+    double summe = 0;    // the stored total
+    QString error;       // why the booking failed (nothing was written)
+    QStringList journal; // the audit-log lines written after the commit
+};
+
+// Books a settled bill with a newly drawn number.  On failure nothing of it
+// is stored and tbl_temp is unchanged.
+BookingResult bookRechnung(const BillBooking& bill);
+
+// The same on a given connection, without the steps that follow the commit
+// (audit log, GLOBAL/StartBonNummer): what several terminals run at once.
+BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt);
+
+struct StornoBooking {
+    // The cancelled lines, already negated (column layout of the stored-bill
+    // loader: row text = tbl_vwaren.ID of the cancelled line, 1 PLU, 3 name,
+    // 4 quantity, 5 line value, 6 rate, 7 unit price, 8 category, 10 mode).
+    LineList lines;
+    QString operatorId;
+    bool bezahlt = true;
+    QString cashmode;    // payment method of the cancelled bill
+    QString given;       // all callers: empty
+    int taxSource = 1;   // 1: the line's rate; else GLOBAL/StandardTax
+    qint64 reasonId = 0; // TBL_STORNOGROUND.ID, 0 = none
+    // The bill cancelled as a whole (its BStorno is set in the same
+    // transaction); 0 when single lines are cancelled.
+    qint64 cancelledBillId = 0;
+    int kassenId = 0;
+};
+
+// Books a storno bill under a newly drawn number and flags the cancelled
+// lines (and the cancelled bill).
+BookingResult bookStornoBon(const StornoBooking& storno);
+BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, const QDateTime& bookedAt);
+
+struct CashSlipBooking {
+    bool withdrawal = false; // false: deposit ("Einlage"), true: withdrawal ("Entnahme")
+    double amount = 0;       // as typed; a withdrawal is stored negated
+    int taxRate = 0;         // whole-number VAT rate
+    QString operatorId;
+    int kassenId = 0;
+};
+
+// Books a cash deposit or withdrawal under a newly drawn number.
+BookingResult bookEinAusBon(const CashSlipBooking& slip);
+BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, const QDateTime& bookedAt);
+
+// True when the bill has been cancelled as a whole (BStorno set); false for an
+// empty id.
+bool setStornoBon(const QString& billId);
+
+// The staff id of an operator id (its terminal prefix dropped).
+QString staffIdOf(const QString& operatorId, int kassenId);
+
+// Appends a line to backupdata/update.log below the program folder.
+void appendUpdateLog(const QString& text);

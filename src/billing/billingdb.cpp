@@ -1,0 +1,48 @@
+#include "billing/billingdb.h"
+
+#include <QSqlError>
+#include <cmath>
+
+QSqlQuery prepareBooking(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) throw BookingError(sql + ": " + q.lastError().text());
+    return q;
+}
+
+void execBooking(QSqlQuery& query) {
+    if (!query.exec()) throw BookingError(query.lastQuery() + ": " + query.lastError().text());
+}
+
+QSqlQuery runBooking(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) throw BookingError(sql + ": " + q.lastError().text());
+    return q;
+}
+
+QVariant numberValue(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15)
+        return QVariant(qlonglong(value));
+    return QVariant(value);
+}
+
+QVariant textValue(const QString& text) {
+    return QVariant(text.isNull() ? QString("") : text);
+}
+
+QDateTime bookingTime() {
+    QDateTime t = QDateTime::currentDateTime();
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return t;
+}
+
+QVariant bookingDateValue(const QSqlDatabase& db, const QDateTime& t) {
+    return sql::dateValue(db, t);
+}
+
+BookingTransaction::BookingTransaction(QSqlDatabase& db) : m_tx(db, {QStringLiteral("tbl_BonNr")}) {
+    if (!m_tx.isActive()) throw BookingError(m_tx.error());
+}
+
+void BookingTransaction::commit() {
+    if (!m_tx.commit()) throw BookingError(m_tx.error());
+}

@@ -1,0 +1,92 @@
+#include "billingfixture.h"
+
+#include "core/database.h"
+#include "core/sqldialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+QSqlQuery run(const QString& sql, const QVariantList& values) {
+    QSqlQuery q(objConn());
+    if (values.isEmpty()) {
+        // Statements without values run unprepared: PostgreSQL cannot prepare DDL.
+        if (!q.exec(sql)) qFatal("exec %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return q;
+    }
+    if (!q.prepare(sql)) qFatal("prepare %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) qFatal("exec %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q;
+}
+} // namespace
+
+void BillingFixture::exec(const QString& sql, const QVariantList& values) {
+    run(sql, values);
+}
+
+QVariant BillingFixture::scalar(const QString& sql, const QVariantList& values) {
+    QSqlQuery q = run(sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QVariantList BillingFixture::column(const QString& sql, const QVariantList& values) {
+    QSqlQuery q = run(sql, values);
+    QVariantList out;
+    while (q.next())
+        out << q.value(0);
+    return out;
+}
+
+int BillingFixture::count(const QString& table, const QString& where, const QVariantList& values) {
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                      (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                  values)
+        .toInt();
+}
+
+qint64 BillingFixture::addOrderLine(qint64 order, const QString& plu, const QString& name, double price,
+                                    int quantity, double taxOut, double taxIn, qint64 keyId) {
+    exec(QStringLiteral(
+             "INSERT INTO tbl_temp (tpBonID, tpPLU, tpProdName, tpProdPrice, tpProdAltPrice, tpProdTax, "
+             "tpProdTax2, tpProdVol, tpKellnerID, tpCatID, tpMode, tpKeyID) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '182', 1, 1, ?)"),
+         {order, plu, name, price, price, taxOut, taxIn, quantity, keyId});
+    return scalar(QStringLiteral("SELECT MAX(ID) FROM tbl_temp")).toLongLong();
+}
+
+QStringList BillingFixture::journalLines(const QString& pattern) {
+    QSqlQuery q(objConnProtokol());
+    q.prepare(QStringLiteral("SELECT Aktion FROM TBL_AUSWERTUNG WHERE Aktion LIKE ? ORDER BY SID"));
+    q.addBindValue(pattern);
+    if (!q.exec()) qFatal("journal: %s", qPrintable(q.lastError().text()));
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString();
+    return lines;
+}
+
+void BillingFixture::injectFault(const QString& table, const QString& event, const QString& condition) {
+    const QString name = QStringLiteral("fault_") + table.toLower();
+    if (sql::backend(objConn()) == sql::Backend::PostgreSQL) {
+        exec(QStringLiteral("CREATE OR REPLACE FUNCTION kasse_fault() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN RAISE EXCEPTION 'injected fault'; END $$"));
+        exec(QStringLiteral(
+                 "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION kasse_fault()")
+                 .arg(name, event, table, condition));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN %4 "
+                            "BEGIN SELECT RAISE(ABORT, 'injected fault'); END")
+                 .arg(name, event, table, condition));
+    }
+}
+
+void BillingFixture::removeFault(const QString& table) {
+    const QString name = QStringLiteral("fault_") + table.toLower();
+    if (sql::backend(objConn()) == sql::Backend::PostgreSQL)
+        exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+    else
+        exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "dbfixture.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTest>
+#include <QVariant>
+#include <QVariantList>
+
+// A terminal on a fresh copy of the shipped installation (SQLite file or
+// PostgreSQL server, see TestDatabase), plus a few statement helpers for
+// arranging rows and reading them back.
+//
+//   KASSE_BILLING_FIXTURE(fx, backend);   // QSKIPs without PostgreSQL
+class BillingFixture {
+public:
+    explicit BillingFixture(TestBackend backend) : m_db(backend) {}
+    TestDatabase& db() { return m_db; }
+    TempProgramFolder& folder() { return m_db.folder(); }
+
+    // Runs a statement on the main connection; stops the test program on an
+    // error (a broken fixture must not pass as a finding).
+    void exec(const QString& sql, const QVariantList& values = {});
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    QVariantList column(const QString& sql, const QVariantList& values = {});
+    int count(const QString& table, const QString& where = QString(), const QVariantList& values = {});
+
+    // The audit-log lines (protocol database) whose text is LIKE `pattern`.
+    QStringList journalLines(const QString& pattern);
+
+    // Makes the database refuse every `event` (INSERT, UPDATE, DELETE) on
+    // `table` whose row meets `condition` (NEW.x / OLD.x), with the message
+    // "injected fault": a fault in the middle of a booking.
+    void injectFault(const QString& table, const QString& event, const QString& condition);
+    void removeFault(const QString& table);
+
+    // One open-order line in tbl_temp; returns its ID.
+    qint64 addOrderLine(qint64 order, const QString& plu, const QString& name, double price, int quantity,
+                        double taxOut, double taxIn, qint64 keyId = 0);
+
+private:
+    TestDatabase m_db;
+};
+
+#define KASSE_BILLING_FIXTURE(var, backend)                                                                  \
+    BillingFixture var(backend);                                                                             \
+    if (var.db().skipped()) QSKIP("skipped: no PostgreSQL");                                                 \
+    QVERIFY2(var.db().ok(), qPrintable(var.db().error()))
+
+// Adds one data row per backend: QTest::newRow("sqlite: name") << backend ...
+#define KASSE_BACKEND_ROW(b, name) QTest::newRow(rowName(b, name).constData()) << (b)
+
+// The data of a test that only runs once per backend.
+inline void backendRows() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(backendLabel(b).toUtf8().constData()) << b;
+}
