@@ -115,6 +115,18 @@ OrderEntryPanel::~OrderEntryPanel() {
     if (m_preisDialog) m_preisDialog->deleteLater();
 }
 
+void OrderEntryPanel::resetEntryState() {
+    OrderPanel::resetEntryState();
+    state.resetForOrder(true);
+    state.intLineSent = 0;
+    state.intKeyTarget = 0;
+}
+
+void OrderEntryPanel::resetCourse() {
+    state.strGang.clear();
+    state.strGangOn = QStringLiteral("0");
+}
+
 OrderContext OrderEntryPanel::context() const {
     OrderContext ctx = host.context ? host.context() : OrderContext{};
     if (!ctx.db.isValid()) ctx.db = objConn();
@@ -685,6 +697,25 @@ void OrderEntryPanel::setHHPrice() {
     populateWare();
     button(QStringLiteral("cmdHH"))->setEnabled(false);
     pumpMessages();
+}
+
+bool OrderEntryPanel::runGuardedAction(int actionCode) {
+    switch (actionCode) {
+    case 4:
+        if (!state.strHiddenTempProd.isEmpty()) setHHPrice();
+        break;
+    case 9:
+        cancelSelectedLineNow();
+        break;
+    case 10:
+        state.intStornoMode = 3;
+        if (orderEntryServices().openStornoReason) orderEntryServices().openStornoReason(window(), state);
+        break;
+    default:
+        return false;
+    }
+    state.strAdminAction.clear();
+    return true;
 }
 
 void OrderEntryPanel::cmdArtikelEdit_Click() {

@@ -72,6 +72,11 @@ public:
     QString strPreisArtikel;
     QList<double> varTaxRates;
 
+    // The order-entry state of a load and of another order opened: digits,
+    // quantity and seat go; the course stays (resetCourse when a table is opened).
+    void resetEntryState() override;
+    void resetCourse();
+
     // --- Keys -----------------------------------------------------------------
     void fillCategoryKeys(int prodMode) override;
     void fillArticleKeys(int categoryId) override;
@@ -120,6 +125,10 @@ public:
     void cancelSelectedLineNow();
     // setHHPrice (also the administrator-password action "4").
     void setHHPrice();
+    // The pending action of the administrator-password gate once a valid
+    // password was typed: 4 happy-hour price, 9 immediate cancellation,
+    // 10 cancellation of a sent line with a reason.  False for other codes.
+    bool runGuardedAction(int actionCode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -29,7 +29,7 @@ public:
     // SitzVisible; shows or hides the course and seat keys.
     void setOrderColumns(double scaleX);
     // The order-entry state of a new load.
-    void resetEntryState();
+    virtual void resetEntryState();
 
     // The food (1) or drinks (2) screen: pictures and caption of the free
     // article key, the free article's preset name, then the category and

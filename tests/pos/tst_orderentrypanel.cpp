@@ -24,6 +24,8 @@ private slots:
     void threeArticlesOnTable5();
     void freePriceAndFreeArticle_data();
     void freePriceAndFreeArticle();
+    void missingRightOpensTheGate_data();
+    void missingRightOpensTheGate();
 };
 
 namespace {
@@ -187,6 +189,42 @@ void TestOrderEntryPanel::freePriceAndFreeArticle() {
     QCOMPARE(s.listRows(), rows);
     QCOMPARE(s.total, total);
     QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), rows.size());
+}
+
+void TestOrderEntryPanel::missingRightOpensTheGate_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("gate");
+    QTest::addColumn<QString>("after"); // a count that is 1 once the gate let the action through
+    QTest::newRow("cancel an unsent line") << "cmdArtDelete"
+                                           << "9"
+                                           << "SELECT COUNT(*) + 1 FROM tbl_temp";
+    QTest::newRow("happy-hour price by hand")
+        << "cmdHH"
+        << "4"
+        << "SELECT COUNT(*) FROM tbl_temp WHERE tpProdPrice = 3 AND tpHHRabatt = 0";
+}
+
+void TestOrderEntryPanel::missingRightOpensTheGate() {
+    QFETCH(QString, key);
+    QFETCH(QString, gate);
+    QFETCH(QString, after);
+    ORDER_TEST_DATABASE(TestBackend::SQLite);
+    Screen s;
+    // Operator 182 (staff member 2) holds no right; Monday 20:00 lies outside the window.
+    s.panel.host.context = [] {
+        OrderContext ctx = tableContext(monday(20, 0));
+        ctx.kellnerID = "182";
+        return ctx;
+    };
+    s.touchCategory("Desserts");
+    s.touchArticle("Apfelstrudel");
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp WHERE tpHHRabatt = 1 AND tpProdPrice = 4"), 1);
+    QVERIFY(s.panel.button(key)->isEnabled());
+    s.panel.button(key)->click();
+    QCOMPARE(s.gates, QStringList{gate});
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), 1);
+    QVERIFY(s.panel.runGuardedAction(gate.toInt()));
+    QCOMPARE(count(after), 1);
 }
 
 QTEST_MAIN(TestOrderEntryPanel)
