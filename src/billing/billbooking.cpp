@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/filehelpers.h"
 #include "core/journal.h"
+#include "core/lookups_staff.h"
 #include "core/programfolder.h"
 #include "core/scrambler.h"
 #include "core/settings.h"
@@ -18,12 +19,6 @@
 
 QString lineCell(const LineRow& row, int column) {
     return column >= 0 && column < row.size() ? row.at(column) : QString();
-}
-
-QString staffIdOf(const QString& operatorId, int kassenId) {
-    const QString prefix = QString::number(kassenId) + QLatin1Char('8');
-    if (operatorId.contains(prefix)) return operatorId.mid(prefix.size());
-    return operatorId;
 }
 
 namespace {
@@ -134,7 +129,7 @@ void finishBooking(BookingResult& r) {
 BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt) {
     BookingResult r;
     const bool inHouse = bill.taxMode == 2;
-    const QString staffId = staffIdOf(bill.operatorId, bill.kassenId);
+    const QString staffId = stripKassenPrefix(bill.operatorId.trimmed().toLongLong());
     try {
         BookingTransaction tx(db);
         const QString nr = drawNextRechnungsnr(db);
@@ -319,7 +314,7 @@ BookingResult bookRechnung(const BillBooking& bill) {
 
 BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, const QDateTime& bookedAt) {
     BookingResult r;
-    const QString staffId = staffIdOf(storno.operatorId, storno.kassenId);
+    const QString staffId = stripKassenPrefix(storno.operatorId.trimmed().toLongLong());
     const double standardTax = numberOf(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("StandardTax")));
     try {
         BookingTransaction tx(db);
@@ -405,7 +400,7 @@ BookingResult bookStornoBon(const StornoBooking& storno) {
 
 BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, const QDateTime& bookedAt) {
     BookingResult r;
-    const QString staffId = staffIdOf(slip.operatorId, slip.kassenId);
+    const QString staffId = stripKassenPrefix(slip.operatorId.trimmed().toLongLong());
     const QString kind = slip.withdrawal ? QStringLiteral("Entnahme") : QStringLiteral("Einlage");
     const double amount = slip.withdrawal ? -slip.amount : slip.amount;
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/programstate.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -45,9 +47,9 @@ struct BillBooking {
     QString artikelText;     // delivery address; " " when empty
     int gastMenge = 1;       // guests
     // Program state of the open order the lines come from.
-    qint64 kundenId = 0;    // linked customer (lngKundenID); 0 = none
-    qint64 orderNumber = 0; // lngBonNr: the order whose tbl_temp lines are paid
-    int kassenId = 0;       // this terminal (intKassenID)
+    qint64 kundenId = 0;        // linked customer (lngKundenID); 0 = none
+    qint64 orderNumber = 0;     // lngBonNr: the order whose tbl_temp lines are paid
+    int kassenId = intKassenID; // this terminal (intKassenID)
 };
 
 struct BookingResult {
@@ -81,7 +83,7 @@ struct StornoBooking {
     // The bill cancelled as a whole (its BStorno is set in the same
     // transaction); 0 when single lines are cancelled.
     qint64 cancelledBillId = 0;
-    int kassenId = 0;
+    int kassenId = intKassenID;
 };
 
 // Books a storno bill under a newly drawn number and flags the cancelled
@@ -94,7 +96,7 @@ struct CashSlipBooking {
     double amount = 0;       // as typed; a withdrawal is stored negated
     int taxRate = 0;         // whole-number VAT rate
     QString operatorId;
-    int kassenId = 0;
+    int kassenId = intKassenID;
 };
 
 // Books a cash deposit or withdrawal under a newly drawn number.
@@ -104,9 +106,6 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
 // True when the bill has been cancelled as a whole (BStorno set); false for an
 // empty id.
 bool setStornoBon(const QString& billId);
-
-// The staff id of an operator id (its terminal prefix dropped).
-QString staffIdOf(const QString& operatorId, int kassenId);
 
 // Appends a line to backupdata/update.log below the program folder.
 void appendUpdateLog(const QString& text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/programstate.h"
 #include "dbfixture.h"
 
 #include <QSqlDatabase>
@@ -15,7 +16,8 @@
 //   KASSE_BILLING_FIXTURE(fx, backend);   // QSKIPs without PostgreSQL
 class BillingFixture {
 public:
-    explicit BillingFixture(TestBackend backend) : m_db(backend) {}
+    // The terminal is number 1 (operator ids "18n").
+    explicit BillingFixture(TestBackend backend) : m_db(backend) { intKassenID = 1; }
     TestDatabase& db() { return m_db; }
     TempProgramFolder& folder() { return m_db.folder(); }
 
