@@ -1,0 +1,371 @@
+#include "backoffice/of_mdiMain.h"
+
+#include "backoffice/officenavigation.h"
+#include "backoffice/officepages.h"
+#include "backoffice/officewindowrules.h"
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/journal.h"
+#include "core/language.h"
+#include "core/lookups_staff.h"
+#include "core/msgbox.h"
+#include "core/programfolder.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<of_mdiMain> g_backOffice;
+
+void runStep(const std::function<void()>& step) {
+    if (step)
+        step();
+}
+
+} // namespace
+
+of_mdiMain* currentBackOffice() { return g_backOffice.data(); }
+
+of_mdiMain::of_mdiMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("of_mdiMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral(" Belamir Rivesk ::: OFFICE"));
+    g_backOffice = this;
+
+    m_pageArea = new QWidget(this);
+    m_pageArea->setObjectName(QStringLiteral("officeClientArea"));
+    m_pageArea->setBackgroundRole(QPalette::Dark); // the application-workspace colour
+    m_pageArea->setAutoFillBackground(true);
+    m_pageLayout = new QVBoxLayout(m_pageArea);
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(m_pageArea);
+
+    m_panel1 = new QLabel(this);
+    m_panel1->setObjectName(QStringLiteral("StatusBarPanel1"));
+    m_panel2 = new QLabel(this);
+    m_panel2->setObjectName(QStringLiteral("StatusBarPanel2"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(m_panel1, 1);
+    statusBar()->addWidget(m_panel2, 3);
+    statusBar()->setSizeGripEnabled(true);
+
+    buildMenus();
+    m_loaded = loadWindow();
+    if (m_loaded) {
+        // Centred on the screen.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+}
+
+of_mdiMain::~of_mdiMain() = default;
+
+void of_mdiMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QHash<QString, QMenu*> menus;
+    for (const OfficeMenuItem& item : officeMenuItems()) {
+        QMenu* parentMenu = item.parent.isEmpty() ? nullptr : menus.value(item.parent);
+        switch (item.kind) {
+        case OfficeMenuKind::Menu: {
+            QMenu* menu = bar->addMenu(item.caption);
+            menu->setObjectName(item.control);
+            menu->menuAction()->setObjectName(item.control);
+            menus.insert(item.control, menu);
+            m_actions.insert(item.control, menu->menuAction());
+            break;
+        }
+        case OfficeMenuKind::Command: {
+            QAction* action = bar->addAction(item.caption);
+            action->setObjectName(item.control);
+            m_actions.insert(item.control, action);
+            connect(action, &QAction::triggered, this, [this, c = item.control] { menuClicked(c); });
+            break;
+        }
+        case OfficeMenuKind::Bar: {
+            QAction* action = bar->addAction(item.caption);
+            action->setEnabled(false);
+            break;
+        }
+        case OfficeMenuKind::Separator:
+            if (parentMenu)
+                parentMenu->addSeparator()->setObjectName(item.control);
+            break;
+        case OfficeMenuKind::Entry: {
+            if (!parentMenu)
+                break;
+            if (item.control == QLatin1String("mnuSprache")) {
+                QMenu* sub = parentMenu->addMenu(item.caption);
+                sub->setObjectName(item.control);
+                sub->menuAction()->setObjectName(item.control);
+                menus.insert(item.control, sub);
+                m_actions.insert(item.control, sub->menuAction());
+                break;
+            }
+            QAction* action = parentMenu->addAction(item.caption);
+            action->setObjectName(item.control);
+            action->setVisible(!item.hidden);
+            if (item.control == QLatin1String("mnuGerman"))
+                action->setCheckable(true);
+            m_actions.insert(item.control, action);
+            connect(action, &QAction::triggered, this, [this, c = item.control] { menuClicked(c); });
+            break;
+        }
+        }
+    }
+}
+
+bool of_mdiMain::loadWindow() {
+    // 1. Window state.
+    intMainHidden = 1;
+    strSmCurrency = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("smCurrency"));
+    strLanguage = QStringLiteral("german");
+    intNextOfficePage = 0;
+    intBackupOnly = 0;
+
+    // 2. A new settings file gets its defaults; otherwise the database must be reachable.
+    if (!fileExists(appPath(QStringLiteral("data/config.ini")))) {
+        writeDefaultSettings();
+    } else {
+        QString error;
+        if (!connectDatabase(&error)) {
+            systemMessage(QStringLiteral("Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.\n%1")
+                              .arg(error),
+                          QStringLiteral("Keine Verbindung mit der Datenbank ..."), 3, this);
+            runStep(officeNavigation().showDatabaseSettings);
+            m_leaving = true;
+            intMainHidden = 0;
+            QTimer::singleShot(0, this, &QWidget::close);
+            return false;
+        }
+    }
+
+    // 3. Language entry checked; missing settings added.
+    if (QAction* german = menuAction(QStringLiteral("mnuGerman")))
+        german->setChecked(true);
+    writeDefaultSettings();
+
+    // 4. Window size.
+    resize(officeMinimumSize());
+
+    // 5.-7. Menus by rights, settings and terminal role.
+    const qint64 operatorId = strKellnerID.toLongLong();
+    m_context.rightArticles = getUserRight(operatorId, 4);
+    m_context.rightSettings = getUserRight(operatorId, 5);
+    m_context.rightCustomers = getUserRight(operatorId, 8);
+    m_context.kassenStatus = intKassenStatus;
+    m_context.tischFunktion = readSettingInt(QStringLiteral("GLOBAL"), QStringLiteral("TischFunktion"), 0);
+    m_context.dbConn = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"));
+    applyMenuStates();
+
+    unloadOfficeChild();
+    if (m_context.kassenStatus == 2) {
+        intOfficePage = OfficePage::None;
+    } else {
+        showPage(OfficePage::Start);
+    }
+
+    // 8. No minimise button; not topmost.
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    return true;
+}
+
+void of_mdiMain::applyMenuStates() {
+    for (const OfficeMenuItem& item : officeMenuItems()) {
+        if (item.control.isEmpty())
+            continue;
+        if (QAction* action = m_actions.value(item.control))
+            action->setEnabled(officeMenuEnabled(item.control, m_context));
+    }
+}
+
+void of_mdiMain::setStatusPanels(const QString& area, const QString& title) {
+    m_panel1->setText(area);
+    m_panel2->setText(title);
+}
+
+QString of_mdiMain::statusPanel1() const { return m_panel1->text(); }
+QString of_mdiMain::statusPanel2() const { return m_panel2->text(); }
+
+int of_mdiMain::statusBarHeight() const { return statusBar()->height(); }
+
+void of_mdiMain::unloadOfficeChild() {
+    if (!m_page)
+        return;
+    QWidget* page = m_page;
+    m_page = nullptr;
+    if (m_keptPages.value(intOfficePage) == page) {
+        page->hide();
+        return;
+    }
+    m_pageLayout->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+}
+
+void of_mdiMain::showPage(int code) {
+    // A page kept hidden (the article import) comes back with its state.
+    QWidget* page = m_keptPages.value(code);
+    if (!page) {
+        page = createOfficePage(code, *this, m_pageArea);
+        if (!page)
+            return;
+        m_pageLayout->addWidget(page);
+        if (officePageInfo(code).keptHidden)
+            m_keptPages.insert(code, page);
+    }
+    for (const QPointer<QWidget>& kept : std::as_const(m_keptPages))
+        if (kept && kept != page)
+            kept->hide();
+    page->show();
+    page->raise();
+    m_page = page;
+    intOfficePage = code;
+}
+
+void of_mdiMain::openOfficePage(int code) {
+    if (!isOfficePage(code))
+        return;
+    unloadOfficeChild();
+    showPage(code);
+}
+
+void of_mdiMain::openPageFromMenu(int code) {
+    // Pages that change the table plan or the screen layout wait until this
+    // terminal has no open order: the open-orders dialog comes first and
+    // opens the page once the last order is closed.
+    int next = 0;
+    if (code == OfficePage::TableNames)
+        next = 1;
+    else if (code == OfficePage::FloorPlan)
+        next = 2;
+    else if (code == OfficePage::ProgramDisplay)
+        next = 3;
+    const OfficeNavigation& nav = officeNavigation();
+    if (next != 0 && nav.countOpenTables && nav.countOpenTables() > 0) {
+        intNextOfficePage = next;
+        setEnabled(false);
+        if (nav.showOpenOrders) {
+            nav.showOpenOrders(this, [this, code] {
+                intNextOfficePage = 0;
+                openOfficePage(code);
+            });
+        } else {
+            setEnabled(true);
+        }
+        return;
+    }
+    openOfficePage(code);
+}
+
+void of_mdiMain::menuClicked(const QString& control) {
+    const OfficeMenuItem* item = officeMenuItem(control);
+    if (!item)
+        return;
+    // A disabled entry cannot be chosen (a shortcut or a test may still ask).
+    if (!officeMenuUsable(control, m_context) && control != QLatin1String("mnuExit"))
+        return;
+    if (control == QLatin1String("mdiKasse"))
+        mdiKasse_Click();
+    else if (control == QLatin1String("mnuExit"))
+        mnuExit_Click();
+    else if (control == QLatin1String("mnuGerman"))
+        mnuGerman_Click();
+    else if (control == QLatin1String("mnuDBbackup"))
+        mnuDBbackup_Click();
+    else if (item->pageCode != OfficePage::None)
+        openPageFromMenu(item->pageCode);
+}
+
+namespace {
+
+// Closes every window of the program but `except` (errors of single windows
+// do not stop the others).
+void closeOtherWindows(QWidget* except) {
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w == except || !w->isWindow())
+            continue;
+        if (w->isVisible())
+            w->close();
+    }
+}
+
+} // namespace
+
+void of_mdiMain::mdiKasse_Click() {
+    intMainHidden = 0;
+    pumpMessages();
+    m_leaving = true;
+    closeOtherWindows(this);
+    unloadOfficeChild();
+    close();
+    runStep(officeNavigation().showSplash);
+    intMainHidden = 0;
+    runStep(officeNavigation().showPosScreen);
+}
+
+void of_mdiMain::mnuExit_Click() {
+    intMainHidden = 1;
+    if (intKassenStatus != 0)
+        runStep(officeNavigation().sendLeaveMessage);
+    pumpMessages();
+    m_leaving = true;
+    closeOtherWindows(this);
+    close();
+    const bool backupOffer = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn")) != QLatin1String("ODBC") &&
+                             readSettingInt(QStringLiteral("SERVICE"), QStringLiteral("DBsave"), 0) == 1;
+    runStep(backupOffer ? officeNavigation().endProgramWithBackupOffer : officeNavigation().quitProgram);
+}
+
+void of_mdiMain::mnuGerman_Click() {
+    strLanguage = QStringLiteral("german");
+    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Language"), QStringLiteral("german"));
+    if (QAction* german = menuAction(QStringLiteral("mnuGerman")))
+        german->setChecked(true);
+    translateForm(this, QStringLiteral("of_mdiMain"));
+    if (!loadWindow())
+        return;
+    // The load opened the start page on a till; an order terminal gets it too.
+    if (intOfficePage != OfficePage::Start) {
+        unloadOfficeChild();
+        showPage(OfficePage::Start);
+    }
+}
+
+void of_mdiMain::mnuDBbackup_Click() {
+    intBackupOnly = 1;
+    runStep(officeNavigation().backupOnly);
+}
+
+void of_mdiMain::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted() || m_leaving)
+        return;
+    // Closed by its close box while it stands in for the POS screen: the
+    // program ends at once.
+    if (intMainHidden == 1) {
+        runStep(officeNavigation().closeSplash);
+        runStep(officeNavigation().quitProgram);
+    }
+}
+
+void of_mdiMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (const std::optional<QSize> size = officeWindowSizeAfterResize(this->size(), isMinimized()))
+        QTimer::singleShot(0, this, [this, s = *size] { resize(s); });
+}

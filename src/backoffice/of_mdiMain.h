@@ -1,0 +1,84 @@
+#pragma once
+
+#include "backoffice/officehost.h"
+#include "backoffice/officemenu.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+
+// The back-office main window: the menu bar by the operator's rights and the
+// terminal role, one page at a time by its page code (it fills the window
+// between menu and status bar and follows its size), the status bar that the
+// pages fill, and the ways back to the POS screen and out of the program.
+class of_mdiMain : public QMainWindow, public OfficeHost {
+    Q_OBJECT
+public:
+    explicit of_mdiMain(QWidget* parent = nullptr);
+    ~of_mdiMain() override;
+
+    // False when the database could not be reached at load: the message and
+    // the database settings dialog were shown and the window is closing.
+    bool loaded() const { return m_loaded; }
+
+    // OfficeHost
+    void setStatusPanels(const QString& area, const QString& title) override;
+    int statusBarHeight() const override;
+    QWidget* hostWindow() override { return this; }
+    int officePage() const override { return intOfficePage; }
+    void openOfficePage(int code) override;
+
+    // Closes the open page (the article import page is only hidden).
+    void unloadOfficeChild();
+    QWidget* currentPage() const { return m_page; }
+    QString statusPanel1() const;
+    QString statusPanel2() const;
+
+    // The menu item of a control ("mnuPersonal"), and its click.
+    QAction* menuAction(const QString& control) const { return m_actions.value(control); }
+    void menuClicked(const QString& control);
+    // What the menus were enabled by at the last load.
+    const OfficeMenuContext& menuContext() const { return m_context; }
+
+    // The window's state that other windows read.
+    int intOfficePage = 0;
+    int intNextOfficePage = 0; // 1 table names, 2 floor plan, 3 program display
+    int intMainHidden = 0;     // 1: closing the window ends the program
+    QString strSmCurrency;
+
+public slots:
+    void mdiKasse_Click();
+    void mnuExit_Click();
+    void mnuGerman_Click();
+    void mnuDBbackup_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool loadWindow();
+    void buildMenus();
+    void applyMenuStates();
+    void openPageFromMenu(int code);
+    void showPage(int code);
+
+    bool m_loaded = false;
+    bool m_leaving = false; // "Kasse", "beenden" or a failed load close the window themselves
+    OfficeMenuContext m_context;
+    QHash<QString, QAction*> m_actions;
+    QWidget* m_pageArea = nullptr;
+    QVBoxLayout* m_pageLayout = nullptr;
+    QPointer<QWidget> m_page;
+    QHash<int, QPointer<QWidget>> m_keptPages;
+    QLabel* m_panel1 = nullptr;
+    QLabel* m_panel2 = nullptr;
+};
+
+// The back-office window that is open, if any.
+of_mdiMain* currentBackOffice();
