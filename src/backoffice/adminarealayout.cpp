@@ -29,7 +29,8 @@ const QList<AdminAreaButton>& adminAreaButtons() {
         {QStringLiteral("cmdVerwaltung"), QStringLiteral("Artikelverwaltung"), QString()},
         {QStringLiteral("cmdJournal"), QStringLiteral("Kassenjournal"), QStringLiteral("pbKassenJournal")},
         {QStringLiteral("cmdZAbschlag"), QStringLiteral("Z-Abschlag"), QStringLiteral("pbZAb")},
-        {QStringLiteral("cmdUserAbrechnung"), QStringLiteral("Bediener-Statistik"), QStringLiteral("pbUserStatistik")},
+        {QStringLiteral("cmdUserAbrechnung"), QStringLiteral("Bediener-Statistik"),
+         QStringLiteral("pbUserStatistik")},
         {QStringLiteral("cmdPersonal"), QStringLiteral("Personal"), QStringLiteral("pbPersonal")},
         {QStringLiteral("cmdHH"), QStringLiteral("Happy - Hour"), QStringLiteral("pbHH")},
         {QStringLiteral("cmdMonats"), QStringLiteral("Monatsumsatz"), QStringLiteral("pbMonatUmz")},
@@ -43,9 +44,11 @@ const QList<AdminAreaButton>& adminAreaButtons() {
 
 const QStringList& adminAreaPanels() {
     static const QStringList panels = {
-        QStringLiteral("pbStart"), QStringLiteral("pbKassenJournal"), QStringLiteral("pbZAb"),
-        QStringLiteral("pbUserStatistik"), QStringLiteral("pbPersonal"), QStringLiteral("pbHH"),
-        QStringLiteral("pbMonatUmz"), QStringLiteral("pbKunden"), QStringLiteral("pbKundenDetails"),
+        QStringLiteral("pbStart"),         QStringLiteral("pbKassenJournal"),
+        QStringLiteral("pbZAb"),           QStringLiteral("pbUserStatistik"),
+        QStringLiteral("pbPersonal"),      QStringLiteral("pbHH"),
+        QStringLiteral("pbMonatUmz"),      QStringLiteral("pbKunden"),
+        QStringLiteral("pbKundenDetails"),
     };
     return panels;
 }
@@ -83,8 +86,10 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
     const double chartButtonW = 1815 * halfX;
     const double chartButtonH = 615 * halfY;
     l.controls.insert(QStringLiteral("cmdStart1"), place(120, 120, chartButtonW, chartButtonH));
-    l.controls.insert(QStringLiteral("cmdStart3"), place(120 + chartButtonW, 120, chartButtonW, chartButtonH));
-    l.controls.insert(QStringLiteral("cmdStart2"), place(120 + 2 * chartButtonW, 120, chartButtonW, chartButtonH));
+    l.controls.insert(QStringLiteral("cmdStart3"),
+                      place(120 + chartButtonW, 120, chartButtonW, chartButtonH));
+    l.controls.insert(QStringLiteral("cmdStart2"),
+                      place(120 + 2 * chartButtonW, 120, chartButtonW, chartButtonH));
     l.controls.insert(QStringLiteral("MSChart1"), place(-300 * s.sx, 1200, 11295 * halfX, 8535 * s.sy));
     l.controls.insert(QStringLiteral("MSChart2"), place(-300 * s.sx, 1200, 10815 * halfX, 8295 * s.sy));
     l.controls.insert(QStringLiteral("MSChart3"), place(240 + 6975 - 360, 1350, 4215 * halfX, 7815 * s.sy));
@@ -118,8 +123,7 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
 }
 
 bool adminStaffButtonEnabled(int rightSettings, int operationStatus, int operationLogin) {
-    if (operationStatus == 1 && operationLogin == 0)
-        return false;
+    if (operationStatus == 1 && operationLogin == 0) return false;
     return rightSettings == 1;
 }
 
@@ -140,18 +144,20 @@ QString dashboardDateTimeText(const QDateTime& now) {
 
 const QList<PeriodMode>& periodModes() {
     static const QList<PeriodMode> modes = {
-        {1, QStringLiteral("pbKassenJournal"), QStringLiteral("txtUserDatumVon1"), QStringLiteral("txtUserDatumBis1")},
+        {1, QStringLiteral("pbKassenJournal"), QStringLiteral("txtUserDatumVon1"),
+         QStringLiteral("txtUserDatumBis1")},
         {2, QStringLiteral("pbZAb"), QStringLiteral("txtUserDatumVon2"), QStringLiteral("txtUserDatumBis2")},
-        {3, QStringLiteral("pbUserStatistik"), QStringLiteral("txtUserDatumVon3"), QStringLiteral("txtUserDatumBis3")},
-        {4, QStringLiteral("pbKundenDetails"), QStringLiteral("txtUserDatumVon4"), QStringLiteral("txtUserDatumBis4")},
+        {3, QStringLiteral("pbUserStatistik"), QStringLiteral("txtUserDatumVon3"),
+         QStringLiteral("txtUserDatumBis3")},
+        {4, QStringLiteral("pbKundenDetails"), QStringLiteral("txtUserDatumVon4"),
+         QStringLiteral("txtUserDatumBis4")},
     };
     return modes;
 }
 
 std::optional<PeriodMode> periodModeOfField(const QString& fieldName) {
     for (const PeriodMode& m : periodModes())
-        if (m.from == fieldName || m.to == fieldName)
-            return m;
+        if (m.from == fieldName || m.to == fieldName) return m;
     return std::nullopt;
 }
 
@@ -163,12 +169,15 @@ QPointF periodPopupPosition(const QRectF& fromField, double panelLeft) {
 QStringList periodTimeEntries() {
     QStringList entries;
     for (int half = 0; half < 48; ++half)
-        entries << QStringLiteral("%1:%2").arg(half / 2, 2, 10, QLatin1Char('0')).arg(half % 2 ? 30 : 0, 2, 10,
-                                                                                     QLatin1Char('0'));
+        entries << QStringLiteral("%1:%2")
+                       .arg(half / 2, 2, 10, QLatin1Char('0'))
+                       .arg(half % 2 ? 30 : 0, 2, 10, QLatin1Char('0'));
     return entries;
 }
 
-bool periodDatesValid(const QDate& first, const QDate& last) { return first <= last; }
+bool periodDatesValid(const QDate& first, const QDate& last) {
+    return first <= last;
+}
 
 QString periodFieldText(const QDate& date, const QString& time) {
     return formatDateText(date) + QLatin1Char(' ') + time + QStringLiteral(":00");

@@ -50,7 +50,7 @@ struct AdminAreaLayout {
     QRectF column;         // the navigation column in the window
     QList<QRectF> buttons; // the twelve buttons inside the column
     int buttonFontSize = 12;
-    QRectF panel;          // every panel (they lie on top of each other)
+    QRectF panel; // every panel (they lie on top of each other)
     double journalColumnFactor = 1;
     double closingColumnFactor = 1;
     int dashboardFontSize = 10; // chart buttons and lblStartText1
@@ -81,10 +81,10 @@ constexpr double kPeriodPopupWidth = 7140;
 constexpr double kPeriodPopupHeight = 5655;
 
 struct PeriodMode {
-    int mode;       // 1 journal, 2 closings, 3 staff billing, 4 customer details
-    QString panel;  // "pbKassenJournal"
-    QString from;   // "txtUserDatumVon1"
-    QString to;     // "txtUserDatumBis1"
+    int mode;      // 1 journal, 2 closings, 3 staff billing, 4 customer details
+    QString panel; // "pbKassenJournal"
+    QString from;  // "txtUserDatumVon1"
+    QString to;    // "txtUserDatumBis1"
 };
 const QList<PeriodMode>& periodModes();
 std::optional<PeriodMode> periodModeOfField(const QString& fieldName);

@@ -41,7 +41,9 @@ QRect toPixels(const QRectF& twips) {
                  twipsToPixels(twips.height()));
 }
 
-QString cssColour(qint64 number) { return colorFromRgbNumber(number).name(); }
+QString cssColour(qint64 number) {
+    return colorFromRgbNumber(number).name();
+}
 
 bool hasShowPanel(const QWidget* panel) {
     return panel->metaObject()->indexOfMethod(QMetaObject::normalizedSignature("showPanel()")) >= 0;
@@ -56,7 +58,9 @@ void setAdminPanelFactory(const QString& panel, AdminPanelFactory factory) {
         panelTable().remove(panel);
 }
 
-bool hasAdminPanelFactory(const QString& panel) { return panelTable().contains(panel); }
+bool hasAdminPanelFactory(const QString& panel) {
+    return panelTable().contains(panel);
+}
 
 frmAdminOffice::frmAdminOffice(QWidget* parent, QSize screenPixels)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -70,8 +74,7 @@ frmAdminOffice::frmAdminOffice(QWidget* parent, QSize screenPixels)
     // 1.-2. Scale from the screen; the window covers it.
     QRect screen(QPoint(0, 0), screenPixels);
     if (screenPixels.isEmpty())
-        if (const QScreen* s = QGuiApplication::primaryScreen())
-            screen = s->geometry();
+        if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
     m_screenTwips = QSize(screen.width() * kTwipsPerPixel, screen.height() * kTwipsPerPixel);
     m_scale = adminAreaScale(QSizeF(m_screenTwips));
     setGeometry(screen);
@@ -124,7 +127,8 @@ void frmAdminOffice::buildControls() {
     connect(button(QStringLiteral("cmdKasse")), &QPushButton::clicked, this, &frmAdminOffice::cmdKasse_Click);
     connect(button(QStringLiteral("cmdVerwaltung")), &QPushButton::clicked, this,
             &frmAdminOffice::cmdVerwaltung_Click);
-    connect(button(QStringLiteral("cmdSettings")), &QPushButton::clicked, this, &frmAdminOffice::cmdSettings_Click);
+    connect(button(QStringLiteral("cmdSettings")), &QPushButton::clicked, this,
+            &frmAdminOffice::cmdSettings_Click);
     connect(button(QStringLiteral("cmdExit")), &QPushButton::clicked, this, &frmAdminOffice::cmdExit_Click);
 
     for (const QString& name : adminAreaPanels())
@@ -141,7 +145,9 @@ QWidget* frmAdminOffice::makePanel(const QString& name) {
         panel = new QWidget(this);
         auto* layout = new QVBoxLayout(panel);
         auto* label = new QLabel(
-            QStringLiteral("Dieser Bereich (%1) ist in dieser Programmversion noch nicht enthalten.").arg(name), panel);
+            QStringLiteral("Dieser Bereich (%1) ist in dieser Programmversion noch nicht enthalten.")
+                .arg(name),
+            panel);
         label->setObjectName(QStringLiteral("adminPanelPlaceholder"));
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: white;"));
@@ -160,8 +166,7 @@ QWidget* frmAdminOffice::makePanel(const QString& name) {
     // Period fields open the popup.
     for (const PeriodMode& mode : periodModes())
         for (const QString& field : {mode.from, mode.to})
-            if (auto* edit = panel->findChild<QLineEdit*>(field))
-                edit->installEventFilter(this);
+            if (auto* edit = panel->findChild<QLineEdit*>(field)) edit->installEventFilter(this);
     panel->hide();
     return panel;
 }
@@ -199,18 +204,13 @@ void frmAdminOffice::placeNamedControls() {
     for (auto it = m_layout.controls.constBegin(); it != m_layout.controls.constEnd(); ++it) {
         for (QWidget* panel : std::as_const(m_panels)) {
             QWidget* control = panel->findChild<QWidget*>(it.key());
-            if (!control)
-                continue;
+            if (!control) continue;
             const AdminPlacement& place = it.value();
             QRect r = control->geometry();
-            if (place.left)
-                r.moveLeft(twipsToPixels(*place.left));
-            if (place.top)
-                r.moveTop(twipsToPixels(*place.top));
-            if (place.width)
-                r.setWidth(qMax(0, twipsToPixels(*place.width)));
-            if (place.height)
-                r.setHeight(qMax(0, twipsToPixels(*place.height)));
+            if (place.left) r.moveLeft(twipsToPixels(*place.left));
+            if (place.top) r.moveTop(twipsToPixels(*place.top));
+            if (place.width) r.setWidth(qMax(0, twipsToPixels(*place.width)));
+            if (place.height) r.setHeight(qMax(0, twipsToPixels(*place.height)));
             control->setGeometry(r);
         }
     }
@@ -225,11 +225,12 @@ void frmAdminOffice::placeNamedControls() {
 
 void frmAdminOffice::colourButton(QPushButton* b, qint64 back, qint64 hoverBack) {
     const qint64 base = b->objectName() == QLatin1String("cmdExit") ? kAdminButtonExitBack : back;
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #202020; }"
-                                    "QPushButton:hover { background-color: %3; color: %4; }"
-                                    "QPushButton:disabled { color: #808080; }")
-                         .arg(cssColour(base), cssColour(kAdminButtonCaption), cssColour(hoverBack),
-                              cssColour(kAdminButtonHoverCaption)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #202020; }"
+                       "QPushButton:hover { background-color: %3; color: %4; }"
+                       "QPushButton:disabled { color: #808080; }")
+            .arg(cssColour(base), cssColour(kAdminButtonCaption), cssColour(hoverBack),
+                 cssColour(kAdminButtonHoverCaption)));
 }
 
 void frmAdminOffice::resetAdminButtonColors() {
@@ -240,14 +241,12 @@ void frmAdminOffice::resetAdminButtonColors() {
 
 QString frmAdminOffice::visiblePanel() const {
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it)
-        if (it.value()->isVisibleTo(const_cast<frmAdminOffice*>(this)))
-            return it.key();
+        if (it.value()->isVisibleTo(const_cast<frmAdminOffice*>(this))) return it.key();
     return QString();
 }
 
 void frmAdminOffice::showAdminPanel(const QString& name) {
-    if (!m_panels.contains(name))
-        return;
+    if (!m_panels.contains(name)) return;
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it)
         it.value()->setVisible(it.key() == name);
     m_popup->raise();
@@ -256,33 +255,28 @@ void frmAdminOffice::showAdminPanel(const QString& name) {
 void frmAdminOffice::areaButtonClicked(const QString& control) {
     QString panelName;
     for (const AdminAreaButton& def : adminAreaButtons())
-        if (def.control == control)
-            panelName = def.panel;
-    if (panelName.isEmpty() || !m_buttons.value(control)->isEnabled())
-        return;
+        if (def.control == control) panelName = def.panel;
+    if (panelName.isEmpty() || !m_buttons.value(control)->isEnabled()) return;
     resetAdminButtonColors();
     colourButton(m_buttons.value(control), kAdminButtonChosen, kAdminButtonChosen);
     m_chosen = control;
     showAdminPanel(panelName);
-    if (control == QLatin1String("cmdStatistik"))
-        m_popup->hide();
+    if (control == QLatin1String("cmdStatistik")) m_popup->hide();
     QWidget* panel = m_panels.value(panelName);
-    if (hasShowPanel(panel))
-        QMetaObject::invokeMethod(panel, "showPanel");
+    if (hasShowPanel(panel)) QMetaObject::invokeMethod(panel, "showPanel");
 }
 
 void frmAdminOffice::openPeriodPopup(QLineEdit* field) {
     const std::optional<PeriodMode> mode = periodModeOfField(field->objectName());
-    if (!mode)
-        return;
+    if (!mode) return;
     QWidget* panel = m_panels.value(mode->panel);
     auto* from = panel ? panel->findChild<QLineEdit*>(mode->from) : nullptr;
-    if (!from)
-        return;
+    if (!from) return;
     // Centred under the right end of the "von" field, in the panel's coordinates.
     const QRect fromRect(from->mapTo(panel, QPoint(0, 0)), from->size());
     const QRectF fromTwips(fromRect.x() * double(kTwipsPerPixel), fromRect.y() * double(kTwipsPerPixel),
-                           fromRect.width() * double(kTwipsPerPixel), fromRect.height() * double(kTwipsPerPixel));
+                           fromRect.width() * double(kTwipsPerPixel),
+                           fromRect.height() * double(kTwipsPerPixel));
     const QPointF at = periodPopupPosition(fromTwips, m_layout.panel.left());
     m_popup->move(twipsToPixels(at.x()), twipsToPixels(at.y()));
     m_popup->reset(mode->mode, QDateTime::currentDateTime());
@@ -292,15 +286,11 @@ void frmAdminOffice::openPeriodPopup(QLineEdit* field) {
 
 void frmAdminOffice::takePeriod(int modeNumber, const QString& from, const QString& to) {
     for (const PeriodMode& mode : periodModes()) {
-        if (mode.mode != modeNumber)
-            continue;
+        if (mode.mode != modeNumber) continue;
         QWidget* panel = m_panels.value(mode.panel);
-        if (!panel)
-            return;
-        if (auto* f = panel->findChild<QLineEdit*>(mode.from))
-            f->setText(from);
-        if (auto* t = panel->findChild<QLineEdit*>(mode.to))
-            t->setText(to);
+        if (!panel) return;
+        if (auto* f = panel->findChild<QLineEdit*>(mode.from)) f->setText(from);
+        if (auto* t = panel->findChild<QLineEdit*>(mode.to)) t->setText(to);
         // The journal searches at once; the other panels wait for their button.
         if (modeNumber == 1) {
             pumpMessages();
@@ -313,14 +303,12 @@ void frmAdminOffice::takePeriod(int modeNumber, const QString& from, const QStri
 
 bool frmAdminOffice::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress)
-        if (auto* field = qobject_cast<QLineEdit*>(watched))
-            openPeriodPopup(field);
+        if (auto* field = qobject_cast<QLineEdit*>(watched)) openPeriodPopup(field);
     return QWidget::eventFilter(watched, event);
 }
 
 void frmAdminOffice::cmdKasse_Click() {
-    if (officeNavigation().showPosScreen)
-        officeNavigation().showPosScreen();
+    if (officeNavigation().showPosScreen) officeNavigation().showPosScreen();
     close();
 }
 
@@ -340,8 +328,6 @@ void frmAdminOffice::cmdExit_Click() {
     writeJournal(QStringLiteral("Office beenden"));
     close();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible())
-            w->close();
-    if (officeNavigation().quitProgram)
-        officeNavigation().quitProgram();
+        if (w != this && w->isVisible()) w->close();
+    if (officeNavigation().quitProgram) officeNavigation().quitProgram();
 }

@@ -39,9 +39,9 @@ struct SelectorPlace {
     int row;
 };
 const SelectorPlace kSelectorPlaces[] = {
-    {StaffRight::Office, 0, 0},       {StaffRight::ZClosing, 0, 1},   {StaffRight::HappyHour, 0, 2},
-    {StaffRight::PlusMinus, 0, 3},    {StaffRight::Articles, 1, 0},   {StaffRight::Settings, 1, 1},
-    {StaffRight::Customers, 1, 2},    {StaffRight::CashInOut, 1, 3},  {StaffRight::BillStorno, 2, 0},
+    {StaffRight::Office, 0, 0},       {StaffRight::ZClosing, 0, 1},         {StaffRight::HappyHour, 0, 2},
+    {StaffRight::PlusMinus, 0, 3},    {StaffRight::Articles, 1, 0},         {StaffRight::Settings, 1, 1},
+    {StaffRight::Customers, 1, 2},    {StaffRight::CashInOut, 1, 3},        {StaffRight::BillStorno, 2, 0},
     {StaffRight::StornoAtOnce, 2, 1}, {StaffRight::StornoAfterSaldo, 2, 2},
 };
 
@@ -62,11 +62,12 @@ of_frmPersonal::of_frmPersonal(const Options& options, OfficeHost* host, QWidget
       m_chooseColour(chooseColourDialog) {
     setObjectName(options.adminPanel ? QStringLiteral("pbPersonal") : QStringLiteral("of_frmPersonal"));
     buildControls();
-    if (!options.adminPanel)
-        loadPage();
+    if (!options.adminPanel) loadPage();
 }
 
-QString of_frmPersonal::text(const char* code) const { return staffText(QString::fromLatin1(code)); }
+QString of_frmPersonal::text(const char* code) const {
+    return staffText(QString::fromLatin1(code));
+}
 
 void of_frmPersonal::buildControls() {
     auto label = [this](const QString& caption, QRect place) {
@@ -110,7 +111,8 @@ void of_frmPersonal::buildControls() {
 
     cmdPersonalNew = button("cmdPersonalNew", QStringLiteral("neu"), twips(120, 2460, 1020, 600));
     cmdPersonalSave = button("cmdPersonalSave", QStringLiteral("speichern"), twips(1260, 2460, 1020, 600));
-    cmdPersonalDelete = button("cmdPersonalDelete", QString::fromUtf8("löschen"), twips(2400, 2460, 1020, 600));
+    cmdPersonalDelete =
+        button("cmdPersonalDelete", QString::fromUtf8("löschen"), twips(2400, 2460, 1020, 600));
 
     fraRechte = new QGroupBox(QStringLiteral("Berechtigungen"), this);
     fraRechte->setObjectName("fraRechte");
@@ -145,7 +147,8 @@ void of_frmPersonal::buildControls() {
     populateRechte();
 
     connect(cmbPersonal[StaffRight::Office], &QComboBox::currentIndexChanged, this, [this] { officeRule(); });
-    connect(LvPersonal, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { selectMember(item); });
+    connect(LvPersonal, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { selectMember(item); });
     connect(cmdPersonalSave, &QPushButton::clicked, this, &of_frmPersonal::cmdPersonalSave_Click);
     connect(cmdPersonalDelete, &QPushButton::clicked, this, &of_frmPersonal::cmdPersonalDelete_Click);
     connect(cmdPersonalNew, &QPushButton::clicked, this, &of_frmPersonal::cmdPersonalNew_Click);
@@ -176,8 +179,7 @@ void of_frmPersonal::loadPage() {
         CheckOtherUser->setChecked(false);
     }
     cmdPersonalDelete->setEnabled(false);
-    if (m_host)
-        m_host->setStatusPanels(text("0322"), QStringLiteral(" "));
+    if (m_host) m_host->setStatusPanels(text("0322"), QStringLiteral(" "));
 }
 
 void of_frmPersonal::showPanel() {
@@ -228,11 +230,9 @@ void of_frmPersonal::populatePersonal() {
     for (const StaffMember& member : members) {
         auto* item = new QTreeWidgetItem(LvPersonal, staffListRow(member));
         for (int i = 0; i < int(columns.size()); ++i)
-            if (columns[i].centred)
-                item->setTextAlignment(i, Qt::AlignCenter);
+            if (columns[i].centred) item->setTextAlignment(i, Qt::AlignCenter);
     }
-    if (!error.isEmpty())
-        systemMessage(error, QStringLiteral("Personal"), 3, this);
+    if (!error.isEmpty()) systemMessage(error, QStringLiteral("Personal"), 3, this);
     pumpMessages();
 }
 
@@ -251,8 +251,7 @@ void of_frmPersonal::populateRechte() {
 
 void of_frmPersonal::PersonalView(int id) {
     const std::optional<StaffMember> member = m_editor.load(id);
-    if (!member)
-        return;
+    if (!member) return;
     txtPersonalName->setText(member->name);
     txtPersonalLogin->setText(member->login);
     txtPersonalPass->clear();
@@ -313,8 +312,7 @@ StaffMember of_frmPersonal::fieldsAsMember() const {
 }
 
 void of_frmPersonal::selectMember(QTreeWidgetItem* item) {
-    if (!item || !LvPersonal->isEnabled())
-        return;
+    if (!item || !LvPersonal->isEnabled()) return;
     const QString id = item->text(0);
     PersonalView(id.toInt());
     txtHiddenPersonalID->setText(id);
@@ -330,8 +328,7 @@ void of_frmPersonal::markRefused(QLineEdit* field) {
 
 void of_frmPersonal::cmdPersonalSave_Click() {
     const QString id = txtHiddenPersonalID->text().trimmed();
-    if (id == QLatin1String("1"))
-        systemMessage(text("0539"), QStringLiteral("Personal"), 2, this);
+    if (id == QLatin1String("1")) systemMessage(text("0539"), QStringLiteral("Personal"), 2, this);
 
     const StaffSaveResult result = m_editor.save(id, fieldsAsMember(), txtPersonalPass->text());
     switch (result.outcome) {
@@ -342,9 +339,10 @@ void of_frmPersonal::cmdPersonalSave_Click() {
         return;
     case StaffSaveResult::PasswordInUse:
         markRefused(txtPersonalPass);
-        systemMessage(QString::fromUtf8("Dieses Passwort hat bereits ein anderer Mitarbeiter. Die Anmeldung erkennt "
-                                        "das Personal allein am Passwort: bitte ein anderes Passwort wählen."),
-                      QStringLiteral("Personal"), 1, this);
+        systemMessage(
+            QString::fromUtf8("Dieses Passwort hat bereits ein anderer Mitarbeiter. Die Anmeldung erkennt "
+                              "das Personal allein am Passwort: bitte ein anderes Passwort wählen."),
+            QStringLiteral("Personal"), 1, this);
         return;
     case StaffSaveResult::Failed:
         systemMessage(QStringLiteral("Das Personal wurde nicht gespeichert:\n%1").arg(result.error),
@@ -375,8 +373,8 @@ void of_frmPersonal::cmdPersonalDelete_Click() {
     const bool confirmed =
         m_options.adminPanel
             ? MsgCstm(text("0334"), title, 4, 1, false, {QStringLiteral("ja"), QStringLiteral("nein")}) == 1
-            : msgBoxButtons(this, text("0334"), title, QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString(),
-                            4) == 1;
+            : msgBoxButtons(this, text("0334"), title, QStringLiteral("OK"), QStringLiteral("Abbrechen"),
+                            QString(), 4) == 1;
     if (confirmed) {
         QString error;
         if (m_editor.remove(id, &error) == StaffDeleteOutcome::Failed)
@@ -388,7 +386,9 @@ void of_frmPersonal::cmdPersonalDelete_Click() {
     clearPersonalFields();
 }
 
-void of_frmPersonal::cmdPersonalNew_Click() { clearPersonalFields(); }
+void of_frmPersonal::cmdPersonalNew_Click() {
+    clearPersonalFields();
+}
 
 void of_frmPersonal::cmdTischColor_Click() {
     const qint64 chosen = m_chooseColour ? m_chooseColour(window(), m_tableColour) : -1;

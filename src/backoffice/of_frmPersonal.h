@@ -67,7 +67,9 @@ public:
 
     // Replaces the colour dialog (tests): returns the chosen colour number or
     // -1 for a cancelled dialog.
-    void setColourChooser(std::function<qint64(QWidget*, qint64)> chooser) { m_chooseColour = std::move(chooser); }
+    void setColourChooser(std::function<qint64(QWidget*, qint64)> chooser) {
+        m_chooseColour = std::move(chooser);
+    }
 
 public slots:
     void cmdPersonalSave_Click();

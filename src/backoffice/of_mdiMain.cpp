@@ -29,13 +29,14 @@ namespace {
 QPointer<of_mdiMain> g_backOffice;
 
 void runStep(const std::function<void()>& step) {
-    if (step)
-        step();
+    if (step) step();
 }
 
 } // namespace
 
-of_mdiMain* currentBackOffice() { return g_backOffice.data(); }
+of_mdiMain* currentBackOffice() {
+    return g_backOffice.data();
+}
 
 of_mdiMain::of_mdiMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("of_mdiMain"));
@@ -101,12 +102,10 @@ void of_mdiMain::buildMenus() {
             break;
         }
         case OfficeMenuKind::Separator:
-            if (parentMenu)
-                parentMenu->addSeparator()->setObjectName(item.control);
+            if (parentMenu) parentMenu->addSeparator()->setObjectName(item.control);
             break;
         case OfficeMenuKind::Entry: {
-            if (!parentMenu)
-                break;
+            if (!parentMenu) break;
             if (item.control == QLatin1String("mnuSprache")) {
                 QMenu* sub = parentMenu->addMenu(item.caption);
                 sub->setObjectName(item.control);
@@ -118,8 +117,7 @@ void of_mdiMain::buildMenus() {
             QAction* action = parentMenu->addAction(item.caption);
             action->setObjectName(item.control);
             action->setVisible(!item.hidden);
-            if (item.control == QLatin1String("mnuGerman"))
-                action->setCheckable(true);
+            if (item.control == QLatin1String("mnuGerman")) action->setCheckable(true);
             m_actions.insert(item.control, action);
             connect(action, &QAction::triggered, this, [this, c = item.control] { menuClicked(c); });
             break;
@@ -142,9 +140,11 @@ bool of_mdiMain::loadWindow() {
     } else {
         QString error;
         if (!connectDatabase(&error)) {
-            systemMessage(QStringLiteral("Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.\n%1")
-                              .arg(error),
-                          QStringLiteral("Keine Verbindung mit der Datenbank ..."), 3, this);
+            systemMessage(
+                QStringLiteral(
+                    "Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.\n%1")
+                    .arg(error),
+                QStringLiteral("Keine Verbindung mit der Datenbank ..."), 3, this);
             runStep(officeNavigation().showDatabaseSettings);
             m_leaving = true;
             intMainHidden = 0;
@@ -154,8 +154,7 @@ bool of_mdiMain::loadWindow() {
     }
 
     // 3. Language entry checked; missing settings added.
-    if (QAction* german = menuAction(QStringLiteral("mnuGerman")))
-        german->setChecked(true);
+    if (QAction* german = menuAction(QStringLiteral("mnuGerman"))) german->setChecked(true);
     writeDefaultSettings();
 
     // 4. Window size.
@@ -186,8 +185,7 @@ bool of_mdiMain::loadWindow() {
 
 void of_mdiMain::applyMenuStates() {
     for (const OfficeMenuItem& item : officeMenuItems()) {
-        if (item.control.isEmpty())
-            continue;
+        if (item.control.isEmpty()) continue;
         if (QAction* action = m_actions.value(item.control))
             action->setEnabled(officeMenuEnabled(item.control, m_context));
     }
@@ -198,14 +196,19 @@ void of_mdiMain::setStatusPanels(const QString& area, const QString& title) {
     m_panel2->setText(title);
 }
 
-QString of_mdiMain::statusPanel1() const { return m_panel1->text(); }
-QString of_mdiMain::statusPanel2() const { return m_panel2->text(); }
+QString of_mdiMain::statusPanel1() const {
+    return m_panel1->text();
+}
+QString of_mdiMain::statusPanel2() const {
+    return m_panel2->text();
+}
 
-int of_mdiMain::statusBarHeight() const { return statusBar()->height(); }
+int of_mdiMain::statusBarHeight() const {
+    return statusBar()->height();
+}
 
 void of_mdiMain::unloadOfficeChild() {
-    if (!m_page)
-        return;
+    if (!m_page) return;
     QWidget* page = m_page;
     m_page = nullptr;
     if (m_keptPages.value(intOfficePage) == page) {
@@ -222,15 +225,12 @@ void of_mdiMain::showPage(int code) {
     QWidget* page = m_keptPages.value(code);
     if (!page) {
         page = createOfficePage(code, *this, m_pageArea);
-        if (!page)
-            return;
+        if (!page) return;
         m_pageLayout->addWidget(page);
-        if (officePageInfo(code).keptHidden)
-            m_keptPages.insert(code, page);
+        if (officePageInfo(code).keptHidden) m_keptPages.insert(code, page);
     }
     for (const QPointer<QWidget>& kept : std::as_const(m_keptPages))
-        if (kept && kept != page)
-            kept->hide();
+        if (kept && kept != page) kept->hide();
     page->show();
     page->raise();
     m_page = page;
@@ -238,8 +238,7 @@ void of_mdiMain::showPage(int code) {
 }
 
 void of_mdiMain::openOfficePage(int code) {
-    if (!isOfficePage(code))
-        return;
+    if (!isOfficePage(code)) return;
     unloadOfficeChild();
     showPage(code);
 }
@@ -274,11 +273,9 @@ void of_mdiMain::openPageFromMenu(int code) {
 
 void of_mdiMain::menuClicked(const QString& control) {
     const OfficeMenuItem* item = officeMenuItem(control);
-    if (!item)
-        return;
+    if (!item) return;
     // A disabled entry cannot be chosen (a shortcut or a test may still ask).
-    if (!officeMenuUsable(control, m_context) && control != QLatin1String("mnuExit"))
-        return;
+    if (!officeMenuUsable(control, m_context) && control != QLatin1String("mnuExit")) return;
     if (control == QLatin1String("mdiKasse"))
         mdiKasse_Click();
     else if (control == QLatin1String("mnuExit"))
@@ -298,10 +295,8 @@ namespace {
 void closeOtherWindows(QWidget* except) {
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
-        if (w == except || !w->isWindow())
-            continue;
-        if (w->isVisible())
-            w->close();
+        if (w == except || !w->isWindow()) continue;
+        if (w->isVisible()) w->close();
     }
 }
 
@@ -321,25 +316,23 @@ void of_mdiMain::mdiKasse_Click() {
 
 void of_mdiMain::mnuExit_Click() {
     intMainHidden = 1;
-    if (intKassenStatus != 0)
-        runStep(officeNavigation().sendLeaveMessage);
+    if (intKassenStatus != 0) runStep(officeNavigation().sendLeaveMessage);
     pumpMessages();
     m_leaving = true;
     closeOtherWindows(this);
     close();
-    const bool backupOffer = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn")) != QLatin1String("ODBC") &&
-                             readSettingInt(QStringLiteral("SERVICE"), QStringLiteral("DBsave"), 0) == 1;
+    const bool backupOffer =
+        readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn")) != QLatin1String("ODBC") &&
+        readSettingInt(QStringLiteral("SERVICE"), QStringLiteral("DBsave"), 0) == 1;
     runStep(backupOffer ? officeNavigation().endProgramWithBackupOffer : officeNavigation().quitProgram);
 }
 
 void of_mdiMain::mnuGerman_Click() {
     strLanguage = QStringLiteral("german");
     writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Language"), QStringLiteral("german"));
-    if (QAction* german = menuAction(QStringLiteral("mnuGerman")))
-        german->setChecked(true);
+    if (QAction* german = menuAction(QStringLiteral("mnuGerman"))) german->setChecked(true);
     translateForm(this, QStringLiteral("of_mdiMain"));
-    if (!loadWindow())
-        return;
+    if (!loadWindow()) return;
     // The load opened the start page on a till; an order terminal gets it too.
     if (intOfficePage != OfficePage::Start) {
         unloadOfficeChild();
@@ -354,8 +347,7 @@ void of_mdiMain::mnuDBbackup_Click() {
 
 void of_mdiMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    if (!event->isAccepted() || m_leaving)
-        return;
+    if (!event->isAccepted() || m_leaving) return;
     // Closed by its close box while it stands in for the POS screen: the
     // program ends at once.
     if (intMainHidden == 1) {

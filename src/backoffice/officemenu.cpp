@@ -47,8 +47,8 @@ QList<OfficeMenuItem> buildItems() {
 
     top("mnuExtras", " &Import/Export ", OfficeMenuKind::Menu);
     entry("mnuExtras", "mnuImport", "&Import Artikel", ImportArticles);
-    items.append({QStringLiteral("s2"), QStringLiteral("mnuExtras"), QStringLiteral("-"), OfficeMenuKind::Separator,
-                  0, false});
+    items.append({QStringLiteral("s2"), QStringLiteral("mnuExtras"), QStringLiteral("-"),
+                  OfficeMenuKind::Separator, 0, false});
     entry("mnuExtras", "mnuExport", "&Export Artikel", ExportArticles);
 
     top("mnuSettings", " &Einstellungen ", OfficeMenuKind::Menu);
@@ -74,7 +74,9 @@ QList<OfficeMenuItem> buildItems() {
     return items;
 }
 
-bool isOrderTerminal(const OfficeMenuContext& c) { return c.kassenStatus == 2; }
+bool isOrderTerminal(const OfficeMenuContext& c) {
+    return c.kassenStatus == 2;
+}
 
 } // namespace
 
@@ -85,42 +87,32 @@ const QList<OfficeMenuItem>& officeMenuItems() {
 
 const OfficeMenuItem* officeMenuItem(const QString& control) {
     for (const OfficeMenuItem& item : officeMenuItems())
-        if (!control.isEmpty() && item.control == control)
-            return &item;
+        if (!control.isEmpty() && item.control == control) return &item;
     return nullptr;
 }
 
 bool officeMenuEnabled(const QString& control, const OfficeMenuContext& c) {
     const bool orderTerminal = isOrderTerminal(c);
     // Top-level menus and commands.
-    if (control == QLatin1String("mdiKasse"))
-        return !orderTerminal;
-    if (control == QLatin1String("mnuFile"))
-        return c.rightArticles == 1 && !orderTerminal;
-    if (control == QLatin1String("mnuKunden"))
-        return c.rightCustomers == 1 && !orderTerminal;
-    if (control == QLatin1String("mnuBerichte"))
-        return !orderTerminal;
+    if (control == QLatin1String("mdiKasse")) return !orderTerminal;
+    if (control == QLatin1String("mnuFile")) return c.rightArticles == 1 && !orderTerminal;
+    if (control == QLatin1String("mnuKunden")) return c.rightCustomers == 1 && !orderTerminal;
+    if (control == QLatin1String("mnuBerichte")) return !orderTerminal;
     if (control == QLatin1String("mnuExtras")) {
         static_assert(kImportExportRight == 5, "the import/export menu reads the settings right");
         return c.rightSettings == 1 && !orderTerminal;
     }
-    if (control == QLatin1String("mnuSettings"))
-        return c.rightSettings == 1;
-    if (control == QLatin1String("mnuExit"))
-        return true;
+    if (control == QLatin1String("mnuSettings")) return c.rightSettings == 1;
+    if (control == QLatin1String("mnuExit")) return true;
 
     // Entries whose state depends on the settings or the terminal role.
-    if (control == QLatin1String("mnuSettTisch"))
-        return c.tischFunktion == 0 && !orderTerminal;
+    if (control == QLatin1String("mnuSettTisch")) return c.tischFunktion == 0 && !orderTerminal;
     if (control == QLatin1String("mnuTischEbene") || control == QLatin1String("mnuEbenebericht"))
         return c.tischFunktion != 0 && !orderTerminal;
-    if (control == QLatin1String("mnuDBbackup"))
-        return c.dbConn != QLatin1String("ODBC") && !orderTerminal;
+    if (control == QLatin1String("mnuDBbackup")) return c.dbConn != QLatin1String("ODBC") && !orderTerminal;
 
     const OfficeMenuItem* item = officeMenuItem(control);
-    if (!item)
-        return false;
+    if (!item) return false;
     // An order terminal keeps only the cancellation reasons and the (hidden)
     // communication page of the settings menu.
     if (item->parent == QLatin1String("mnuSettings") || item->parent == QLatin1String("mnuSprache"))
@@ -130,7 +122,6 @@ bool officeMenuEnabled(const QString& control, const OfficeMenuContext& c) {
 
 bool officeMenuUsable(const QString& control, const OfficeMenuContext& c) {
     const OfficeMenuItem* item = officeMenuItem(control);
-    if (!item || item->hidden || !officeMenuEnabled(control, c))
-        return false;
+    if (!item || item->hidden || !officeMenuEnabled(control, c)) return false;
     return item->parent.isEmpty() || officeMenuUsable(item->parent, c);
 }

@@ -10,8 +10,7 @@ OfficeNavigation& officeNavigation() {
 
 void showBackOffice() {
     auto* window = new of_mdiMain();
-    if (window->loaded())
-        window->show();
+    if (window->loaded()) window->show();
 }
 
 void showAdministrationArea() {

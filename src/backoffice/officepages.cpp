@@ -22,7 +22,8 @@ QMap<int, PageEntry>& pageTable() {
         QMap<int, PageEntry> t;
         auto add = [&t](int code, const char* form, const char* title, OfficePageFactory factory = {},
                         bool kept = false) {
-            t.insert(code, PageEntry{OfficePageInfo{code, QString::fromLatin1(form), QString::fromUtf8(title), kept},
+            t.insert(code, PageEntry{OfficePageInfo{code, QString::fromLatin1(form), QString::fromUtf8(title),
+                                                    kept},
                                      std::move(factory)});
         };
         add(OfficePage::Articles, "of_frmMain", "Artikelverwaltung");
@@ -87,16 +88,21 @@ QWidget* makePlaceholder(const OfficePageInfo& info, QWidget* parent) {
 
 } // namespace
 
-QList<int> officePageCodes() { return pageTable().keys(); }
+QList<int> officePageCodes() {
+    return pageTable().keys();
+}
 
-OfficePageInfo officePageInfo(int code) { return pageTable().value(code).info; }
+OfficePageInfo officePageInfo(int code) {
+    return pageTable().value(code).info;
+}
 
-bool isOfficePage(int code) { return pageTable().contains(code); }
+bool isOfficePage(int code) {
+    return pageTable().contains(code);
+}
 
 void setOfficePageFactory(int code, OfficePageFactory factory) {
     auto it = pageTable().find(code);
-    if (it != pageTable().end())
-        it->factory = std::move(factory);
+    if (it != pageTable().end()) it->factory = std::move(factory);
 }
 
 bool hasOfficePageFactory(int code) {
@@ -106,8 +112,7 @@ bool hasOfficePageFactory(int code) {
 
 QWidget* createOfficePage(int code, OfficeHost& host, QWidget* parent) {
     const auto it = pageTable().constFind(code);
-    if (it == pageTable().constEnd())
-        return nullptr;
+    if (it == pageTable().constEnd()) return nullptr;
     QWidget* page = it->factory ? it->factory(host, parent) : nullptr;
     if (!page) {
         page = makePlaceholder(it->info, parent);

@@ -57,8 +57,8 @@ using OfficePageFactory = std::function<QWidget*(OfficeHost& host, QWidget* pare
 
 struct OfficePageInfo {
     int code = 0;
-    QString formName;      // the page's class name, e.g. "of_frmPersonal"
-    QString title;         // what the page is, for the placeholder of an unbuilt page
+    QString formName;        // the page's class name, e.g. "of_frmPersonal"
+    QString title;           // what the page is, for the placeholder of an unbuilt page
     bool keptHidden = false; // closing only hides it (the article import keeps its state)
 };
 

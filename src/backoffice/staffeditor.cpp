@@ -12,8 +12,8 @@
 namespace {
 
 const char* const kRightLabels[kStaffRightCount] = {
-    "Rechnung-Storno:", "Z-Abschlag:", "Happy-Hour:",     "Artikelverwaltung:", "Einstellungen:",
-    "Einlage/Entnahme:", "Office:",    "Kundenverwaltung:", "+/- Funktion:",    "sofort Storno:",
+    "Rechnung-Storno:",   "Z-Abschlag:", "Happy-Hour:",       "Artikelverwaltung:", "Einstellungen:",
+    "Einlage/Entnahme:",  "Office:",     "Kundenverwaltung:", "+/- Funktion:",      "sofort Storno:",
     "Storno nach Saldo:",
 };
 
@@ -27,29 +27,31 @@ const DefaultText kDefaultTexts[] = {
     {"0322", "Personalverwaltung"},
     {"0323", "Name"},
     {"0324", "Login"},
-    {"0325", "R-Storno"},
-    {"0326", "Z-Abschlag"},
-    {"0327", "Happy-Hour"},
+    {"0325", "Storno"},
+    {"0326", "Z-Abschl."},
+    {"0327", "Happy-H."},
     {"0328", "Artikel"},
-    {"0329", "Einstell."},
-    {"0330", "Ein/Ent"},
+    {"0329", "Einst."},
+    {"0330", "Ein/Aus"},
     {"0331", "Kunden"},
     {"0332", "Office"},
     {"0333", "+/-"},
-    {"0334", "Möchten Sie diesen Mitarbeiter wirklich löschen?"},
-    {"0335", "Personal löschen"},
-    {"0336", "Personal"},
-    {"0337", "gelöscht"},
-    {"0338", "Der Administrator (Personal 1) kann nicht gelöscht werden."},
-    {"0339", "geändert"},
-    {"0340", "Die Änderungen wurden gespeichert."},
-    {"0341", "Neues Personal gespeichert"},
-    {"0539", "Login-Name und Rechte des Administrators (Personal 1) bleiben unverändert."},
-    {"0579", "sofort Storno"},
-    {"0580", "Storno n. Saldo"},
+    {"0334", "Wollen Sie diesen Mitarbeiter wirklich löschen?"},
+    {"0335", "Personalverwaltung"},
+    {"0336", "Personal-ID"},
+    {"0337", "wurde deaktiviert."},
+    {"0338", "Der Administrator (Personal-ID 1) kann nicht gelöscht werden."},
+    {"0339", "wurde gespeichert."},
+    {"0340", "Die Personaldaten wurden gespeichert."},
+    {"0341", "Neuer Mitarbeiter angelegt."},
+    {"0539", "Beim Administrator werden nur Name und Passwort geändert; Login und Rechte bleiben erhalten."},
+    {"0579", "sof. Storno"},
+    {"0580", "St. n. Saldo"},
 };
 
-QString rightColumn(int index) { return QStringLiteral("UserSetting%1").arg(index + 1); }
+QString rightColumn(int index) {
+    return QStringLiteral("UserSetting%1").arg(index + 1);
+}
 
 QString rightColumnList() {
     QStringList columns;
@@ -66,14 +68,16 @@ StaffMember memberFromQuery(const QSqlQuery& q) {
     for (int i = 0; i < kStaffRightCount; ++i)
         m.rights[size_t(i)] = q.value(3 + i).toInt();
     const QVariant colour = q.value(3 + kStaffRightCount);
-    m.tableColor = colour.isNull() || colour.toString().trimmed().isEmpty() ? kEmptyTableColor : colour.toLongLong();
+    m.tableColor =
+        colour.isNull() || colour.toString().trimmed().isEmpty() ? kEmptyTableColor : colour.toLongLong();
     m.allTables = q.value(4 + kStaffRightCount).toInt() != 0;
     m.officeStart = q.value(5 + kStaffRightCount).toInt() != 0;
     return m;
 }
 
 QString selectColumns() {
-    return QStringLiteral("PersonalID, Username, Login, %1, tischColor, tischFree, Status").arg(rightColumnList());
+    return QStringLiteral("PersonalID, Username, Login, %1, tischColor, tischFree, Status")
+        .arg(rightColumnList());
 }
 
 QString dbError(const QSqlQuery& q) {
@@ -89,17 +93,14 @@ QString staffRightLabel(int index) {
 
 QString staffText(const QString& code) {
     const QString text = getLangText(code);
-    if (!text.isEmpty())
-        return text;
+    if (!text.isEmpty()) return text;
     for (const DefaultText& d : kDefaultTexts)
-        if (code == QLatin1String(d.code))
-            return QString::fromUtf8(d.text);
+        if (code == QLatin1String(d.code)) return QString::fromUtf8(d.text);
     return QString();
 }
 
 void applyOfficeRule(StaffMember& member) {
-    if (member.rights[StaffRight::Office] != 0)
-        return;
+    if (member.rights[StaffRight::Office] != 0) return;
     member.rights[StaffRight::Articles] = 0;
     member.rights[StaffRight::Settings] = 0;
     member.officeStart = false;
@@ -147,8 +148,7 @@ QList<StaffMember> StaffEditor::listStaff(QString* error) const {
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT %1 FROM tbl_personal WHERE aktiv <> 0 ORDER BY PersonalID")
                     .arg(selectColumns()))) {
-        if (error)
-            *error = dbError(q);
+        if (error) *error = dbError(q);
         return members;
     }
     while (q.next())
@@ -160,8 +160,7 @@ std::optional<StaffMember> StaffEditor::load(int id) const {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT %1 FROM tbl_personal WHERE PersonalID = ?").arg(selectColumns()));
     q.addBindValue(id);
-    if (!q.exec() || !q.next())
-        return std::nullopt;
+    if (!q.exec() || !q.next()) return std::nullopt;
     return memberFromQuery(q);
 }
 
@@ -169,13 +168,12 @@ bool StaffEditor::passwordInUse(const QString& password, int exceptId) const {
     // The hashes are salted, so each active member's hash is checked in turn
     // (as the login does).
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT PersonalID, Password FROM tbl_personal WHERE aktiv = 1 AND PersonalID <> ?"));
+    q.prepare(
+        QStringLiteral("SELECT PersonalID, Password FROM tbl_personal WHERE aktiv = 1 AND PersonalID <> ?"));
     q.addBindValue(exceptId);
-    if (!q.exec())
-        return false;
+    if (!q.exec()) return false;
     while (q.next())
-        if (verifyPassword(password, q.value(1).toString()))
-            return true;
+        if (verifyPassword(password, q.value(1).toString())) return true;
     return false;
 }
 
@@ -203,9 +201,10 @@ StaffSaveResult StaffEditor::save(const QString& idText, const StaffMember& fiel
         }
         applyOfficeRule(member);
         QSqlQuery q(m_db);
-        q.prepare(QStringLiteral("INSERT INTO tbl_personal (Login, Username, Password, %1, tischColor, Status, "
-                                 "tischFree, aktiv, Checkprotocol) VALUES (?, ?, ?, %2?, ?, ?, ?, 1, ?)")
-                      .arg(rightColumnList(), QStringLiteral("?, ").repeated(kStaffRightCount)));
+        q.prepare(
+            QStringLiteral("INSERT INTO tbl_personal (Login, Username, Password, %1, tischColor, Status, "
+                           "tischFree, aktiv, Checkprotocol) VALUES (?, ?, ?, %2?, ?, ?, ?, 1, ?)")
+                .arg(rightColumnList(), QStringLiteral("?, ").repeated(kStaffRightCount)));
         q.addBindValue(member.login);
         q.addBindValue(member.name);
         q.addBindValue(hashPassword(password));
@@ -214,7 +213,8 @@ StaffSaveResult StaffEditor::save(const QString& idText, const StaffMember& fiel
         q.addBindValue(member.tableColor);
         q.addBindValue(member.officeStart ? 1 : 0);
         q.addBindValue(member.allTables ? 1 : 0);
-        q.addBindValue(m_writeStamp ? QVariant(staffStamp(member.login)) : QVariant(QMetaType(QMetaType::QString)));
+        q.addBindValue(m_writeStamp ? QVariant(staffStamp(member.login))
+                                    : QVariant(QMetaType(QMetaType::QString)));
         if (!q.exec()) {
             result.error = dbError(q);
             return result;
@@ -256,31 +256,27 @@ StaffSaveResult StaffEditor::save(const QString& idText, const StaffMember& fiel
         assignments << QStringLiteral("Login = ?");
     }
     assignments << QStringLiteral("Username = ?");
-    if (newPassword)
-        assignments << QStringLiteral("Password = ?");
+    if (newPassword) assignments << QStringLiteral("Password = ?");
     if (!administrator)
         for (int i = 0; i < kStaffRightCount; ++i)
             assignments << rightColumn(i) + QStringLiteral(" = ?");
-    assignments << QStringLiteral("tischColor = ?") << QStringLiteral("Status = ?") << QStringLiteral("tischFree = ?");
-    if (m_writeStamp)
-        assignments << QStringLiteral("Checkprotocol = ?");
+    assignments << QStringLiteral("tischColor = ?") << QStringLiteral("Status = ?")
+                << QStringLiteral("tischFree = ?");
+    if (m_writeStamp) assignments << QStringLiteral("Checkprotocol = ?");
     assignments << QStringLiteral("aktiv = 1");
 
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("UPDATE tbl_personal SET %1 WHERE PersonalID = ?").arg(assignments.join(", ")));
-    if (!administrator)
-        q.addBindValue(member.login);
+    if (!administrator) q.addBindValue(member.login);
     q.addBindValue(member.name);
-    if (newPassword)
-        q.addBindValue(hashPassword(password));
+    if (newPassword) q.addBindValue(hashPassword(password));
     if (!administrator)
         for (int right : member.rights)
             q.addBindValue(right);
     q.addBindValue(member.tableColor);
     q.addBindValue(member.officeStart ? 1 : 0);
     q.addBindValue(member.allTables ? 1 : 0);
-    if (m_writeStamp)
-        q.addBindValue(staffStamp(member.login));
+    if (m_writeStamp) q.addBindValue(staffStamp(member.login));
     q.addBindValue(memberId);
     if (!q.exec()) {
         result.error = dbError(q);
@@ -295,20 +291,16 @@ StaffSaveResult StaffEditor::save(const QString& idText, const StaffMember& fiel
 
 StaffDeleteOutcome StaffEditor::remove(const QString& idText, QString* error) {
     const QString id = idText.trimmed();
-    if (id.isEmpty())
-        return StaffDeleteOutcome::NothingSelected;
+    if (id.isEmpty()) return StaffDeleteOutcome::NothingSelected;
     bool ok = false;
     const int memberId = id.toInt(&ok);
-    if (!ok)
-        return StaffDeleteOutcome::NothingSelected;
-    if (memberId == kAdministratorId)
-        return StaffDeleteOutcome::Administrator;
+    if (!ok) return StaffDeleteOutcome::NothingSelected;
+    if (memberId == kAdministratorId) return StaffDeleteOutcome::Administrator;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("UPDATE tbl_personal SET aktiv = 0 WHERE PersonalID = ?"));
     q.addBindValue(memberId);
     if (!q.exec()) {
-        if (error)
-            *error = dbError(q);
+        if (error) *error = dbError(q);
         return StaffDeleteOutcome::Failed;
     }
     writeJournal(staffText(QStringLiteral("0336")) + QLatin1Char(' ') + id + QLatin1Char(' ') +

@@ -23,16 +23,16 @@ constexpr int kStaffFieldLength = 24;
 
 // Index into StaffMember::rights of UserSetting<n>: n - 1.
 namespace StaffRight {
-constexpr int BillStorno = 0;     // UserSetting1 "Rechnung-Storno:"
-constexpr int ZClosing = 1;       // UserSetting2 "Z-Abschlag:"
-constexpr int HappyHour = 2;      // UserSetting3 "Happy-Hour:"
-constexpr int Articles = 3;       // UserSetting4 "Artikelverwaltung:"
-constexpr int Settings = 4;       // UserSetting5 "Einstellungen:"
-constexpr int CashInOut = 5;      // UserSetting6 "Einlage/Entnahme:"
-constexpr int Office = 6;         // UserSetting7 "Office:"
-constexpr int Customers = 7;      // UserSetting8 "Kundenverwaltung:"
-constexpr int PlusMinus = 8;      // UserSetting9 "+/- Funktion:"
-constexpr int StornoAtOnce = 9;   // UserSetting10 "sofort Storno:"
+constexpr int BillStorno = 0;        // UserSetting1 "Rechnung-Storno:"
+constexpr int ZClosing = 1;          // UserSetting2 "Z-Abschlag:"
+constexpr int HappyHour = 2;         // UserSetting3 "Happy-Hour:"
+constexpr int Articles = 3;          // UserSetting4 "Artikelverwaltung:"
+constexpr int Settings = 4;          // UserSetting5 "Einstellungen:"
+constexpr int CashInOut = 5;         // UserSetting6 "Einlage/Entnahme:"
+constexpr int Office = 6;            // UserSetting7 "Office:"
+constexpr int Customers = 7;         // UserSetting8 "Kundenverwaltung:"
+constexpr int PlusMinus = 8;         // UserSetting9 "+/- Funktion:"
+constexpr int StornoAtOnce = 9;      // UserSetting10 "sofort Storno:"
 constexpr int StornoAfterSaldo = 10; // UserSetting11 "Storno nach Saldo:"
 } // namespace StaffRight
 
@@ -72,19 +72,21 @@ enum class StaffField { None, Login, Name, Password };
 
 struct StaffSaveResult {
     enum Outcome {
-        Inserted,            // a new member was stored
-        Updated,             // an existing member was changed
+        Inserted,             // a new member was stored
+        Updated,              // an existing member was changed
         AdministratorUpdated, // member 1: name, password, colour and flags only
-        MissingField,        // a new member without login, name or password
-        PasswordInUse,       // another active member has this password
-        Failed,              // the database refused the statement
+        MissingField,         // a new member without login, name or password
+        PasswordInUse,        // another active member has this password
+        Failed,               // the database refused the statement
     };
     Outcome outcome = Failed;
     StaffField field = StaffField::None; // the empty field of MissingField
     int id = 0;                          // the member's id after a save
     QString error;                       // the database's message of Failed
 
-    bool saved() const { return outcome == Inserted || outcome == Updated || outcome == AdministratorUpdated; }
+    bool saved() const {
+        return outcome == Inserted || outcome == Updated || outcome == AdministratorUpdated;
+    }
 };
 
 enum class StaffDeleteOutcome { Deleted, NothingSelected, Administrator, Failed };

@@ -19,11 +19,11 @@ private slots:
 
 // The controls a test row lists as usable are usable; every other control of
 // this list is not.
-static const QStringList kChecked = {
-    "mdiKasse",   "mnuKatalog",   "mnuZutaten",   "mnuKundenliste", "mnuStart",     "mnuKJ",
-    "mnuGDPdU",   "mnuImport",    "mnuExport",    "mnuProgramm",    "mnuPersonal",  "mnuStorno",
-    "mnuSettTisch", "mnuDBbackup", "mnuGerman",   "mnuExit",        "mnuTischEbene", "mnuEbenebericht",
-    "mnuKarteDruck"};
+static const QStringList kChecked = {"mdiKasse",      "mnuKatalog",      "mnuZutaten",   "mnuKundenliste",
+                                     "mnuStart",      "mnuKJ",           "mnuGDPdU",     "mnuImport",
+                                     "mnuExport",     "mnuProgramm",     "mnuPersonal",  "mnuStorno",
+                                     "mnuSettTisch",  "mnuDBbackup",     "mnuGerman",    "mnuExit",
+                                     "mnuTischEbene", "mnuEbenebericht", "mnuKarteDruck"};
 
 void TestOfficeMenu::menusByRightsAndRole_data() {
     QTest::addColumn<int>("r4");
@@ -35,8 +35,8 @@ void TestOfficeMenu::menusByRightsAndRole_data() {
     QTest::addColumn<QStringList>("usable");
 
     const QStringList reports = {"mdiKasse", "mnuStart", "mnuKJ", "mnuGDPdU", "mnuExit"};
-    const QStringList settings = {"mnuProgramm", "mnuPersonal", "mnuStorno", "mnuSettTisch", "mnuDBbackup",
-                                  "mnuGerman", "mnuImport", "mnuExport"};
+    const QStringList settings = {"mnuProgramm", "mnuPersonal", "mnuStorno", "mnuSettTisch",
+                                  "mnuDBbackup", "mnuGerman",   "mnuImport", "mnuExport"};
     QTest::newRow("no rights: reports, Kasse and beenden only") << 0 << 0 << 0 << 0 << 0 << "" << reports;
     QTest::newRow("article right") << 1 << 0 << 0 << 0 << 0 << ""
                                    << reports + QStringList{"mnuKatalog", "mnuZutaten"};
@@ -45,21 +45,22 @@ void TestOfficeMenu::menusByRightsAndRole_data() {
         << 0 << 1 << 0 << 0 << 0 << "" << reports + settings;
     QTest::newRow("right value 2 is not granted") << 2 << 2 << 2 << 0 << 0 << "" << reports;
     QTest::newRow("all rights") << 1 << 1 << 1 << 0 << 0 << ""
-                                << reports + settings + QStringList{"mnuKatalog", "mnuZutaten", "mnuKundenliste"};
+                                << reports + settings +
+                                       QStringList{"mnuKatalog", "mnuZutaten", "mnuKundenliste"};
     // Floor levels: table names off, the floor entries stay hidden although enabled.
-    QTest::newRow("floor-level mode") << 1 << 1 << 1 << 0 << 1 << ""
-                                      << reports + QStringList{"mnuProgramm", "mnuPersonal", "mnuStorno",
-                                                               "mnuDBbackup", "mnuGerman", "mnuImport",
-                                                               "mnuExport", "mnuKatalog", "mnuZutaten",
-                                                               "mnuKundenliste"};
+    QTest::newRow("floor-level mode")
+        << 1 << 1 << 1 << 0 << 1 << ""
+        << reports + QStringList{"mnuProgramm", "mnuPersonal", "mnuStorno",  "mnuDBbackup", "mnuGerman",
+                                 "mnuImport",   "mnuExport",   "mnuKatalog", "mnuZutaten",  "mnuKundenliste"};
     QTest::newRow("ODBC: no backup copy")
         << 0 << 1 << 0 << 0 << 0 << "ODBC"
-        << reports + QStringList{"mnuProgramm", "mnuPersonal", "mnuStorno", "mnuSettTisch", "mnuGerman",
-                                 "mnuImport", "mnuExport"};
+        << reports + QStringList{"mnuProgramm", "mnuPersonal", "mnuStorno", "mnuSettTisch",
+                                 "mnuGerman",   "mnuImport",   "mnuExport"};
     QTest::newRow("odbc in lower case is no ODBC") << 0 << 1 << 0 << 0 << 0 << "odbc" << reports + settings;
     QTest::newRow("order terminal: Stornogruende and beenden")
         << 1 << 1 << 1 << 2 << 0 << "" << QStringList{"mnuStorno", "mnuExit"};
-    QTest::newRow("order terminal without settings right") << 1 << 0 << 1 << 2 << 0 << "" << QStringList{"mnuExit"};
+    QTest::newRow("order terminal without settings right")
+        << 1 << 0 << 1 << 2 << 0 << "" << QStringList{"mnuExit"};
 }
 
 void TestOfficeMenu::menusByRightsAndRole() {
@@ -88,8 +89,7 @@ void TestOfficeMenu::menusByRightsAndRole() {
 void TestOfficeMenu::everyPageEntryHasAPage() {
     int entries = 0;
     for (const OfficeMenuItem& item : officeMenuItems()) {
-        if (item.pageCode == 0)
-            continue;
+        if (item.pageCode == 0) continue;
         ++entries;
         QVERIFY2(isOfficePage(item.pageCode), qPrintable(item.control));
         // The entry's caption names its page.
