@@ -61,6 +61,11 @@ of_mdiMain::of_mdiMain(QWidget* parent) : QMainWindow(parent) {
     statusBar()->addWidget(m_panel2, 3);
     statusBar()->setSizeGripEnabled(true);
 
+    // No minimise button, not topmost (set before the window exists: changing
+    // the flags of a shown window hides it).
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+
     buildMenus();
     m_loaded = loadWindow();
     if (m_loaded) {
@@ -177,9 +182,6 @@ bool of_mdiMain::loadWindow() {
         showPage(OfficePage::Start);
     }
 
-    // 8. No minimise button; not topmost.
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
     return true;
 }
 

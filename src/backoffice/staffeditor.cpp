@@ -203,7 +203,7 @@ StaffSaveResult StaffEditor::save(const QString& idText, const StaffMember& fiel
         QSqlQuery q(m_db);
         q.prepare(
             QStringLiteral("INSERT INTO tbl_personal (Login, Username, Password, %1, tischColor, Status, "
-                           "tischFree, aktiv, Checkprotocol) VALUES (?, ?, ?, %2?, ?, ?, ?, 1, ?)")
+                           "tischFree, aktiv, Checkprotocol) VALUES (?, ?, ?, %2?, ?, ?, 1, ?)")
                 .arg(rightColumnList(), QStringLiteral("?, ").repeated(kStaffRightCount)));
         q.addBindValue(member.login);
         q.addBindValue(member.name);
