@@ -15,6 +15,11 @@ namespace {
 
 void installNavigation() {
     OfficeNavigation& nav = officeNavigation();
+    if (!nav.showPosScreen)
+        nav.showPosScreen = [] {
+            if (QWidget* pos = createPosWindow(QStringLiteral("frmMain")))
+                pos->show();
+        };
     if (!nav.quitProgram) nav.quitProgram = [] { QCoreApplication::quit(); };
     if (!nav.endProgramWithBackupOffer) nav.endProgramWithBackupOffer = [] { QCoreApplication::quit(); };
 }
