@@ -7,6 +7,7 @@
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_mdiMain.h"
 #include "backoffice/officenavigation.h"
+#include "core/lookups_orders.h"
 #include "pos/poswindows.h"
 
 #include <QCoreApplication>
@@ -17,9 +18,9 @@ void installNavigation() {
     OfficeNavigation& nav = officeNavigation();
     if (!nav.showPosScreen)
         nav.showPosScreen = [] {
-            if (QWidget* pos = createPosWindow(QStringLiteral("frmMain")))
-                pos->show();
+            if (QWidget* pos = createPosWindow(QStringLiteral("frmMain"))) pos->show();
         };
+    if (!nav.countOpenTables) nav.countOpenTables = [] { return countOpenTables(); };
     if (!nav.quitProgram) nav.quitProgram = [] { QCoreApplication::quit(); };
     if (!nav.endProgramWithBackupOffer) nav.endProgramWithBackupOffer = [] { QCoreApplication::quit(); };
 }
