@@ -1,0 +1,253 @@
+#include "core/startup.h"
+
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/filehelpers.h"
+#include "core/frmdbmessage.h"
+#include "core/frmsetup.h"
+#include "core/journal.h"
+#include "core/language.h"
+#include "core/loginstandin.h"
+#include "core/msgbox.h"
+#include "core/programfolder.h"
+#include "core/programstate.h"
+#include "core/scrambler.h"
+#include "core/settings.h"
+#include "core/version.h"
+#include "core/windowregistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QLockFile>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QLockFile>& lockRef() {
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+// Reads a whole-number setting; the error names it when it is none.
+std::optional<SettingError> readInt(const QString& section, const QString& key, int& out) {
+    const QString text = readSetting(section, key);
+    const auto v = vbCInt(text);
+    if (!v) return SettingError{section, key, text, QStringLiteral("eine ganze Zahl")};
+    out = *v;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString singleInstanceLockPath() {
+    return appPath(QStringLiteral("data/kasse.lock"));
+}
+
+bool acquireSingleInstanceLock() {
+    if (lockRef() && lockRef()->isLocked()) return true;
+    QDir().mkpath(appPath(QStringLiteral("data")));
+    auto lock = std::make_unique<QLockFile>(singleInstanceLockPath());
+    // Only a live owner counts: a lock left by a crashed instance is taken over.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        lockRef() = std::move(lock);
+        return true;
+    }
+    // A folder we cannot write to cannot hold the lock; the settings file
+    // will report that problem more clearly than a false "already running".
+    return lock->error() == QLockFile::PermissionError;
+}
+
+void releaseSingleInstanceLock() {
+    lockRef().reset();
+}
+
+QString settingErrorMessage(const SettingError& e) {
+    return QStringLiteral("Die Einstellung [%1] %2 in data\\config.ini ist nicht %3: \"%4\".\n"
+                          "Bitte korrigieren Sie den Wert und starten Sie das Programm neu.")
+        .arg(e.section, e.key, e.expected, e.value);
+}
+
+double startGeldValue(const QString& text) {
+    const auto v = parseNumber(text);
+    if (!v) return 0;
+    return parseNumber(formatAmount(*v)).value_or(0);
+}
+
+std::optional<SettingError> readProgramState() {
+    const QString P = QStringLiteral("PROGRAMM"), G = QStringLiteral("GLOBAL");
+    if (auto e = readInt(P, QStringLiteral("KassenBtnFont"), intKassenBtnFont)) return e;
+    if (auto e = readInt(P, QStringLiteral("KassenTextFont"), intKassenTextFont)) return e;
+    if (auto e = readInt(P, QStringLiteral("KassenFormFont"), intKassenFormFont)) return e;
+    blnHauptkasseOnline = true;
+    strKassenID = readSetting(G, QStringLiteral("KassenID"));
+    dblStartGeld = startGeldValue(readSetting(G, QStringLiteral("StartGeld")));
+    pumpMessages();
+    if (auto e = readInt(G, QStringLiteral("KassenID"), intKassenID)) return e;
+    int terminalPort = 0; // checked only: a port that is no number stops the start
+    if (auto e = readInt(P, QStringLiteral("TerminalPort"), terminalPort)) return e;
+    strTerminalIP = readSetting(P, QStringLiteral("TerminalIP"));
+    if (strTerminalIP.isEmpty()) strTerminalIP = QStringLiteral("127.0.0.1");
+    if (auto e = readInt(G, QStringLiteral("KassenStatus"), intKassenStatus)) return e;
+    if (auto e = readInt(G, QStringLiteral("ArtikelPosition"), intArtikelPosition)) return e;
+    varBackground = readSetting(G, QStringLiteral("Background"));
+    strCustomerDisplayPort = readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CustomerDisplayPort"));
+    int farbschema = 1;
+    if (auto e = readInt(G, QStringLiteral("Farbschema"), farbschema)) return e;
+    applyColorScheme(farbschema);
+    return std::nullopt;
+}
+
+std::optional<SettingError> migrateSettings(const QString& versionText) {
+    const SettingError bad{QStringLiteral("GLOBAL"), QStringLiteral("Version"), versionText,
+                           QStringLiteral("eine Versionsnummer")};
+    if (versionText.isEmpty()) return std::nullopt;
+    bool ok1 = true, ok2 = true;
+    const int major = getVersionPart(versionText, 1, &ok1);
+    const int minor = getVersionPart(versionText, 2, &ok2);
+    if (!ok1 || !ok2) return bad;
+    if (major == 3 && minor == 2) {
+        bool ok3 = true;
+        const int revision = getVersionPart(versionText, 3, &ok3);
+        if (!ok3) return bad;
+        if (revision < 7) {
+            // These versions kept the database password in plain text.
+            const QString plain = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPass"));
+            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPass"),
+                         scrambleText(plain, scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Version"),
+                         QString::fromLatin1(kasse::versionText));
+            pumpMessages();
+        }
+    }
+    pumpMessages();
+    return std::nullopt;
+}
+
+void provideProtokolDatabase() {
+    const QString target = QStringLiteral("data/protokol.posdb");
+    if (fileExists(target)) return;
+    copyFileBinary(appPath(QStringLiteral("defaultbackup/protokol.posdb")), appPath(target));
+}
+
+bool identityCheckDue(const QString& dbNetzwerk, int revision) {
+    const auto n = vbCInt(dbNetzwerk);
+    return n && *n == 0 && revision > 26;
+}
+
+QWidget* showLoginWindow() {
+    QWidget* login = findTopLevelWindow(programwindows::Login);
+    if (!login) login = createProgramWindow(programwindows::Login);
+    if (!login) login = new LoginStandIn;
+    login->show();
+    login->raise();
+    login->activateWindow();
+    if (auto* pass = login->findChild<QLineEdit*>(QStringLiteral("txtPass"))) pass->setFocus();
+    return login;
+}
+
+QWidget* showDatabaseSettingsWindow() {
+    QWidget* w = findTopLevelWindow(programwindows::DatabaseSettings);
+    if (!w) w = createProgramWindow(programwindows::DatabaseSettings);
+    if (!w) return nullptr;
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+StartUpOutcome runStartUp() {
+    StartUpOutcome out;
+
+    // 1. One instance per program folder.
+    if (!acquireSingleInstanceLock()) {
+        out.result = StartUpResult::AlreadyRunning;
+        out.detail = QStringLiteral("Das Programm ist bereits gestartet.");
+        systemMessage(out.detail);
+        return out;
+    }
+
+    // 2. The wait splash stays until the sequence is done.
+    frmSetup::showSplash();
+    struct CloseSplash {
+        ~CloseSplash() { frmSetup::closeSplash(); }
+    } closeSplash;
+
+    // 3. and 4. The audit log; a failure here only costs the audit lines of this run.
+    provideProtokolDatabase();
+    pumpMessages();
+    openProtokolConnection();
+
+    // 6. Every key of the settings file, then 5. the language: read after the
+    // file exists, so that the very first start has its texts too.
+    QString error;
+    if (!ensureConfigFile(&error)) {
+        out.result = StartUpResult::SettingsError;
+        out.detail =
+            QStringLiteral("Die Einstellungsdatei data\\config.ini kann nicht geschrieben werden.\n%1")
+                .arg(error);
+        systemMessage(out.detail, QStringLiteral("Einstellungen"), 3);
+        return out;
+    }
+    pumpMessages();
+    strLanguage = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("Language"));
+
+    // 7. and 8. Program state and migration: an unusable value stops the start
+    // with a message that names it.
+    const QString version = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("Version"));
+    std::optional<SettingError> bad = readProgramState();
+    if (!bad) bad = migrateSettings(version);
+    if (bad) {
+        out.result = StartUpResult::SettingsError;
+        out.detail = settingErrorMessage(*bad);
+        systemMessage(out.detail, QStringLiteral("Einstellungen"), 3);
+        return out;
+    }
+    pumpMessages();
+
+    // 9. The main database, a second attempt with the settings it was given.
+    if (!connectDatabase(&error)) {
+        QString second;
+        if (!reopenDatabase(&second)) {
+            if (!second.isEmpty()) error = second;
+            out.result = StartUpResult::DatabaseFailed;
+            out.detail = getLangText(QStringLiteral("0044")) + '\n' + getLangText(QStringLiteral("0045")) +
+                         '\n' + error;
+            systemMessage(out.detail, getLangText(QStringLiteral("0046")));
+            frmSetup::closeSplash();
+            out.window = showDatabaseSettingsWindow();
+            return out;
+        }
+    }
+
+    // 10. Schema upgrade; its failures are shown but do not stop the start.
+    QString upgradeMessage;
+    checkSchemaUpgrade(&upgradeMessage);
+    if (!upgradeMessage.isEmpty())
+        systemMessage(QStringLiteral("Die Aktualisierung der Datenbank ist nicht vollständig gelungen:\n") +
+                          upgradeMessage,
+                      QStringLiteral("Update"), 1);
+
+    // 11. Database identity (not in this version: it needs a revision above 26).
+    if (identityCheckDue(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBNetzwerk")),
+                         kasse::versionRevision)) {
+        const bool same = checkDatabaseIdentity();
+        pumpMessages();
+        renewDatabaseIdentity();
+        if (!same) {
+            frmSetup::closeSplash();
+            auto* dbMessage = new frmDBMessage;
+            dbMessage->show();
+            out.result = StartUpResult::IdentityChanged;
+            out.window = dbMessage;
+            return out;
+        }
+    }
+
+    // 12. Hand over to the login.
+    out.window = showLoginWindow();
+    out.result = StartUpResult::LoginShown;
+    return out;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QGroupBox;
+class QTreeWidget;
+
+// The database settings dialog: repairs the connection to the main database
+// before any other window works.  It edits GLOBAL/DBConn, DBPath, DBPass,
+// DBODBCName and DBODBCPass, tests a connection, and can switch the program
+// to one of the backup copies of the backup folder.  A save ends the program
+// (the new connection holds from the next start).
+
+struct BackupListRow {
+    QString name;    // file name without folder
+    qint64 sizeKb;   // bytes / 1000, halves to even
+    QString created; // "dd.mm.yyyy hh:nn:ss"
+};
+// The ".mdb" files of the folder itself (any case), in the order the file
+// system gives them.
+QList<BackupListRow> listBackupFiles(const QString& folder);
+// "64" on a 64-bit system, else "32".
+QString getOsBitness();
+
+// The unscrambled password of a stored (scrambled) one; "" for "".
+QString storedPasswordPlain(const QString& scrambled);
+// The password the default settings store for the embedded database.
+QString defaultDatabasePassword();
+
+// The saves: the settings (only when the path or name is not blank) and the
+// audit line.  The dialog then closes every window and asks for a restart.
+void saveJetSettings(const QString& path, const QString& plainPassword);
+void saveOdbcSettings(const QString& name, const QString& plainPassword);
+
+class frmSetting : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSetting(QWidget* parent = nullptr);
+
+    bool odbcView() const { return m_odbc; }
+    QLineEdit* txtDB() const { return m_txtDB; }
+    QLineEdit* txtDBPass() const { return m_txtDBPass; }
+    QLineEdit* txtODBCName() const { return m_txtODBCName; }
+    QLineEdit* txtODBCPass() const { return m_txtODBCPass; }
+    QTreeWidget* LvDBList() const { return m_list; }
+    QPushButton* cmdDBDelete() const { return m_cmdDBDelete; }
+    QString backupFolder() const { return m_backupFolder; }
+
+    // The event handlers (buttons call them; tests too).
+    void ConnOption_Click(int index);
+    void LvDBList_ItemClick(int row);
+    void cmdDBDelete_Click();
+    void cmdSicherungSave_Click();
+    void cmdSicherungODBCSave_Click();
+    void txtVerbindTest_Click();
+    void txtVerbindTestODBC_Click();
+    void cmdDBSearch_Click();
+    // Takes a chosen file (what the file dialog hands over).
+    void takeChosenFile(const QString& path);
+    void lblBackStandard_Click();
+    void cmdExit_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void setUpJetView(bool firstLoad);
+    void setUpOdbcView();
+    void fillBackupList();
+    void restartProgram();
+
+    bool m_odbc = false;
+    QString m_backupFolder;
+    QString m_pickedBackup;
+    QPushButton* m_optStandard;
+    QPushButton* m_optOdbc;
+    QGroupBox* m_frJet;
+    QGroupBox* m_frBackups;
+    QGroupBox* m_frOdbc;
+    QLineEdit* m_txtDB;
+    QLineEdit* m_txtDBPass;
+    QLabel* m_lblBackStandard;
+    QTreeWidget* m_list;
+    QPushButton* m_cmdDBDelete;
+    QLineEdit* m_txtODBCName;
+    QLineEdit* m_txtODBCPass;
+    QPushButton* m_cmdODBCOpen1;
+    QPushButton* m_cmdODBCOpen2;
+};

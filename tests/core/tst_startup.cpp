@@ -1,0 +1,413 @@
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/frmdbmessage.h"
+#include "core/frmreloadform.h"
+#include "core/frmsetup.h"
+#include "core/frmtip.h"
+#include "core/language.h"
+#include "core/msgbox.h"
+#include "core/programstate.h"
+#include "core/scrambler.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/windowregistry.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMovie>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QtTest>
+
+// The start-up on a real program folder (a copy of the staged one with the
+// shipped databases): every case starts without a settings file.
+class TestStartUp : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstStartOnEmptyDataFolder();
+    void registeredLoginIsShown();
+    void secondInstanceIsRefused();
+    void lockOfACrashedInstanceIsTakenOver();
+    void unreadableDatabaseOpensTheSettingsDialog_data();
+    void unreadableDatabaseOpensTheSettingsDialog();
+    void unusableSettingStopsWithItsName_data();
+    void unusableSettingStopsWithItsName();
+    void programState_data();
+    void programState();
+    void migration_data();
+    void migration();
+    void identityCheckDue_data();
+    void identityCheckDue();
+    void splashPlaysTheShippedAnimation();
+    void tipsWindowKeepsStatus_data();
+    void tipsWindowKeepsStatus();
+    void dbChangeReason();
+    void reloadFormClosesThePosScreen();
+
+private:
+    // No case may wait for a person: boxes a case does not expect are closed.
+    std::unique_ptr<MsgBoxAnswerer> m_anyBox;
+};
+
+namespace {
+QStringList journal() {
+    QStringList lines;
+    QSqlQuery q(objConnProtokol());
+    if (q.exec(QStringLiteral("SELECT Aktion FROM TBL_AUSWERTUNG ORDER BY SID")))
+        while (q.next())
+            lines << q.value(0).toString();
+    return lines;
+}
+
+void closeAllWindows() {
+    // Each case starts without the windows of the one before.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qDeleteAll(QApplication::topLevelWidgets());
+}
+} // namespace
+
+void TestStartUp::init() {
+    m_anyBox = std::make_unique<MsgBoxAnswerer>();
+    strLanguage.clear();
+    unregisterProgramWindow(programwindows::Login);
+    unregisterProgramWindow(programwindows::DatabaseSettings);
+}
+
+void TestStartUp::cleanup() {
+    closeAllWindows();
+    closeDatabaseConnections();
+    releaseSingleInstanceLock();
+    m_anyBox.reset();
+}
+
+void TestStartUp::firstStartOnEmptyDataFolder() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    QFile::remove(folder.file("data/protokol.posdb"));
+    QVERIFY(!QFile::exists(folder.file("data/config.ini")));
+    MsgBoxAnswerer answers;
+
+    const StartUpOutcome out = runStartUp();
+
+    QCOMPARE(answers.prompts(), QStringList());
+    QCOMPARE(int(out.result), int(StartUpResult::LoginShown));
+    QVERIFY(out.window);
+    QCOMPARE(out.window->objectName(), QString("Login"));
+    QVERIFY(out.window->isVisible());
+    QCOMPARE(out.window->focusWidget(), out.window->findChild<QLineEdit*>("txtPass"));
+    QVERIFY(QFile::exists(folder.file("data/config.ini")));
+    QVERIFY(QFile::exists(folder.file("data/protokol.posdb")));
+    QCOMPARE(readSetting("GLOBAL", "Language"), QString("german"));
+    // The first start has its language texts (the settings file is read first).
+    QCOMPARE(strLanguage, QString("german"));
+    QCOMPARE(getLangText("0046"), QString("Keine Verbindung mit der Datenbank ..."));
+    QVERIFY(!frmSetup::current());
+    QVERIFY(objConn().isOpen());
+    QCOMPARE(intKassenBtnFont, 14);
+}
+
+void TestStartUp::registeredLoginIsShown() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    registerProgramWindow(programwindows::Login, [](QWidget* parent) {
+        auto* w = new QWidget(parent);
+        w->setObjectName("Login");
+        w->setWindowTitle("registered");
+        auto* pass = new QLineEdit(w);
+        pass->setObjectName("txtPass");
+        new QLineEdit(w); // another field that must not get the focus
+        return w;
+    });
+    const StartUpOutcome out = runStartUp();
+    QCOMPARE(int(out.result), int(StartUpResult::LoginShown));
+    QCOMPARE(out.window->windowTitle(), QString("registered"));
+    QCOMPARE(out.window->focusWidget()->objectName(), QString("txtPass"));
+}
+
+void TestStartUp::secondInstanceIsRefused() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    QLockFile first(singleInstanceLockPath());
+    QVERIFY(first.tryLock(0));
+    MsgBoxAnswerer answers;
+    const StartUpOutcome out = runStartUp();
+    QCOMPARE(int(out.result), int(StartUpResult::AlreadyRunning));
+    QCOMPARE(answers.prompts(), QStringList{"Das Programm ist bereits gestartet."});
+    QVERIFY(!out.window);
+    // Nothing else ran: no settings file, no splash.
+    QVERIFY(!QFile::exists(folder.file("data/config.ini")));
+    QVERIFY(!frmSetup::current());
+    QVERIFY(first.isLocked());
+}
+
+void TestStartUp::lockOfACrashedInstanceIsTakenOver() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    // The lock file of a process that has ended: a real lock file whose
+    // owner is a process that is gone.
+    QByteArray content;
+    {
+        QLockFile own(singleInstanceLockPath());
+        QVERIFY(own.tryLock(0));
+        content = folder.readFile("data/kasse.lock");
+    }
+    QProcess gone;
+    gone.start("true");
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    const int eol = int(content.indexOf('\n'));
+    folder.writeFile("data/kasse.lock", QByteArray::number(pid) + content.mid(eol));
+    const StartUpOutcome out = runStartUp();
+    QCOMPARE(int(out.result), int(StartUpResult::LoginShown));
+}
+
+void TestStartUp::unreadableDatabaseOpensTheSettingsDialog_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: the file is missing
+    QTest::newRow("not a database") << QByteArray("this is no database file at all, just text\n");
+    QTest::newRow("missing file") << QByteArray();
+}
+
+void TestStartUp::unreadableDatabaseOpensTheSettingsDialog() {
+    QFETCH(QByteArray, content);
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    QVERIFY(ensureConfigFile());
+    writeSetting("GLOBAL", "DBPath", folder.file("data/broken.mdb"));
+    if (!content.isEmpty()) folder.writeFile("data/broken.mdb", content);
+    bool settingsShown = false;
+    registerProgramWindow(programwindows::DatabaseSettings, [&](QWidget* parent) {
+        settingsShown = true;
+        return new QWidget(parent);
+    });
+    MsgBoxAnswerer answers;
+    const StartUpOutcome out = runStartUp();
+    QCOMPARE(int(out.result), int(StartUpResult::DatabaseFailed));
+    QCOMPARE(answers.calls().size(), 1);
+    const QStringList lines = answers.calls()[0].prompt.split('\n');
+    QVERIFY2(lines.size() >= 3, qPrintable(answers.calls()[0].prompt));
+    QCOMPARE(lines[0], QString("Keine Verbindung mit der Datenbank."));
+    QCOMPARE(lines[1], QString::fromUtf8("Überprüfen Sie Ihre Datenbank-Quelle."));
+    QVERIFY(!lines[2].isEmpty()); // the cause
+    QCOMPARE(answers.calls()[0].title, QString("Keine Verbindung mit der Datenbank ..."));
+    QVERIFY(settingsShown);
+    QCOMPARE(out.window->objectName(), QString("frmSetting"));
+    QVERIFY(out.window->isVisible());
+    QVERIFY(!findTopLevelWindow("Login"));
+    QVERIFY(!frmSetup::current());
+}
+
+void TestStartUp::unusableSettingStopsWithItsName_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    for (const char* key : {"KassenBtnFont", "KassenTextFont", "KassenFormFont", "TerminalPort"})
+        QTest::newRow(key) << "PROGRAMM" << key << "abc";
+    for (const char* key : {"KassenID", "KassenStatus", "ArtikelPosition", "Farbschema"})
+        QTest::newRow(key) << "GLOBAL" << key << "";
+    QTest::newRow("out of range") << "PROGRAMM"
+                                  << "KassenBtnFont"
+                                  << "40000";
+    QTest::newRow("version part") << "GLOBAL"
+                                  << "Version"
+                                  << "3.x.1";
+    QTest::newRow("old version without revision") << "GLOBAL"
+                                                  << "Version"
+                                                  << "3.2";
+}
+
+void TestStartUp::unusableSettingStopsWithItsName() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    QVERIFY(ensureConfigFile());
+    writeSetting(section, key, value);
+    MsgBoxAnswerer answers;
+    const StartUpOutcome out = runStartUp();
+    QCOMPARE(int(out.result), int(StartUpResult::SettingsError));
+    QCOMPARE(answers.calls().size(), 1);
+    const QString prompt = answers.calls()[0].prompt;
+    QVERIFY2(prompt.contains(QString("[%1] %2").arg(section, key)), qPrintable(prompt));
+    QVERIFY2(prompt.contains('"' + value + '"'), qPrintable(prompt));
+    QVERIFY(!out.window);
+    QVERIFY(!findTopLevelWindow("Login"));
+    QVERIFY(!frmSetup::current());
+}
+
+void TestStartUp::programState_data() {
+    QTest::addColumn<QString>("farbschema");
+    QTest::addColumn<QString>("terminalIP");
+    QTest::addColumn<QString>("startGeld");
+    QTest::addColumn<qint64>("btnBack");
+    QTest::addColumn<QString>("listFore");
+    QTest::addColumn<QString>("expectedIP");
+    QTest::addColumn<double>("expectedStartGeld");
+    QTest::newRow("dark") << "0"
+                          << "10.0.0.5"
+                          << "150" << qint64(0x303030) << "16777215"
+                          << "10.0.0.5" << 150.0;
+    QTest::newRow("light default") << "1"
+                                   << ""
+                                   << "1.234,567" << qint64(0xC0C0C0) << "0"
+                                   << "127.0.0.1" << 1234.57;
+    QTest::newRow("any other value is light") << "7"
+                                              << ""
+                                              << "abc" << qint64(0xC0C0C0) << "0"
+                                              << "127.0.0.1" << 0.0;
+    QTest::newRow("half a cent rounds away") << "1"
+                                             << ""
+                                             << "0,005" << qint64(0xC0C0C0) << "0"
+                                             << "127.0.0.1" << 0.01;
+}
+
+void TestStartUp::programState() {
+    QFETCH(QString, farbschema);
+    QFETCH(QString, terminalIP);
+    QFETCH(QString, startGeld);
+    QFETCH(qint64, btnBack);
+    QFETCH(QString, listFore);
+    QFETCH(QString, expectedIP);
+    QFETCH(double, expectedStartGeld);
+    TempProgramFolder folder;
+    QVERIFY(ensureConfigFile());
+    writeSetting("GLOBAL", "Farbschema", farbschema);
+    writeSetting("PROGRAMM", "TerminalIP", terminalIP);
+    writeSetting("GLOBAL", "StartGeld", startGeld);
+    writeSetting("GLOBAL", "KassenID", "3");
+    QVERIFY(!readProgramState());
+    QCOMPARE(varBtnBackColor, btnBack);
+    QCOMPARE(strListForeColor, listFore);
+    QCOMPARE(strTerminalIP, expectedIP);
+    QCOMPARE(dblStartGeld, expectedStartGeld);
+    QCOMPARE(strKassenID, QString("3"));
+    QCOMPARE(intKassenID, 3);
+    QVERIFY(blnHauptkasseOnline);
+}
+
+void TestStartUp::migration_data() {
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("migrated");
+    QTest::newRow("3.2.5 scrambles once") << "3.2.5" << true;
+    QTest::newRow("3.2.0") << "3.2.0" << true;
+    QTest::newRow("3.2.7") << "3.2.7" << false;
+    QTest::newRow("3.3.0") << "3.3.0" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestStartUp::migration() {
+    QFETCH(QString, version);
+    QFETCH(bool, migrated);
+    TempProgramFolder folder;
+    QVERIFY(ensureConfigFile());
+    writeSetting("GLOBAL", "Version", version);
+    writeSetting("GLOBAL", "DBPass", "geheim");
+    QVERIFY(!migrateSettings(version));
+    const int key = scrambleKey(ScrambleKey::DatabasePassword);
+    if (migrated) {
+        QCOMPARE(readSetting("GLOBAL", "Version"), QString("3.4.13"));
+        QCOMPARE(scrambleText(readSetting("GLOBAL", "DBPass"), key, kUnscramble), QString("geheim"));
+        // The next start leaves it alone.
+        const QString once = readSetting("GLOBAL", "DBPass");
+        QVERIFY(!migrateSettings(readSetting("GLOBAL", "Version")));
+        QCOMPARE(readSetting("GLOBAL", "DBPass"), once);
+    } else {
+        QCOMPARE(readSetting("GLOBAL", "Version"), version);
+        QCOMPARE(readSetting("GLOBAL", "DBPass"), QString("geheim"));
+    }
+}
+
+void TestStartUp::identityCheckDue_data() {
+    QTest::addColumn<QString>("dbNetzwerk");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<bool>("due");
+    QTest::newRow("this version") << "0" << 13 << false;
+    QTest::newRow("revision 27") << "0" << 27 << true;
+    QTest::newRow("networked") << "1" << 27 << false;
+    QTest::newRow("no number") << "" << 27 << false;
+}
+
+void TestStartUp::identityCheckDue() {
+    QFETCH(QString, dbNetzwerk);
+    QFETCH(int, revision);
+    QFETCH(bool, due);
+    QCOMPARE(::identityCheckDue(dbNetzwerk, revision), due);
+}
+
+void TestStartUp::splashPlaysTheShippedAnimation() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    frmSetup* splash = frmSetup::showSplash();
+    QVERIFY(splash->isVisible());
+    QCOMPARE(frmSetup::showSplash(), splash); // one splash
+    QVERIFY(splash->animation()->isValid());
+    QVERIFY(splash->animation()->frameCount() > 1);
+    QCOMPARE(splash->animation()->state(), QMovie::Running);
+    frmSetup::closeSplash();
+    QVERIFY(!frmSetup::current());
+}
+
+void TestStartUp::tipsWindowKeepsStatus_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("shown, untick") << "1" << true << false << "0";
+    QTest::newRow("hidden, tick") << "0" << false << true << "1";
+}
+
+void TestStartUp::tipsWindowKeepsStatus() {
+    QFETCH(QString, status);
+    QFETCH(bool, ticked);
+    QFETCH(bool, tick);
+    QFETCH(QString, written);
+    TempProgramFolder folder;
+    QVERIFY(ensureConfigFile());
+    writeSetting("GLOBAL", "Status", status);
+    auto* tip = new frmTip;
+    tip->show();
+    QCOMPARE(tip->loadAtStartup()->isChecked(), ticked);
+    tip->loadAtStartup()->setChecked(tick);
+    QPointer<frmTip> alive(tip);
+    tip->cmdOK_Click();
+    QCOMPARE(readSetting("GLOBAL", "Status"), written);
+    QVERIFY(!tip->isVisible());
+}
+
+void TestStartUp::dbChangeReason() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    QVERIFY(ensureConfigFile());
+    QFile::copy(folder.file("defaultbackup/protokol.posdb"), folder.file("data/protokol.posdb"));
+    QVERIFY(openProtokolConnection());
+    folder.writeFile("data/DBRepair.ini", "Festplatte getauscht\r\nRestore\r\nNeuer Server\r\n");
+    MsgBoxAnswerer answers;
+    auto* w = new frmDBMessage;
+    w->show();
+    QCOMPARE(w->reasons()->count(), 4);
+    QCOMPARE(w->reasons()->itemText(0), QString::fromUtf8(" -- Grund auswählen -- "));
+    QVERIFY(!w->cmdSave_Click());
+    QCOMPARE(answers.prompts(), QStringList{QString::fromUtf8("Grund auswählen!")});
+    w->reasons()->setCurrentIndex(2);
+    QVERIFY(w->cmdSave_Click());
+    QCOMPARE(journal().last(), QString("Datenbankwechsel: Restore"));
+    QVERIFY(findTopLevelWindow("Login"));
+}
+
+void TestStartUp::reloadFormClosesThePosScreen() {
+    TempProgramFolder folder;
+    auto* pos = new QWidget;
+    pos->setObjectName("frmMain");
+    pos->setAttribute(Qt::WA_DeleteOnClose);
+    pos->show();
+    QPointer<QWidget> posAlive(pos);
+    intReloadCount = 700;
+    auto* reload = new frmReloadForm;
+    reload->show();
+    QVERIFY(!pos->isVisible() || !posAlive);
+    reload->cmdOk_Click();
+    QCOMPARE(intReloadCount, 0);
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
