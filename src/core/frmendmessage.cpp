@@ -5,6 +5,8 @@
 #include "core/frmsetup.h"
 #include "core/journal.h"
 #include "core/language.h"
+#include "core/lookups_orders.h"
+#include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programend.h"
 #include "core/programfolder.h"
@@ -84,7 +86,8 @@ frmEndMessage::frmEndMessage(QWidget* parent)
     const auto operatorNumber = parseNumber(strKellnerID);
     if (!operatorNumber || *operatorNumber != 1) {
         const auto& rights = programEndServices().hasUserRight;
-        m_cmdSettings->setVisible(rights && rights(strKellnerID, 5));
+        m_cmdSettings->setVisible(rights ? rights(strKellnerID, 5)
+                                         : getUserRight(qint64(operatorNumber.value_or(0)), 5) == 1);
     }
     m_lblBackupName->setText(readSetting(QStringLiteral("SERVICE"), QStringLiteral("DBsavepath")));
     const QString last = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBLastSecure"));
@@ -139,7 +142,10 @@ void frmEndMessage::cmdSichern_Click() {
 }
 
 void frmEndMessage::cmdEnd_Click() {
-    if (programEndServices().cleanupTische) programEndServices().cleanupTische();
+    if (programEndServices().cleanupTische)
+        programEndServices().cleanupTische();
+    else
+        cleanupTische();
     pumpMessages();
     close();
     frmSetup::closeSplash();

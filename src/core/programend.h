@@ -19,9 +19,9 @@ struct ProgramEndServices {
     // Sends the leave message of a networked terminal whose link is not
     // closed (default: nothing to send).
     std::function<void()> sendLeaveMessage;
-    // Removes this terminal's stale table entries (default: nothing).
+    // Removes this terminal's stale table entries (default: cleanupTische).
     std::function<void()> cleanupTische;
-    // Whether the operator holds a right (default: no right).
+    // Whether the operator holds a right (default: getUserRight gives 1).
     std::function<bool(const QString& operatorId, int right)> hasUserRight;
     // Ends the program (default: every window closes and the event loop ends).
     std::function<void(int code)> exitProgram;

@@ -31,6 +31,8 @@ private slots:
     void backupCopy();
     void endDialogLabels_data();
     void endDialogLabels();
+    void settingsButtonFollowsTheStaffRight_data();
+    void settingsButtonFollowsTheStaffRight();
     void endDialogBackup_data();
     void endDialogBackup();
     void endWithoutBackup();
@@ -223,6 +225,27 @@ void TestProgramEnd::endDialogLabels() {
     QCOMPARE(dialog.backupFolder()->text(), readSetting("SERVICE", "DBsavepath"));
     QCOMPARE(dialog.settingsButton()->isVisibleTo(&dialog), settingsVisible);
     QVERIFY(dialog.backupBox()->isChecked());
+}
+
+// Without a registered service the staff rights of the database decide.
+void TestProgramEnd::settingsButtonFollowsTheStaffRight_data() {
+    QTest::addColumn<QString>("operatorId");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("administrator") << "181" << true;
+    QTest::newRow("service staff without right 5") << "182" << false;
+    QTest::newRow("nobody logged in") << "" << false;
+}
+
+void TestProgramEnd::settingsButtonFollowsTheStaffRight() {
+    QFETCH(QString, operatorId);
+    QFETCH(bool, visible);
+    openTerminal();
+    writeSetting("GLOBAL", "KassenID", "1");
+    strKassenID = "1";
+    intKassenID = 1;
+    strKellnerID = operatorId;
+    frmEndMessage dialog;
+    QCOMPARE(dialog.settingsButton()->isVisibleTo(&dialog), visible);
 }
 
 void TestProgramEnd::endDialogBackup_data() {
