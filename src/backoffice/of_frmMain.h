@@ -1,0 +1,138 @@
+#pragma once
+
+#include "backoffice/articleeditor.h"
+#include "backoffice/articlelist.h"
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ListColumnSorter;
+
+// The back-office page "Artikelverwaltung" (page code 1): the category slots
+// of the kitchen and counter modes, the article editor and the article list
+// of the working category or the search results.  The rules live in
+// articleeditor.h, articlelist.h and categoryslots.h; this form moves field
+// contents and shows results.
+class of_frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit of_frmMain(QWidget* parent = nullptr);
+
+    // The page's state (names as the page keeps them).
+    int intKatMode = 1;
+    QString strKatID = QStringLiteral("1");
+    QString strOID;
+    int lngArtIndex = 0; // selected row, from 1
+    bool blnClickSelect = true;
+    int intSearchMode = 0; // 0 article list, 1 PLU search, 2 name search
+    QString strSearchText;
+
+    // The working category ("" while search results are shown).
+    QString workingCategory() const;
+
+    void populateKategorieTree(int highlightID);
+    void setKategorieView(int id);
+    void populateArtikel(int catID);
+    void searchListView(const QString& text, int mode);
+    void newArtikel();
+    void setArtikelView(const QString& oID);
+    void clearFields();
+    void setTax(QComboBox* combo, const QString& rate);
+
+    // Replaces the colour dialog (tests): the chosen colour number or -1.
+    void setColourChooser(std::function<qint64(QWidget*)> chooser) { m_chooseColour = std::move(chooser); }
+
+    // Controls (tests).
+    QLineEdit* nameField() const { return txtArtName; }
+    QLineEdit* pluField() const { return txtPLU; }
+    QLineEdit* priceField() const { return txtPrice; }
+    QLineEdit* happyHourField() const { return txtPreisHH; }
+    QLineEdit* stockField() const { return txtBestand; }
+    QLineEdit* searchField() const { return txtEANSearch; }
+    QLineEdit* categoryNameField() const { return txtWGName; }
+    QComboBox* taxList() const { return cmbTax; }
+    QComboBox* takeawayTaxList() const { return cmbTax2; }
+    QTreeWidget* categoryTree() const { return TvwBestell; }
+    QTreeWidget* articleList() const { return LvArtikel; }
+    QTreeWidget* searchList() const { return LvArtikelSuche; }
+    QPushButton* modeButton(int mode) const { return mode == 2 ? cmbCatMode2 : cmbCatMode1; }
+
+signals:
+    // Panel 1 or 2 of the back-office window's status bar.
+    void statusText(int panel, const QString& text);
+
+public slots:
+    void cmdSave_Click();
+    void imgSaveGW_Click();
+    void imgDeleteGW_Click();
+    void imgFarbe_Click();
+    void cmdProdColor_Click();
+    void imgEANgenerieren_Click();
+    void imgNeuartikel_Click() { newArtikel(); }
+    void imgPLUsuche_Click() { startSearch(articles::SearchPLU); }
+    void imgTextsuche_Click() { startSearch(articles::SearchName); }
+    void imgSortOben_Click() { moveSelected(-1); }
+    void imgSortUnten_Click() { moveSelected(1); }
+    void modePressed(int mode, bool pressed);
+    void TvwBestell_NodeClick(QTreeWidgetItem* item);
+
+private:
+    void buildControls();
+    void loadPage();
+    void startSearch(int mode);
+    void moveSelected(int delta);
+    void renumberSortID();
+    void articleSelected(QTreeWidget* list);
+    void refillShownList();
+    void setWorkingCategory(const QString& id);
+    void setFieldColour(QWidget* w, qint64 colour);
+    void setButtonColour(QPushButton* b, qint64 colour);
+    void fillArticleRows(QTreeWidget* list, bool search, const QList<articles::ArticleListRow>& rows);
+    qint64 chooseColour();
+
+    std::function<qint64(QWidget*)> m_chooseColour;
+    qint64 m_slotColour = 0;
+    qint64 m_articleColour = 0;
+
+    QWidget* pbLeiste1;
+    QPushButton* imgDeleteGW;
+    QPushButton* imgNeuartikel;
+    QPushButton* imgTextsuche;
+    QPushButton* imgPLUsuche;
+    QLineEdit* txtEANSearch;
+    QLineEdit* txtWGName;
+    QToolButton* imgSortUnten;
+    QToolButton* imgSortOben;
+    QToolButton* imgSaveGW;
+    QToolButton* imgFarbe;
+    QLabel* lblFarbe;
+    QPushButton* cmbCatMode1;
+    QPushButton* cmbCatMode2;
+    QTreeWidget* TvwBestell;
+    QTreeWidget* LvArtikel;
+    QTreeWidget* LvArtikelSuche;
+    QGroupBox* frameArtikel;
+    QLineEdit* txtArtName;
+    QLineEdit* txtPLU;
+    QToolButton* imgEANgenerieren;
+    QLineEdit* txtPrice;
+    QLineEdit* txtPreisHH;
+    QComboBox* cmbTax;
+    QComboBox* cmbTax2;
+    QLineEdit* txtBestand;
+    QCheckBox* chbBeilage;
+    QPushButton* cmdProdColor;
+    QPushButton* cmdSave;
+    QLineEdit* txtHiddenKatID;
+    ListColumnSorter* m_articleSorter = nullptr;
+    ListColumnSorter* m_searchSorter = nullptr;
+};
