@@ -2,6 +2,7 @@
 
 #include "backoffice/articlelist.h"
 #include "backoffice/categoryslots.h"
+#include "backoffice/officehost.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/filehelpers.h"
@@ -101,7 +102,7 @@ private:
 
 } // namespace
 
-of_frmMain::of_frmMain(QWidget* parent) : QWidget(parent) {
+of_frmMain::of_frmMain(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("of_frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_chooseColour = [](QWidget* owner) { return chooseColorDlg(owner); };
@@ -270,9 +271,9 @@ void of_frmMain::loadPage() {
     setWorkingCategory(strKatID);
     populateKategorieTree(strKatID.toInt());
     setKategorieView(strKatID.toInt());
-    emit statusText(1, QStringLiteral(" ") + getLangText(QStringLiteral("0255")) + QStringLiteral(" ") +
-                           QString::number(categories::CountAllArtikel(objConn())) + QStringLiteral(" ") +
-                           getLangText(QStringLiteral("0256")));
+    showStatus(1, QStringLiteral(" ") + getLangText(QStringLiteral("0255")) + QStringLiteral(" ") +
+                      QString::number(categories::CountAllArtikel(objConn())) + QStringLiteral(" ") +
+                      getLangText(QStringLiteral("0256")));
     populateArtikel(strKatID.toInt());
     newArtikel();
     blnClickSelect = true;
@@ -299,6 +300,11 @@ void of_frmMain::setFieldColour(QWidget* w, qint64 colour) {
 void of_frmMain::setButtonColour(QPushButton* b, qint64 colour) {
     m_articleColour = colour;
     b->setStyleSheet(QStringLiteral("background-color: %1;").arg(colorFromRgbNumber(colour).name()));
+}
+
+void of_frmMain::showStatus(int panel, const QString& text) {
+    if (m_host) m_host->setStatusPanel(panel, text);
+    emit statusText(panel, text);
 }
 
 qint64 of_frmMain::chooseColour() {
@@ -585,17 +591,17 @@ void of_frmMain::populateArtikel(int catID) {
         LvArtikel->scrollToItem(item);
     }
     pumpMessages();
-    emit statusText(2, QStringLiteral(" ") + getLangText(QStringLiteral("0281")) + QStringLiteral(" ") +
-                           QString::number(rows.size()) + QStringLiteral(" ") +
-                           getLangText(QStringLiteral("0282")));
+    showStatus(2, QStringLiteral(" ") + getLangText(QStringLiteral("0281")) + QStringLiteral(" ") +
+                      QString::number(rows.size()) + QStringLiteral(" ") +
+                      getLangText(QStringLiteral("0282")));
 }
 
 void of_frmMain::searchListView(const QString& text, int mode) {
     const QList<ArticleListRow> rows = searchArticles(objConn(), text, mode);
     fillArticleRows(LvArtikelSuche, true, rows);
-    emit statusText(2, QStringLiteral(" ") + getLangText(QStringLiteral("0290")) + QStringLiteral(" ") +
-                           QString::number(rows.size()) + QStringLiteral(" ") +
-                           getLangText(QStringLiteral("0291")));
+    showStatus(2, QStringLiteral(" ") + getLangText(QStringLiteral("0290")) + QStringLiteral(" ") +
+                      QString::number(rows.size()) + QStringLiteral(" ") +
+                      getLangText(QStringLiteral("0291")));
     pumpMessages();
 }
 

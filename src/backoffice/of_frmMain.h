@@ -16,6 +16,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ListColumnSorter;
+class OfficeHost;
 
 // The back-office page "Artikelverwaltung" (page code 1): the category slots
 // of the kitchen and counter modes, the article editor and the article list
@@ -25,7 +26,9 @@ class ListColumnSorter;
 class of_frmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit of_frmMain(QWidget* parent = nullptr);
+    // `host`: the back-office window whose status bar the page fills (none
+    // in tests, which read the statusText signal).
+    explicit of_frmMain(OfficeHost* host = nullptr, QWidget* parent = nullptr);
 
     // The page's state (names as the page keeps them).
     int intKatMode = 1;
@@ -98,7 +101,9 @@ private:
     void setButtonColour(QPushButton* b, qint64 colour);
     void fillArticleRows(QTreeWidget* list, bool search, const QList<articles::ArticleListRow>& rows);
     qint64 chooseColour();
+    void showStatus(int panel, const QString& text);
 
+    OfficeHost* m_host = nullptr;
     std::function<qint64(QWidget*)> m_chooseColour;
     qint64 m_slotColour = 0;
     qint64 m_articleColour = 0;

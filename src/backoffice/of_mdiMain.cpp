@@ -198,6 +198,13 @@ void of_mdiMain::setStatusPanels(const QString& area, const QString& title) {
     m_panel2->setText(title);
 }
 
+void of_mdiMain::setStatusPanel(int panel, const QString& text) {
+    if (panel == 1)
+        m_panel1->setText(text);
+    else if (panel == 2)
+        m_panel2->setText(text);
+}
+
 QString of_mdiMain::statusPanel1() const {
     return m_panel1->text();
 }

@@ -14,6 +14,12 @@ public:
     virtual ~OfficeHost() = default;
     // Panel 1 names the area ("Einstellungen"), panel 2 the page or " ".
     virtual void setStatusPanels(const QString& area, const QString& title) = 0;
+    // One panel alone (1 or 2); the other keeps its text.  A host without a
+    // status bar ignores it.
+    virtual void setStatusPanel(int panel, const QString& text) {
+        (void)panel;
+        (void)text;
+    }
     virtual int statusBarHeight() const = 0;
     virtual QWidget* hostWindow() = 0;
     virtual int officePage() const = 0;

@@ -1,5 +1,6 @@
 #include "backoffice/officepages.h"
 
+#include "backoffice/of_frmMain.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/officehost.h"
 
@@ -26,7 +27,8 @@ QMap<int, PageEntry>& pageTable() {
                                                     kept},
                                      std::move(factory)});
         };
-        add(OfficePage::Articles, "of_frmMain", "Artikelverwaltung");
+        add(OfficePage::Articles, "of_frmMain", "Artikelverwaltung",
+            [](OfficeHost& host, QWidget* parent) { return new of_frmMain(&host, parent); });
         add(OfficePage::Database, "of_frmSettings", "Datensicherung");
         add(OfficePage::ExportArticles, "of_frmExportArtikel", "Export Artikel");
         add(OfficePage::CsvOrder, "of_frmCSVOrder", "Import Artikel - Spalten");

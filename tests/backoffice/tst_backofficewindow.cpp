@@ -7,6 +7,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "dbfixture.h"
 
 #include <QAction>
@@ -139,6 +140,19 @@ void TestBackOfficeWindow::onePageAtATime() {
     w.menuClicked("mnuPersonalMonitoring");
     QCOMPARE(w.intOfficePage, int(OfficePage::StaffMonitoring));
     QTRY_VERIFY(!staff);
+
+    // "Artikelverwaltung" opens the article page with its counts in the status bar.
+    QPointer<QWidget> monitoring = w.currentPage();
+    w.menuClicked("mnuKatalog");
+    QCOMPARE(w.intOfficePage, int(OfficePage::Articles));
+    QCOMPARE(w.currentPage()->objectName(), QString("of_frmMain"));
+    QTRY_VERIFY(!monitoring);
+    const qint64 articles = sql::scalar(objConn(), "SELECT COUNT(*) FROM tbl_artikel").toLongLong();
+    QCOMPARE(w.statusPanel1(), QString(" Insgesamt %1 Artikel").arg(articles));
+    const qint64 firstSlot =
+        sql::scalar(objConn(), "SELECT COUNT(*) FROM tbl_artikel WHERE CatID = 1").toLongLong();
+    QCOMPARE(w.statusPanel2(), QString(" Anzahl: %1 Artikel").arg(firstSlot));
+    QCOMPARE(w.currentPage()->size(), w.centralWidget()->size());
 
     // The article import is only hidden and comes back with its state.
     w.menuClicked("mnuImport");
