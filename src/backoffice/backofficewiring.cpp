@@ -7,7 +7,11 @@
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_mdiMain.h"
 #include "backoffice/officenavigation.h"
+#include "core/frmendmessage.h"
+#include "core/frmsetup.h"
 #include "core/lookups_orders.h"
+#include "core/programend.h"
+#include "core/startup.h"
 #include "pos/poswindows.h"
 
 #include <QCoreApplication>
@@ -20,9 +24,20 @@ void installNavigation() {
         nav.showPosScreen = [] {
             if (QWidget* pos = createPosWindow(QStringLiteral("frmMain"))) pos->show();
         };
+    if (!nav.showSplash) nav.showSplash = [] { frmSetup::showSplash(); };
+    if (!nav.closeSplash) nav.closeSplash = [] { frmSetup::closeSplash(); };
     if (!nav.countOpenTables) nav.countOpenTables = [] { return countOpenTables(); };
-    if (!nav.quitProgram) nav.quitProgram = [] { QCoreApplication::quit(); };
-    if (!nav.endProgramWithBackupOffer) nav.endProgramWithBackupOffer = [] { QCoreApplication::quit(); };
+    // The program end of core: every window closes and the event loop ends.
+    if (!nav.quitProgram) nav.quitProgram = [] { endProgram(0); };
+    // The backup dialog when the settings ask for it, else the end.
+    if (!nav.endProgramWithBackupOffer) nav.endProgramWithBackupOffer = [] { leaveBackOffice(); };
+    // intBackupOnly is 1: the dialog only makes the copy and the program goes on.
+    if (!nav.backupOnly) nav.backupOnly = [] { (new frmEndMessage)->show(); };
+    if (!nav.showDatabaseSettings) nav.showDatabaseSettings = [] { showDatabaseSettingsWindow(); };
+    if (!nav.sendLeaveMessage)
+        nav.sendLeaveMessage = [] {
+            if (programEndServices().sendLeaveMessage) programEndServices().sendLeaveMessage();
+        };
 }
 
 // Both windows outlive the screen that opens them (the POS screen closes

@@ -31,11 +31,11 @@ std::optional<StaffLoginRow> findLoginStaff(const QString& typed, bool singleOpe
     q.setForwardOnly(true);
     // Passwords are stored hashed, so the look-up checks the typed text
     // against each candidate in turn instead of comparing in SQL.
-    const QString sql = singleOperator
-                            ? QStringLiteral("SELECT PersonalID, Status, Password FROM tbl_personal "
-                                             "WHERE PersonalID = 1")
-                            : QStringLiteral("SELECT PersonalID, Status, Password FROM tbl_personal "
-                                             "WHERE aktiv = 1 ORDER BY PersonalID");
+    const QString sql =
+        singleOperator ? QStringLiteral("SELECT PersonalID, Status, Password, UserSetting7 FROM tbl_personal "
+                                        "WHERE PersonalID = 1")
+                       : QStringLiteral("SELECT PersonalID, Status, Password, UserSetting7 FROM tbl_personal "
+                                        "WHERE aktiv = 1 ORDER BY PersonalID");
     if (!q.exec(sql)) return std::nullopt;
     while (q.next()) {
         if (!verifyPassword(typed, q.value(2).toString())) continue;
@@ -43,6 +43,7 @@ std::optional<StaffLoginRow> findLoginStaff(const QString& typed, bool singleOpe
         const QVariant id = q.value(0);
         row.personalId = id.isNull() ? QString() : id.toString().trimmed();
         row.status = q.value(1).toInt();
+        row.officeRight = q.value(3).toInt();
         return row;
     }
     return std::nullopt;
@@ -62,7 +63,9 @@ LoginDecision decideLogin(const QString& typed, const LoginContext& context, con
     d.clearPasswordBox = false;
     d.operatorId = operatorIdFor(context.kassenId, row->personalId);
     d.journalText = QStringLiteral("anmelden Bediener ") + d.operatorId;
-    if (row->status != 1)
+    // The back-office start needs the Office right as well: a flag left on a
+    // member whose right was taken (or written by an import) opens nothing.
+    if (row->status != 1 || row->officeRight != 1)
         d.route = LoginRoute::PosScreen;
     else if (context.singleOperator() || context.kassenStatus == 2)
         d.route = LoginRoute::PosScreenAfterSplash;

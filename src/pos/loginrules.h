@@ -27,8 +27,9 @@ QString pseudoOperatorId(int kassenId);
 
 // The staff member a typed password belongs to.
 struct StaffLoginRow {
-    QString personalId; // empty when the row has none
-    int status = 0;     // tbl_personal.Status: 1 = starts in the back office
+    QString personalId;  // empty when the row has none
+    int status = 0;      // tbl_personal.Status: 1 = starts in the back office
+    int officeRight = 0; // UserSetting7 "Office": without it Status 1 does not open the back office
 };
 // Finds the first staff member (ascending staff id) whose stored password the
 // typed text is: among the active staff, or in single-operator mode only

@@ -5,6 +5,7 @@
 #include "core/programstate.h"
 #include "core/scrambler.h"
 #include "dbfixture.h"
+#include "pos/loginrules.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -313,24 +314,53 @@ void TestStaffEditor::listShowsActiveStaffWithMarks() {
 }
 
 void TestStaffEditor::loginFindsANewMember_data() {
-    addBackendRows();
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("office");
+    QTest::addColumn<bool>("officeStart");
+    QTest::addColumn<int>("route");
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "waiter: the POS screen")) << b << 0 << false << int(LoginRoute::PosScreen);
+        QTest::newRow(rowName(b, "office start with the Office right: the back office"))
+            << b << 1 << true << int(LoginRoute::BackOffice);
+        QTest::newRow(rowName(b, "office start without the Office right: the POS screen"))
+            << b << 0 << true << int(LoginRoute::PosScreen);
+    }
 }
 
+// A member saved in the editor logs in at the POS by the typed password (any
+// case) through the login rules, with the rights the editor gave; once
+// deleted the password no longer logs in.
 void TestStaffEditor::loginFindsANewMember() {
     QFETCH(TestBackend, backend);
+    QFETCH(int, office);
+    QFETCH(bool, officeStart);
+    QFETCH(int, route);
     KASSE_TEST_DATABASE(db, backend);
     StaffEditor editor(objConn());
     StaffMember m = waiter("Ida", "Ida I");
     m.rights.fill(0);
     m.rights[StaffRight::CashInOut] = 1;
+    m.rights[StaffRight::Office] = office;
+    m.officeStart = officeStart;
     const int id = editor.save("", m, "Traube5").id;
     QVERIFY(id > 0);
-    // The rights-by-password lookup finds the member by the typed password (any case).
+
+    LoginContext context;
+    context.kassenId = 2;
+    const LoginDecision d = decideLogin("traube5", context, findLoginStaff);
+    QCOMPARE(int(d.route), route);
+    QCOMPARE(d.operatorId, QString("28%1").arg(id));
+    QCOMPARE(d.journalText, QString("anmelden Bediener 28%1").arg(id));
+
+    // The rights-by-password lookup finds the member too.
     QVERIFY(checkRightByPassword("traube5", 6));
     QVERIFY(!checkRightByPassword("traube5", 1));
-    intKassenID = 1;
-    QCOMPARE(getUserRight(QString("18%1").arg(id).toLongLong(), 6), 1);
+    intKassenID = 2;
+    QCOMPARE(getUserRight(d.operatorId.toLongLong(), 6), 1);
+    QCOMPARE(getUserRight(d.operatorId.toLongLong(), 7), office);
+
     editor.remove(QString::number(id));
+    QCOMPARE(int(decideLogin("traube5", context, findLoginStaff).route), int(LoginRoute::Refused));
     QVERIFY(!checkRightByPassword("traube5", 6));
 }
 

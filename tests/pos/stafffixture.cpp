@@ -40,9 +40,10 @@ QString writeTestStaff() {
     for (const QString& e : {addStaff(1, QStringLiteral("Chef"), QStringLiteral("chef1"), 1, 0, all),
                              addStaff(15, QStringLiteral("Anna"), QStringLiteral("anna"), 0, 1, {}),
                              addStaff(16, QStringLiteral("Dora"), QStringLiteral("anna"), 0, 1, {}),
-                             addStaff(17, QStringLiteral("Bert"), QStringLiteral("bert"), 1, 1, {}),
+                             addStaff(17, QStringLiteral("Bert"), QStringLiteral("bert"), 1, 1, {7}),
                              addStaff(18, QStringLiteral("Carl"), QStringLiteral("carl"), 0, 0, all),
-                             addStaff(19, QStringLiteral("Kasse"), QStringLiteral("kasse"), 0, 1, {2, 6})}) {
+                             addStaff(19, QStringLiteral("Kasse"), QStringLiteral("kasse"), 0, 1, {2, 6}),
+                             addStaff(20, QStringLiteral("Emil"), QStringLiteral("emil"), 1, 1, {})}) {
         if (!e.isEmpty()) return e;
     }
     return QString();

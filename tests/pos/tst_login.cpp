@@ -65,6 +65,9 @@ void TestLogin::routing_data() {
         QTest::newRow(rowName(b, "status 1 on a main till opens the back office"))
             << b << 1 << 1 << 0 << "bert" << office << "1817"
             << "anmelden Bediener 1817" << false;
+        QTest::newRow(rowName(b, "status 1 without the Office right opens the POS screen"))
+            << b << 1 << 0 << 0 << "emil" << pos << "1820"
+            << "anmelden Bediener 1820" << false;
         QTest::newRow(rowName(b, "status 1 on an order terminal opens the POS after the splash"))
             << b << 3 << 2 << 0 << "bert" << splash << "3817"
             << "anmelden Bediener 3817" << false;
