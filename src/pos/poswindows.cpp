@@ -1,35 +1,27 @@
 #include "pos/poswindows.h"
 
+#include "core/windowregistry.h"
+
+#include <QCloseEvent>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QHash<QString, PosWindowFactory>& registry() {
-    static QHash<QString, PosWindowFactory> r;
-    return r;
-}
-
-} // namespace
-
 void registerPosWindow(const QString& name, PosWindowFactory factory) {
-    registry().insert(name, std::move(factory));
+    registerProgramWindow(name, std::move(factory));
 }
 
 void unregisterPosWindow(const QString& name) {
-    registry().remove(name);
+    unregisterProgramWindow(name);
 }
 
 bool hasPosWindow(const QString& name) {
-    return registry().contains(name);
+    return hasProgramWindow(name);
 }
 
 QWidget* createPosWindow(const QString& name, QWidget* parent) {
-    QWidget* w = nullptr;
-    const auto it = registry().constFind(name);
-    if (it != registry().constEnd() && *it) w = (*it)(parent);
+    QWidget* w = createProgramWindow(name, parent);
     if (!w) w = new PosPlaceholder(name, parent);
     if (w->objectName().isEmpty()) w->setObjectName(name);
     if (!parent) w->setAttribute(Qt::WA_DeleteOnClose);
@@ -55,4 +47,46 @@ PosPlaceholder::PosPlaceholder(const QString& name, QWidget* parent) : QWidget(p
         layout->addWidget(close);
         resize(480, 320);
     }
+}
+
+void PosPlaceholder::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (m_onClose) {
+        // Once: the way back may open windows of its own.
+        const std::function<void()> f = std::move(m_onClose);
+        m_onClose = nullptr;
+        f();
+    }
+}
+
+void setPlaceholderWayBack(QWidget* window, std::function<void()> onClose) {
+    if (auto* p = qobject_cast<PosPlaceholder*>(window)) p->setOnClose(std::move(onClose));
+}
+
+namespace {
+QHash<QString, PosAction>& posActions() {
+    static QHash<QString, PosAction> actions;
+    return actions;
+}
+} // namespace
+
+void registerPosAction(const QString& key, PosAction action) {
+    posActions().insert(key, std::move(action));
+}
+
+void unregisterPosAction(const QString& key) {
+    posActions().remove(key);
+}
+
+bool hasPosAction(const QString& key) {
+    const auto it = posActions().constFind(key);
+    return it != posActions().constEnd() && *it;
+}
+
+bool runPosAction(const QString& key, frmMain& screen) {
+    // A copy: the action may register or unregister actions itself.
+    const PosAction action = posActions().value(key);
+    if (!action) return false;
+    action(screen);
+    return true;
 }
