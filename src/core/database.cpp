@@ -180,6 +180,13 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
         db.close();
         return false;
     }
+    if (p.driver == QLatin1String("QSQLITE")) {
+        // Write-ahead log: a commit costs one sync instead of several, so a
+        // booking stays quick, and with synchronous=FULL a committed booking
+        // still survives a power cut.  A read-only file keeps its journal.
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
     q = QSqlQuery();
     sql::detectOdbcServer(db);
     return true;
@@ -626,6 +633,14 @@ bool compactDatabaseFile(const QString& path, const QString& /*password*/, QStri
         ScopedSqlite src(path);
         ok = src.ok() && vacuumInto(src.db(), tmp, error);
         if (!src.ok()) setError(error, src.error());
+    }
+    // Closing the last connection folds the write-ahead log into the file.  A
+    // log still there belongs to another open connection: a file put in place
+    // under it would be overwritten by its pages, so nothing is replaced.
+    if (ok && QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        setError(error, QStringLiteral("Die Datenbank %1 wird noch von einem anderen Programm benutzt.")
+                            .arg(QDir::toNativeSeparators(path)));
+        ok = false;
     }
     ok = ok && quickCheck(tmp, error) && renameOver(tmp, path, error);
     if (!ok) QFile::remove(tmp);

@@ -53,6 +53,7 @@ private slots:
     void compactionKeepsEveryRow();
     void compactionFailureLeavesFileUntouched_data();
     void compactionFailureLeavesFileUntouched();
+    void compactionWaitsForAnotherConnection();
     void copyDatabase();
 
     void databaseIdentity_data();
@@ -208,6 +209,15 @@ void TestDatabaseLayer::connectOpens() {
     objConn().close();
     QVERIFY2(reopenDatabase(&error), qPrintable(error));
     QCOMPARE(readDbVersion(), QString("3.4.12"));
+    if (backend == TestBackend::SQLite) {
+        // The embedded file commits through the write-ahead log with a full
+        // sync: quick bookings that a power cut does not take back.
+        QSqlQuery q(objConn());
+        QVERIFY(q.exec("PRAGMA journal_mode") && q.next());
+        QCOMPARE(q.value(0).toString(), QString("wal"));
+        QVERIFY(q.exec("PRAGMA synchronous") && q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    }
 }
 
 void TestDatabaseLayer::odbcDataSource() {
@@ -585,6 +595,8 @@ void TestDatabaseLayer::compactionKeepsEveryRow() {
     QVERIFY(q.exec("SELECT Bezeichnung FROM TBL_STORNOGROUND ORDER BY ID"));
     while (q.next())
         before << q.value(0).toString();
+    // Every page in the file itself, so that its size shows what compaction saves.
+    QVERIFY(q.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
     q = QSqlQuery();
     const qint64 sizeBefore = QFileInfo(path).size();
 
@@ -620,6 +632,30 @@ void TestDatabaseLayer::compactionFailureLeavesFileUntouched() {
     QCOMPARE(QFile::exists(folder.file("data/x.mdb")), !bytes.isEmpty());
     if (!bytes.isEmpty()) QCOMPARE(folder.readFile("data/x.mdb"), bytes);
     QCOMPARE(QDir(folder.file("data")).entryList({"~tmp_*", "old_*"}, QDir::Files), QStringList{});
+}
+
+void TestDatabaseLayer::compactionWaitsForAnotherConnection() {
+    // Another connection (another program on this machine) still holds the
+    // file and its log: the file is not replaced under it, nothing is lost.
+    TestDatabase db(TestBackend::SQLite);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    const QString path = db.folder().file("data/db_source.mdb");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QVERIFY(sql::exec(other, "INSERT INTO TBL_STORNOGROUND (Bezeichnung) VALUES ('von nebenan')"));
+        QString error;
+        QVERIFY(!compactDatabaseFile(path, QString(), &error));
+        QVERIFY2(error.contains("noch von einem anderen Programm"), qPrintable(error));
+        QCOMPARE(QDir(db.folder().file("data")).entryList({"~tmp_*", "old_*"}, QDir::Files), QStringList{});
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    QVERIFY(connectDatabase());
+    QSqlQuery q(objConn());
+    QVERIFY(q.exec("SELECT count(*) FROM TBL_STORNOGROUND WHERE Bezeichnung = 'von nebenan'") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
 }
 
 void TestDatabaseLayer::copyDatabase() {
