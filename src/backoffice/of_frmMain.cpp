@@ -222,10 +222,7 @@ void of_frmMain::buildControls() {
     txtHiddenKatID = field(this, "txtHiddenKatID");
     txtHiddenKatID->hide();
 
-    enableDragReorder(LvArtikel, [this] {
-        renumberSortID();
-        populateArtikel(strKatID.toInt());
-    });
+    enableDragReorder(LvArtikel, [this] { articlesReordered(); });
     LvArtikel->setSelectionMode(QAbstractItemView::SingleSelection);
     m_articleSorter = new ListColumnSorter(LvArtikel, articleListCompareTypes());
     m_searchSorter = new ListColumnSorter(LvArtikelSuche, searchListCompareTypes());
@@ -666,6 +663,13 @@ void of_frmMain::renumberSortID() {
         oids << LvArtikel->topLevelItem(i)->text(0);
     QString error;
     if (!articles::renumberSortID(objConn(), oids, &error)) systemMessage(error, QString(), 3, this);
+}
+
+void of_frmMain::articlesReordered() {
+    // The dragged row is selected at its new place (the selection handler set
+    // lngArtIndex), so the refill keeps it selected.
+    renumberSortID();
+    populateArtikel(strKatID.toInt());
 }
 
 void of_frmMain::moveSelected(int delta) {

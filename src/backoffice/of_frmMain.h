@@ -86,6 +86,9 @@ public slots:
     void imgSortOben_Click() { moveSelected(-1); }
     void imgSortUnten_Click() { moveSelected(1); }
     void modePressed(int mode, bool pressed);
+    // After a row of the article list was dragged to a new place: the list
+    // order becomes the SortID order.
+    void articlesReordered();
     void TvwBestell_NodeClick(QTreeWidgetItem* item);
 
 private:

@@ -1,11 +1,13 @@
 #include "backoffice/of_frmMain.h"
 #include "core/database.h"
+#include "core/listsort.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -71,6 +73,30 @@ void TestArticlePage::editorThroughThePage() {
     page.imgSortOben_Click();
     QCOMPARE(column(page.articleList(), 1), (QStringList{"0101", "0103", "0102"}));
     QCOMPARE(sql::scalar(objConn(), "SELECT SortID FROM tbl_artikel WHERE PLU = '0103'").toInt(), 2);
+
+    // Dragged from the top to the end: the list order is stored, and the
+    // dragged article stays the one the move buttons act on.
+    page.resize(1000, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    clickRow(page, page.articleList(), 0);
+    QCOMPARE(page.nameField()->text(), QString("Tagessuppe"));
+    const QPoint end = page.articleList()->visualItemRect(page.articleList()->topLevelItem(2)).center();
+    QVERIFY(moveListViewItem(page.articleList(), end));
+    page.articlesReordered();
+    QCOMPARE(column(page.articleList(), 1), (QStringList{"0103", "0102", "0101"}));
+    QCOMPARE(sql::scalar(objConn(), "SELECT SortID FROM tbl_artikel WHERE PLU = '0101'").toInt(), 3);
+    QCOMPARE(page.lngArtIndex, 3);
+    page.imgSortOben_Click();
+    QCOMPARE(column(page.articleList(), 1), (QStringList{"0103", "0101", "0102"}));
+    QCOMPARE(sql::scalar(objConn(), "SELECT SortID FROM tbl_artikel WHERE PLU = '0101'").toInt(), 2);
+    QCOMPARE(sql::scalar(objConn(), "SELECT SortID FROM tbl_artikel WHERE PLU = '0102'").toInt(), 3);
+
+    // The price column sorts as amounts, ascending, then descending.
+    emit page.articleList()->header()->sectionClicked(3);
+    QCOMPARE(column(page.articleList(), 3), (QStringList{"8,50", "9,50", "1.234,50"}));
+    emit page.articleList()->header()->sectionClicked(3);
+    QCOMPARE(column(page.articleList(), 3), (QStringList{"1.234,50", "9,50", "8,50"}));
 
     // A used PLU for a new article: the box, nothing saved.
     page.newArtikel();
