@@ -14,11 +14,7 @@
 #include "core/startup.h"
 #include "pos/poswindows.h"
 
-#include <QCoreApplication>
-
-namespace {
-
-void installNavigation() {
+void installOfficeNavigation() {
     OfficeNavigation& nav = officeNavigation();
     if (!nav.showPosScreen)
         nav.showPosScreen = [] {
@@ -40,12 +36,14 @@ void installNavigation() {
         };
 }
 
+namespace {
+
 // Both windows outlive the screen that opens them (the POS screen closes
 // behind them), so they are made without a parent.
 const bool kBackOfficeRegistered = [] {
     registerPosWindow(poswindows::AdminOffice, [](QWidget*) -> QWidget* { return new frmAdminOffice(); });
     registerPosWindow(poswindows::BackOffice, [](QWidget*) -> QWidget* { return new of_mdiMain(); });
-    installNavigation();
+    installOfficeNavigation();
     return true;
 }();
 

@@ -2,6 +2,8 @@
 
 #include "backoffice/officehost.h"
 #include "backoffice/officemenu.h"
+#include "core/programstate.h"
+#include "pos/posstate.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -46,10 +48,12 @@ public:
     // What the menus were enabled by at the last load.
     const OfficeMenuContext& menuContext() const { return m_context; }
 
-    // The window's state that other windows read.
-    int intOfficePage = 0;
-    int intNextOfficePage = 0; // 1 table names, 2 floor plan, 3 program display
-    int intMainHidden = 0;     // 1: closing the window ends the program
+    // The window's state that other windows read.  The page code and the
+    // hidden-main flag are the program's shared values, so core's
+    // unloadOfficeChild and the POS screen see what the window set.
+    int& intOfficePage = ::intOfficePage;
+    int intNextOfficePage = 0;            // 1 table names, 2 floor plan, 3 program display
+    int& intMainHidden = ::intMainHidden; // 1: closing the window ends the program
     QString strSmCurrency;
 
 public slots:

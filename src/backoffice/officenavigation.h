@@ -37,6 +37,10 @@ struct OfficeNavigation {
 };
 
 OfficeNavigation& officeNavigation();
+// Fills every member that is still empty with the program's own part: the
+// POS screen of the window registry, the wait splash, the program end and
+// backup dialog of core, the database settings dialog.  Runs at start-up.
+void installOfficeNavigation();
 
 // The two windows of the back office, for the POS screen and the login.
 // Each closes nothing itself: the caller closes what it leaves.

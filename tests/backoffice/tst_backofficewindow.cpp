@@ -5,12 +5,14 @@
 #include "backoffice/staffeditor.h"
 #include "core/database.h"
 #include "core/msgbox.h"
+#include "core/programend.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QtTest>
 
 // The back-office window on the shipped database: menus by the rights of the
@@ -24,9 +26,12 @@ private slots:
     void menusFollowTheOperator();
     void onePageAtATime();
     void openOrdersComeFirst();
+    void languageEntryReturnsToTheStartPage();
     void waysOut_data();
     void waysOut();
     void closeBoxEndsTheProgram();
+    void beendenReachesTheProgramEnd_data();
+    void beendenReachesTheProgramEnd();
     void smallWindowGrowsToTheMinimum();
     void unreachableDatabase();
 
@@ -146,6 +151,7 @@ void TestBackOfficeWindow::onePageAtATime() {
     w.menuClicked("mnuKatalog");
     QCOMPARE(w.intOfficePage, int(OfficePage::Articles));
     QCOMPARE(w.currentPage()->objectName(), QString("of_frmMain"));
+    QCOMPARE(intOfficePage, int(OfficePage::Articles)); // the shared page code
     QTRY_VERIFY(!monitoring);
     const qint64 articles = sql::scalar(objConn(), "SELECT COUNT(*) FROM tbl_artikel").toLongLong();
     QCOMPARE(w.statusPanel1(), QString(" Insgesamt %1 Artikel").arg(articles));
@@ -188,6 +194,25 @@ void TestBackOfficeWindow::openOrdersComeFirst() {
     w.setEnabled(true);
     w.menuClicked("mnuSettTisch");
     QCOMPARE(w.intNextOfficePage, 1);
+}
+
+// "Deutsch": the language is stored and set, the window loads again and the
+// open page gives way to the start page.
+void TestBackOfficeWindow::languageEntryReturnsToTheStartPage() {
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    logIn(1, 1, 1);
+    writeSetting("GLOBAL", "Language", "english");
+    of_mdiMain w;
+    w.menuClicked("mnuPersonal");
+    QPointer<QWidget> staff = w.currentPage();
+    strLanguage = "english";
+    w.menuClicked("mnuGerman");
+    QCOMPARE(strLanguage, QString("german"));
+    QCOMPARE(readSetting("GLOBAL", "Language"), QString("german"));
+    QVERIFY(w.menuAction("mnuGerman")->isChecked());
+    QCOMPARE(w.intOfficePage, int(OfficePage::Start));
+    QTRY_VERIFY(!staff);
+    QVERIFY(w.menuAction("mnuSettings")->isEnabled());
 }
 
 void TestBackOfficeWindow::waysOut_data() {
@@ -244,6 +269,43 @@ void TestBackOfficeWindow::closeBoxEndsTheProgram() {
     w->show();
     w->close();
     QCOMPARE(m_calls, (QStringList{"closeSplash", "quit"}));
+}
+
+void TestBackOfficeWindow::beendenReachesTheProgramEnd_data() {
+    QTest::addColumn<QString>("dbSave");
+    QTest::addColumn<QList<int>>("exitCodes");
+    QTest::addColumn<bool>("backupDialog");
+    QTest::newRow("no backup asked: the program ends") << "0" << QList<int>{0} << false;
+    QTest::newRow("backup asked: the backup dialog, the program goes on until it is done")
+        << "1" << QList<int>{} << true;
+}
+
+// "beenden" with the program's own navigation: core's program end, or its
+// backup dialog when the settings ask for a backup.
+void TestBackOfficeWindow::beendenReachesTheProgramEnd() {
+    QFETCH(QString, dbSave);
+    QFETCH(QList<int>, exitCodes);
+    QFETCH(bool, backupDialog);
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    logIn(1, 1, 1);
+    officeNavigation() = OfficeNavigation();
+    installOfficeNavigation();
+    const ProgramEndServices savedEnd = programEndServices();
+    QList<int> codes;
+    programEndServices().exitProgram = [&codes](int code) { codes << code; };
+    writeSetting("SERVICE", "DBsave", dbSave);
+    auto* w = new of_mdiMain;
+    QPointer<of_mdiMain> guard(w);
+    w->show();
+    w->menuClicked("mnuExit");
+    programEndServices() = savedEnd;
+    QCOMPARE(codes, exitCodes);
+    QWidget* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "frmEndMessage" && top->isVisible()) dialog = top;
+    QCOMPARE(dialog != nullptr, backupDialog);
+    delete dialog;
+    QTRY_VERIFY(!guard);
 }
 
 void TestBackOfficeWindow::smallWindowGrowsToTheMinimum() {
