@@ -3,7 +3,6 @@
 #include "backoffice/officehost.h"
 #include "backoffice/officemenu.h"
 #include "core/programstate.h"
-#include "pos/posstate.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -48,12 +47,14 @@ public:
     // What the menus were enabled by at the last load.
     const OfficeMenuContext& menuContext() const { return m_context; }
 
-    // The window's state that other windows read.  The page code and the
-    // hidden-main flag are the program's shared values, so core's
-    // unloadOfficeChild and the POS screen see what the window set.
+    // The window's state that other windows read.  The page code is the
+    // program's shared value, so core's unloadOfficeChild sees what the
+    // window set.  intMainHidden stays the window's own: the POS screen's
+    // flag of the same name marks a screen hidden at a log-off, which must
+    // still get its re-entry load when "Kasse" shows it again.
     int& intOfficePage = ::intOfficePage;
-    int intNextOfficePage = 0;            // 1 table names, 2 floor plan, 3 program display
-    int& intMainHidden = ::intMainHidden; // 1: closing the window ends the program
+    int intNextOfficePage = 0; // 1 table names, 2 floor plan, 3 program display
+    int intMainHidden = 0;     // 1: closing the window ends the program
     QString strSmCurrency;
 
 public slots:
