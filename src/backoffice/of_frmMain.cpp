@@ -281,6 +281,13 @@ QString of_frmMain::workingCategory() const {
     return txtHiddenKatID->text();
 }
 
+int of_frmMain::slotCategory() const {
+    // While search results are shown the name field still shows the tree's
+    // slot, but a clicked result makes its own category the working one: a
+    // slot save or delete then would hit a category the page does not show.
+    return intSearchMode == SearchNone ? workingCategory().toInt() : 0;
+}
+
 void of_frmMain::setWorkingCategory(const QString& id) {
     txtHiddenKatID->setText(id);
 }
@@ -391,7 +398,7 @@ void of_frmMain::imgSaveGW_Click() {
         return;
     }
     const categories::SlotSaveResult r =
-        categories::saveCategorySlot(objConn(), workingCategory().toInt(), name, m_slotColour);
+        categories::saveCategorySlot(objConn(), slotCategory(), name, m_slotColour);
     if (r.noSlot) {
         systemMessage(QStringLiteral("Wählen Sie eine Warengruppe!"), QString(), 0, this);
         return;
@@ -413,7 +420,7 @@ void of_frmMain::imgFarbe_Click() {
 }
 
 void of_frmMain::imgDeleteGW_Click() {
-    const int id = workingCategory().toInt();
+    const int id = slotCategory();
     if (id <= 0) {
         systemMessage(QStringLiteral("Wählen Sie eine Warengruppe!"), QString(), 0, this);
         return;

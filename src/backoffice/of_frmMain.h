@@ -100,6 +100,9 @@ private:
     void articleSelected(QTreeWidget* list);
     void refillShownList();
     void setWorkingCategory(const QString& id);
+    // The slot that "Warengruppe speichern" and "Waren gruppe" act on; 0 while
+    // search results are shown.
+    int slotCategory() const;
     void setFieldColour(QWidget* w, qint64 colour);
     void setButtonColour(QPushButton* b, qint64 colour);
     void fillArticleRows(QTreeWidget* list, bool search, const QList<articles::ArticleListRow>& rows);

@@ -121,6 +121,17 @@ void TestArticlePage::editorThroughThePage() {
     clickRow(page, page.searchList(), 0);
     QCOMPARE(page.nameField()->text(), QString("Lagerbier 5dl"));
     QCOMPARE(page.workingCategory(), QString("22"));
+    // The slot buttons still refuse: the name field shows another slot.
+    const int beerBefore =
+        sql::scalar(objConn(), "SELECT COUNT(*) FROM tbl_artikel WHERE CatID = 22").toInt();
+    page.categoryNameField()->setText("Vorspeisen neu");
+    page.imgSaveGW_Click();
+    page.imgDeleteGW_Click();
+    QCOMPARE(answers.prompts().mid(answers.prompts().size() - 2),
+             (QStringList{"Wählen Sie eine Warengruppe!", "Wählen Sie eine Warengruppe!"}));
+    QCOMPARE(sql::scalar(objConn(), "SELECT Catname FROM tbl_kategorien WHERE ID = 22").toString(),
+             QString("Bier und Wein"));
+    QCOMPARE(sql::scalar(objConn(), "SELECT COUNT(*) FROM tbl_artikel WHERE CatID = 22").toInt(), beerBefore);
 
     // The counter mode opens its first slot.
     page.modeButton(2)->click();
