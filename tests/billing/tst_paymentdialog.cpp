@@ -1,0 +1,100 @@
+#include "billing/billprint.h"
+#include "billing/frmordersplitt2.h"
+#include "billingfixture.h"
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/msgbox.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+// The payment dialog on screen (offscreen): from the open table to the bytes
+// of the printed receipt.
+
+class TestPaymentDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void tableToReceipt_data() { backendRows(); }
+    void tableToReceipt();
+};
+
+// Whole-bill mode: every unit marked, cash typed on the keypad, "Bon
+// drucken": the bill is booked, its receipt goes to the file: printer, the
+// table is free and the POS screen is sent back to the table plan.
+void TestPaymentDialog::tableToReceipt() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    writeDefaultSettings();
+    strLanguage = "german";
+    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setReceiptCopyPause(0);
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+            "VALUES (5, 5, 0, 2, 1, 1, 1)");
+    fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
+    fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
+
+    PaymentContext ctx;
+    ctx.order.db = objConn();
+    ctx.order.kassenID = 1;
+    ctx.order.kellnerID = "182";
+    ctx.order.bonNr = 5;
+    ctx.order.tischNr = 5;
+    ctx.order.tischCaption = "Tisch 5";
+    ctx.splittMode = 1;
+    QStringList commands;
+    bool posEnabled = false;
+    ctx.restartCommand = [&](const QString& w) { commands << w; };
+    ctx.setPosEnabled = [&](bool on) { posEnabled = on; };
+
+    QPointer<frmOrderSplitt2> dlg = new frmOrderSplitt2(ctx, QRect(0, 0, 1024, 700));
+    QVERIFY(dlg->loaded());
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QCOMPARE(dlg->MSFlexDefault->rowCount(), 3);
+    QCOMPARE(dlg->MSFlexDefault->item(0, paygrid::Mark)->text(), QString::fromUtf8("\u2611"));
+    QCOMPARE(dlg->MSFlexDefault->horizontalHeaderItem(paygrid::Name)->text(), QString("Artikel"));
+    QCOMPARE(dlg->lblTotal->text(), QString("21,50"));
+    QCOMPARE(dlg->cmdZahlungsmethode.size(), 3);
+    QVERIFY(dlg->cmdZahlungsmethode.first()->isChecked());
+    QVERIFY(!dlg->chbImHaus->isEnabled());
+
+    // Cash 30 on the keypad (keys 3 and 0): the change shows 8,50.
+    QTest::mouseClick(dlg->cmd1all.at(8), Qt::LeftButton);
+    QTest::mouseClick(dlg->cmd1all.at(9), Qt::LeftButton);
+    QCOMPARE(dlg->txtBar->text(), QString("30"));
+    QCOMPARE(dlg->lblRest->text(), QString("8,50"));
+
+    MsgBoxAnswerer answers;
+    QTest::mouseClick(dlg->cmdBonPrint, Qt::LeftButton);
+    QTRY_VERIFY(dlg.isNull());
+    QVERIFY(answers.prompts().isEmpty());
+    QCOMPARE(commands, QStringList({"reset"}));
+    QVERIFY(posEnabled);
+    QCOMPARE(fx.count("tbl_tische", "BonNr = 5"), 0);
+    QCOMPARE(fx.count("tbl_temp", "tpBonID = 5"), 0);
+    QCOMPARE(fx.scalar("SELECT Gegeben FROM tbl_bestellungen").toDouble(), 30.0);
+
+    // The receipt: the booked lines and total, byte for byte what a reprint
+    // of the stored bill gives.
+    const QByteArray printed = fx.folder().readFile("bon.bin");
+    QVERIFY(!printed.isEmpty());
+    QVERIFY(printed.contains(toWindows1252("Lagerbier 5dl")));
+    QVERIFY(printed.contains(toWindows1252("Tagessuppe")));
+    QVERIFY(printed.contains("21,50"));
+    QFile::remove(fx.folder().file("bon.bin"));
+    const QString billId = fx.scalar("SELECT ID FROM tbl_bestellungen").toString();
+    const QString nr = fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen").toString();
+    QVERIFY(printBookedBill(billId, nr, 1).receipt.ok());
+    QCOMPARE(fx.folder().readFile("bon.bin"), printed);
+}
+
+QTEST_MAIN(TestPaymentDialog)
+#include "tst_paymentdialog.moc"
