@@ -1,11 +1,17 @@
 #include "billing/frmordersplitt2.h"
 
 #include "core/convert.h"
+#include "core/database.h"
 #include "core/frmsetup.h"
 #include "core/language.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/windowregistry.h"
+#include "pos/frmmain.h"
+#include "pos/orderpanel.h"
+#include "pos/posservices.h"
+#include "pos/posstate.h"
 #include "pos/poswindows.h"
 
 #include <QCloseEvent>
@@ -15,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -440,9 +447,20 @@ bool frmOrderSplitt2::eventFilter(QObject* watched, QEvent* event) {
 void frmOrderSplitt2::settle(int printMode) {
     setEnabled(false);
     setCursor(Qt::WaitCursor);
+    QPointer<frmOrderSplitt2> self(this);
     const SettleOutcome out = m_session.settleButton(printMode);
+    if (!self) return;
     unsetCursor();
     afterSettle(out);
+}
+
+void frmOrderSplitt2::closeWithCommand(const QString& word) {
+    // The command may make the POS screen close this dialog: it is written
+    // once the dialog is on its way out.
+    const auto restart = m_session.ctx.restartCommand;
+    m_closing = true;
+    close();
+    if (restart) restart(word);
 }
 
 void frmOrderSplitt2::afterSettle(const SettleOutcome& out) {
@@ -463,8 +481,7 @@ void frmOrderSplitt2::afterSettle(const SettleOutcome& out) {
         break;
     }
     if (out.closeDialog) {
-        m_closing = true;
-        close();
+        closeWithCommand(out.command);
         return;
     }
     setEnabled(true);
@@ -476,7 +493,9 @@ void frmOrderSplitt2::afterSettle(const SettleOutcome& out) {
 void frmOrderSplitt2::saveGuests() {
     m_session.guestText = txtGast->text();
     setEnabled(false);
+    QPointer<frmOrderSplitt2> self(this);
     const auto out = m_session.saveGuests();
+    if (!self) return;
     if (!out) {
         setEnabled(true);
         txtGast->setStyleSheet(QStringLiteral("background: %1;").arg(colorFromRgbNumber(0x8080FF).name()));
@@ -519,14 +538,58 @@ void frmOrderSplitt2::customerDialogClosed() {
 }
 
 void frmOrderSplitt2::leave() {
-    m_session.leave();
-    m_closing = true;
-    close();
+    closeWithCommand(m_session.leave());
 }
 
 void frmOrderSplitt2::closeEvent(QCloseEvent* event) {
-    // Closing the window by other means leaves it as "zurück zum Tisch" does.
-    if (!m_closing) m_session.leave();
+    // The POS screen closes the dialog when it changes screens; that does
+    // nothing more.
     m_closing = true;
     event->accept();
 }
+
+PaymentContext paymentContextOf(frmMain& screen) {
+    PaymentContext c;
+    c.order.db = objConn();
+    c.order.kassenID = intKassenID;
+    c.order.kassenStatus = intKassenStatus;
+    c.order.hauptkasseOnline = blnHauptkasseOnline;
+    c.order.kellnerID = strKellnerID;
+    c.order.ebeneID = strEbeneID;
+    c.order.bonNr = screen.lngBonNr;
+    c.order.tischNr = screen.intTischNr;
+    c.order.orderMode = screen.intOrderMode;
+    c.order.tischCaption = screen.lblTisch()->text();
+    c.order.kundenID = screen.lngKundenID;
+    c.order.kundenRabatt = screen.dblKRabatt;
+    c.order.sendTerminalMessage = posServices().sendTerminalMessage;
+    c.kundenText = screen.strKundenText;
+    // The bill is given the discount that the grid shows.
+    c.kundenRabatt = screen.dblKRabatt;
+    c.splittMode = screen.intSplittMode;
+    c.posTotal = screen.txtTotal()->text();
+    c.restartCommand = [](const QString& word) {
+        if (frmMain* s = frmMain::instance()) s->postCommand(word);
+    };
+    c.setPosEnabled = [](bool enabled) {
+        if (frmMain* s = frmMain::instance()) s->setEnabled(enabled);
+    };
+    c.customerChanged = [](const PaymentContext& ctx) {
+        if (frmMain* s = frmMain::instance()) {
+            s->lngKundenID = ctx.order.kundenID;
+            s->strKundenText = ctx.kundenText;
+            s->dblKRabatt = ctx.order.kundenRabatt;
+        }
+    };
+    return c;
+}
+
+// The POS screen opens the payment dialog through the window registry, on
+// the order it shows and in the place of its order panel.
+KASSE_REGISTER_WINDOW(frmOrderSplitt2, [](QWidget* parent) -> QWidget* {
+    frmMain* screen = frmMain::instance();
+    if (!screen) return new frmOrderSplitt2(PaymentContext(), QRect(0, 0, 800, 600), parent);
+    QWidget* panel = screen->orderPanel();
+    const QRect area(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    return new frmOrderSplitt2(paymentContextOf(*screen), area, parent);
+})

@@ -11,6 +11,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class frmMain;
+
+// The payment context of the order the POS screen shows.
+PaymentContext paymentContextOf(frmMain& screen);
 
 // The payment dialog: the open order one row per unit, the keypad with cash,
 // tip and change, the payment methods, house mode, customer, delivery
@@ -80,6 +84,7 @@ private:
     void showMethods();
     void showHausMode();
     void afterSettle(const SettleOutcome& out);
+    void closeWithCommand(const QString& word);
     void printTalons(int kind);
     void openCustomerDialog();
     void saveGuests();

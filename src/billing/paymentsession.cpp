@@ -341,7 +341,6 @@ void PaymentSession::command(SettleOutcome& out, const QString& word) {
     out.command = word;
     out.closeDialog = true;
     if (ctx.setPosEnabled) ctx.setPosEnabled(true);
-    if (ctx.restartCommand) ctx.restartCommand(word);
 }
 
 SettleOutcome PaymentSession::settleButton(int mode) {
@@ -527,7 +526,7 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
     return out;
 }
 
-void PaymentSession::leave() {
-    if (ctx.restartCommand) ctx.restartCommand(QStringLiteral("startmenu"));
+QString PaymentSession::leave() {
     if (ctx.setPosEnabled) ctx.setPosEnabled(true);
+    return QStringLiteral("startmenu");
 }

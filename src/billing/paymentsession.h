@@ -92,8 +92,9 @@ struct PaymentContext {
     int splittMode = 1;      // intSplittMode: 1 whole bill, 2 split
     QString posTotal;        // txtTotal of the POS screen
 
-    // The POS screen: its command field (txtHiddenRestart) and whether it
-    // takes input.  Empty members are left out.
+    // The POS screen: its command field (txtHiddenRestart), written by the
+    // dialog once it has gone (the word may close it), and whether the
+    // screen takes input.  Empty members are left out.
     std::function<void(const QString& word)> restartCommand;
     std::function<void(bool enabled)> setPosEnabled;
     // The order's customer changed (linked here, or dropped after a bill):
@@ -120,7 +121,7 @@ struct SettleOutcome {
     QString printMessage;     // a booked bill whose receipt did not print
     bool paidInFull = false;  // nothing of the order is left: the table is free
     bool closeDialog = false; // the dialog goes (the POS screen takes over)
-    QString command;          // command word written to the POS screen
+    QString command;          // command word for the POS screen once the dialog is gone
     QStringList message;      // the terminal message sent (order terminal)
 };
 
@@ -218,8 +219,9 @@ public:
     // when the field holds no valid count (it is then marked).
     std::optional<SettleOutcome> saveGuests();
     SettleOutcome settleRechnung(int printMode, int guests);
-    // Leaving without a bill: "startmenu" to the POS screen.
-    void leave();
+    // Leaving without a bill: the POS screen is enabled; the command word
+    // for it ("startmenu") is returned.
+    QString leave();
 
     // Separate tickets for the marked units of a kind (1 kitchen, 2 counter).
     TalonOutcome printTalons(int kind);

@@ -405,9 +405,9 @@ void TestPayment::splitBillWalk() {
     openTable(fx);
     const qint64 beer = fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 3, 7.7, 2.5);
     const qint64 soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
-    QStringList commands;
+    bool posEnabled = false;
     PaymentContext ctx = tableContext(2);
-    ctx.restartCommand = [&](const QString& w) { commands << w; };
+    ctx.setPosEnabled = [&](bool on) { posEnabled = on; };
     PaymentSession s(ctx);
     QVERIFY(s.load());
     QCOMPARE(s.grid.rowCount(), 5);
@@ -433,7 +433,8 @@ void TestPayment::splitBillWalk() {
     QCOMPARE(s.cashText, QString());
     QCOMPARE(s.totalText, QString());
     QCOMPARE(fx.count("tbl_tische", "BonNr = 5"), 1);
-    QVERIFY(commands.isEmpty());
+    QVERIFY(first.command.isEmpty());
+    QVERIFY(!posEnabled);
 
     s.selectAll();
     QCOMPARE(s.totalText, QString("15,00"));
@@ -446,7 +447,8 @@ void TestPayment::splitBillWalk() {
     QCOMPARE(fx.count("tbl_bestellungen"), 2);
     QCOMPARE(fx.count("tbl_temp", "tpBonID = 5"), 0);
     QCOMPARE(fx.count("tbl_tische", "BonNr = 5"), 0);
-    QCOMPARE(commands, QStringList({"reset"}));
+    QCOMPARE(second.command, QString("reset"));
+    QVERIFY(posEnabled);
 }
 
 void TestPayment::refusedSettling_data() {

@@ -8,12 +8,22 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 
+#include "core/windowregistry.h"
+#include "pos/frmmain.h"
+#include "pos/login.h"
+#include "pos/orderpanel.h"
+#include "pos/posstate.h"
+#include "pos/poswindows.h"
+#include "pos/touchbutton.h"
+#include "stafffixture.h"
+
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 // The payment dialog on screen (offscreen): from the open table to the bytes
@@ -24,6 +34,7 @@ class TestPaymentDialog : public QObject {
 private slots:
     void tableToReceipt_data() { backendRows(); }
     void tableToReceipt();
+    void billKeyOfThePosScreen();
 };
 
 // Whole-bill mode: every unit marked, cash typed on the keypad, "Bon
@@ -94,6 +105,57 @@ void TestPaymentDialog::tableToReceipt() {
     const QString nr = fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen").toString();
     QVERIFY(printBookedBill(billId, nr, 1).receipt.ok());
     QCOMPARE(fx.folder().readFile("bon.bin"), printed);
+}
+
+// The bill key of the POS screen opens this dialog on the table's order; the
+// bill settles it, the receipt prints and the screen shows the table plan.
+void TestPaymentDialog::billKeyOfThePosScreen() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    QVERIFY(writeTestStaff().isEmpty());
+    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    writeSetting("GLOBAL", "Status", "0");
+    setReceiptCopyPause(0);
+    strLanguage = "german";
+    intKassenStatus = 0;
+    applyColorScheme(1);
+
+    Login* login = Login::create();
+    QVERIFY(!login->isUnloaded());
+    login->txtPass()->setText("anna");
+    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    m->selectTisch(7);
+    QCOMPARE(m->intTischNr, qint64(7));
+    QVERIFY(m->lngBonNr > 0);
+    fx.addOrderLine(m->lngBonNr, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
+    m->postCommand("start");
+    QCOMPARE(m->orderPanel()->LvWare()->topLevelItemCount(), 1);
+
+    m->btnPic6_Click();
+    QPointer<frmOrderSplitt2> dlg =
+        qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
+    QVERIFY(dlg);
+    QVERIFY(!m->isEnabled());
+    QCOMPARE(dlg->session().ctx.order.bonNr, m->lngBonNr);
+    QCOMPARE(dlg->session().ctx.order.kellnerID, strKellnerID);
+    QCOMPARE(dlg->lblTotal->text(), QString("13,00"));
+
+    MsgBoxAnswerer answers;
+    QTest::mouseClick(dlg->cmdBonPrint, Qt::LeftButton);
+    QTRY_VERIFY(dlg.isNull());
+    QVERIFY(answers.prompts().isEmpty());
+    QVERIFY(m->isEnabled());
+    QVERIFY(m->frameM1()->isVisible());
+    QCOMPARE(fx.count("tbl_tische", "TischNr = 7"), 0);
+    QCOMPARE(fx.scalar("SELECT PersonalID FROM tbl_bestellungen").toInt(), 15);
+    QVERIFY(fx.folder().readFile("bon.bin").contains(toWindows1252("Lagerbier 5dl")));
+
+    m->close();
+    delete Login::instance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    strKellnerID.clear();
 }
 
 QTEST_MAIN(TestPaymentDialog)
