@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
         for (const MsgBoxCall& c : answerer->calls())
             out << "message: " << c.prompt << '\n';
         out << "window: " << (outcome.window ? outcome.window->objectName() : QString()) << '\n';
+        // The class tells the real window from a stand-in of the same name.
+        if (outcome.window) out << "window class: " << outcome.window->metaObject()->className() << '\n';
         out.flush();
     }
     switch (outcome.result) {

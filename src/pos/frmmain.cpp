@@ -145,6 +145,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     g_instance = this;
     buildScreen();
+    m_frameM1->setRefreshTimer(&m_timer1);
     qApp->installEventFilter(this);
 
     m_timer2.setInterval(500);
@@ -459,9 +460,9 @@ void frmMain::finishLoad() {
     showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")), QString());
 }
 
-void frmMain::setScreenLayout() {
+void frmMain::setScreenLayout(QSize screenPx) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize(1024, 768);
+    const QSize size = screenPx.isValid() ? screenPx : screen ? screen->geometry().size() : QSize(1024, 768);
     intTischFunktion = readSettingInt(QStringLiteral("GLOBAL"), QStringLiteral("TischFunktion"), 0);
     PosLayoutInput in;
     in.screenWidthPx = size.width();
@@ -929,6 +930,11 @@ void frmMain::btnLogoff_Click() {
         strKundenText.clear();
         lngKundenID = 0;
         dblKRabatt = 0;
+        // The open order goes with the operator: the next one starts from the
+        // table plan and cannot reach it through "Speisen" or "Theke".
+        lngBonNr = 0;
+        intTischNr = 0;
+        m_txtTotal->clear();
         strPass.clear();
         m_lock.clearOwnPassword();
         m_lock.clearBox();
@@ -994,7 +1000,7 @@ void frmMain::btnOffice_Click() {
 }
 
 void frmMain::unloadScreen() {
-    m_frameM1->stopRefresh();
+    m_timer1.stop();
     m_timer2.stop();
     m_timer3.stop();
     close();

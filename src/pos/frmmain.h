@@ -130,9 +130,13 @@ public:
     QLabel* lblVersion() const { return m_lblVersion; }
     QLineEdit* txtTotal() const { return m_txtTotal; }
     TouchButton* navButton(const QString& name) const; // btnPic1 .. btnLogoff, btnConnect
+    QTimer& Timer1() { return m_timer1; }              // table-plan refresh (networked terminals)
     QTimer& Timer2() { return m_timer2; }
     QTimer& Timer3() { return m_timer3; }
     bool isFirstLoadDone() const { return m_loaded; }
+    // Places every panel for a screen of that size in pixels (the primary
+    // screen's when empty).
+    void setScreenLayout(QSize screenPx = QSize());
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,7 +150,6 @@ private:
     void reentryLoad();
     void commonLoad(); // steps 1-7 of both loads
     void finishLoad(); // step 26-27
-    void setScreenLayout();
     void applyColours();
     void resetNavButtonColors();
     void highlightNav(const QString& name, qint64 colour = 0x875438);
@@ -187,6 +190,7 @@ private:
     QLineEdit* m_txtAdminPass = nullptr;
     AdminGate m_gate;
     WaiterLock m_lock;
+    QTimer m_timer1;
     QTimer m_timer2;
     QTimer m_timer3;
     const QEvent* m_lastKeyEvent = nullptr;

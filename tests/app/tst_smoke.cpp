@@ -47,6 +47,8 @@ void TestSmoke::firstStartShowsTheLogin() {
     const QByteArray out = p.readAllStandardOutput();
     QCOMPARE(p.exitCode(), 0);
     QVERIFY2(out.contains("window: Login\n"), out.constData());
+    // The staff login with its touch pads, not the stand-in of the start-up.
+    QVERIFY2(out.contains("window class: Login\n"), out.constData());
     QVERIFY2(!out.contains("message:"), out.constData());
     const QByteArray settings = folder.readFile("data/config.ini");
     QVERIFY(settings.contains("[GLOBAL]"));

@@ -1,3 +1,4 @@
+#include "core/database.h"
 #include "core/language.h"
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -6,14 +7,19 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
+#include "pos/orderentrypanel.h"
 #include "pos/orderpanel.h"
+#include "pos/poslayout.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
+#include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QTreeWidget>
 #include <QtTest>
 
 // The login window and the POS screen offscreen, on the shipped SQLite
@@ -28,6 +34,13 @@ private slots:
     void guardedFunctionNeedsTheRight();
     void everyCommandWordActs();
     void waiterLockLogsOffByCode();
+    void loginOpensTheScreenOfTheStaffMember_data();
+    void loginOpensTheScreenOfTheStaffMember();
+    void loginWithoutPasswordOrPastTheReloadLimit_data();
+    void loginWithoutPasswordOrPastTheReloadLimit();
+    void screenLayoutFollowsTheCalculator_data();
+    void screenLayoutFollowsTheCalculator();
+    void table5ThreeArticlesBillAndLogOff();
     void orderKeysRunTheRegisteredAction_data();
     void orderKeysRunTheRegisteredAction();
 
@@ -50,9 +63,16 @@ void TestPosScreen::cleanup() {
     if (frmMain* m = frmMain::instance()) m->close();
     delete Login::instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->close();
+    // A back-office placeholder's way back opens the POS screen again.
+    if (frmMain* m = frmMain::instance()) m->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     strPass.clear();
     strKellnerID.clear();
     intMainHidden = 0;
+    intReloadCount = 0;
+    blnReloadForm = false;
     m_db.reset();
 }
 
@@ -252,6 +272,211 @@ void TestPosScreen::orderKeysRunTheRegisteredAction() {
         QVERIFY(m->isEnabled());
         QVERIFY(!findTopLevelWindow(poswindows::PaymentDialog));
     }
+}
+
+namespace {
+
+QWidget* visibleWindow(const QString& name) {
+    QWidget* w = findTopLevelWindow(name);
+    return w && w->isVisible() ? w : nullptr;
+}
+
+qint64 countRows(const QString& sql) {
+    QSqlQuery q(objConn());
+    return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+TouchButton* keyWithCaption(const QList<TouchButton*>& keys, const QString& caption) {
+    for (TouchButton* k : keys)
+        if (k->isVisible() && k->text() == caption) return k;
+    return nullptr;
+}
+
+} // namespace
+
+void TestPosScreen::loginOpensTheScreenOfTheStaffMember_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("window"); // empty: the login stays with its error mark
+    QTest::addColumn<QString>("operatorId");
+    QTest::newRow("waiter: POS screen") << "anna"
+                                        << "frmMain"
+                                        << "1815";
+    QTest::newRow("Status 1 with the Office right: back office") << "bert"
+                                                                 << "of_mdiMain"
+                                                                 << "1817";
+    QTest::newRow("Status 1 without the Office right: POS screen") << "emil"
+                                                                   << "frmMain"
+                                                                   << "1820";
+    QTest::newRow("inactive staff member refused") << "carl"
+                                                   << ""
+                                                   << "";
+    QTest::newRow("unknown password refused") << "xyz"
+                                              << ""
+                                              << "";
+}
+
+void TestPosScreen::loginOpensTheScreenOfTheStaffMember() {
+    QFETCH(QString, password);
+    QFETCH(QString, window);
+    QFETCH(QString, operatorId);
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, password);
+    QCOMPARE(strKellnerID, operatorId);
+    QVERIFY(login->txtPass()->text().isEmpty());
+    if (window.isEmpty()) {
+        QVERIFY(login->isVisible());
+        QVERIFY(login->lblErr()->isVisible());
+        QVERIFY(!frmMain::instance());
+        return;
+    }
+    QVERIFY(!login->isVisible());
+    QVERIFY(visibleWindow(window));
+    QCOMPARE(bool(frmMain::instance()), window == QLatin1String("frmMain"));
+    if (frmMain* m = frmMain::instance())
+        QVERIFY2(m->lblBediener()->text().endsWith(password.at(0).toUpper() + password.mid(1)),
+                 qPrintable(m->lblBediener()->text()));
+}
+
+void TestPosScreen::loginWithoutPasswordOrPastTheReloadLimit_data() {
+    QTest::addColumn<int>("reloadCount");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("operatorId");
+    QTest::newRow("single operator without password: pseudo operator") << 0 << "frmMain"
+                                                                       << "181";
+    QTest::newRow("reload limit reached: restart screen") << int(kReloadLimit) << "frmReloadForm"
+                                                          << "";
+}
+
+void TestPosScreen::loginWithoutPasswordOrPastTheReloadLimit() {
+    QFETCH(int, reloadCount);
+    QFETCH(QString, window);
+    QFETCH(QString, operatorId);
+    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Operationstatus"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Operationlogin"), QStringLiteral("0"));
+    intReloadCount = reloadCount;
+    Login* login = Login::create();
+    QVERIFY(login->isUnloaded());
+    login->show();
+    QVERIFY(!login->isVisible());
+    QVERIFY(visibleWindow(window));
+    QCOMPARE(strKellnerID, operatorId);
+    if (frmMain* m = frmMain::instance()) {
+        // Single-operator mode: office always, no log-off without a password login.
+        QVERIFY(m->navButton(QStringLiteral("btnOffice"))->isVisible());
+        QVERIFY(!m->navButton(QStringLiteral("btnLogoff"))->isVisible());
+    }
+}
+
+void TestPosScreen::screenLayoutFollowsTheCalculator_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("kassenStatus");
+    QTest::newRow("800x600") << QSize(800, 600) << 0;
+    QTest::newRow("1024x768") << QSize(1024, 768) << 0;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 0;
+    QTest::newRow("1024x768 order terminal") << QSize(1024, 768) << 2;
+}
+
+void TestPosScreen::screenLayoutFollowsTheCalculator() {
+    QFETCH(QSize, screen);
+    QFETCH(int, kassenStatus);
+    intKassenStatus = kassenStatus;
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    m->setScreenLayout(screen);
+    intKassenStatus = 0;
+
+    PosLayoutInput in;
+    in.screenWidthPx = screen.width();
+    in.screenHeightPx = screen.height();
+    in.orderTerminal = kassenStatus == 2;
+    const PosScreenLayout l = computePosScreenLayout(in);
+    QCOMPARE(m->size(), twipsToPixels(l.form).size());
+    QCOMPARE(m->screenLayout().work, l.work);
+    QCOMPARE(m->orderEntry()->geometry(), twipsToPixels(l.work));
+    QCOMPARE(m->functionPanel()->geometry(), twipsToPixels(l.work));
+    QCOMPARE(m->pbAdminErr()->geometry(), twipsToPixels(l.pbAdminErr));
+    const QList<std::pair<QString, QRectF>> nav = {
+        {"btnPic1", l.nav.btnPic1},     {"btnPic2", l.nav.btnPic2},     {"btnPic3", l.nav.btnPic3},
+        {"btnPic6", l.nav.btnPic6},     {"btnPic5", l.nav.btnPic5},     {"btnPicExit", l.nav.btnPicExit},
+        {"btnOffice", l.nav.btnOffice}, {"btnLogoff", l.nav.btnLogoff}, {"btnConnect", l.nav.btnPic5}};
+    for (const auto& [name, rect] : nav)
+        QCOMPARE(m->navButton(name)->geometry(), twipsToPixels(rect));
+    QCOMPARE(m->txtTotal()->geometry(), twipsToPixels(l.nav.txtTotal));
+    // Everything lies on the screen.
+    const QRect onScreen(QPoint(0, 0), screen);
+    for (QWidget* w : {static_cast<QWidget*>(m->orderEntry()), static_cast<QWidget*>(m->functionPanel()),
+                       m->frameM1(), m->pbAdminErr()})
+        QVERIFY2(onScreen.contains(w->geometry()), qPrintable(w->objectName()));
+}
+
+void TestPosScreen::table5ThreeArticlesBillAndLogOff() {
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+
+    // Table 5 from the plan opens the food screen of a new table order.
+    TischLabel* table5 = m->tablePlan()->tischLabel(4);
+    QVERIFY(table5 && table5->isVisible());
+    QTest::mouseClick(table5, Qt::LeftButton);
+    QCOMPARE(m->intTischNr, 5);
+    QCOMPARE(m->lngBonNr, 5);
+    QCOMPARE(m->intOrderMode, 1);
+    QVERIFY(m->orderEntry()->isVisible());
+    QVERIFY(!m->frameM1()->isVisible());
+    QVERIFY(m->lblTisch()->text().contains(QLatin1Char('5')));
+
+    // A soup and a schnitzel by their keys, a beer by PLU.
+    OrderEntryPanel* e = m->orderEntry();
+    auto touch = [](const QList<TouchButton*>& keys, const QString& caption) {
+        TouchButton* k = keyWithCaption(keys, caption);
+        QVERIFY2(k, qPrintable(caption));
+        QTest::mouseClick(k, Qt::LeftButton);
+    };
+    touch(e->categoryKeys(), QStringLiteral("Vorspeisen"));
+    touch(e->articleKeys(), QStringLiteral("Tagessuppe"));
+    QTest::mouseClick(e->button(QStringLiteral("cmdBack")), Qt::LeftButton);
+    touch(e->categoryKeys(), QStringLiteral("Hauptgerichte"));
+    touch(e->articleKeys(), QStringLiteral("Wiener Schnitzel mit Pommes frites"));
+    e->button(QStringLiteral("cmdPLU"))->click();
+    for (const QChar d : QStringLiteral("2201"))
+        e->button(QStringLiteral("cmd10key_%1").arg(QStringLiteral("7894561230").indexOf(d)))->click();
+    e->button(QStringLiteral("cmdPLUDone"))->click();
+
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 3);
+    QCOMPARE(m->txtTotal()->text(), QStringLiteral("47,00"));
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5 AND tpKellnerID = '1815'"), 3);
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5 AND TischNr = 5 AND aktive = 1"), 1);
+    QVERIFY(!m->strHiddenTempProd.isEmpty()); // the last line is selected on the screen too
+
+    // "Rechnung" hands the order to the payment dialog and waits for it.
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic6")), Qt::LeftButton);
+    QCOMPARE(m->intSplittMode, 1);
+    QWidget* payment = visibleWindow(poswindows::PaymentDialog);
+    QVERIFY(payment);
+    QVERIFY(!m->isEnabled());
+    payment->close();
+    QVERIFY(m->isEnabled());
+
+    // Log-off returns to the login; the order stays on the table.
+    QTest::mouseClick(m->navButton(QStringLiteral("btnLogoff")), Qt::LeftButton);
+    QVERIFY(!m->isVisible());
+    QVERIFY(login->isVisible());
+    QVERIFY(login->txtPass()->text().isEmpty());
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5"), 3);
+
+    // The next operator starts on the table plan, without the last order.
+    loginByTouch(login, QStringLiteral("kasse"));
+    QCOMPARE(frmMain::instance(), m);
+    QVERIFY(m->frameM1()->isVisible());
+    QCOMPARE(m->lngBonNr, 0);
+    m->btnPic2_Click();
+    QVERIFY(!m->orderEntry()->isVisible());
 }
 
 QTEST_MAIN(TestPosScreen)
