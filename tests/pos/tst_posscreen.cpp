@@ -41,6 +41,9 @@ private slots:
     void screenLayoutFollowsTheCalculator_data();
     void screenLayoutFollowsTheCalculator();
     void table5ThreeArticlesBillAndLogOff();
+    void cancellationThroughTheGateFreesTheTable();
+    void newOrderFromThePlan_data();
+    void newOrderFromThePlan();
     void orderKeysRunTheRegisteredAction_data();
     void orderKeysRunTheRegisteredAction();
 
@@ -50,6 +53,26 @@ private:
     void loginByTouch(Login* login, const QString& lettersOnPad);
     std::unique_ptr<TestDatabase> m_db;
 };
+
+namespace {
+
+QWidget* visibleWindow(const QString& name) {
+    QWidget* w = findTopLevelWindow(name);
+    return w && w->isVisible() ? w : nullptr;
+}
+
+qint64 countRows(const QString& sql) {
+    QSqlQuery q(objConn());
+    return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+TouchButton* keyWithCaption(const QList<TouchButton*>& keys, const QString& caption) {
+    for (TouchButton* k : keys)
+        if (k->isVisible() && k->text() == caption) return k;
+    return nullptr;
+}
+
+} // namespace
 
 void TestPosScreen::init() {
     m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
@@ -235,6 +258,75 @@ void TestPosScreen::waiterLockLogsOffByCode() {
     QVERIFY(login->isVisible());
 }
 
+void TestPosScreen::cancellationThroughTheGateFreesTheTable() {
+    // Kasse may cancel at once (right 10); Anna may not.
+    QSqlQuery grant(objConn());
+    QVERIFY(grant.exec(QStringLiteral("UPDATE tbl_personal SET UserSetting10 = 1 WHERE PersonalID = 19")));
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    OrderEntryPanel* e = m->orderEntry();
+    TouchButton* category = keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen"));
+    QVERIFY(category);
+    category->click();
+    TouchButton* soup = keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe"));
+    QVERIFY(soup);
+    soup->click();
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5"), 1);
+
+    e->LvWare_ItemClick(1);
+    e->button(QStringLiteral("cmdArtDelete"))->click();
+    QVERIFY(m->pbAdminErr()->isVisible());
+    QCOMPARE(m->strAdminAction(), QStringLiteral("9"));
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+
+    QTest::keyClicks(m->txtAdminPass(), QStringLiteral("kasse"));
+    QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("cmdAdminAbmelden")), Qt::LeftButton);
+    QVERIFY(!m->pbAdminErr()->isVisible());
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 0);
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5"), 0);
+    // The last line gone, the table is free again.
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5"), 0);
+}
+
+void TestPosScreen::newOrderFromThePlan_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("orderMode");
+    QTest::addColumn<int>("prodMode");
+    QTest::addColumn<QString>("caption"); // text of the language file
+    QTest::newRow("counter order: drinks screen") << "cmdOrderTheke" << 2 << 2 << "0566";
+    QTest::newRow("takeaway order: food screen") << "cmdOrderAusserHaus" << 3 << 1 << "0491";
+}
+
+void TestPosScreen::newOrderFromThePlan() {
+    QFETCH(QString, key);
+    QFETCH(int, orderMode);
+    QFETCH(int, prodMode);
+    QFETCH(QString, caption);
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    QAbstractButton* b = m->tablePlan()->findChild<QAbstractButton*>(key);
+    QVERIFY(b);
+    b->click();
+    QCOMPARE(m->intOrderMode, orderMode);
+    QCOMPARE(m->intProdMode, prodMode);
+    QVERIFY(m->lngBonNr > 0);
+    QCOMPARE(m->intTischNr, m->lngBonNr);
+    QVERIFY(m->orderEntry()->isVisible());
+    QCOMPARE(m->lblTisch()->text(), getLangText(caption));
+    // The first number of its kind on terminal 1 (121, 131), and its row.
+    QCOMPARE(m->lngBonNr, orderNumber(1, orderMode, 1));
+    QCOMPARE(countRows(QStringLiteral("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = %1").arg(m->lngBonNr)),
+             1);
+}
+
 void TestPosScreen::orderKeysRunTheRegisteredAction_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("button");
@@ -273,26 +365,6 @@ void TestPosScreen::orderKeysRunTheRegisteredAction() {
         QVERIFY(!findTopLevelWindow(poswindows::PaymentDialog));
     }
 }
-
-namespace {
-
-QWidget* visibleWindow(const QString& name) {
-    QWidget* w = findTopLevelWindow(name);
-    return w && w->isVisible() ? w : nullptr;
-}
-
-qint64 countRows(const QString& sql) {
-    QSqlQuery q(objConn());
-    return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
-}
-
-TouchButton* keyWithCaption(const QList<TouchButton*>& keys, const QString& caption) {
-    for (TouchButton* k : keys)
-        if (k->isVisible() && k->text() == caption) return k;
-    return nullptr;
-}
-
-} // namespace
 
 void TestPosScreen::loginOpensTheScreenOfTheStaffMember_data() {
     QTest::addColumn<QString>("password");
@@ -453,6 +525,17 @@ void TestPosScreen::table5ThreeArticlesBillAndLogOff() {
     QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5 AND tpKellnerID = '1815'"), 3);
     QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5 AND TischNr = 5 AND aktive = 1"), 1);
     QVERIFY(!m->strHiddenTempProd.isEmpty()); // the last line is selected on the screen too
+
+    // Back to the plan and into table 5 again: the same order, its lines kept.
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+    QVERIFY(m->frameM1()->isVisible());
+    QVERIFY(!m->orderEntry()->isVisible());
+    QCOMPARE(m->lngBonNr, 0);
+    QVERIFY(m->txtTotal()->text().isEmpty());
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 3);
+    QCOMPARE(m->txtTotal()->text(), QStringLiteral("47,00"));
 
     // "Rechnung" hands the order to the payment dialog and waits for it.
     QTest::mouseClick(m->navButton(QStringLiteral("btnPic6")), Qt::LeftButton);
