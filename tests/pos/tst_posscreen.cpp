@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "core/language.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/windowregistry.h"
@@ -36,6 +37,8 @@ private slots:
     void waiterLockLogsOffByCode();
     void loginOpensTheScreenOfTheStaffMember_data();
     void loginOpensTheScreenOfTheStaffMember();
+    void enterInThePasswordBoxLogsIn();
+    void unreachableDatabaseOpensTheSettings();
     void loginWithoutPasswordOrPastTheReloadLimit_data();
     void loginWithoutPasswordOrPastTheReloadLimit();
     void screenLayoutFollowsTheCalculator_data();
@@ -408,6 +411,36 @@ void TestPosScreen::loginOpensTheScreenOfTheStaffMember() {
     if (frmMain* m = frmMain::instance())
         QVERIFY2(m->lblBediener()->text().endsWith(password.at(0).toUpper() + password.mid(1)),
                  qPrintable(m->lblBediener()->text()));
+}
+
+void TestPosScreen::enterInThePasswordBoxLogsIn() {
+    Login* login = Login::create();
+    login->show();
+    login->txtPass()->setFocus();
+    QTest::keyClicks(login->txtPass(), QStringLiteral("anna"));
+    QTest::keyClick(login->txtPass(), Qt::Key_Return);
+    QVERIFY(frmMain::instance());
+    QCOMPARE(strKellnerID, QStringLiteral("1815"));
+}
+
+void TestPosScreen::unreachableDatabaseOpensTheSettings() {
+    registerProgramWindow(programwindows::DatabaseSettings, [](QWidget*) -> QWidget* {
+        auto* w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    });
+    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPath"), QStringLiteral("data\\fehlt.mdb"));
+    MsgBoxAnswerer answers({1});
+    Login* login = Login::create();
+    unregisterProgramWindow(programwindows::DatabaseSettings);
+    QVERIFY(login->isUnloaded());
+    login->show();
+    QVERIFY(!login->isVisible());
+    QVERIFY(visibleWindow(programwindows::DatabaseSettings));
+    QCOMPARE(answers.calls().size(), 1);
+    QVERIFY(answers.calls().first().prompt.contains(getLangText(QStringLiteral("0101"))));
+    QCOMPARE(answers.calls().first().title, getLangText(QStringLiteral("0099")));
+    QVERIFY(!frmMain::instance());
 }
 
 void TestPosScreen::loginWithoutPasswordOrPastTheReloadLimit_data() {
