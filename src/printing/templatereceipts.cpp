@@ -1,0 +1,83 @@
+#include "printing/templatereceipts.h"
+
+#include "core/convert.h"
+#include "core/journal.h"
+#include "core/lookups_staff.h"
+#include "core/settings.h"
+#include "printing/printercodes.h"
+#include "printing/printerslots.h"
+#include "printing/rawdocument.h"
+
+namespace {
+
+QString ltrimBlanks(const QString& s) {
+    int i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+bool isReceiptSlot(int slot) {
+    return slot >= 1 && slot <= 3;
+}
+
+QString staffNameOf(const QString& operatorId) {
+    return getPersonalName(operatorId.trimmed().toLongLong(), 0, 1);
+}
+
+} // namespace
+
+QString fillEinAusTemplate(const QString& templ, const EinAusBonValues& v, const QString& staffName,
+                           const QString& currency) {
+    const double shown = v.withdrawal != 0 ? -v.amount : v.amount;
+    QString t = templ;
+    t.replace(QStringLiteral("[PersonalName]"), staffName);
+    t.replace(QStringLiteral("[EinAusSum]"), formatAmount(shown));
+    t.replace(QStringLiteral("[EinAusMwst]"), QString::number(v.taxRate));
+    t.replace(QStringLiteral("[EinAusBetreff]"), v.subject);
+    t.replace(QStringLiteral("[BelegNr]"), v.belegNr);
+    t.replace(QStringLiteral("[Datum]"), formatDateText(v.at.date()));
+    t.replace(QStringLiteral("[Zeit]"), v.at.toString(QStringLiteral("HH:mm:ss")));
+    t.replace(QStringLiteral("[Waerung]"), currency);
+    return t;
+}
+
+QByteArray einAusBonBytes(const EinAusBonValues& v) {
+    const int slotNumber = readRoutingSlot(QStringLiteral("RechnungPrint"));
+    if (!isReceiptSlot(slotNumber)) return {};
+    const PrinterSlotSettings slot = readPrinterSlot(slotNumber);
+    const QString currency = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("Currency"));
+    const QString key = v.withdrawal != 0 ? QStringLiteral("AusgabeFile") : QStringLiteral("EingabeFile");
+    const auto header = readTextFile(QStringLiteral("data/allbeleg_header.ini"));
+    const auto templ = readTextFile(readSetting(QStringLiteral("GLOBAL"), key));
+    const QString filled =
+        templ ? fillEinAusTemplate(*templ, v, staffNameOf(v.operatorId), currency) : QString();
+
+    RawDocument doc;
+    doc.codes(slot.init);
+    doc.bytes(printseq::selectPrinter());
+    doc.logo(slot.logoTop, slot.logoTopMode);
+    doc.bytes(printseq::align(0));
+    doc.bytes(printseq::printMode() + char(8));
+    // A missing header or template prints nothing in its place.
+    if (header) doc.text(ltrimBlanks(*header));
+    doc.bytes(printseq::lineFeed());
+    if (templ) doc.text(ltrimBlanks(filled));
+    doc.bytes(printseq::lineFeed());
+    doc.bytes(printseq::printModeNormal());
+    doc.bytes(printseq::feedLine());
+    doc.codes(slot.cutter);
+    return doc.data();
+}
+
+PrintResult printEinAusBon(const EinAusBonValues& v) {
+    const int slotNumber = readRoutingSlot(QStringLiteral("RechnungPrint"));
+    if (!isReceiptSlot(slotNumber))
+        return PrintResult::notConfigured(QStringLiteral("Kein Belegdrucker gewählt."));
+    const PrinterSlotSettings slot = readPrinterSlot(slotNumber);
+    const QByteArray bytes = einAusBonBytes(v);
+    pumpMessages();
+    if (!slot.hasPrinter())
+        return PrintResult::notConfigured(QStringLiteral("Kein Belegdrucker eingerichtet."));
+    return sendRawPrintJob(slot.printerName, bytes);
+}
