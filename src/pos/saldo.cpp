@@ -1,0 +1,420 @@
+#include "pos/saldo.h"
+
+#include "core/convert.h"
+#include "core/journal.h"
+#include "core/language.h"
+#include "core/lookups_orders.h"
+#include "core/settings.h"
+#include "pos/orderentry.h"
+#include "printing/printerslots.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+
+QString textOf(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString global(const QString& key, const QString& fallback) {
+    const QString v = readSetting(QStringLiteral("GLOBAL"), key);
+    return v.isEmpty() ? fallback : v;
+}
+
+// A copy key's slot; 0 for "0", empty, not a number or outside 1..5.
+int copySlot(const QString& key) {
+    const int slot = readSettingInt(QStringLiteral("DRUCKER"), key).value_or(0);
+    return slot >= 1 && slot <= 5 ? slot : 0;
+}
+
+QString slotName(int slot) {
+    switch (slot) {
+    case SlotBon:
+        return QStringLiteral("Bondrucker");
+    case SlotKueche:
+        return QStringLiteral("Küchendrucker");
+    case SlotTheke:
+        return QStringLiteral("Thekendrucker");
+    case SlotKueche2:
+        return QStringLiteral("Küchendrucker 2");
+    case SlotKueche3:
+        return QStringLiteral("Küchendrucker 3");
+    default:
+        return QStringLiteral("Drucker %1").arg(slot);
+    }
+}
+
+QList<std::pair<qint64, QString>> readIngredients(const QSqlDatabase& db, const QList<qint64>& ids) {
+    QList<std::pair<qint64, QString>> rows;
+    if (ids.isEmpty()) return rows;
+    QStringList marks;
+    for (int i = 0; i < ids.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT ID, Zutaten FROM tbl_zutaten WHERE ID IN (%1) ORDER BY ID")
+                       .arg(marks.join(QStringLiteral(", ")))))
+        return rows;
+    for (qint64 id : ids)
+        q.addBindValue(id);
+    if (!q.exec()) return rows;
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), textOf(q.value(1))});
+    return rows;
+}
+
+struct Line {
+    qint64 id = 0;
+    QString plu, name, zutaten, beilage, gang, tax, catId, hh;
+    double price = 0;
+    double vol = 0;
+    int mode = 0;
+    QString sent;
+};
+
+TicketList buildTicketList(const QSqlDatabase& db, const TicketListQuery& query, bool byGang) {
+    TicketList out;
+    QSqlQuery q(db);
+    const QString order =
+        byGang ? QStringLiteral("tpGang, tpSitzplatz, tpMode, tpProdName, tpProdPrice, tpZutaten, tpBeilage")
+               : QStringLiteral("tpSitzplatz, tpMode, tpProdName, tpProdPrice, tpZutaten, tpBeilage");
+    const QString filter =
+        query.flag == 0 ? QStringLiteral(" AND (tpBestellPrint IS NULL OR tpBestellPrint <> 1)") : QString();
+    double total = 0;
+    if (q.prepare(
+            QStringLiteral(
+                "SELECT ID, tpPLU, tpProdName, tpProdPrice, tpProdVol, tpProdTax, tpCatID, tpHHRabatt, "
+                "tpMode, tpBestellPrint, tpZutaten, tpBeilage, tpGang FROM tbl_temp WHERE tpBonID = ?") +
+            filter + QStringLiteral(" ORDER BY ") + order)) {
+        q.addBindValue(query.bonNr);
+        if (q.exec()) {
+            QList<Line> lines;
+            while (q.next()) {
+                Line l;
+                l.id = q.value(0).toLongLong();
+                l.plu = textOf(q.value(1));
+                l.name = textOf(q.value(2));
+                l.price = q.value(3).toDouble();
+                l.vol = q.value(4).toDouble();
+                l.tax = q.value(5).isNull() ? QString() : plainNumberText(q.value(5).toDouble());
+                l.catId = textOf(q.value(6));
+                l.hh = textOf(q.value(7));
+                l.mode = q.value(8).toInt();
+                l.sent = q.value(9).isNull() ? QStringLiteral("0") : QString::number(q.value(9).toInt());
+                l.zutaten = textOf(q.value(10));
+                l.beilage = textOf(q.value(11));
+                l.gang = textOf(q.value(12));
+                out.lines.append({l.id, l.mode});
+                lines.append(l);
+            }
+            auto same = [byGang](const Line& a, const Line& b) {
+                return a.name == b.name && a.price == b.price && a.zutaten == b.zutaten &&
+                       a.beilage == b.beilage && a.mode == b.mode && (!byGang || a.gang == b.gang);
+            };
+            auto writeGroup = [&](const Line& first, double quantity) {
+                TicketRow row(13);
+                row[0] = QString::number(first.id);
+                row[1] = first.plu;
+                if (byGang) {
+                    const auto course = parseNumber(first.gang);
+                    if (course && *course > 0) row[3] = first.gang.trimmed();
+                }
+                row[4] = first.name;
+                row[5] = plainNumberText(quantity);
+                row[6] = first.price == 0 ? QString() : formatAmount(quantity * first.price);
+                row[7] = first.tax;
+                row[8] = plainNumberText(first.price);
+                row[9] = first.catId;
+                row[10] = first.hh;
+                row[11] = QString::number(first.mode);
+                row[12] = first.sent;
+                out.rows.append(row);
+                auto subRow = [&](const QString& marker, const QString& text) {
+                    TicketRow sub(13);
+                    sub[1] = marker;
+                    sub[4] = text;
+                    sub[11] = row[11];
+                    sub[12] = row[12];
+                    out.rows.append(sub);
+                };
+                if (!first.zutaten.isEmpty()) {
+                    const auto ingredients = readIngredients(db, ingredientIds(first.zutaten));
+                    for (const QString& name : ingredientLineNames(first.zutaten, ingredients))
+                        subRow(QStringLiteral("ZT"), name);
+                }
+                if (!first.beilage.isEmpty())
+                    subRow(QStringLiteral("BL"), QStringLiteral("BL: ") + first.beilage);
+                total += quantity * first.price;
+            };
+            for (int i = 0; i < lines.size();) {
+                double quantity = lines[i].vol;
+                int j = i + 1;
+                while (j < lines.size() && same(lines[i], lines[j]))
+                    quantity += lines[j++].vol;
+                writeGroup(lines[i], quantity);
+                i = j;
+            }
+        }
+    }
+    if (query.kRabatt > 0) {
+        TicketRow row(13);
+        row[1] = QStringLiteral("KRT");
+        row[4] = query.discountText + (byGang ? QStringLiteral(" ") : QString()) +
+                 plainNumberText(query.kundenRabatt) + QLatin1Char('%');
+        row[6] = formatAmount(-(total * query.kundenRabatt / 100));
+        row[8] = QStringLiteral("1");
+        row[11] = QStringLiteral("1");
+        row[12] = QStringLiteral("1");
+        out.rows.append(row);
+    }
+    return out;
+}
+
+int countFlag(const QList<OrderListItem>& items, int mode, int flagColumn) {
+    const QString modeText = QString::number(mode);
+    int n = 0;
+    for (const OrderListItem& item : items)
+        if (item.col(wareCol::Mode) == modeText && item.col(flagColumn) == QLatin1String("0")) ++n;
+    return n;
+}
+
+bool markLines(const QSqlDatabase& db, const QString& column, const QList<qint64>& ids) {
+    if (ids.isEmpty()) return true;
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("UPDATE tbl_temp SET %1 = 1 WHERE ID = ?").arg(column))) return false;
+    bool ok = true;
+    for (qint64 id : ids) {
+        q.addBindValue(id);
+        ok = q.exec() && ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+TicketList buildTicketListByGang(const QSqlDatabase& db, const TicketListQuery& query) {
+    return buildTicketList(db, query, true);
+}
+
+TicketList buildTicketListBySitz(const QSqlDatabase& db, const TicketListQuery& query) {
+    return buildTicketList(db, query, false);
+}
+
+QList<BonLineRow> buildTalonList(const QList<OrderListItem>& items) {
+    QList<BonLineRow> rows;
+    for (const OrderListItem& item : items) {
+        // Column n of a talon row: position n of the talon layout.
+        BonLineRow row(17);
+        row[0] = item.col(wareCol::PLU);
+        row[1] = item.col(wareCol::Sitz);
+        row[2] = item.col(wareCol::Name);
+        row[3] = item.col(wareCol::Menge);
+        row[4] = item.col(wareCol::Preis);
+        row[5] = item.col(wareCol::Tax);
+        row[6] = item.col(wareCol::Betrag);
+        row[7] = item.col(wareCol::CatID);
+        row[8] = item.col(wareCol::HHRabatt);
+        row[9] = item.col(wareCol::Mode);
+        row[10] = item.col(wareCol::BestellPrint);
+        row[11] = item.col(wareCol::TalonPrint);
+        rows.append(row);
+    }
+    return rows;
+}
+
+int countUnsentLines(const QList<OrderListItem>& items, int mode) {
+    return countFlag(items, mode, wareCol::BestellPrint);
+}
+
+int countUntalonedLines(const QList<OrderListItem>& items, int mode) {
+    return countFlag(items, mode, wareCol::TalonPrint);
+}
+
+QString SaldoOutcome::message() const {
+    if (failures.isEmpty()) return QString();
+    return failures.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\nDiese Zeilen bleiben offen und werden beim nächsten Saldo gedruckt.");
+}
+
+void saldoPause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString nextTicketNumber() {
+    const auto last = parseNumber(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer")));
+    const qint64 n = last && *last >= 0 ? qint64(*last) : 0;
+    return QString::number(n + 1);
+}
+
+SaldoOutcome sendSaldo(const SaldoContext& ctx) {
+    SaldoOutcome out;
+    if (ctx.items.isEmpty()) {
+        out.empty = true;
+        return out;
+    }
+    if (ctx.kassenStatus == 2) {
+        if (ctx.hauptkasseOnline && ctx.sendToMainTill) ctx.sendToMainTill();
+        return out;
+    }
+    auto pause = [&](int ms) {
+        if (ctx.pause)
+            ctx.pause(ms);
+        else
+            saldoPause(ms);
+    };
+    const int gang = ctx.gangVisible;
+    // A print that did not reach its printer: the kind's lines stay unsent.
+    auto failed = [&](const PrintResult& r, int slot, const QString& what) {
+        if (!r.failed()) return false;
+        out.failures << QStringLiteral("%1 (Drucker %2) hat den %3 nicht gedruckt: %4")
+                            .arg(slotName(slot))
+                            .arg(slot)
+                            .arg(what, r.error);
+        return true;
+    };
+
+    bool kitchenPrinted = false, counterPrinted = false;
+    if (global(QStringLiteral("SaldoBon"), QStringLiteral("1")) == QLatin1String("1")) {
+        const bool combine =
+            global(QStringLiteral("CombineOrder"), QStringLiteral("1")) == QLatin1String("1");
+        QList<TicketRow> list;
+        QList<std::pair<qint64, int>> lines; // what this send may mark
+        if (combine) {
+            TicketListQuery query;
+            query.bonNr = ctx.bonNr;
+            query.flag = 0;
+            query.kRabatt = ctx.kRabatt;
+            query.kundenRabatt = ctx.kRabatt > 0 ? getTischKundenRabatt(ctx.bonNr) : 0;
+            query.discountText = getLangText(QStringLiteral("0513"));
+            const TicketList t =
+                gang == 1 ? buildTicketListByGang(ctx.db, query) : buildTicketListBySitz(ctx.db, query);
+            list = t.rows;
+            lines = t.lines;
+        } else {
+            for (const OrderListItem& item : ctx.items) {
+                list.append(item.cols.mid(0, 13));
+                bool ok = false;
+                const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
+                if (ok && item.col(wareCol::BestellPrint) == QLatin1String("0"))
+                    lines.append({id, item.col(wareCol::Mode).toInt()});
+            }
+        }
+        QSet<int> failedModes;
+        struct Kind {
+            int mode;
+            QString langCode, slotKey;
+            QStringList copyKeys;
+            QString* number;
+            bool* printed;
+            QString what;
+        };
+        const Kind kinds[] = {
+            {1,
+             QStringLiteral("0492"),
+             QStringLiteral("KuechenPrint"),
+             {QStringLiteral("CopyKuechenPrint"), QStringLiteral("CopyKuechenPrint2")},
+             &out.kitchenNumber,
+             &kitchenPrinted,
+             QStringLiteral("Küchenbon")},
+            {2,
+             QStringLiteral("0493"),
+             QStringLiteral("ThekePrint"),
+             {QStringLiteral("CopyThekePrint")},
+             &out.counterNumber,
+             &counterPrinted,
+             QStringLiteral("Thekenbon")},
+        };
+        for (const Kind& kind : kinds) {
+            if (countUnsentLines(ctx.items, kind.mode) < 1) continue;
+            const QString number = nextTicketNumber();
+            if (!combine) pause(1000);
+            const QString header = getLangText(kind.langCode) + QLatin1Char(' ') + number;
+            const int slot = readRoutingSlot(kind.slotKey);
+            const PrintResult r = ctx.printers.bestellBon(header, list, ctx.kellnerID, QString(), kind.mode,
+                                                          ctx.tableCaption, slot, gang);
+            if (failed(r, slot, kind.what)) failedModes.insert(kind.mode);
+            pumpMessages();
+            for (const QString& copyKey : kind.copyKeys) {
+                const int copy = copySlot(copyKey);
+                if (copy == 0) continue;
+                pause(1000);
+                const PrintResult c = ctx.printers.bestellBon(header, list, ctx.kellnerID, QString(),
+                                                              kind.mode, ctx.tableCaption, copy, gang);
+                failed(c, copy, kind.what + QStringLiteral(" (Kopie)"));
+                pumpMessages();
+                pause(1000);
+            }
+            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number);
+            *kind.number = number;
+            *kind.printed = true;
+        }
+        QList<qint64> ids;
+        for (const auto& [id, mode] : lines)
+            if (!failedModes.contains(mode)) ids.append(id);
+        markLines(ctx.db, QStringLiteral("tpBestellPrint"), ids);
+    }
+
+    if (global(QStringLiteral("SaldoTalon"), QStringLiteral("0")) == QLatin1String("1")) {
+        const QList<BonLineRow> talons = buildTalonList(ctx.items);
+        pumpMessages();
+        struct Kind {
+            int mode;
+            QString slotKey;
+            QStringList copyKeys;
+            QString ticket;
+            bool printed;
+        };
+        const Kind kinds[] = {
+            {1,
+             QStringLiteral("KuechenPrint"),
+             {QStringLiteral("CopyKuechenPrint"), QStringLiteral("CopyKuechenPrint2")},
+             out.kitchenNumber,
+             kitchenPrinted},
+            {2,
+             QStringLiteral("ThekePrint"),
+             {QStringLiteral("CopyThekePrint")},
+             out.counterNumber,
+             counterPrinted},
+        };
+        for (const Kind& kind : kinds) {
+            if (countUntalonedLines(ctx.items, kind.mode) < 1) continue;
+            const QString number = kind.printed ? kind.ticket : nextTicketNumber();
+            pause(1000);
+            const int slot = readRoutingSlot(kind.slotKey);
+            const PrintResult r =
+                ctx.printers.talon(number, talons, ctx.kellnerID, 1, kind.mode, ctx.tableCaption, slot);
+            const bool talonFailed = failed(r, slot, QStringLiteral("Talon"));
+            pumpMessages();
+            for (const QString& copyKey : kind.copyKeys) {
+                const int copy = copySlot(copyKey);
+                if (copy == 0) continue;
+                pause(1000);
+                failed(
+                    ctx.printers.talon(number, talons, ctx.kellnerID, 1, kind.mode, ctx.tableCaption, copy),
+                    copy, QStringLiteral("Talon (Kopie)"));
+                pumpMessages();
+                pause(1000);
+            }
+            if (!talonFailed) {
+                QList<qint64> ids;
+                const QString modeText = QString::number(kind.mode);
+                for (const OrderListItem& item : ctx.items) {
+                    bool ok = false;
+                    const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
+                    if (ok && item.col(wareCol::Mode) == modeText) ids.append(id);
+                }
+                markLines(ctx.db, QStringLiteral("tpBestellTalonPrint"), ids);
+            }
+            pumpMessages();
+            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number);
+        }
+    }
+
+    writeJournal(QStringLiteral("Saldo drücken: ") + ctx.tableCaption);
+    return out;
+}

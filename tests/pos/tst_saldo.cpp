@@ -1,0 +1,346 @@
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "orderentryfixture.h"
+#include "pos/saldo.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <QTcpServer>
+
+using namespace oefix;
+
+// "Saldo" on a fixture order of table 5 (order number 5): the ticket bytes
+// against golden files, the ticket numbers, the marking of the lines, a
+// printer that does not answer, and the merged ticket lists.
+class TestSaldo : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { releaseOrderDatabase(); }
+    void init();
+
+    void goldenTickets_data();
+    void goldenTickets();
+    void stornoSlip();
+    void numberingAcrossTwoSends();
+    void failedPrinterKeepsLinesUnsent();
+    void pausesLetTheScreenRun();
+    void mergedLists_data();
+    void mergedLists();
+};
+
+namespace {
+
+const QString kCaption = QStringLiteral("Tisch 5");
+
+struct Line {
+    QString name;
+    double price;
+    int vol;
+    int mode;
+    QString gang;
+    QString sitz;
+    QString zutaten;
+    QString beilage;
+    int printed;
+};
+
+} // namespace
+Q_DECLARE_METATYPE(Line)
+namespace {
+
+void addLine(const Line& l) {
+    exec(
+        "INSERT INTO tbl_temp (tpBonID, tpProdID, tpPLU, tpProdName, tpProdPrice, tpProdAltPrice, tpProdTax, "
+        "tpProdTax2, tpProdVol, tpDate, tpKellnerID, tpCatID, tpHHRabatt, tpMode, tpBestellMode, tpGang, "
+        "tpSitzplatz, tpZutaten, tpBeilage, tpBestellPrint, tpBestellTalonPrint) "
+        "VALUES (5, 1, 'P1', ?, ?, ?, 7.7, 2.5, ?, '2024-01-02 12:00:00', '181', 3, 0, ?, 1, ?, ?, ?, ?, ?, "
+        "0)",
+        {l.name, l.price, l.price, l.vol, l.mode, l.gang, l.sitz, l.zutaten, l.beilage, l.printed});
+}
+
+// Two soups and a schnitzel without onions in course 1, a dessert in course
+// 2, two beers and a water at the counter, and one soup already sent.
+void addFixtureOrder() {
+    exec("INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (12, 'Zwiebeln')");
+    addLine({"Suppe", 6.5, 1, 1, "1", "", "", "", 0});
+    addLine({"Suppe", 6.5, 1, 1, "1", "", "", "", 0});
+    addLine({"Schnitzel Wiener Art mit Pommes frites und Salat", 24.0, 1, 1, "1", "2", "12a", "Reis", 0});
+    addLine({"Dessert", 9.0, 1, 1, "2", "", "", "", 0});
+    addLine({"Bier", 5.0, 2, 2, "", "", "", "", 0});
+    addLine({"Wasser", 3.5, 1, 2, "", "", "", "", 0});
+    addLine({"Suppe", 6.5, 1, 1, "1", "", "", "", 1});
+}
+
+void setSettings(const QString& section, const QStringList& assignments) {
+    for (const QString& a : assignments) {
+        const qsizetype eq = a.indexOf('=');
+        writeSetting(section, a.left(eq), a.mid(eq + 1));
+    }
+}
+
+SaldoContext context(QList<int>* pauses = nullptr) {
+    SaldoContext ctx;
+    ctx.db = objConn();
+    ctx.bonNr = 5;
+    ctx.kellnerID = "181";
+    ctx.tableCaption = kCaption;
+    ctx.gangVisible = readSetting("GLOBAL", "GangVisible") == "0" ? 0 : 1;
+    ctx.items = readOrderList(objConn(), OrderListQuery{5, "181", 0, 0, "Kundenrabatt"})->items;
+    ctx.pause = [pauses](int ms) {
+        if (pauses) pauses->append(ms);
+    };
+    return ctx;
+}
+
+QString programFile(const QString& name) {
+    return programFolder() + "/data/" + name;
+}
+
+QByteArray readAndRemove(const QString& name) {
+    QFile f(programFile(name));
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray bytes = f.readAll();
+    f.close();
+    f.remove();
+    return bytes;
+}
+
+QString goldenPath(const QString& name) {
+    return sourceFolder() + "/tests/pos/golden/" + name;
+}
+
+// Compares with the golden file; KASSE_UPDATE_GOLDEN=1 writes it instead.
+void compareGolden(const QByteArray& bytes, const QString& golden) {
+    QFile f(goldenPath(golden));
+    if (qEnvironmentVariableIsSet("KASSE_UPDATE_GOLDEN")) {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(golden));
+    const QByteArray expected = f.readAll();
+    if (bytes != expected)
+        qWarning().noquote() << "got" << bytes.toHex(' ') << "\nexpected" << expected.toHex(' ');
+    QCOMPARE(bytes, expected);
+}
+
+qint64 sentCount(int mode) {
+    return count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5 AND tpMode = ? AND tpBestellPrint = 1",
+                 {mode});
+}
+
+// A local port where nothing listens.
+quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+void TestSaldo::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setTicketClock([] { return QDateTime(QDate(2024, 1, 2), QTime(12, 34)); });
+}
+
+void TestSaldo::init() {
+    ORDER_TEST_DATABASE(TestBackend::SQLite);
+    QVERIFY(ensureConfigFile());
+    setSettings("DRUCKER", {"KuechenPrint=2",
+                            "ThekePrint=3",
+                            "CopyKuechenPrint=0",
+                            "CopyKuechenPrint2=0",
+                            "CopyThekePrint=0",
+                            "KuechenPrinter=file:data/kueche.bin",
+                            "ThekePrinter=file:data/theke.bin",
+                            "KuechenPrinter2=file:data/kueche2.bin",
+                            "KPInitializes=(27)(64)",
+                            "KPCutter=(29)(86)(1)",
+                            "KPFont=(0)",
+                            "KPTitleFont=(16)",
+                            "KPLinefeed=(10)",
+                            "KPPaper=58",
+                            "KPLogoVorne=0",
+                            "TPInitializes=(27)(64)",
+                            "TPCutter=(29)(86)(66)(0)",
+                            "TPFont=(1)",
+                            "TPTitleFont=(48)",
+                            "TPLinefeed=(13)(10)",
+                            "TPPaper=76",
+                            "TPLogoVorne=1",
+                            "TPLogoModusVorne=0"});
+    setSettings("GLOBAL", {"SaldoBon=1", "SaldoTalon=0", "CombineOrder=1", "GangVisible=1", "Bonnummer=0",
+                           "SaldoPreis=0", "smCurrency=CHF", "BedienerName=0", "StandardTax=7,7"});
+    setSettings("BON", {"BonInhaltFont=0",
+                        "BonFormulaOne=(Menge)(3)(x)(Artikel)(23)()(Preis)(7)()(Summe)(8)()()()()",
+                        "BonFormulaMany=(Menge)(3)(x)(Artikel)(30)()()()()()()()()()()"
+                        "()()()(Preis)(12)()(Summe)(8)()()()()()()()"});
+    for (const char* f : {"kueche.bin", "theke.bin", "kueche2.bin"})
+        QFile::remove(programFile(f));
+}
+
+void TestSaldo::goldenTickets_data() {
+    QTest::addColumn<QStringList>("settings"); // GLOBAL keys
+    QTest::addColumn<QString>("printerFile");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("kitchen ticket by course") << QStringList() << "kueche.bin"
+                                              << "kitchen_ticket.bin";
+    QTest::newRow("counter ticket with prices") << QStringList{"SaldoPreis=1", "GangVisible=0"} << "theke.bin"
+                                                << "counter_ticket_prices.bin";
+    QTest::newRow("kitchen talons without a ticket")
+        << QStringList{"SaldoBon=0", "SaldoTalon=1"} << "kueche.bin"
+        << "talons.bin";
+}
+
+void TestSaldo::goldenTickets() {
+    QFETCH(QStringList, settings);
+    QFETCH(QString, printerFile);
+    QFETCH(QString, golden);
+    setSettings("GLOBAL", settings);
+    addFixtureOrder();
+    const SaldoOutcome out = sendSaldo(context());
+    QVERIFY2(out.failures.isEmpty(), qPrintable(out.message()));
+    compareGolden(readAndRemove(printerFile), golden);
+}
+
+void TestSaldo::stornoSlip() {
+    const PrintResult r = printArtikelStornoBon("Storno-Bestellung", "Schnitzel Wiener Art mit Pommes frites",
+                                                "1", "181", "", "", kCaption, 1);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    compareGolden(readAndRemove("kueche.bin"), "storno_slip.bin");
+    // A kind without a printer prints nothing and says so quietly.
+    QCOMPARE(printArtikelStornoBon("Storno-Bestellung", "Bier", "2", "181", "", "", kCaption, 4).status,
+             PrintResult::NotConfigured);
+}
+
+void TestSaldo::numberingAcrossTwoSends() {
+    addFixtureOrder();
+    SaldoOutcome first = sendSaldo(context());
+    QCOMPARE(first.kitchenNumber, QString("1"));
+    QCOMPARE(first.counterNumber, QString("2"));
+    QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QString("2"));
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5 AND tpBestellPrint = 0"), 0);
+    readAndRemove("kueche.bin");
+    readAndRemove("theke.bin");
+
+    // A dish booked afterwards goes out alone with the next number; the
+    // counter has nothing new and uses no number.
+    addLine({"Kaffee Creme", 4.5, 1, 1, "3", "", "", "", 0});
+    const SaldoOutcome second = sendSaldo(context());
+    QCOMPARE(second.kitchenNumber, QString("3"));
+    QCOMPARE(second.counterNumber, QString());
+    QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QString("3"));
+    const QByteArray kitchen = readAndRemove("kueche.bin");
+    QVERIFY(kitchen.contains("Nr. 3"));
+    QVERIFY(kitchen.contains("Kaffee Creme"));
+    QVERIFY(!kitchen.contains("Suppe"));
+    QVERIFY(readAndRemove("theke.bin").isEmpty());
+    QVERIFY(auditLines().contains("Saldo drücken: Tisch 5"));
+}
+
+void TestSaldo::failedPrinterKeepsLinesUnsent() {
+    addFixtureOrder();
+    const QString deadPrinter = QString("socket://127.0.0.1:%1").arg(closedPort());
+    setSettings("DRUCKER", {"KuechenPrinter=" + deadPrinter, "PrinterTimeout=500"});
+    const SaldoOutcome failed = sendSaldo(context());
+    QCOMPARE(failed.failures.size(), 1);
+    QVERIFY2(failed.message().contains("Küchendrucker (Drucker 2)"), qPrintable(failed.message()));
+    QVERIFY(failed.message().contains("nächsten Saldo"));
+    QCOMPARE(sentCount(1), 1); // only the soup sent before
+    QCOMPARE(sentCount(2), 2); // the counter ticket went out
+    QCOMPARE(failed.kitchenNumber, QString("1"));
+    QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QString("2"));
+    QVERIFY(!readAndRemove("theke.bin").isEmpty());
+
+    // The printer is back: the next Saldo prints the kitchen lines only.
+    setSettings("DRUCKER", {"KuechenPrinter=file:data/kueche.bin"});
+    const SaldoOutcome again = sendSaldo(context());
+    QVERIFY(again.failures.isEmpty());
+    QCOMPARE(again.kitchenNumber, QString("3"));
+    QCOMPARE(again.counterNumber, QString());
+    const QByteArray kitchen = readAndRemove("kueche.bin");
+    QVERIFY(kitchen.contains(" 2 x Suppe"));
+    QVERIFY(kitchen.contains("Dessert"));
+    QVERIFY(readAndRemove("theke.bin").isEmpty());
+    QCOMPARE(sentCount(1), 5);
+}
+
+void TestSaldo::pausesLetTheScreenRun() {
+    addFixtureOrder();
+    setSettings("DRUCKER", {"CopyKuechenPrint=4"});
+    QList<int> pauses;
+    SaldoContext ctx = context(&pauses);
+    sendSaldo(ctx);
+    QCOMPARE(pauses, (QList<int>{1000, 1000})); // around the copy of the kitchen ticket
+    QCOMPARE(readAndRemove("kueche2.bin").size(), readAndRemove("kueche.bin").size());
+
+    // The real pause runs the screen's timers while it waits.
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    saldoPause(50);
+    QVERIFY(ticks > 0);
+}
+
+void TestSaldo::mergedLists_data() {
+    QTest::addColumn<bool>("byGang");
+    QTest::addColumn<QList<Line>>("lines");
+    QTest::addColumn<QStringList>("rows"); // "name|quantity|total|course|mode"
+    QTest::newRow("same article twice merges")
+        << false << QList<Line>{{"A", 3.5, 1, 1, "", "1", "", "", 0}, {"A", 3.5, 1, 1, "", "1", "", "", 0}}
+        << QStringList{"A|2|7,00||1"};
+    QTest::newRow("another price stays apart, cheaper first")
+        << false << QList<Line>{{"A", 3.5, 1, 1, "", "1", "", "", 0}, {"A", 3.0, 1, 1, "", "1", "", "", 0}}
+        << QStringList{"A|1|3,00||1", "A|1|3,50||1"};
+    QTest::newRow("kitchen and counter lines never merge")
+        << false
+        << QList<Line>{{"Wasser", 3.5, 1, 1, "", "", "", "", 0}, {"Wasser", 3.5, 1, 2, "", "", "", "", 0}}
+        << QStringList{"Wasser|1|3,50||1", "Wasser|1|3,50||2"};
+    QTest::newRow("courses stay apart, non-numeric course empty")
+        << true
+        << QList<Line>{{"A", 2, 1, 1, "2", "", "", "", 0},
+                       {"A", 2, 1, 1, "1", "", "", "", 0},
+                       {"B", 0, 1, 1, "x", "", "", "", 0}}
+        << QStringList{"A|1|2,00|1|1", "A|1|2,00|2|1", "B|1|||1"};
+    QTest::newRow("seats merge only as neighbours")
+        << false
+        << QList<Line>{{"A", 1, 1, 1, "", "1", "", "", 0},
+                       {"B", 1, 1, 1, "", "1", "", "", 0},
+                       {"A", 1, 1, 1, "", "2", "", "", 0}}
+        << QStringList{"A|1|1,00||1", "B|1|1,00||1", "A|1|1,00||1"};
+    QTest::newRow("ingredients and side dish follow their line")
+        << false
+        << QList<Line>{{"A", 1, 1, 1, "", "", "15b,12a", "Reis", 0}, {"C", 1, 1, 1, "", "", "", "", 1}}
+        << QStringList{"A|1|1,00||1", "ohne Zwiebeln|||", "extra Käse|||", "BL: Reis|||"};
+}
+
+void TestSaldo::mergedLists() {
+    QFETCH(bool, byGang);
+    QFETCH(QList<Line>, lines);
+    QFETCH(QStringList, rows);
+    exec("INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (12, 'Zwiebeln')");
+    exec("INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (15, 'Käse')");
+    for (const Line& l : lines)
+        addLine(l);
+    TicketListQuery query;
+    query.bonNr = 5;
+    const TicketList list =
+        byGang ? buildTicketListByGang(objConn(), query) : buildTicketListBySitz(objConn(), query);
+    QStringList got;
+    for (const TicketRow& r : list.rows) {
+        QStringList parts{r[4], r[5], r[6], r[3]};
+        if (r[1] != "ZT" && r[1] != "BL") parts << r[11];
+        got << parts.join('|');
+    }
+    QCOMPARE(got, rows);
+}
+
+QTEST_MAIN(TestSaldo)
+#include "tst_saldo.moc"
