@@ -1,6 +1,7 @@
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/programfolder.h"
+#include "core/programstate.h"
 #include "core/settings.h"
 #include "orderentryfixture.h"
 #include "pos/saldo.h"
@@ -146,6 +147,7 @@ quint16 closedPort() {
 
 void TestSaldo::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    strLanguage = "german";
     setTicketClock([] { return QDateTime(QDate(2024, 1, 2), QTime(12, 34)); });
 }
 
@@ -278,7 +280,11 @@ void TestSaldo::pausesLetTheScreenRun() {
     SaldoContext ctx = context(&pauses);
     sendSaldo(ctx);
     QCOMPARE(pauses, (QList<int>{1000, 1000})); // around the copy of the kitchen ticket
-    QCOMPARE(readAndRemove("kueche2.bin").size(), readAndRemove("kueche.bin").size());
+    // The copy goes to the second kitchen printer with its own command set.
+    const QByteArray copy = readAndRemove("kueche2.bin");
+    QVERIFY(copy.contains("chenbon Nr. 1"));
+    QVERIFY(copy.contains(" 2 x Suppe"));
+    QVERIFY(readAndRemove("kueche.bin").contains("chenbon Nr. 1"));
 
     // The real pause runs the screen's timers while it waits.
     int ticks = 0;
