@@ -1,0 +1,12 @@
+#pragma once
+
+class frmMain;
+
+// The "Saldo" key of the POS screen: the order-terminal guard, the send of
+// the order on screen (saldo.h), a message naming every printer that failed,
+// then the screen leaves the order for the start screen or the login.
+void cmdSaldo_Click(frmMain& screen);
+
+// Hooks cmdSaldo_Click to the key (the program does it at start; a test
+// that builds its own screen calls it).
+void registerSaldoAction();

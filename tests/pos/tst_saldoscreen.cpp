@@ -1,0 +1,129 @@
+#include "core/msgbox.h"
+#include "core/programfolder.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "dbfixture.h"
+#include "pos/frmmain.h"
+#include "pos/login.h"
+#include "pos/orderentrypanel.h"
+#include "pos/posstate.h"
+#include "pos/saldoaction.h"
+#include "pos/touchbutton.h"
+#include "printing/ordertickets.h"
+#include "stafffixture.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QtTest>
+
+// The POS screen offscreen: a waiter books on table 5 and presses "Saldo";
+// the kitchen and counter printers (file: printers) get the tickets.
+class TestSaldoScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void bookAndPressSaldo();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+namespace {
+
+QByteArray takeFile(const QString& name) {
+    QFile f(programFolder() + "/data/" + name);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray bytes = f.readAll();
+    f.close();
+    f.remove();
+    return bytes;
+}
+
+void compareGolden(const QByteArray& bytes, const QString& golden) {
+    QFile f(sourceFolder() + "/tests/pos/golden/" + golden);
+    if (qEnvironmentVariableIsSet("KASSE_UPDATE_GOLDEN")) {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(golden));
+    QCOMPARE(bytes, f.readAll());
+}
+
+} // namespace
+
+void TestSaldoScreen::init() {
+    m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
+    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+    const QString error = writeTestStaff();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setTicketClock([] { return QDateTime(QDate(2024, 1, 2), QTime(12, 34)); });
+    strLanguage = QStringLiteral("german");
+    intKassenID = 1;
+    intKassenStatus = 0;
+    intKassenBtnFont = 14;
+    intKassenTextFont = 14;
+    intKassenFormFont = 12;
+    varBackground = QStringLiteral("12632256");
+    applyColorScheme(1);
+    writeSetting("GLOBAL", "Status", "0");
+    writeSetting("GLOBAL", "Bonnummer", "0");
+    writeSetting("GLOBAL", "BedienerName", "1");
+    writeSetting("DRUCKER", "KuechenPrint", "2");
+    writeSetting("DRUCKER", "ThekePrint", "3");
+    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    writeSetting("DRUCKER", "ThekePrinter", "file:data/theke.bin");
+    registerSaldoAction();
+}
+
+void TestSaldoScreen::cleanup() {
+    if (frmMain* m = frmMain::instance()) m->close();
+    delete Login::instance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    strPass.clear();
+    strKellnerID.clear();
+    intMainHidden = 0;
+    setTicketClock({});
+    m_db.reset();
+}
+
+void TestSaldoScreen::bookAndPressSaldo() {
+    Login* login = Login::create();
+    login->show();
+    login->txtPass()->setText(QStringLiteral("anna"));
+    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
+    frmMain* m = frmMain::instance();
+    QVERIFY(m && m->isVisible());
+
+    m->selectTisch(5);
+    QVERIFY(m->orderPanel()->isVisible());
+    m->orderEntry()->bookArtikel(QStringLiteral("1"), 0); // Tagessuppe
+    m->orderEntry()->bookArtikel(QStringLiteral("1"), 0);
+    m->btnPic3_Click();                                   // the drinks go to the counter
+    m->orderEntry()->bookArtikel(QStringLiteral("8"), 0); // Mineralwasser 5dl
+    QCOMPARE(m->orderEntry()->orderList().items.size(), 3);
+
+    auto* saldo = m->orderEntry()->button(QStringLiteral("cmdSaldo"));
+    QVERIFY(saldo);
+    saldo->click();
+
+    // The order is left for the table plan; the lines are sent.
+    QCOMPARE(m->lngBonNr, 0);
+    QVERIFY(m->frameM1()->isVisible());
+    QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QStringLiteral("2"));
+    compareGolden(takeFile("kueche.bin"), "screen_kitchen_ticket.bin");
+    compareGolden(takeFile("theke.bin"), "screen_counter_ticket.bin");
+
+    // A second press on the same table has nothing new to send.
+    m->selectTisch(5);
+    saldo->click();
+    QVERIFY(takeFile("kueche.bin").isEmpty());
+    QVERIFY(takeFile("theke.bin").isEmpty());
+    QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QStringLiteral("2"));
+}
+
+QTEST_MAIN(TestSaldoScreen)
+#include "tst_saldoscreen.moc"
