@@ -1,0 +1,24 @@
+// The settings pages join the back office through its page table: each page
+// gives its code a factory.  The program links every library whole, so this
+// runs before main().
+
+#include "settings/settingspages.h"
+
+#include "backoffice/officepages.h"
+#include "settings/of_frmHardware.h"
+#include "settings/of_frmSettFunktion.h"
+#include "settings/of_frmSettTax.h"
+
+void registerSettingsPages() {
+    setOfficePageFactory(OfficePage::Hardware,
+                         [](OfficeHost& host, QWidget* parent) { return new of_frmHardware(&host, parent); });
+    setOfficePageFactory(OfficePage::FunctionSettings, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmSettFunktion(&host, parent);
+    });
+    setOfficePageFactory(OfficePage::TaxAndPayments,
+                         [](OfficeHost& host, QWidget* parent) { return new of_frmSettTax(&host, parent); });
+}
+
+namespace {
+const bool kSettingsPagesRegistered = (registerSettingsPages(), true);
+} // namespace
