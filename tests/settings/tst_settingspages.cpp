@@ -1,4 +1,5 @@
 #include "backoffice/officehost.h"
+#include "billing/paymentsession.h"
 #include "backoffice/officepages.h"
 #include "core/database.h"
 #include "core/defaults.h"
@@ -83,11 +84,11 @@ QStringList journal() {
     return lines;
 }
 
-// What the payment dialog offers besides cash: the active methods by name.
+// What the payment dialog offers: its own lookup of the methods.
 QStringList offeredMethods() {
     QStringList names;
-    for (const PaymentMethodRow& m : readPaymentMethods(objConn()))
-        if (m.aktiv == 1) names << m.name;
+    for (const PaymentMethod& m : loadPaymentMethods(objConn()))
+        names << m.name;
     return names;
 }
 
