@@ -16,19 +16,7 @@ namespace articles {
 
 namespace {
 
-bool run(QSqlQuery& q, const QString& statement, const QVariantList& values, QString* error) {
-    if (!q.prepare(statement)) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    return true;
-}
+using sql::run;
 
 QString lastTwo(const QString& digits) {
     return (QStringLiteral("0") + digits).right(2);
@@ -186,7 +174,6 @@ bool updateArticle(const QSqlDatabase& db, const ArticleFields& f, const QString
 bool insertArticle(const QSqlDatabase& db, const ArticleFields& f, int catId, double price, double priceHH,
                    SaveResult& r) {
     QSqlDatabase conn = db;
-    const sql::Backend backend = sql::backend(db);
     const bool inTransaction = conn.transaction();
     auto fail = [&](const QString& text) {
         if (inTransaction) conn.rollback();
@@ -198,24 +185,18 @@ bool insertArticle(const QSqlDatabase& db, const ArticleFields& f, int catId, do
         sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM tbl_artikel WHERE CatID = ?"), {catId}, &text);
     if (!count.isValid()) return fail(text);
 
-    QString statement = QStringLiteral(
+    const QString statement = QStringLiteral(
         "INSERT INTO tbl_artikel (oID, PLU, ProdName, Price, PriceHH, ProdTax, ProdTaxID, ProdTax2, CatID, "
         "ProdColor, SortID, Beilage, bestand, TaxMode, aktiv_update, Checkprotocol) "
         "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?)");
-    if (backend == sql::Backend::PostgreSQL) statement += QStringLiteral(" RETURNING ID");
-    QSqlQuery q(db);
-    if (!run(q, statement,
-             {f.plu, f.name, price, priceHH, f.tax, f.taxId, f.tax2, catId, f.colour, count.toLongLong() + 1,
-              f.beilage ? 1 : 0, parseNumber(f.stock).value_or(0), articleStamp(f.name, price)},
-             &text))
-        return fail(text);
     QVariant id;
-    if (backend == sql::Backend::PostgreSQL) {
-        if (q.next()) id = q.value(0);
-    } else {
-        id = q.lastInsertId();
-    }
-    if (!id.isValid() || id.isNull()) {
+    if (!sql::insertRow(db, statement,
+                        {f.plu, f.name, price, priceHH, f.tax, f.taxId, f.tax2, catId, f.colour,
+                         count.toLongLong() + 1, f.beilage ? 1 : 0, parseNumber(f.stock).value_or(0),
+                         articleStamp(f.name, price)},
+                        &id, &text))
+        return fail(text);
+    if (!id.isValid()) {
         // A source that cannot tell: inside the transaction the newest row
         // with public id 0 is ours.
         id = sql::scalar(db, QStringLiteral("SELECT MAX(ID) FROM tbl_artikel WHERE oID = 0"), {}, &text);

@@ -216,6 +216,34 @@ bool exec(const QSqlDatabase& db, const QString& statement, const QVariantList& 
     return true;
 }
 
+bool run(QSqlQuery& q, const QString& statement, const QVariantList& values, QString* error) {
+    bool ok = q.prepare(statement);
+    if (ok) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok && error) *error = errorText(q.lastError());
+    return ok;
+}
+
+bool insertRow(const QSqlDatabase& db, const QString& insertStatement, const QVariantList& values,
+               QVariant* id, QString* error) {
+    const bool returning = backend(db) == Backend::PostgreSQL;
+    QSqlQuery q(db);
+    if (!run(q, returning ? insertStatement + QStringLiteral(" RETURNING ID") : insertStatement, values,
+             error))
+        return false;
+    QVariant value;
+    if (returning) {
+        if (q.next()) value = q.value(0);
+    } else {
+        value = q.lastInsertId();
+    }
+    if (id) *id = value.isNull() ? QVariant() : value;
+    return true;
+}
+
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
                 QString* error) {
     QSqlQuery q(db);

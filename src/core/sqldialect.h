@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class QSqlQuery;
+
 // The few places where the SQL of the embedded file (SQLite) and of a shared
 // server (PostgreSQL, or any ODBC source) differ.  Every statement of the
 // program is written in the common subset plus the helpers below; values are
@@ -114,6 +116,15 @@ private:
 // false with the database's error text in `error`.
 bool exec(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {},
           QString* error = nullptr, int* rowsAffected = nullptr);
+// The same on `q`, whose rows stay there to be read.
+bool run(QSqlQuery& q, const QString& statement, const QVariantList& values, QString* error = nullptr);
+// Inserts one row and gives its ID in `id`: from the insert itself (RETURNING
+// on PostgreSQL, the driver's last id elsewhere), so a row another terminal
+// inserts at the same moment is never taken for ours.  `id` stays invalid
+// when the source cannot tell; the caller then reads it inside its
+// transaction.
+bool insertRow(const QSqlDatabase& db, const QString& insertStatement, const QVariantList& values,
+               QVariant* id, QString* error = nullptr);
 // The first column of the first row; an invalid QVariant for no row or an
 // error (the error text in `error`).
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {},

@@ -12,19 +12,7 @@
 
 namespace {
 
-bool run(QSqlQuery& q, const QString& statement, const QVariantList& values, QString* error = nullptr) {
-    if (!q.prepare(statement)) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    return true;
-}
+using sql::run;
 
 std::optional<qint64> idOf(const QString& text) {
     bool ok = false;

@@ -11,24 +11,7 @@
 
 namespace {
 
-QString errorText(const QSqlQuery& q) {
-    const QSqlError e = q.lastError();
-    return e.nativeErrorCode().isEmpty() ? e.text() : e.nativeErrorCode() + QStringLiteral(" : ") + e.text();
-}
-
-bool run(QSqlQuery& q, const QString& statement, const QVariantList& values, QString* error) {
-    if (!q.prepare(statement)) {
-        if (error) *error = errorText(q);
-        return false;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error) *error = errorText(q);
-        return false;
-    }
-    return true;
-}
+using sql::run;
 
 QString textOf(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
@@ -235,7 +218,6 @@ QString displayLineText(const QString& name, int quantity, int lineVolume) {
 std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& line, bool activate,
                                      QString* error) {
     QSqlDatabase conn = db;
-    const sql::Backend backend = sql::backend(db);
     const bool inTransaction = conn.transaction();
     auto fail = [&](const QString& text) -> std::optional<qint64> {
         if (inTransaction) conn.rollback();
@@ -271,20 +253,12 @@ std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& lin
         marks.prepend(QStringLiteral("?, "));
         values.prepend(*line.prodID);
     }
-    QString statement = QStringLiteral("INSERT INTO tbl_temp (%1) VALUES (%2)").arg(columns, marks);
-    if (backend == sql::Backend::PostgreSQL) statement += QStringLiteral(" RETURNING ID");
+    const QString statement = QStringLiteral("INSERT INTO tbl_temp (%1) VALUES (%2)").arg(columns, marks);
 
-    QSqlQuery q(db);
     QString text;
-    if (!run(q, statement, values, &text)) return fail(text);
-    // The id of this very insert: another terminal may insert at the same time.
     QVariant id;
-    if (backend == sql::Backend::PostgreSQL) {
-        if (q.next()) id = q.value(0);
-    } else {
-        id = q.lastInsertId();
-    }
-    if (!id.isValid() || id.isNull()) {
+    if (!sql::insertRow(db, statement, values, &id, &text)) return fail(text);
+    if (!id.isValid()) {
         // A source that cannot tell: the newest row of this order and operator,
         // read inside the same transaction.
         QSqlQuery m(db);
