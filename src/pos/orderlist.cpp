@@ -43,6 +43,8 @@ OrderListItem subItem(const OrderListItem& line, const QString& code, const QStr
     return item;
 }
 
+} // namespace
+
 QList<std::pair<qint64, QString>> readIngredients(const QSqlDatabase& db, const QList<qint64>& ids) {
     QList<std::pair<qint64, QString>> rows;
     if (ids.isEmpty()) return rows;
@@ -60,8 +62,6 @@ QList<std::pair<qint64, QString>> readIngredients(const QSqlDatabase& db, const 
         rows.append({q.value(0).toLongLong(), textOf(q.value(1))});
     return rows;
 }
-
-} // namespace
 
 bool OrderListItem::isSubLine() const {
     return isCode(cols.value(wareCol::PLU));

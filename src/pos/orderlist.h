@@ -65,6 +65,8 @@ std::optional<OrderList> readOrderList(const QSqlDatabase& db, const OrderListQu
 QStringList ingredientLineNames(const QString& codes, const QList<std::pair<qint64, QString>>& ingredients);
 // The ingredient ids of a code list (the codes without their letters).
 QList<qint64> ingredientIds(const QString& codes);
+// The names of the ingredients `ids` (ID, name), in ID order.
+QList<std::pair<qint64, QString>> readIngredients(const QSqlDatabase& db, const QList<qint64>& ids);
 
 // The keys below the list after selecting an item.
 struct LineKeyState {

@@ -6,6 +6,7 @@
 #include "core/lookups_orders.h"
 #include "core/settings.h"
 #include "pos/orderentry.h"
+#include "pos/orderlist.h"
 #include "printing/printerslots.h"
 
 #include <QCoreApplication>
@@ -46,24 +47,6 @@ QString slotName(int slot) {
     default:
         return QStringLiteral("Drucker %1").arg(slot);
     }
-}
-
-QList<std::pair<qint64, QString>> readIngredients(const QSqlDatabase& db, const QList<qint64>& ids) {
-    QList<std::pair<qint64, QString>> rows;
-    if (ids.isEmpty()) return rows;
-    QStringList marks;
-    for (int i = 0; i < ids.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT ID, Zutaten FROM tbl_zutaten WHERE ID IN (%1) ORDER BY ID")
-                       .arg(marks.join(QStringLiteral(", ")))))
-        return rows;
-    for (qint64 id : ids)
-        q.addBindValue(id);
-    if (!q.exec()) return rows;
-    while (q.next())
-        rows.append({q.value(0).toLongLong(), textOf(q.value(1))});
-    return rows;
 }
 
 struct Line {
