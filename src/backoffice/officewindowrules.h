@@ -3,7 +3,7 @@
 #include <QSize>
 #include <optional>
 
-// Sizes of the back-office window.  The spec of the pages counts in twips
+// Sizes of the back-office window.  The page layouts count in twips
 // (15 twips = 1 pixel); the window works in pixels.
 constexpr int kTwipsPerPixel = 15;
 constexpr int twipsToPixels(double twips) {
