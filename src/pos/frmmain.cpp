@@ -649,39 +649,31 @@ QString orderCaption(const char* code, const char* builtIn) {
 
 void frmMain::startThekeOrder() {
     intOrderMode = CounterOrder;
-    const OpenedOrder order = newThekeOrder(tischContext());
-    intTischNr = order.bonNr;
-    lngBonNr = order.bonNr;
-    lngKundenID = 0;
-    dblKRabatt = 0;
-    m_lblTisch->setText(orderCaption("0566", "Tresenverkauf"));
-    pumpMessages();
-    if (order.bonNr == 0) {
-        // No free number (or the database failed): the order screens stay closed.
-        showTischplan();
-        return;
-    }
-    writeJournal(QStringLiteral("neue Bestellung: ") + m_lblTisch->text());
-    m_frameM2->populateWare();
-    btnPic3_Click();
+    if (startNewOrder(newThekeOrder(tischContext()).bonNr, orderCaption("0566", "Tresenverkauf")))
+        btnPic3_Click();
 }
 
 void frmMain::startAusserHausOrder() {
     intOrderMode = TakeawayOrder;
-    const OpenedOrder order = newAusserHausOrder(tischContext());
-    intTischNr = order.bonNr;
-    lngBonNr = order.bonNr;
+    if (startNewOrder(newAusserHausOrder(tischContext()).bonNr, orderCaption("0491", "außer Haus")))
+        btnPic2_Click();
+}
+
+bool frmMain::startNewOrder(qint64 bonNr, const QString& caption) {
+    intTischNr = bonNr;
+    lngBonNr = bonNr;
     lngKundenID = 0;
     dblKRabatt = 0;
-    m_lblTisch->setText(orderCaption("0491", "außer Haus"));
+    m_lblTisch->setText(caption);
     pumpMessages();
-    if (order.bonNr == 0) {
+    if (bonNr == 0) {
+        // No free number (or the database failed): the order screens stay closed.
         showTischplan();
-        return;
+        return false;
     }
     writeJournal(QStringLiteral("neue Bestellung: ") + m_lblTisch->text());
     m_frameM2->populateWare();
-    btnPic2_Click();
+    return true;
 }
 
 void frmMain::selectTisch(int tischNr) {

@@ -93,6 +93,9 @@ public:
     void showStartScreen();
     void startThekeOrder();
     void startAusserHausOrder();
+    // Takes the new counter or takeaway order into the screen; false when
+    // no number could be drawn (the table plan is shown again).
+    bool startNewOrder(qint64 bonNr, const QString& caption);
     // A touched table, and a touched badge of an open counter or takeaway order.
     void selectTisch(int tischNr);
     void reopenParkingOrder(int settMode, qint64 bonNr);
