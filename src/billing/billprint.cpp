@@ -24,6 +24,10 @@ void setReceiptCopyPause(int ms) {
     copyPauseMs = ms;
 }
 
+int receiptCopyPause() {
+    return copyPauseMs;
+}
+
 LineList receiptLinesOf(const QString& billId) {
     if (readSetting(QStringLiteral("GLOBAL"), QStringLiteral("CombineRechnung")) == QLatin1String("1"))
         return loadCombinedRechnung(billId);

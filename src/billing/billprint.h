@@ -33,3 +33,4 @@ QString billNotPrintedMessage(const QString& rechnungsnr, const PrintResult& res
 
 // The pauses around the copy (1 s each by default; tests set 0).
 void setReceiptCopyPause(int ms);
+int receiptCopyPause();

@@ -506,7 +506,12 @@ void frmOrderSplitt2::saveGuests() {
 }
 
 void frmOrderSplitt2::printTalons(int kind) {
-    Q_UNUSED(kind);
+    setEnabled(false);
+    setCursor(Qt::WaitCursor);
+    m_session.printTalons(kind);
+    unsetCursor();
+    setEnabled(true);
+    showGrid();
 }
 
 void frmOrderSplitt2::openCustomerDialog() {

@@ -223,7 +223,10 @@ public:
     // for it ("startmenu") is returned.
     QString leave();
 
-    // Separate tickets for the marked units of a kind (1 kitchen, 2 counter).
+    // Separate tickets for the marked units of a kind (1 kitchen, 2 counter):
+    // printed with ticket number "0" (an order terminal sends message "56"
+    // instead), then the units of that kind are flagged as having their
+    // talon.  The units stay marked and unpaid.
     TalonOutcome printTalons(int kind);
 
     // The bill message of an order terminal (type "6") for these lines.

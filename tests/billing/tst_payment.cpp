@@ -152,6 +152,8 @@ private slots:
     void guestCount();
     void orderTerminal_data();
     void orderTerminal();
+    void separateTickets_data();
+    void separateTickets();
 };
 
 // --- Change and tip --------------------------------------------------------------------
@@ -740,6 +742,62 @@ void TestPayment::orderTerminal() {
                  QStringList({"6",       ",4711", "5", "182", "0", "Bar", "20", "2", "0", "",  "1,5",
                               "Tisch 5", "0",     "5", "1",   "",  "1",   "0",  "1", "2", "2", "1"}));
     }
+}
+
+void TestPayment::separateTickets_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("kassenStatus");
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "till prints") << 0;
+        KASSE_BACKEND_ROW(b, "order terminal sends message 56") << 2;
+    }
+}
+
+// Two marked kitchen units and a marked counter unit: "Speisen - Talon" gives
+// two talons and flags the kitchen line; a second press prints nothing; the
+// counter unit keeps its flag; everything stays marked and unpaid.
+void TestPayment::separateTickets() {
+    QFETCH(TestBackend, backend);
+    QFETCH(int, kassenStatus);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    openTable(fx);
+    writeSetting("DRUCKER", "KuechenPrint", "2");
+    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    writeSetting("DRUCKER", "CopyKuechenPrint", "0");
+    setReceiptCopyPause(0);
+    strLanguage = "german";
+    const qint64 schnitzel = fx.addOrderLine(5, "0201", "Wiener Schnitzel", 32.0, 2, 7.7, 2.5);
+    const qint64 beer = fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
+    fx.exec("UPDATE tbl_temp SET tpMode = 2 WHERE ID = ?", {beer});
+    RecordingHandoff link;
+    setMainTillHandoff(&link);
+    PaymentContext ctx = tableContext(1);
+    ctx.order.kassenStatus = kassenStatus;
+    PaymentSession s(ctx);
+    QVERIFY(s.load());
+
+    const TalonOutcome first = s.printTalons(1);
+    QCOMPARE(first.units, 2);
+    const QByteArray printed = fx.folder().readFile("data/kueche.bin");
+    if (kassenStatus == 2) {
+        QCOMPARE(int(first.status), int(TalonStatus::SentToMainTill));
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(link.sent, QList<QStringList>({{"56", "5", "182", "Tisch 5", "1", "1"}}));
+    } else {
+        QCOMPARE(int(first.status), int(TalonStatus::Printed));
+        QCOMPARE(printed.count("Wiener Schnitzel"), 2);
+        QVERIFY(!printed.contains("Lagerbier"));
+        QVERIFY(link.sent.isEmpty());
+    }
+    setMainTillHandoff(nullptr);
+    QCOMPARE(fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt(), 1);
+    QCOMPARE(fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {beer}).toInt(), 0);
+
+    s.printTalons(1);
+    QCOMPARE(fx.folder().readFile("data/kueche.bin"), printed);
+    QCOMPARE(s.grid.markedCount(), 3);
+    QCOMPARE(fx.count("tbl_bestellungen"), 0);
+    QCOMPARE(fx.scalar("SELECT tpProdVol FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt(), 2);
 }
 
 QTEST_MAIN(TestPayment)
