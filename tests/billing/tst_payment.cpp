@@ -1,3 +1,4 @@
+#include "billing/billprint.h"
 #include "billing/paymentgrid.h"
 #include "billing/paymentsession.h"
 #include "billingfixture.h"
