@@ -37,8 +37,12 @@ TalonOutcome PaymentSession::printTalons(int kind) {
     for (int r = 0; r < grid.rowCount(); ++r)
         if (grid.isMarked(r) && grid.cell(r, paygrid::Mode) == kindText) rowsOfKind << r;
     if (rowsOfKind.isEmpty()) return out;
-    const LineList list = grid.collectTalonLines();
-    if (list.isEmpty()) return out;
+    const LineList lines = grid.collectTalonLines();
+    if (lines.isEmpty()) return out;
+    // The ticket printer reads its rows from column 1 on, without the row text.
+    QList<BonLineRow> list;
+    for (const LineRow& row : lines)
+        list << row.mid(1);
 
     if (ctx.order.kassenStatus == 2) {
         if (!mainTillHandoff()) {
@@ -76,7 +80,12 @@ TalonOutcome PaymentSession::printTalons(int kind) {
         q.addBindValue(id);
         q.addBindValue(kind);
         q.addBindValue(ctx.order.bonNr);
-        if (!q.exec()) break; // a database fault ends the run
+        // A database fault ends the run on a till; an order terminal goes on
+        // with the other units, as the main till prints from its own flags.
+        if (!q.exec()) {
+            if (ctx.order.kassenStatus == 2) continue;
+            break;
+        }
         grid.setCell(r, paygrid::TalonSent, QStringLiteral("1"));
         ++out.units;
     }

@@ -748,9 +748,11 @@ void TestPayment::orderTerminal() {
 void TestPayment::separateTickets_data() {
     QTest::addColumn<TestBackend>("backend");
     QTest::addColumn<int>("kassenStatus");
+    QTest::addColumn<QString>("copyRoute");
     for (TestBackend b : testBackends()) {
-        KASSE_BACKEND_ROW(b, "till prints") << 0;
-        KASSE_BACKEND_ROW(b, "order terminal sends message 56") << 2;
+        KASSE_BACKEND_ROW(b, "till prints") << 0 << "0";
+        KASSE_BACKEND_ROW(b, "till prints with a copy on route 2") << 0 << "2";
+        KASSE_BACKEND_ROW(b, "order terminal sends message 56") << 2 << "2";
     }
 }
 
@@ -760,11 +762,14 @@ void TestPayment::separateTickets_data() {
 void TestPayment::separateTickets() {
     QFETCH(TestBackend, backend);
     QFETCH(int, kassenStatus);
+    QFETCH(QString, copyRoute);
     KASSE_BILLING_FIXTURE(fx, backend);
     openTable(fx);
     writeSetting("DRUCKER", "KuechenPrint", "2");
     writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
-    writeSetting("DRUCKER", "CopyKuechenPrint", "0");
+    writeSetting("DRUCKER", "ThekePrint", "4");
+    writeSetting("DRUCKER", "KuechenPrinter2", "file:data/kopie.bin");
+    writeSetting("DRUCKER", "CopyKuechenPrint", copyRoute);
     setReceiptCopyPause(0);
     strLanguage = "german";
     const qint64 schnitzel = fx.addOrderLine(5, "0201", "Wiener Schnitzel", 32.0, 2, 7.7, 2.5);
@@ -780,25 +785,40 @@ void TestPayment::separateTickets() {
     const TalonOutcome first = s.printTalons(1);
     QCOMPARE(first.units, 2);
     const QByteArray printed = fx.folder().readFile("data/kueche.bin");
+    const QByteArray copy = fx.folder().readFile("data/kopie.bin");
     if (kassenStatus == 2) {
         QCOMPARE(int(first.status), int(TalonStatus::SentToMainTill));
         QVERIFY(printed.isEmpty());
+        QVERIFY(copy.isEmpty());
         QCOMPARE(link.sent, QList<QStringList>({{"56", "5", "182", "Tisch 5", "1", "1"}}));
     } else {
         QCOMPARE(int(first.status), int(TalonStatus::Printed));
         QCOMPARE(printed.count("Wiener Schnitzel"), 2);
         QVERIFY(!printed.contains("Lagerbier"));
+        QCOMPARE(copy, copyRoute == "2" ? printed : QByteArray());
         QVERIFY(link.sent.isEmpty());
     }
-    setMainTillHandoff(nullptr);
     QCOMPARE(fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt(), 1);
     QCOMPARE(fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {beer}).toInt(), 0);
 
+    // Again: the kitchen units have their talons, so the till prints nothing
+    // more (an order terminal passes the request on; the main till finds the
+    // flags set).
     s.printTalons(1);
+    setMainTillHandoff(nullptr);
     QCOMPARE(fx.folder().readFile("data/kueche.bin"), printed);
+    QCOMPARE(fx.folder().readFile("data/kopie.bin"), copy);
     QCOMPARE(s.grid.markedCount(), 3);
     QCOMPARE(fx.count("tbl_bestellungen"), 0);
     QCOMPARE(fx.scalar("SELECT tpProdVol FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt(), 2);
+
+    // The units with talons are settled as usual.
+    if (kassenStatus != 2) {
+        const SettleOutcome paid = s.settleButton(0);
+        QCOMPARE(int(paid.status), int(SettleStatus::Booked));
+        QVERIFY(paid.paidInFull);
+        QCOMPARE(fx.count("tbl_bestellungen"), 1);
+    }
 }
 
 QTEST_MAIN(TestPayment)
