@@ -161,28 +161,19 @@ bool of_frmPersonal::singleOperatorMode() const {
 
 void of_frmPersonal::loadPage() {
     translateForm(this, QStringLiteral("of_frmPersonal"));
-    setUpPersonalList();
-    populatePersonal();
-    populateRechte();
-    if (singleOperatorMode()) {
-        LvPersonal->setEnabled(false);
-        PersonalView(kAdministratorId);
-        txtHiddenPersonalID->setText(QStringLiteral("1"));
-        cmdPersonalNew->setEnabled(false);
-    } else {
-        txtPersonalName->clear();
-        txtPersonalLogin->clear();
-        txtPersonalPass->clear();
-        for (QComboBox* c : cmbPersonal)
-            c->setCurrentIndex(0);
-        chbOfficeStart->setChecked(false);
-        CheckOtherUser->setChecked(false);
-    }
-    cmdPersonalDelete->setEnabled(false);
+    showStartState(false);
     if (m_host) m_host->setStatusPanels(text("0322"), QStringLiteral(" "));
 }
 
 void of_frmPersonal::showPanel() {
+    showStartState(true);
+    pumpMessages();
+}
+
+// The list filled and no member chosen; in single-operator mode the
+// administrator is shown and the list locked.  The panel also unlocks the
+// list and forgets the member chosen before.
+void of_frmPersonal::showStartState(bool asPanel) {
     setUpPersonalList();
     populatePersonal();
     populateRechte();
@@ -192,19 +183,20 @@ void of_frmPersonal::showPanel() {
         txtHiddenPersonalID->setText(QStringLiteral("1"));
         cmdPersonalNew->setEnabled(false);
     } else {
-        LvPersonal->setEnabled(true);
-        cmdPersonalNew->setEnabled(true);
+        if (asPanel) {
+            LvPersonal->setEnabled(true);
+            cmdPersonalNew->setEnabled(true);
+            txtHiddenPersonalID->clear();
+        }
         txtPersonalName->clear();
         txtPersonalLogin->clear();
         txtPersonalPass->clear();
-        txtHiddenPersonalID->clear();
         for (QComboBox* c : cmbPersonal)
             c->setCurrentIndex(0);
         chbOfficeStart->setChecked(false);
         CheckOtherUser->setChecked(false);
     }
     cmdPersonalDelete->setEnabled(false);
-    pumpMessages();
 }
 
 void of_frmPersonal::setUpPersonalList() {

@@ -39,6 +39,7 @@ public:
     void populatePersonal();
     void populateRechte();
     void clearPersonalFields();
+    void showStartState(bool asPanel);
 
     // The panel runs this every time the administration area shows it.
     Q_INVOKABLE void showPanel();

@@ -11,6 +11,14 @@
 
 namespace {
 
+// Writes the line; the result says Booked with its id, or DatabaseError.
+bool storeLine(const OrderContext& ctx, const TempLine& line, bool activate, BookingResult& r) {
+    const std::optional<qint64> id = insertTempLine(ctx.db, line, activate, &r.error);
+    r.status = id ? BookingStatus::Booked : BookingStatus::DatabaseError;
+    if (id) r.lineId = *id;
+    return id.has_value();
+}
+
 using sql::run;
 
 QString textOf(const QVariant& v) {
@@ -110,13 +118,7 @@ BookingResult bookArticleRow(const OrderContext& ctx, const ArticleRow& a, doubl
     line.mode = mode;
     r.line = line;
 
-    const std::optional<qint64> id = insertTempLine(ctx.db, line, true, &r.error);
-    if (!id) {
-        r.status = BookingStatus::DatabaseError;
-        return r;
-    }
-    r.lineId = *id;
-    r.status = BookingStatus::Booked;
+    if (!storeLine(ctx, line, true, r)) return r;
     return r;
 }
 
@@ -473,13 +475,7 @@ BookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& e
     line.altPrice = *price;
     line.quantity = *qty;
     r.line = line;
-    const std::optional<qint64> id = insertTempLine(ctx.db, line, true, &r.error);
-    if (!id) {
-        r.status = BookingStatus::DatabaseError;
-        return r;
-    }
-    r.lineId = *id;
-    r.status = BookingStatus::Booked;
+    if (!storeLine(ctx, line, true, r)) return r;
     quantity.clear();
     // The price as typed; the quantity as the row keeps it.
     sendLine(ctx, line, r.lineId, entry.price.trimmed(), QString::number(line.quantity));
@@ -506,13 +502,7 @@ BookingResult bookFreeText(const OrderContext& ctx, const QString& text, Quantit
     line.name = text;
     line.quantity = 0;
     r.line = line;
-    const std::optional<qint64> id = insertTempLine(ctx.db, line, false, &r.error);
-    if (!id) {
-        r.status = BookingStatus::DatabaseError;
-        return r;
-    }
-    r.lineId = *id;
-    r.status = BookingStatus::Booked;
+    if (!storeLine(ctx, line, false, r)) return r;
     quantity.clear();
     sendLine(ctx, line, r.lineId, QStringLiteral("0"), QStringLiteral("0"));
     return r;

@@ -33,6 +33,24 @@ QString cell(const TicketRow& row, int position) {
     return row.value(position);
 }
 
+// The end of a ticket: the separator, the note (when there is one) between
+// separators, a feed and the cut.
+void closeWithNote(RawDocument& doc, const PrinterSlotSettings& slot, const QString& note) {
+    using namespace printseq;
+    const QString lf = slot.lineFeed;
+    const QString separator = slot.separator();
+    doc.bytes(printModeNormal()).line(separator, lf);
+    if (!note.trimmed().isEmpty()) {
+        doc.bytes(feedLine())
+            .bytes(align(0))
+            .codes(printMode(), slot.font)
+            .line(note, lf)
+            .line(separator, lf);
+        doc.bytes(printModeNormal()).bytes(feedLine());
+    }
+    doc.bytes(feedLine()).codes(slot.cutter);
+}
+
 } // namespace
 
 QDateTime ticketNow() {
@@ -119,16 +137,7 @@ QByteArray bestellBonBytes(const PrinterSlotSettings& slot, const TicketHead& he
         }
     }
 
-    doc.bytes(printModeNormal()).line(separator, lf);
-    if (!note.trimmed().isEmpty()) {
-        doc.bytes(feedLine())
-            .bytes(align(0))
-            .codes(printMode(), slot.font)
-            .line(note, lf)
-            .line(separator, lf);
-        doc.bytes(printModeNormal()).bytes(feedLine());
-    }
-    doc.bytes(feedLine()).codes(slot.cutter);
+    closeWithNote(doc, slot, note);
     return doc.data();
 }
 
@@ -283,16 +292,7 @@ QByteArray artikelStornoBonBytes(const PrinterSlotSettings& slot, const TicketHe
         doc.line(QStringLiteral("Storno"), lf);
         doc.plainText(padLeft(quantity, 2) + QStringLiteral(" x ")).line(articleName.left(30), lf);
     }
-    doc.bytes(printModeNormal()).line(separator, lf);
-    if (!note.trimmed().isEmpty()) {
-        doc.bytes(feedLine())
-            .bytes(align(0))
-            .codes(printMode(), slot.font)
-            .line(note, lf)
-            .line(separator, lf);
-        doc.bytes(printModeNormal()).bytes(feedLine());
-    }
-    doc.bytes(feedLine()).codes(slot.cutter);
+    closeWithNote(doc, slot, note);
     return doc.data();
 }
 

@@ -42,6 +42,29 @@ void formulaLine(ReceiptFrame& frame, const ReceiptRow& row, const ItemFormulas&
     if (const auto text = formatBonLine(row.mid(1), QString(), f.formulas, f.words)) frame.line(*text);
 }
 
+// The item lines of a receipt, the rows marked "DL" left out: each line by
+// the formulas, adding its value to the total and to its rate's sums.  The
+// rows with one of `subLineMarkers` are printed indented with their text
+// when ingredients are printed, and add nothing.  Returns the total.
+double itemLines(ReceiptFrame& frame, const ReceiptLines& lines, const ItemFormulas& formulas,
+                 const QStringList& subLineMarkers, bool printZutaten, QList<TaxRateSum>& sums) {
+    double total = 0;
+    for (const ReceiptRow& row : lines) {
+        const QString marker = receiptCell(row, 1);
+        if (marker == QLatin1String("DL")) continue;
+        if (subLineMarkers.contains(marker)) {
+            if (printZutaten) frame.line(QStringLiteral("    ") + receiptCell(row, 3));
+            continue;
+        }
+        formulaLine(frame, row, formulas);
+        if (const auto v = lineValue(row)) {
+            total += *v;
+            addToTaxRateSums(sums, receiptCell(row, 6), *v);
+        }
+    }
+    return total;
+}
+
 struct StoredBill {
     QString rechnungsnr, tischText, dateText, cashmode, kundenText, artikel;
     double trinkgeld = 0;
@@ -101,20 +124,8 @@ PrintResult printRechnung(const QString& billId, int layoutVariant, const Receip
     f.alignLeft();
     f.fontBytes();
 
-    double total = 0;
-    for (const ReceiptRow& row : lines) {
-        const QString marker = receiptCell(row, 1);
-        if (marker == QLatin1String("DL")) continue;
-        if (marker == QLatin1String("ZT") || marker == QLatin1String("BL")) {
-            if (printZutaten) f.line(QStringLiteral("    ") + receiptCell(row, 3));
-            continue;
-        }
-        formulaLine(f, row, formulas);
-        if (const auto v = lineValue(row)) {
-            total += *v;
-            addToTaxRateSums(sums, receiptCell(row, 6), *v);
-        }
-    }
+    const double total =
+        itemLines(f, lines, formulas, {QStringLiteral("ZT"), QStringLiteral("BL")}, printZutaten, sums);
 
     f.normalFont();
     f.dashLine();
@@ -205,20 +216,7 @@ PrintResult printStornoBon(const QString& title, const QString& number, const Re
     f.alignLeft();
     f.fontBytes();
 
-    double total = 0;
-    for (const ReceiptRow& row : lines) {
-        const QString marker = receiptCell(row, 1);
-        if (marker == QLatin1String("DL")) continue;
-        if (marker == QLatin1String("ZT")) {
-            if (printZutaten) f.line(QStringLiteral("    ") + receiptCell(row, 3));
-            continue;
-        }
-        formulaLine(f, row, formulas);
-        if (const auto v = lineValue(row)) {
-            total += *v;
-            addToTaxRateSums(sums, receiptCell(row, 6), *v);
-        }
-    }
+    const double total = itemLines(f, lines, formulas, {QStringLiteral("ZT")}, printZutaten, sums);
 
     f.normalFont();
     f.dashLine();
