@@ -1,22 +1,12 @@
 #include "billing/billprint.h"
 
+#include "core/journal.h"
 #include "core/settings.h"
 #include "printing/receipts.h"
-
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
 
 int copyPauseMs = 1000;
-
-// Waits without freezing the screen (the caller has disabled its dialog).
-void pause(int ms) {
-    if (ms <= 0) return;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 } // namespace
 
@@ -48,9 +38,9 @@ BillPrintOutcome printBookedBill(const QString& billId, const QString& rechnungs
     const QString copySlot = readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CopyRechnungPrint"));
     out.copyWanted = !copySlot.isEmpty() && copySlot != QLatin1String("0");
     if (out.copyWanted) {
-        pause(copyPauseMs);
+        pauseKeepingScreenAlive(copyPauseMs);
         out.copy = printRechnung(billId, variant, lines, QStringLiteral("CopyRechnungPrint"), 0);
-        pause(copyPauseMs);
+        pauseKeepingScreenAlive(copyPauseMs);
     }
     QStringList messages;
     if (out.receipt.failed()) messages << billNotPrintedMessage(rechnungsnr, out.receipt);

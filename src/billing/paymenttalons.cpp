@@ -1,12 +1,11 @@
 #include "billing/billprint.h"
 #include "billing/paymentsession.h"
+#include "core/journal.h"
 #include "core/msgbox.h"
 #include "core/settings.h"
 #include "printing/ordertickets.h"
 
-#include <QEventLoop>
 #include <QSqlQuery>
-#include <QTimer>
 
 // Separate tickets (talons) for the marked units of one kind: the units stay
 // marked and unpaid, and each gets at most one talon.
@@ -15,11 +14,7 @@ namespace {
 
 // The printer is given a moment between the runs, as with the receipt copy.
 void printerPause() {
-    const int ms = receiptCopyPause();
-    if (ms <= 0) return;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    pauseKeepingScreenAlive(receiptCopyPause());
 }
 
 } // namespace

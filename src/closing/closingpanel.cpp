@@ -16,14 +16,12 @@
 #include "printing/cashdrawer.h"
 #include "printing/templatereceipts.h"
 
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -160,13 +158,10 @@ double ClosingPanel::counted() const {
 }
 
 void ClosingPanel::wait(int ms) {
-    if (ms <= 0) {
+    if (ms <= 0)
         pumpMessages();
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    else
+        pauseKeepingScreenAlive(ms);
 }
 
 void ClosingPanel::markAmountInvalid(bool invalid) {

@@ -9,13 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -219,17 +216,6 @@ bool openNamed(const QString& name, const ConnectionParams& p, QString* error) {
     QSqlDatabase db = QSqlDatabase::addDatabase(p.driver, name);
     applyParams(db, p);
     return openChecked(db, p, error);
-}
-
-void pauseKeepingScreenAlive(int ms) {
-    if (ms <= 0) return;
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    } else {
-        QThread::msleep(static_cast<unsigned long>(ms));
-    }
 }
 
 QString updateFilePath() {

@@ -6,7 +6,10 @@
 #include "core/sqldialect.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 
 bool writeJournalAt(const QString& aktion, const QDateTime& now) {
     QSqlDatabase db = objConnProtokol();
@@ -23,6 +26,17 @@ void writeJournal(const QString& aktion) {
 
 void pumpMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void pauseKeepingScreenAlive(int ms) {
+    if (ms <= 0) return;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    } else {
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
 }
 
 bool checkDatabaseIdentity() {

@@ -17,6 +17,9 @@ bool writeJournalAt(const QString& aktion, const QDateTime& now);
 // Runs the waiting events (timers, clicks, socket events) inside the caller.
 // A caller must tolerate that other handlers run before it continues.
 void pumpMessages();
+// Waits `ms` milliseconds while the screen's events run (off the GUI thread
+// it simply sleeps).  The caller has disabled what must not be pressed twice.
+void pauseKeepingScreenAlive(int ms);
 
 // Database identity: a token made from the time, kept in GLOBAL/DBCheckSum
 // and in the TBL_CONFIG row 'DB_CHECKSUM' of the main database, so that a

@@ -108,13 +108,6 @@ void place(QWidget* w, const QRectF& twips) {
     if (w) w->setGeometry(twipsToPixels(twips));
 }
 
-// A pause that keeps the screen live (timers and clicks run meanwhile).
-void livePause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QString colourCss(qint64 number) {
     return colorFromRgbNumber(number).name();
 }
@@ -1048,7 +1041,7 @@ void frmMain::handleRestartCommand() {
     h.startAusserHausOrder = [this] { startAusserHausOrder(); };
     h.showTischplan = [this] { showTischplan(); };
     h.logoff = [this] { btnLogoff_Click(); };
-    h.wait = [](int ms) { livePause(ms); };
+    h.wait = pauseKeepingScreenAlive;
     h.showCashSummary = [this] { showCashSummary(); };
     h.repaint = [this] { update(); };
     ::handleRestartCommand(word, h);

@@ -118,7 +118,7 @@ BookingResult bookArticleRow(const OrderContext& ctx, const ArticleRow& a, doubl
     line.mode = mode;
     r.line = line;
 
-    if (!storeLine(ctx, line, true, r)) return r;
+    storeLine(ctx, line, true, r);
     return r;
 }
 

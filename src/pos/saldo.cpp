@@ -10,9 +10,7 @@
 #include "printing/printerslots.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QVariant>
 
 namespace {
@@ -223,9 +221,7 @@ QString SaldoOutcome::message() const {
 }
 
 void saldoPause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    pauseKeepingScreenAlive(ms);
 }
 
 QString nextTicketNumber() {

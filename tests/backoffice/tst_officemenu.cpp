@@ -2,6 +2,7 @@
 #include "backoffice/officemenu.h"
 #include "backoffice/officepages.h"
 #include "backoffice/officewindowrules.h"
+#include "fakeofficehost.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -100,20 +101,6 @@ void TestOfficeMenu::everyPageEntryHasAPage() {
     QVERIFY(!isOfficePage(43));
     QVERIFY(officePageInfo(OfficePage::ImportArticles).keptHidden);
 }
-
-namespace {
-struct FakeHost : OfficeHost {
-    QString area, title;
-    void setStatusPanels(const QString& a, const QString& t) override {
-        area = a;
-        title = t;
-    }
-    int statusBarHeight() const override { return 20; }
-    QWidget* hostWindow() override { return nullptr; }
-    int officePage() const override { return 0; }
-    void openOfficePage(int) override {}
-};
-} // namespace
 
 void TestOfficeMenu::pageTableFactoriesAndPlaceholders() {
     FakeHost host;

@@ -1,6 +1,6 @@
 #include "backoffice/officehost.h"
-#include "billing/paymentsession.h"
 #include "backoffice/officepages.h"
+#include "billing/paymentsession.h"
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/language.h"
@@ -9,6 +9,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "dbfixture.h"
+#include "fakeofficehost.h"
 #include "settings/functionsettings.h"
 #include "settings/hardwaresettings.h"
 #include "settings/of_frmSettFunktion.h"
@@ -518,20 +519,6 @@ void TestSettingsPages::testReceipt() {
 }
 
 // --- The pages ---------------------------------------------------------------------
-
-namespace {
-struct FakeHost : OfficeHost {
-    QString area, title;
-    void setStatusPanels(const QString& a, const QString& t) override {
-        area = a;
-        title = t;
-    }
-    int statusBarHeight() const override { return 20; }
-    QWidget* hostWindow() override { return nullptr; }
-    int officePage() const override { return 0; }
-    void openOfficePage(int) override {}
-};
-} // namespace
 
 void TestSettingsPages::pagesOpenFromTheBackOffice_data() {
     QTest::addColumn<int>("code");
