@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc odbc-postgresql
-  qt6-serialport-dev qt6-charts-dev qt6-image-formats-plugins libgl-dev
+  qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev
   libcups2-dev libzip-dev
   postgresql cups cups-client socat xvfb xauth libxml2-utils fonts-dejavu-core
 )
