@@ -7,11 +7,13 @@ scripts/setup.sh
 
 if [ "${1:-}" = "bench" ]; then
   cmake --preset release >/dev/null
+  scripts/check-packages.sh build/release
   cmake --build --preset release
   ctest --test-dir build/release -L bench --output-on-failure -V
   exit $?
 fi
 
 cmake --preset dev >/dev/null
+scripts/check-packages.sh build/dev
 cmake --build --preset dev
 ctest --preset dev -LE bench

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12; silent when
-# everything is already there.
+# everything is already there. "setup.sh --list" prints the list, one a line.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +10,7 @@ PACKAGES=(
   libcups2-dev libzip-dev
   postgresql cups cups-client socat xvfb xauth libxml2-utils fonts-dejavu-core
 )
+if [ "${1:-}" = "--list" ]; then printf '%s\n' "${PACKAGES[@]}"; exit 0; fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -19,7 +20,8 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages: ${missing[*]}" >&2
-  echo "Run as root (or install them with apt-get) and try again." >&2
+  echo "Install them as root, then try again:" >&2
+  echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 if ! command -v apt-get >/dev/null; then
