@@ -6,7 +6,10 @@
 
 #include "backoffice/officepages.h"
 #include "settings/of_frmHardware.h"
+#include "settings/of_frmSettBon.h"
+#include "settings/of_frmSettFirmendaten.h"
 #include "settings/of_frmSettFunktion.h"
+#include "settings/of_frmSettSondernzeichen.h"
 #include "settings/of_frmSettTax.h"
 
 void registerSettingsPages() {
@@ -17,6 +20,14 @@ void registerSettingsPages() {
     });
     setOfficePageFactory(OfficePage::TaxAndPayments,
                          [](OfficeHost& host, QWidget* parent) { return new of_frmSettTax(&host, parent); });
+    setOfficePageFactory(OfficePage::ReceiptTexts,
+                         [](OfficeHost& host, QWidget* parent) { return new of_frmSettBon(&host, parent); });
+    setOfficePageFactory(OfficePage::CompanyData, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmSettFirmendaten(&host, parent);
+    });
+    setOfficePageFactory(OfficePage::SpecialCharacters, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmSettSondernzeichen(&host, parent);
+    });
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "pgserver.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 QList<TestBackend> testBackends() {
     return {TestBackend::SQLite, TestBackend::PostgreSQL, TestBackend::OdbcPostgreSQL};
@@ -70,4 +71,13 @@ TestDatabase::TestDatabase(TestBackend backend, bool open)
 TestDatabase::~TestDatabase() {
     closeDatabaseConnections();
     if (!m_pgName.isEmpty()) PgServer::shared().dropDatabase(m_pgName);
+}
+
+QStringList journalActions() {
+    QStringList lines;
+    QSqlQuery q(objConnProtokol());
+    q.exec("SELECT Aktion FROM TBL_AUSWERTUNG ORDER BY SID");
+    while (q.next())
+        lines << q.value(0).toString();
+    return lines;
 }

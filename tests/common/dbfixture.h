@@ -47,6 +47,9 @@ private:
     QString m_skipReason;
 };
 
+// The action texts of the audit log, oldest first.
+QStringList journalActions();
+
 #define KASSE_TEST_DATABASE(var, backend)                                                                    \
     TestDatabase var(backend);                                                                               \
     if (var.skipped()) QSKIP(qPrintable(var.skipReason()));                                                  \

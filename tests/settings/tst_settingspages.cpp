@@ -76,15 +76,6 @@ QVariant scalarOf(const QString& statement, const QVariantList& values = {}) {
     return q.value(0);
 }
 
-QStringList journal() {
-    QStringList lines;
-    QSqlQuery q(objConnProtokol());
-    q.exec("SELECT Aktion FROM TBL_AUSWERTUNG ORDER BY SID");
-    while (q.next())
-        lines << q.value(0).toString();
-    return lines;
-}
-
 // What the payment dialog offers: its own lookup of the methods.
 QStringList offeredMethods() {
     QStringList names;
@@ -153,7 +144,7 @@ void TestSettingsPages::taxRateSave() {
     const TaxRateRow row = id.isEmpty() ? rates.last() : rates[1];
     QCOMPARE(row.tax + "|" + row.bez, listed);
     if (bez.trimmed().isEmpty()) QVERIFY(scalarOf("SELECT bez FROM tbl_Tax WHERE ID = ?", {row.id}).isNull());
-    QVERIFY(journal().contains("Steuersatz " + tax + " gespeichert"));
+    QVERIFY(journalActions().contains("Steuersatz " + tax + " gespeichert"));
 }
 
 void TestSettingsPages::taxRateDelete() {
@@ -162,7 +153,7 @@ void TestSettingsPages::taxRateDelete() {
     QCOMPARE(scalarOf("SELECT COUNT(*) FROM tbl_Tax WHERE ID = 1").toInt(), 1);
     QVERIFY(deleteTaxRate(objConn(), "2", "2,5"));
     QCOMPARE(scalarOf("SELECT COUNT(*) FROM tbl_Tax WHERE ID = 2").toInt(), 0);
-    QVERIFY(journal().contains("Einstellungen - MwSt.-Satz 2,5 löschen"));
+    QVERIFY(journalActions().contains("Einstellungen - MwSt.-Satz 2,5 löschen"));
     writeStandardTax("8,1");
     QCOMPARE(readSetting("GLOBAL", "StandardTax"), QString("8,1"));
 }
@@ -190,7 +181,7 @@ void TestSettingsPages::paymentMethods() {
     QCOMPARE(getZahlungFlag(QString::number(id), 0, 2), 1); // ZMMESSAGE
 
     // The status button switches at once, without a journal line.
-    const int journalBefore = int(journal().size());
+    const int journalBefore = int(journalActions().size());
     QCOMPARE(togglePaymentMethodActive(objConn(), id), 1);
     QVERIFY(offeredMethods().contains("TWINT mit einem sehr lan"));
     const qint64 ec = scalarOf("SELECT ZMID FROM TBL_ZAHLUNG WHERE ZMNAME = 'EC-Karte'").toLongLong();
@@ -198,7 +189,7 @@ void TestSettingsPages::paymentMethods() {
     QVERIFY(!offeredMethods().contains("EC-Karte"));
     QCOMPARE(togglePaymentMethodActive(objConn(), ec), 1);
     QVERIFY(offeredMethods().contains("EC-Karte"));
-    QCOMPARE(int(journal().size()), journalBefore);
+    QCOMPARE(int(journalActions().size()), journalBefore);
     QCOMPARE(togglePaymentMethodActive(objConn(), 999), -1);
 
     // A rename keeps the status and renews the stamp.
@@ -210,7 +201,7 @@ void TestSettingsPages::paymentMethods() {
     QCOMPARE(scalarOf("SELECT ZMAKTIV FROM TBL_ZAHLUNG WHERE ZMID = ?", {id}).toInt(), 1);
     QCOMPARE(scalarOf("SELECT Checkprotocol FROM TBL_ZAHLUNG WHERE ZMID = ?", {id}).toString(),
              paymentMethodStamp("Twint"));
-    QVERIFY(journal().contains("Einstellungen - Zahlungsmethode 'Twint' speichern"));
+    QVERIFY(journalActions().contains("Einstellungen - Zahlungsmethode 'Twint' speichern"));
 }
 
 // --- Function settings ---------------------------------------------------------
@@ -296,7 +287,7 @@ void TestSettingsPages::functionSettingsSave() {
         const qsizetype slash = pair.indexOf('/'), eq = pair.indexOf('=');
         QCOMPARE(readSetting(pair.left(slash), pair.mid(slash + 1, eq - slash - 1)), pair.mid(eq + 1));
     }
-    QVERIFY(journal().contains("Einstellungen - Funktionseinstellungen speichern"));
+    QVERIFY(journalActions().contains("Einstellungen - Funktionseinstellungen speichern"));
 }
 
 void TestSettingsPages::functionSettingsLoad() {

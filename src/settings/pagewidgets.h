@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+// Small pieces the settings pages build their controls from.
+
+// A push button known by its control name (tests and the form translation
+// find it by that name).
+inline QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+// The light red of a refused input (&H00C0C0FF).
+inline QString refusedFieldStyle() {
+    return QStringLiteral("background-color: #FFC0C0;");
+}
