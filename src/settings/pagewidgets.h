@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QString>
 
@@ -16,4 +18,17 @@ inline QPushButton* namedButton(const QString& name, const QString& caption, QWi
 // The light red of a refused input (&H00C0C0FF).
 inline QString refusedFieldStyle() {
     return QStringLiteral("background-color: #FFC0C0;");
+}
+
+// The folder browser of the export pages ("" when cancelled).
+inline QString browseForFolder(QWidget* owner) {
+    return QFileDialog::getExistingDirectory(owner, QString(), QString(), QFileDialog::ShowDirsOnly);
+}
+
+// The header bar "pbLeiste2" of a page, with its row of controls.
+inline QHBoxLayout* pageHeaderBar(QWidget* page, QWidget** bar = nullptr) {
+    auto* w = new QWidget(page);
+    w->setObjectName(QStringLiteral("pbLeiste2"));
+    if (bar) *bar = w;
+    return new QHBoxLayout(w);
 }

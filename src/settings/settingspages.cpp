@@ -5,6 +5,8 @@
 #include "settings/settingspages.h"
 
 #include "backoffice/officepages.h"
+#include "settings/of_frmFiskalCheck.h"
+#include "settings/of_frmGDPdU.h"
 #include "settings/of_frmHardware.h"
 #include "settings/of_frmSettBon.h"
 #include "settings/of_frmSettFirmendaten.h"
@@ -27,6 +29,11 @@ void registerSettingsPages() {
     });
     setOfficePageFactory(OfficePage::SpecialCharacters, [](OfficeHost& host, QWidget* parent) {
         return new of_frmSettSondernzeichen(&host, parent);
+    });
+    setOfficePageFactory(OfficePage::TaxAuditExport,
+                         [](OfficeHost& host, QWidget* parent) { return new of_frmGDPdU(&host, parent); });
+    setOfficePageFactory(OfficePage::JournalCheck, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmFiskalCheck(&host, parent);
     });
 }
 

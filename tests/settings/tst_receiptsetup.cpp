@@ -1,5 +1,4 @@
 #include "../printing/ptypair.h"
-#include "backoffice/officepages.h"
 #include "core/database.h"
 #include "core/language.h"
 #include "core/msgbox.h"
@@ -13,7 +12,6 @@
 #include "settings/of_frmSettFirmendaten.h"
 #include "settings/of_frmSettSondernzeichen.h"
 #include "settings/receiptsetup.h"
-#include "settings/settingspages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,9 +51,6 @@ private slots:
     void layoutSave();
     void layoutEditor();
     void layoutTestOnSerialPort();
-
-    void pagesOpenFromTheBackOffice_data();
-    void pagesOpenFromTheBackOffice();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -583,24 +578,6 @@ void TestReceiptSetup::layoutTestOnSerialPort() {
                                                      17));
     // A port that cannot be opened is a failure for the message.
     QVERIFY(printLayoutTest(preview, "0", dir.path() + "/nothere").failed());
-}
-
-void TestReceiptSetup::pagesOpenFromTheBackOffice_data() {
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("form");
-    QTest::newRow("receipt texts") << int(OfficePage::ReceiptTexts) << "of_frmSettBon";
-    QTest::newRow("company data") << int(OfficePage::CompanyData) << "of_frmSettFirmendaten";
-    QTest::newRow("special characters") << int(OfficePage::SpecialCharacters) << "of_frmSettSondernzeichen";
-}
-
-void TestReceiptSetup::pagesOpenFromTheBackOffice() {
-    QFETCH(int, code);
-    QFETCH(QString, form);
-    registerSettingsPages();
-    FakeHost host;
-    std::unique_ptr<QWidget> page(createOfficePage(code, host, nullptr));
-    QVERIFY(page);
-    QCOMPARE(page->objectName(), form);
 }
 
 QTEST_MAIN(TestReceiptSetup)

@@ -521,6 +521,16 @@ void TestSettingsPages::pagesOpenFromTheBackOffice_data() {
                                << "Funktion - Einstellungen";
     QTest::newRow("tax and payments") << int(OfficePage::TaxAndPayments) << "of_frmSettTax"
                                       << "Einstellungen";
+    QTest::newRow("receipt texts") << int(OfficePage::ReceiptTexts) << "of_frmSettBon"
+                                   << "Bon-Texte";
+    QTest::newRow("company data") << int(OfficePage::CompanyData) << "of_frmSettFirmendaten"
+                                  << "Firmendaten";
+    QTest::newRow("special characters") << int(OfficePage::SpecialCharacters) << "of_frmSettSondernzeichen"
+                                        << "Sonderzeichen";
+    QTest::newRow("tax-audit export") << int(OfficePage::TaxAuditExport) << "of_frmGDPdU"
+                                      << "GDPdU - Tools";
+    QTest::newRow("journal check") << int(OfficePage::JournalCheck) << "of_frmFiskalCheck"
+                                   << "Fiskal Prüfung";
 }
 
 void TestSettingsPages::pagesOpenFromTheBackOffice() {

@@ -1,0 +1,504 @@
+#include "settings/gdpdu.h"
+
+#include "core/clszip.h"
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/filehelpers.h"
+#include "core/journal.h"
+#include "core/language.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/sqldialect.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringConverter>
+#include <cmath>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString xmlEscaped(QString text) {
+    text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    text.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    return text.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+}
+
+QByteArray windows1252(const QString& text) {
+    QStringEncoder enc("Windows-1252");
+    if (!enc.isValid()) return text.toLatin1();
+    return enc.encode(text);
+}
+
+// The month names of the comment: the locale in force when one is set, else
+// the program's German.
+QLocale commentLocale() {
+    const QLocale locale;
+    if (locale.language() == QLocale::C) return QLocale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+enum class Kind { Plain, Amount, Day, Bool, DateTime };
+
+struct Column {
+    const char* expression; // as selected
+    const char* name;       // as the file heads it
+    Kind kind;
+};
+
+struct TableQuery {
+    const char* table;
+    bool protocol = false;
+    const char* periodColumn = nullptr;    // both ends on this column
+    const char* periodEndColumn = nullptr; // the closings: from on one column, to on another
+    QList<Column> columns;
+};
+
+Column plain(const char* c) {
+    return {c, c, Kind::Plain};
+}
+
+const QList<TableQuery>& tableQueries() {
+    static const QList<TableQuery> queries = [] {
+        auto plainList = [](std::initializer_list<const char*> names) {
+            QList<Column> list;
+            for (const char* n : names)
+                list << plain(n);
+            return list;
+        };
+        QList<TableQuery> q;
+        q << TableQuery{
+            "tbl_artikel", false, nullptr, nullptr,
+            QList<Column>{plain("ID"),
+                          plain("PLU"),
+                          plain("PriceHH"),
+                          plain("ProdName"),
+                          plain("CatID"),
+                          {"Price", "Preis", Kind::Amount}} +
+                plainList({"ProdTaxID", "ProdTax", "ProdColor", "SortID", "Beilage", "RezeptDruck",
+                           "Checkprotocol", "bestand", "TaxMode", "ProdTax2", "oID", "aktiv_update"})};
+        q << TableQuery{
+            "TBL_AUSWERTUNG",
+            true,
+            "Datum",
+            nullptr,
+            {plain("SID"), {"Datum", "Datum", Kind::Day}, plain("Aktion"), plain("Checkprotocol")}};
+        q << TableQuery{"tbl_bestellungen", false, "Datum", nullptr,
+                        QList<Column>{plain("ID"),
+                                      plain("Rechnungsnr"),
+                                      plain("PersonalID"),
+                                      {"Datum", "Datum", Kind::Day},
+                                      plain("Artikel"),
+                                      {"Summe", "Summe", Kind::Amount},
+                                      {"Bezahlt", "Bezahlt", Kind::Bool},
+                                      {"Gegeben", "Gegeben", Kind::Amount},
+                                      plain("Cashmode"),
+                                      plain("Zabschlag"),
+                                      {"Eingabe", "Einlage", Kind::Bool},
+                                      {"Ausgabe", "Entnahme", Kind::Bool},
+                                      plain("KUNDENID"),
+                                      plain("BStorno"),
+                                      plain("KundenRabatt"),
+                                      plain("KundenText"),
+                                      {"Trinkgeld", "Trinkgeld", Kind::Amount}} +
+                            plainList({"TischText", "Checkprotocol", "EbeneID", "TischID", "TischMode",
+                                       "KassenID", "GastMenge"})};
+        q << TableQuery{"tbl_kategorien",
+                        false,
+                        nullptr,
+                        nullptr,
+                        {plain("ID"),
+                         plain("Catname"),
+                         plain("Catcolor"),
+                         {"Index", "Index", Kind::Plain},
+                         plain("Checkprotocol")}};
+        q << TableQuery{"TBL_KUNDEN", false, nullptr, nullptr,
+                        QList<Column>{plain("ID"),
+                                      plain("KNUMMER"),
+                                      plain("KFIRMA"),
+                                      plain("KNAME"),
+                                      plain("KSTRASSE"),
+                                      plain("KPLZ"),
+                                      plain("KORT"),
+                                      plain("KKARTE"),
+                                      plain("KRABATT"),
+                                      plain("KCOMMENT"),
+                                      {"KDATUM", "KDATUM", Kind::DateTime},
+                                      {"KGEBURTSTAG", "KGEBURTSTAG", Kind::DateTime},
+                                      plain("Checkprotocol"),
+                                      plain("oKID")}};
+        q << TableQuery{"tbl_vwaren", false, "Date", nullptr,
+                        QList<Column>{plain("ID"),
+                                      plain("PLU"),
+                                      plain("KellnerID"),
+                                      plain("ProdName"),
+                                      {"ProdPrice", "Preis", Kind::Amount},
+                                      plain("ProdTax"),
+                                      plain("ProdVol"),
+                                      {"Date", "Datum", Kind::Day},
+                                      plain("BonNr"),
+                                      {"Storno", "Storno", Kind::Bool}} +
+                            plainList({"CatID", "Leergut", "Mode", "KundenRabatt", "vZutaten", "vBeilage",
+                                       "Checkprotocol", "KassenID", "vZutatenText", "StornoID"})};
+        q << TableQuery{"tbl_zabschlag", false, "Datumvon", "Datumbis",
+                        QList<Column>{plain("ID"),
+                                      plain("Nr"),
+                                      {"Datumvon", "Datumvon", Kind::DateTime},
+                                      {"Datumbis", "Datumbis", Kind::DateTime}} +
+                            plainList({"PersonalID",    "PersonalName",      "MengeRechnung", "MengeWare",
+                                       "Eingabe",       "EingabeSum",        "Ausgabe",       "AusgabeSum",
+                                       "StornoWare",    "StornoSum",         "StornoMwSt",    "TotalSum",
+                                       "TotalMwSt",     "TotalSumBar",       "TotalMwStBar",  "TotalSumEC",
+                                       "TotalMwStEC",   "TotalKundenRabatt", "KassenID",      "Checkprotocol",
+                                       "Kassenbestand", "RNummer",           "BNummer"})};
+        q << TableQuery{"TBL_ZPROTOKOLL", false, nullptr, nullptr,
+                        plainList({"zZNr", "z500", "z200", "z100", "z50", "z20", "z10", "z5", "z2", "z1",
+                                   "z05", "z02", "z01", "z005", "z002", "z001"})};
+        return q;
+    }();
+    return queries;
+}
+
+// A number as the regional settings show it: whole numbers as digits, others
+// with the decimal comma.
+QString germanNumber(double v) {
+    if (v == std::floor(v) && std::abs(v) < 1e15) return QString::number(qint64(v));
+    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString cellText(const QVariant& v, Kind kind, const QSqlDatabase& db) {
+    Q_UNUSED(db);
+    if (v.isNull() || !v.isValid()) return QString();
+    switch (kind) {
+    case Kind::Amount:
+        return formatAmount(v.toDouble());
+    case Kind::Day: {
+        const QDateTime t = sql::readDate(v);
+        return t.isValid() ? t.toString(QStringLiteral("yyyyMMdd")) : v.toString();
+    }
+    case Kind::DateTime: {
+        const QDateTime t = sql::readDate(v);
+        return t.isValid() ? formatDateTimeText(t) : v.toString();
+    }
+    case Kind::Bool: {
+        const bool on = v.metaType().id() == QMetaType::QString
+                            ? (v.toString() != "0" && !v.toString().isEmpty())
+                            : v.toLongLong() != 0;
+        return on ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    case Kind::Plain:
+        break;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return germanNumber(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime:
+        return formatDateTimeText(v.toDateTime());
+    default:
+        return v.toString();
+    }
+}
+
+QDate parseDay(const QString& text) {
+    return QDate::fromString(text.trimmed().left(10), QStringLiteral("dd.MM.yyyy"));
+}
+
+QString appFile(const QString& relative) {
+    return appPath(relative);
+}
+
+// A file copied over an older one of the same name.
+std::optional<QString> copyReplacing(const QString& source, const QString& target) {
+    QFile::remove(target);
+    if (QFile::copy(source, target)) return std::nullopt;
+    return QStringLiteral("Die Datei %1 konnte nicht nach %2 kopiert werden.").arg(source, target);
+}
+
+} // namespace
+
+std::optional<GdpduSupplier> gdpduSupplier(const QString& firma, const QString& inhaber, const QString& plz,
+                                           const QString& ort, const QString& steuernr, QString* refusal) {
+    GdpduSupplier s;
+    s.name = firma.isEmpty() ? inhaber : firma + QStringLiteral(", ") + inhaber;
+    if (s.name.isEmpty()) {
+        if (refusal) *refusal = QStringLiteral("0185");
+        return std::nullopt;
+    }
+    if (plz.isEmpty() && ort.isEmpty()) {
+        if (refusal) *refusal = QStringLiteral("0186");
+        return std::nullopt;
+    }
+    s.location = plz + QLatin1Char(' ') + ort;
+    s.comment = firma.isEmpty() ? steuernr : firma + QStringLiteral(", ") + steuernr;
+    return s;
+}
+
+QString transliterateUmlauts(QString text) {
+    const std::pair<const char16_t*, const char*> pairs[] = {
+        {u"Ä", "Ae"}, {u"Ü", "Ue"}, {u"Ö", "Oe"}, {u"ä", "ae"}, {u"ü", "ue"}, {u"ö", "oe"}, {u"ß", "ss"}};
+    for (const auto& [from, to] : pairs)
+        text.replace(QString::fromUtf16(from), QLatin1String(to));
+    return text;
+}
+
+QByteArray gdpduIndexXml(const GdpduSupplier& supplier, const QString& mediumName, const QDate& today,
+                         const QString& indexTxt) {
+    auto value = [](const QString& text) { return xmlEscaped(transliterateUmlauts(text.trimmed())); };
+    QStringList lines;
+    lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+          << QStringLiteral("<!DOCTYPE DataSet SYSTEM \"gdpdu-01-09-2004.dtd\">")
+          << QStringLiteral("<DataSet>") << QStringLiteral("<Version>1.0</Version>")
+          << QStringLiteral("<DataSupplier>")
+          << QStringLiteral("<Name>") + value(supplier.name) + QStringLiteral("</Name>")
+          << QStringLiteral("<Location>") + value(supplier.location) + QStringLiteral("</Location>")
+          << QStringLiteral("<Comment>") +
+                 xmlEscaped(
+                     transliterateUmlauts(QStringLiteral("Datentraegerüberlassung nach GDPdU vom ") +
+                                          commentLocale().toString(today, QStringLiteral("dd MMMM yyyy")) +
+                                          QStringLiteral(", ") + supplier.comment)) +
+                 QStringLiteral("</Comment>")
+          << QStringLiteral("</DataSupplier>") << QStringLiteral("<Media>")
+          << QStringLiteral("<Name>") + value(mediumName) + QStringLiteral("</Name>");
+    QString text = lines.join(kCrLf) + kCrLf;
+    if (!indexTxt.isNull()) text += indexTxt.trimmed() + kCrLf;
+    return text.toUtf8();
+}
+
+std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QString& mediumName) {
+    bool found = false;
+    const QString indexTxt = readFileTrimmed(QStringLiteral("gdpdu\\index.txt"), &found);
+    const QString path = appFile(QStringLiteral("gdpdu\\index.xml"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    const QByteArray bytes =
+        gdpduIndexXml(supplier, mediumName, QDate::currentDate(), found ? indexTxt : QString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(path, f.errorString());
+    return std::nullopt;
+}
+
+std::optional<QList<GdpduListLine>> parseGdpduTableList(const QString& text, QString* error) {
+    QList<GdpduListLine> lines;
+    const QStringList raw = text.trimmed().split(kCrLf);
+    for (int i = 0; i < raw.size(); ++i) {
+        const QString& line = raw[i];
+        const QStringList parts = line.split(QStringLiteral("|#|"));
+        if (parts.size() < 3) {
+            // An empty file has one empty line, which names no table either.
+            if (line.trimmed().isEmpty()) continue;
+            if (error)
+                *error = QStringLiteral("data\\import_csv.ini, Zeile %1: \"%2\" hat keine drei Teile.")
+                             .arg(i + 1)
+                             .arg(line);
+            return std::nullopt;
+        }
+        if (parts[0].isEmpty()) continue;
+        bool ok = false;
+        const int count = parts[2].trimmed().toInt(&ok);
+        if (!ok || count < 1) {
+            if (error)
+                *error = QStringLiteral("data\\import_csv.ini, Zeile %1: \"%2\" ist keine Spaltenzahl.")
+                             .arg(i + 1)
+                             .arg(parts[2]);
+            return std::nullopt;
+        }
+        lines << GdpduListLine{parts[0], parts[1], count};
+    }
+    return lines;
+}
+
+QStringList gdpduTableNames() {
+    QStringList names;
+    for (const TableQuery& q : tableQueries())
+        names << QString::fromLatin1(q.table);
+    return names;
+}
+
+std::optional<GdpduTable> loadGdpduTable(const QString& table, int columns, const QString& from,
+                                         const QString& to, QString* error) {
+    auto fail = [error](const QString& why) -> std::optional<GdpduTable> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const TableQuery* query = nullptr;
+    for (const TableQuery& q : tableQueries())
+        if (table == QLatin1String(q.table)) query = &q;
+    if (!query) return fail(QStringLiteral("Die Tabelle \"%1\" ist nicht bekannt.").arg(table));
+    if (columns > query->columns.size())
+        return fail(
+            QStringLiteral("Die Tabelle \"%1\" hat nur %2 Spalten.").arg(table).arg(query->columns.size()));
+
+    const QSqlDatabase db = query->protocol ? objConnProtokol() : objConn();
+    QStringList select;
+    for (int c = 0; c < columns; ++c) {
+        const QString expression = QString::fromLatin1(query->columns[c].expression);
+        select << (expression == QLatin1String("Index") ? sql::indexColumn(db) : expression);
+    }
+    QString statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ") + QString::fromLatin1(query->table);
+    QVariantList values;
+    if (query->periodColumn && !from.trimmed().isEmpty()) {
+        const QDate fromDay = parseDay(from);
+        const QDate toDay = parseDay(to);
+        if (!fromDay.isValid() || !toDay.isValid())
+            return fail(
+                QStringLiteral("Der Zeitraum \"%1\" bis \"%2\" ist kein gültiges Datum.").arg(from, to));
+        statement += QStringLiteral(" WHERE %1 >= ? AND %2 <= ?")
+                         .arg(QString::fromLatin1(query->periodColumn),
+                              QString::fromLatin1(query->periodEndColumn ? query->periodEndColumn
+                                                                         : query->periodColumn));
+        values << sql::dateValue(db, fromDay.startOfDay())
+               << sql::dateValue(db, QDateTime(toDay, QTime(23, 59, 59)));
+    }
+    QSqlQuery q(db);
+    QString sqlError;
+    if (!sql::run(q, statement, values, &sqlError))
+        return fail(QStringLiteral("Die Tabelle \"%1\" kann nicht gelesen werden: %2").arg(table, sqlError));
+    GdpduTable out;
+    for (int c = 0; c < columns; ++c)
+        out.columns << QString::fromLatin1(query->columns[c].name);
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c) {
+            QString cell = cellText(q.value(c), query->columns[c].kind, db);
+            if (c > 0) cell.replace(QLatin1Char(';'), QLatin1Char('|'));
+            row << cell;
+        }
+        out.rows << row;
+    }
+    return out;
+}
+
+QByteArray gdpduCsvBytes(const GdpduTable& table) {
+    if (table.columns.isEmpty() && table.rows.isEmpty()) return kCrLf.toLatin1();
+    QStringList lines;
+    auto line = [](const QStringList& fields) {
+        QString l;
+        for (const QString& f : fields)
+            l += f + QLatin1Char(';');
+        return l;
+    };
+    lines << line(table.columns);
+    for (const QStringList& row : table.rows)
+        lines << line(row);
+    return windows1252(lines.join(kCrLf) + kCrLf);
+}
+
+std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& table) {
+    QFile f(path);
+    const QByteArray bytes = gdpduCsvBytes(table);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(path, f.errorString());
+    return std::nullopt;
+}
+
+std::optional<QString> checkGdpduOptions(const GdpduExportOptions& o, const QString& repeatedPassword) {
+    if (o.mediumName.trimmed().isEmpty()) return QStringLiteral("Geben Sie den Namen der Medien ein.");
+    if (o.zip && o.encrypt) {
+        if (o.password != repeatedPassword) return getLangText(QStringLiteral("0187"));
+        if (o.password.trimmed().isEmpty())
+            return QStringLiteral("Ein verschlüsseltes Archiv braucht ein Passwort.");
+    }
+    return std::nullopt;
+}
+
+GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
+                                 const std::function<void(int, const QString&)>& progress) {
+    GdpduExportResult result;
+    const QString medium = o.mediumName.trimmed();
+    const QString mediumFolder = QDir(o.targetFolder).filePath(medium);
+    const QString archive = QDir(o.targetFolder).filePath(medium + QStringLiteral(".zip"));
+    clsZip zip;
+    zip.ZipFile = archive;
+    zip.Encrypt = o.zip && o.encrypt;
+    zip.StoreFolderNames = false;
+    zip.RecurseSubDirs = false;
+    zip.PasswordRequest = [&o](QString& password, int, bool, bool&) { password = o.password; };
+
+    auto place = [&](const QString& source, const QString& name) -> std::optional<QString> {
+        if (o.zip) {
+            zip.ClearFileSpecs();
+            zip.AddFileSpec(source);
+            zip.Zip();
+            if (!zip.Success())
+                return QStringLiteral("Die Datei %1 konnte nicht archiviert werden: %2")
+                    .arg(name, zip.errorString());
+            return std::nullopt;
+        }
+        return copyReplacing(source, QDir(mediumFolder).filePath(name));
+    };
+    auto placed = [&](const QString& name) {
+        result.files << name;
+        if (progress) progress(int(result.files.size()), name);
+        pumpMessages();
+    };
+    auto failWith = [&](const QString& why) {
+        result.error = why;
+        return result;
+    };
+
+    if (!QFileInfo(o.targetFolder).isDir())
+        return failWith(QStringLiteral("Der Ordner %1 ist nicht vorhanden.").arg(o.targetFolder));
+    if (!o.zip && !QDir().mkpath(mediumFolder))
+        return failWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(mediumFolder));
+    // The table list is read first, so a broken list stops before anything is placed.
+    QList<GdpduListLine> list;
+    const QString listPath = QStringLiteral("data\\import_csv.ini");
+    if (fileExists(listPath)) {
+        QString error;
+        const auto parsed = parseGdpduTableList(readFileTrimmed(listPath), &error);
+        if (!parsed) return failWith(error);
+        list = *parsed;
+    }
+
+    if (auto error = writeGdpduIndex(o.supplier, medium)) return failWith(*error);
+    const QString dtd = appFile(QStringLiteral("gdpdu\\gdpdu-01-09-2004.dtd"));
+    const QString index = appFile(QStringLiteral("gdpdu\\index.xml"));
+    if (!QFileInfo(dtd).isFile()) return failWith(QStringLiteral("Die Datei %1 fehlt.").arg(dtd));
+    if (auto error = place(dtd, QStringLiteral("gdpdu-01-09-2004.dtd"))) return failWith(*error);
+    placed(QStringLiteral("gdpdu-01-09-2004.dtd"));
+    const auto indexError = place(index, QStringLiteral("index.xml"));
+    QFile::remove(index);
+    if (indexError) return failWith(*indexError);
+    placed(QStringLiteral("index.xml"));
+
+    for (const GdpduListLine& line : std::as_const(list)) {
+        QString error;
+        const auto table = loadGdpduTable(line.table, line.columns, o.from, o.to, &error);
+        pumpMessages();
+        if (!table) return failWith(error);
+        const QString name = line.file + QStringLiteral(".csv");
+        const QString csv = appFile(QStringLiteral("gdpdu\\") + name);
+        if (auto e = writeGdpduCsv(csv, *table)) return failWith(*e);
+        const auto placeError = place(csv, name);
+        QFile::remove(csv);
+        if (placeError) return failWith(*placeError);
+        placed(name);
+    }
+    return result;
+}
+
+QString exportGdpduDatabaseCopy(const QString& folder) {
+    if (sql::backend(objConn()) != sql::Backend::SQLite)
+        return QStringLiteral("Die Datenbankkopie gibt es nur für die eingebettete Datenbankdatei; "
+                              "die Daten eines Datenbankservers sichert dessen Verwaltung.");
+    const QString target = QDir(folder).filePath(QStringLiteral("db_gdpdu.mdb"));
+    QString error;
+    if (!copyDatabaseTo(target, &error))
+        return QStringLiteral("Beim Export ist ein Fehler aufgetreten.") + kCrLf + error;
+    // Compacting closes the main connection; it is opened again at once.  The
+    // embedded file has no database password, so no password step follows.
+    const bool compacted = compactDatabaseFile(target, QString(), &error);
+    QString reopenError;
+    reopenDatabase(&reopenError);
+    if (!compacted) return QStringLiteral("Beim Export ist ein Fehler aufgetreten.") + kCrLf + error;
+    return QString();
+}

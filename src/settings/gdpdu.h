@@ -1,0 +1,100 @@
+#pragma once
+
+// The tax-audit data export: the description file index.xml, the table
+// files, the table list data/import_csv.ini and the export run that puts
+// them into a folder of the data medium or into one zip archive.  The page
+// of_frmGDPdU only collects the inputs and shows the progress.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Who hands the data over (from the FIRMA settings the page shows).
+struct GdpduSupplier {
+    QString name;     // company ", " owner, or the owner alone
+    QString location; // postcode " " town
+    QString comment;  // company ", " tax number, or the tax number alone
+};
+
+// The supplier of the typed fields; nullopt with the language code of the
+// message (0185 no name, 0186 no location) in `refusal`.
+std::optional<GdpduSupplier> gdpduSupplier(const QString& firma, const QString& inhaber, const QString& plz,
+                                           const QString& ort, const QString& steuernr, QString* refusal);
+
+// "Ä" "Ü" "Ö" "ä" "ü" "ö" "ß" -> "Ae" "Ue" "Oe" "ae" "ue" "oe" "ss".
+QString transliterateUmlauts(QString text);
+
+// index.xml as UTF-8 bytes (the encoding its first line declares): the
+// supplier and the medium, then the table descriptions of gdpdu/index.txt.
+// "&", "<" and ">" in the names are escaped, so the file stays well-formed.
+QByteArray gdpduIndexXml(const GdpduSupplier& supplier, const QString& mediumName, const QDate& today,
+                         const QString& indexTxt);
+// Writes gdpdu/index.xml below the program folder; the message when it fails.
+std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QString& mediumName);
+
+// One line of data/import_csv.ini: table name |#| file name |#| column count.
+struct GdpduListLine {
+    QString table;
+    QString file;
+    int columns = 0;
+};
+// The lines of the table list (lines without a table name passed over);
+// nullopt with the message when a line has fewer than three parts or a
+// count that is not a whole number.
+std::optional<QList<GdpduListLine>> parseGdpduTableList(const QString& text, QString* error);
+
+// A table as read for its file: the column names, then one row per record.
+struct GdpduTable {
+    QStringList columns;
+    QList<QStringList> rows;
+};
+
+// The known table names, exactly as the table list writes them.
+QStringList gdpduTableNames();
+// Reads the first `columns` columns of a table's export query.  The dated
+// tables are limited to the whole days from..to ("dd.mm.yyyy"; an empty
+// from-date reads every row).  Amounts are "#,##0.00;" and the dated columns
+// "yyyyMMdd" as the auditors' tools expect; other numbers carry the decimal
+// comma, and ";" in a value becomes "|".  nullopt with the message for an
+// unknown table name, a count beyond the query's columns, or a query error.
+std::optional<GdpduTable> loadGdpduTable(const QString& table, int columns, const QString& from,
+                                         const QString& to, QString* error);
+// The file bytes (Windows-1252): every field followed by ";", CR LF after
+// every line; a table without any row gives one CR LF.
+QByteArray gdpduCsvBytes(const GdpduTable& table);
+std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& table);
+
+struct GdpduExportOptions {
+    GdpduSupplier supplier;
+    QString targetFolder;
+    QString mediumName;
+    bool zip = false;
+    bool encrypt = false;
+    QString password;
+    QString from, to; // "dd.mm.yyyy" or empty for every row
+};
+
+// Refuses what the export cannot do, with the message: no medium name, an
+// encrypted archive whose passwords differ (language text 0187) or are empty.
+std::optional<QString> checkGdpduOptions(const GdpduExportOptions& options, const QString& repeatedPassword);
+
+struct GdpduExportResult {
+    QStringList files; // the names placed on the medium, in order
+    QString error;     // "" when everything was placed
+    bool ok() const { return error.isEmpty(); }
+};
+// The export: the DTD and index.xml, then one table file per line of
+// data/import_csv.ini, into <target>/<medium>/ or <target>/<medium>.zip.
+// `progress` is told of every file placed (running number from 1, name).
+// Any file that cannot be written, copied or archived, or a table that
+// cannot be read, ends the export with its message.
+GdpduExportResult runGdpduExport(const GdpduExportOptions& options,
+                                 const std::function<void(int, const QString&)>& progress = {});
+
+// The database copy db_gdpdu.mdb in `folder`: a consistent, compacted copy of
+// the embedded file.  The main connection is opened again afterwards.  The
+// message when it fails ("" on success).
+QString exportGdpduDatabaseCopy(const QString& folder);

@@ -1,0 +1,459 @@
+#include "../billing/billingfixture.h"
+#include "billing/billbooking.h"
+#include "core/clszip.h"
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/journal.h"
+#include "core/language.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "settings/fiskalcheck.h"
+#include "settings/gdpdu.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <zip.h>
+
+// The tax-audit data export (index.xml, table files, folder or zip archive)
+// and the journal integrity check, on the shipped database.
+class TestGdpdu : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void supplier_data();
+    void supplier();
+    void indexXml();
+    void csvBytes_data();
+    void csvBytes();
+
+    void exportToFolder_data() { backendRows(); }
+    void exportToFolder();
+    void exportToZip();
+    void exportFailures_data();
+    void exportFailures();
+    void refusedOptions_data();
+    void refusedOptions();
+
+    void periodRule_data();
+    void periodRule();
+    void fiskalCheck_data() { backendRows(); }
+    void fiskalCheck();
+    void fiskalCheckEmptiedStamp();
+};
+
+namespace {
+
+int run(const QString& program, const QStringList& args, QByteArray* out = nullptr,
+        const QString& folder = QString()) {
+    QProcess p;
+    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) return -1;
+    if (out) *out = p.readAll();
+    return p.exitCode();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+GdpduExportOptions options(const QString& target, const QString& medium) {
+    GdpduExportOptions o;
+    o.supplier = {"Müller & Söhne, Anna", "79100 Freiburg", "Müller & Söhne, 12/345"};
+    o.targetFolder = target;
+    o.mediumName = medium;
+    return o;
+}
+
+const QStringList kShippedFiles = {
+    "gdpdu-01-09-2004.dtd", "index.xml",         "artikel.csv", "auswertung.csv",
+    "rechnungen.csv",       "warengruppen.csv",  "kunden.csv",  "verkaufte_artikel.csv",
+    "tagesabschluesse.csv", "zaehlprotokoll.csv"};
+
+// A bill of one line booked by the booking code at `at`.
+BookingResult bookOne(const QString& name, double price, const QDateTime& at) {
+    LineRow r(19);
+    r[1] = "0101";
+    r[3] = name;
+    r[4] = "1";
+    r[5] = formatAmount(price);
+    r[6] = "2,5";
+    r[7] = formatAmount(price);
+    r[8] = "21";
+    r[10] = "1";
+    r[17] = "7,7";
+    BillBooking b;
+    b.lines << r;
+    b.operatorId = "182";
+    b.cashmode = "Bar";
+    QSqlDatabase db = objConn();
+    return bookRechnungOn(db, b, at);
+}
+
+} // namespace
+
+void TestGdpdu::init() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    strLanguage = QStringLiteral("german");
+    intKassenID = 1;
+}
+
+void TestGdpdu::supplier_data() {
+    QTest::addColumn<QString>("firma");
+    QTest::addColumn<QString>("inhaber");
+    QTest::addColumn<QString>("plz");
+    QTest::addColumn<QString>("ort");
+    QTest::addColumn<QString>("name"); // or the refusal code
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("company and owner") << "Linde"
+                                       << "Meier"
+                                       << "79100"
+                                       << "Freiburg"
+                                       << "Linde, Meier"
+                                       << "Linde, 12/345";
+    QTest::newRow("owner alone") << ""
+                                 << "Meier"
+                                 << "79100"
+                                 << ""
+                                 << "Meier"
+                                 << "12/345";
+    QTest::newRow("no name") << ""
+                             << ""
+                             << "79100"
+                             << "Freiburg"
+                             << "0185"
+                             << "";
+    QTest::newRow("no location") << "Linde"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "0186"
+                                 << "";
+}
+
+void TestGdpdu::supplier() {
+    QFETCH(QString, firma);
+    QFETCH(QString, inhaber);
+    QFETCH(QString, plz);
+    QFETCH(QString, ort);
+    QFETCH(QString, name);
+    QFETCH(QString, comment);
+    QString refusal;
+    const auto s = gdpduSupplier(firma, inhaber, plz, ort, "12/345", &refusal);
+    if (name.startsWith("01")) {
+        QVERIFY(!s);
+        QCOMPARE(refusal, name);
+        return;
+    }
+    QVERIFY(s);
+    QCOMPARE(s->name, name);
+    QCOMPARE(s->comment, comment);
+}
+
+void TestGdpdu::indexXml() {
+    const GdpduSupplier s{"  Müller & Söhne <Küche>", "79100 Freiburg", "Müller & Söhne, 12/345"};
+    const QByteArray xml =
+        gdpduIndexXml(s, " Prüfung 2026 ", QDate(2026, 12, 14), "  <Table/>\r\n</Media>  ");
+    QCOMPARE(xml, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<!DOCTYPE DataSet SYSTEM \"gdpdu-01-09-2004.dtd\">\r\n"
+                             "<DataSet>\r\n"
+                             "<Version>1.0</Version>\r\n"
+                             "<DataSupplier>\r\n"
+                             "<Name>Mueller &amp; Soehne &lt;Kueche&gt;</Name>\r\n"
+                             "<Location>79100 Freiburg</Location>\r\n"
+                             "<Comment>Datentraegerueberlassung nach GDPdU vom 14 Dezember 2026, "
+                             "Mueller &amp; Soehne, 12/345</Comment>\r\n"
+                             "</DataSupplier>\r\n"
+                             "<Media>\r\n"
+                             "<Name>Pruefung 2026</Name>\r\n"
+                             "<Table/>\r\n</Media>\r\n"));
+    QCOMPARE(transliterateUmlauts("ÄÜÖäüöß"), QString("AeUeOeaeueoess"));
+}
+
+void TestGdpdu::csvBytes_data() {
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("every field followed by ;")
+        << QStringList{"ID", "Catname"} << QList<QStringList>{{"1", "Getränke"}, {"2", ""}}
+        << QByteArray("ID;Catname;\r\n1;Getr\xe4nke;\r\n2;;\r\n");
+    QTest::newRow("a table without any row") << QStringList() << QList<QStringList>() << QByteArray("\r\n");
+    QTest::newRow("column names only")
+        << QStringList{"zZNr"} << QList<QStringList>() << QByteArray("zZNr;\r\n");
+}
+
+void TestGdpdu::csvBytes() {
+    QFETCH(QStringList, columns);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(gdpduCsvBytes(GdpduTable{columns, rows}), bytes);
+}
+
+void TestGdpdu::exportToFolder() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    fx.exec("UPDATE tbl_kategorien SET Catname = ? WHERE ID = 1", {"Kaffee;Tee"});
+    fx.exec("UPDATE tbl_kategorien SET Catname = NULL WHERE ID = 2");
+    const BookingResult bill = bookOne("Tagessuppe", 1234.5, QDateTime(QDate(2026, 3, 5), QTime(12, 0, 0)));
+    QVERIFY2(bill.ok, qPrintable(bill.error));
+    QTemporaryDir target;
+    QStringList progress;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    const GdpduExportResult r =
+        runGdpduExport(o, [&](int n, const QString& name) { progress << QString::number(n) + " " + name; });
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.files, kShippedFiles);
+    QCOMPARE(progress.first(), QString("1 gdpdu-01-09-2004.dtd"));
+    QCOMPARE(progress.last(), QString("10 zaehlprotokoll.csv"));
+    const QDir medium(target.filePath("CD 1"));
+    QStringList placed = kShippedFiles;
+    placed.sort();
+    QCOMPARE(medium.entryList(QDir::Files, QDir::Name), placed);
+    // The working files below the program folder are gone again.
+    QVERIFY(QDir(fx.folder().file("gdpdu")).entryList({"*.csv", "index.xml"}, QDir::Files).isEmpty());
+    // The DTD is shipped unchanged and the description validates against it.
+    QCOMPARE(fileBytes(medium.filePath("gdpdu-01-09-2004.dtd")),
+             fileBytes(sourceFolder() + "/dist/gdpdu/gdpdu-01-09-2004.dtd"));
+    QByteArray out;
+    const int valid =
+        run("xmllint", {"--noout", "--dtdvalid", "gdpdu-01-09-2004.dtd", "index.xml"}, &out, medium.path());
+    QVERIFY2(valid == 0, out.constData());
+    QVERIFY2(run("xmllint", {"--noout", "--valid", "index.xml"}, &out, medium.path()) == 0, out.constData());
+    // Categories: ";" in a value becomes "|", Null is empty.
+    const QByteArray groups = fileBytes(medium.filePath("warengruppen.csv"));
+    QVERIFY(groups.startsWith("ID;Catname;Catcolor;Index;Checkprotocol;\r\n"));
+    QVERIFY(groups.contains("\r\n1;Kaffee|Tee;"));
+    QVERIFY(groups.contains("\r\n2;;"));
+    QVERIFY(groups.endsWith(";\r\n"));
+    // The bill: day as yyyyMMdd, amounts as "#,##0.00".
+    const QByteArray bills = fileBytes(medium.filePath("rechnungen.csv"));
+    QVERIFY2(bills.contains(";20260305;") && bills.contains(";1.234,50;"), bills.constData());
+    const QByteArray lines = fileBytes(medium.filePath("verkaufte_artikel.csv"));
+    QVERIFY2(lines.contains(";Tagessuppe;1.234,50;7,7;1;20260305;"), lines.constData());
+
+    // A period of whole days leaves the bill out when it lies outside.
+    o.from = "06.03.2026";
+    o.to = "31.03.2026";
+    QVERIFY(runGdpduExport(o).ok());
+    QCOMPARE(fileBytes(medium.filePath("rechnungen.csv")).count("\r\n"), 1);
+    o.from = "05.03.2026";
+    o.to = "05.03.2026";
+    QVERIFY(runGdpduExport(o).ok());
+    QCOMPARE(fileBytes(medium.filePath("rechnungen.csv")).count("\r\n"), 2);
+}
+
+void TestGdpdu::exportToZip() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    o.zip = true;
+    o.encrypt = true;
+    o.password = "geheim";
+    const GdpduExportResult r = runGdpduExport(o);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QVERIFY(!QFileInfo::exists(target.filePath("CD 1")));
+    const QString archive = target.filePath("CD 1.zip");
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    QVERIFY(z);
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        names << QString::fromUtf8(st.name);
+        QCOMPARE(int(st.encryption_method), ZIP_EM_TRAD_PKWARE);
+    }
+    zip_close(z);
+    QStringList expected = kShippedFiles;
+    QCOMPARE(names, expected);
+    QCOMPARE(run("unzip", {"-t", "-P", "geheim", archive}), 0);
+    QVERIFY(run("unzip", {"-t", "-P", "falsch", archive}) != 0);
+    // A second export without the password option: no entry stays encrypted.
+    o.encrypt = false;
+    o.password.clear();
+    const GdpduExportResult plain = runGdpduExport(o);
+    QVERIFY2(plain.ok(), qPrintable(plain.error));
+    QCOMPARE(run("unzip", {"-t", archive}), 0);
+}
+
+void TestGdpdu::exportFailures_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("obstacle"); // "file" medium folder is a file, "dir" archive is a folder
+    QTest::addColumn<bool>("zip");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown table") << QByteArray("tbl_kategorien|#|wg|#|3\r\ntbl_unbekannt|#|x|#|2") << ""
+                                   << false << "tbl_unbekannt";
+    QTest::newRow("table name in other case")
+        << QByteArray("TBL_ARTIKEL|#|a|#|2") << "" << false << "TBL_ARTIKEL";
+    QTest::newRow("too few parts") << QByteArray("tbl_kategorien|#|wg") << "" << false << "Zeile 1";
+    QTest::newRow("count not a number") << QByteArray("tbl_kategorien|#|wg|#|drei") << "" << false << "drei";
+    QTest::newRow("more columns than the table")
+        << QByteArray("tbl_kategorien|#|wg|#|6") << "" << false << "tbl_kategorien";
+    QTest::newRow("medium folder cannot be made") << QByteArray() << "file" << false << "CD 1";
+    QTest::newRow("archive cannot be written") << QByteArray() << "dir" << true << "CD 1.zip";
+}
+
+void TestGdpdu::exportFailures() {
+    QFETCH(QByteArray, list);
+    QFETCH(QString, obstacle);
+    QFETCH(bool, zip);
+    QFETCH(QString, named);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    if (!list.isEmpty()) fx.folder().writeFile("data/import_csv.ini", list);
+    QTemporaryDir target;
+    if (obstacle == "file") QFile(target.filePath("CD 1")).open(QIODevice::WriteOnly);
+    if (obstacle == "dir") QDir(target.path()).mkdir("CD 1.zip");
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    o.zip = zip;
+    const GdpduExportResult r = runGdpduExport(o);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error.contains(named), qPrintable(r.error));
+}
+
+void TestGdpdu::refusedOptions_data() {
+    QTest::addColumn<QString>("medium");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("repeated");
+    QTest::addColumn<QString>("refusal"); // "" accepted, "0187" the language text
+    QTest::newRow("no medium name") << " "
+                                    << ""
+                                    << ""
+                                    << "Namen der Medien";
+    QTest::newRow("passwords differ") << "CD 1"
+                                      << "geheim"
+                                      << "geheimm"
+                                      << "0187";
+    QTest::newRow("empty password") << "CD 1"
+                                    << ""
+                                    << ""
+                                    << "Passwort";
+    QTest::newRow("accepted") << "CD 1"
+                              << "geheim"
+                              << "geheim"
+                              << "";
+}
+
+void TestGdpdu::refusedOptions() {
+    QFETCH(QString, medium);
+    QFETCH(QString, password);
+    QFETCH(QString, repeated);
+    QFETCH(QString, refusal);
+    GdpduExportOptions o = options(QDir::tempPath(), medium);
+    o.zip = o.encrypt = true;
+    o.password = password;
+    const auto r = checkGdpduOptions(o, repeated);
+    if (refusal.isEmpty()) {
+        QVERIFY(!r);
+    } else {
+        QVERIFY(r);
+        QVERIFY2(r->contains(refusal == "0187" ? getLangText("0187") : refusal), qPrintable(*r));
+    }
+}
+
+void TestGdpdu::periodRule_data() {
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("31 day boundaries") << "01.04.2026 23:59:00" << true;
+    QTest::newRow("32 day boundaries") << "02.04.2026 00:00:00" << false;
+}
+
+void TestGdpdu::periodRule() {
+    QFETCH(QString, to);
+    QFETCH(bool, allowed);
+    QCOMPARE(fiskalPeriodAllowed(parseDateTimeText("01.03.2026 00:00:00"), parseDateTimeText(to)), allowed);
+}
+
+void TestGdpdu::fiskalCheck() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const QDate day(2030, 3, 4);
+    QStringList numbers;
+    for (int i = 0; i < 4; ++i) {
+        const BookingResult b = bookOne(QString("Essen %1").arg(i), 10 + i, QDateTime(day, QTime(12, i, 0)));
+        QVERIFY2(b.ok, qPrintable(b.error));
+        numbers << b.rechnungsnr;
+    }
+    // A bill exactly at the end of the period is not checked.
+    QVERIFY(bookOne("zu spaet", 1, QDateTime(day, QTime(20, 0, 0))).ok);
+    // The bills become 10, 11, 12, 13; 12 goes missing.
+    const qint64 first = fx.scalar("SELECT MIN(ID) FROM tbl_bestellungen").toLongLong();
+    fx.exec("UPDATE tbl_bestellungen SET ID = ID + ? WHERE ID >= ?", {1000, first});
+    fx.exec("UPDATE tbl_bestellungen SET ID = ID - ? WHERE ID >= ?", {1000 + first - 10, 1000 + first});
+    fx.exec("DELETE FROM tbl_bestellungen WHERE ID = 12");
+    // A sold line's price changed after booking.
+    const qint64 soldFirst =
+        fx.scalar("SELECT MIN(ID) FROM tbl_vwaren WHERE ProdName = ?", {"Essen 0"}).toLongLong();
+    fx.exec("UPDATE tbl_vwaren SET ProdPrice = 9.5 WHERE ID = ?", {soldFirst + 1});
+    // Two journal lines, one shortened afterwards.
+    QVERIFY(writeJournalAt("Tagesabschluss; gedruckt", QDateTime(day, QTime(13, 0, 0))));
+    QVERIFY(writeJournalAt("Bon-Texte geändert", QDateTime(day, QTime(13, 5, 0))));
+    QSqlQuery q(objConnProtokol());
+    QVERIFY(q.exec("UPDATE TBL_AUSWERTUNG SET Aktion = 'Bon-Texte' WHERE Aktion = 'Bon-Texte geändert'"));
+
+    const FiskalCheckResult r =
+        runFiskalCheck(QDateTime(day, QTime(0, 0, 0)), QDateTime(day, QTime(20, 0, 0)));
+    QVERIFY2(r.complete(), qPrintable(r.error));
+    const QString d = "04.03.2030 ";
+    QStringList got;
+    for (const FiskalRow& row : r.rows)
+        got << row.time + "|" + row.auswertung + "|" + row.area + "|" + row.result;
+    const QString bad = "Prüfsumme nicht bestätigt";
+    const QStringList expected = {
+        d + "12:00:00|" + numbers[0] + "|Rechnung|ok",
+        d + "12:01:00|" + numbers[1] + "|Rechnung|ok",
+        d + "12:03:00||Rechnung|Datensatz (12) fehlt",
+        d + "12:03:00|" + numbers[3] + "|Rechnung|ok",
+        d + "12:00:00|Essen 0|verkaufte Artikel|ok",
+        d + "12:01:00|Essen 1|verkaufte Artikel|" + bad,
+        d + "12:02:00|Essen 2|verkaufte Artikel|ok",
+        d + "12:03:00|Essen 3|verkaufte Artikel|ok",
+        d + "13:00:00|Tagesabschluss; gedruckt|Auswertung|ok",
+        d + "13:05:00|Bon-Texte|Auswertung|" + bad,
+    };
+    QCOMPARE(got, expected);
+    const QString csv =
+        "\r\n" + d + "12:00:00;" + numbers[0] + ";;Rechnung;ok\r\n" + d + "12:01:00;" + numbers[1] +
+        ";;Rechnung;ok\r\n" + d + "12:03:00;;;Rechnung;Datensatz (12) fehlt\r\n" + d + "12:03:00;" +
+        numbers[3] + ";;Rechnung;ok\r\n\r\n" + d + "12:00:00;Essen 0;;verkaufte Artikel;ok\r\n" + d +
+        "12:01:00;Essen 1;;verkaufte Artikel;" + bad + "\r\n" + d +
+        "12:02:00;Essen 2;;verkaufte Artikel;ok\r\n" + d + "12:03:00;Essen 3;;verkaufte Artikel;ok\r\n\r\n" +
+        d + "13:00:00;Tagesabschluss |  gedruckt;;Auswertung;ok\r\n" + d + "13:05:00;Bon-Texte;;Auswertung;" +
+        bad + "\r\n\r\n";
+    QStringEncoder enc("Windows-1252");
+    QCOMPARE(fx.folder().readFile("postemp/Checksum.csv"), QByteArray(enc.encode(csv)));
+    // The report is copied where the user says.
+    QTemporaryDir copy;
+    QVERIFY(copyFiskalReport(copy.path()));
+    QCOMPARE(fileBytes(copy.filePath("Checksum.csv")), fx.folder().readFile("postemp/Checksum.csv"));
+}
+
+void TestGdpdu::fiskalCheckEmptiedStamp() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    const QDate day(2030, 5, 6);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(bookOne("Suppe", 5, QDateTime(day, QTime(9, i, 0))).ok);
+    const qint64 first = fx.scalar("SELECT MIN(ID) FROM tbl_bestellungen").toLongLong();
+    fx.exec("UPDATE tbl_bestellungen SET Checkprotocol = '' WHERE ID = ?", {first + 1});
+    const FiskalCheckResult r =
+        runFiskalCheck(QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0)));
+    QStringList bills;
+    for (const FiskalRow& row : r.rows)
+        if (row.area == "Rechnung") bills << row.result;
+    QCOMPARE(bills, QStringList({"ok", QString("Datensatz (%1) fehlt").arg(first + 1), "ok"}));
+    // A table that cannot be read stops the check and says so.
+    fx.exec("ALTER TABLE tbl_vwaren RENAME TO tbl_vwaren_weg");
+    const FiskalCheckResult broken =
+        runFiskalCheck(QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0)));
+    QVERIFY(!broken.complete());
+    QVERIFY(broken.error.contains("verkaufte Artikel"));
+    QCOMPARE(broken.rows.size(), 3); // the bills as far as they were checked
+}
+
+QTEST_MAIN(TestGdpdu)
+#include "tst_gdpdu.moc"
