@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QStringConverter>
 
 namespace {
 
@@ -38,8 +37,7 @@ QString journalRowStamp(const QSqlQuery& q) {
 bool appendReport(const QString& text) {
     QFile f(appPath(kReport));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    QStringEncoder enc("Windows-1252");
-    const QByteArray bytes = enc.isValid() ? QByteArray(enc.encode(text)) : text.toLatin1();
+    const QByteArray bytes = toWindows1252(text);
     return f.write(bytes) == bytes.size();
 }
 

@@ -16,7 +16,6 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringConverter>
 #include <cmath>
 
 namespace {
@@ -27,12 +26,6 @@ QString xmlEscaped(QString text) {
     text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     text.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     return text.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-}
-
-QByteArray windows1252(const QString& text) {
-    QStringEncoder enc("Windows-1252");
-    if (!enc.isValid()) return text.toLatin1();
-    return enc.encode(text);
 }
 
 // The month names of the comment: the locale in force when one is set, else
@@ -389,7 +382,7 @@ QByteArray gdpduCsvBytes(const GdpduTable& table) {
     lines << line(table.columns);
     for (const QStringList& row : table.rows)
         lines << line(row);
-    return windows1252(lines.join(kCrLf) + kCrLf);
+    return toWindows1252(lines.join(kCrLf) + kCrLf);
 }
 
 std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& table) {

@@ -1,0 +1,212 @@
+#include "settings/articleexchange.h"
+
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/language.h"
+#include "core/lookups_staff.h"
+#include "core/programfolder.h"
+#include "core/programstate.h"
+#include "core/sqldialect.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Blanks and line ends around the whole file go; those inside stay.
+QString trimAround(const QString& s) {
+    auto blank = [](QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    int b = 0, e = int(s.size());
+    while (b < e && blank(s.at(b)))
+        ++b;
+    while (e > b && blank(s.at(e - 1)))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Texts the script carries as names lose their apostrophes (the stored
+// format); codes keep them, doubled, so the statement stays one statement.
+QString nameText(const QVariant& v) {
+    return v.toString().remove(QLatin1Char('\''));
+}
+QString codeText(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString().replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+// A colour number; a missing one stays missing (an empty text is no number
+// for a server database).
+QString colour(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + codeText(v) + QLatin1Char('\'');
+}
+QString plainText(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+struct ScriptError {
+    QString message;
+};
+
+// A number the script needs: with a point as decimal mark; Null ends the export.
+QString decimal(const QVariant& v, const QString& what) {
+    if (v.isNull()) throw ScriptError{QStringLiteral("%1 ist leer (Null).").arg(what)};
+    return numberWithPoint(v.toDouble());
+}
+
+QString whole(const QVariant& v, const QString& what) {
+    if (v.isNull()) throw ScriptError{QStringLiteral("%1 ist leer (Null).").arg(what)};
+    const auto n = vbCLng(v.toDouble());
+    if (!n) throw ScriptError{QStringLiteral("%1 ist keine ganze Zahl.").arg(what)};
+    return QString::number(*n);
+}
+
+} // namespace
+
+CsvImportFile parseImportCsv(const QByteArray& bytes) {
+    CsvImportFile f;
+    const QString text = trimAround(fromWindows1252(bytes));
+    const QStringList lines = text.split(kCrLf);
+    f.lineCount = int(lines.size()) - 1;
+    f.fieldCount = int(lines.value(0).count(QLatin1Char(';')));
+    for (const QString& line : lines) {
+        QStringList pieces = line.split(QLatin1Char(';'));
+        if (pieces.size() < 2) continue;
+        pieces.removeLast();
+        f.rows << pieces;
+    }
+    return f;
+}
+
+CsvImportFile loadCsvFile(const QString& path) {
+    QFile file(appPath(path));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return parseImportCsv(file.readAll());
+}
+
+int csvColumnWidthTwips(int fieldCount) {
+    if (fieldCount >= 9) return 1500;
+    return int(vbRound(11400.0 / (fieldCount + 1)));
+}
+
+QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo) {
+    QList<ImportRow> out;
+    auto cell = [&](const QStringList& row, int field) {
+        return field >= 1 && field <= file.fieldCount ? row.value(field - 1) : QString();
+    };
+    for (int r = firstRowToo ? 0 : 1; r < file.rows.size(); ++r) {
+        const QStringList& row = file.rows[r];
+        out << ImportRow{cell(row, fields[0]), cell(row, fields[1]), cell(row, fields[2]),
+                         cell(row, fields[3]), cell(row, fields[4])};
+    }
+    return out;
+}
+
+std::optional<double> importPrice(const QString& text) {
+    if (text.trimmed().isEmpty()) return 0.0;
+    return parseNumber(text);
+}
+
+QByteArray articleCsvBytes(const QList<QStringList>& rows) {
+    QString out;
+    for (const char* code : {"0172", "0173", "0174", "0175", "0176", "0177"})
+        out += getLangText(QString::fromLatin1(code)) + QLatin1Char(';');
+    for (const QStringList& row : rows) {
+        out += kCrLf;
+        for (const QString& cell : row)
+            out += cell + QLatin1Char(';');
+    }
+    return toWindows1252(out + kCrLf);
+}
+
+std::optional<QString> masterDataScript(QString* error) {
+    const QSqlDatabase db = objConn();
+    QStringList lines;
+    auto select = [&](const QString& statement, QSqlQuery& q) {
+        QString e;
+        if (!sql::run(q, statement, {}, &e)) throw ScriptError{e};
+    };
+    try {
+        QSqlQuery q(db);
+        select(QStringLiteral("SELECT ID, Catname, Catcolor FROM tbl_kategorien ORDER BY ID"), q);
+        while (q.next()) {
+            const QString id = plainText(q.value(0));
+            if (q.value(1).isNull())
+                lines << QStringLiteral(
+                             "UPDATE tbl_kategorien SET Catname = NULL, Catcolor = '' WHERE ID = ") +
+                             id;
+            else
+                lines << QStringLiteral("UPDATE tbl_kategorien SET Catname = '") + nameText(q.value(1)) +
+                             QStringLiteral("', Catcolor = '") + codeText(q.value(2)) +
+                             QStringLiteral("' WHERE ID = ") + id;
+        }
+        lines << QStringLiteral("DELETE FROM TBL_ARTIKEL");
+        select(QStringLiteral(
+                   "SELECT PLU, PriceHH, ProdName, CatID, Price, ProdTaxID, ProdTax, ProdColor, SortID, "
+                   "Beilage, bestand, TaxMode, ProdTax2 FROM tbl_artikel ORDER BY oID"),
+               q);
+        while (q.next()) {
+            const QVariant hh = q.value(1);
+            lines << QStringLiteral(
+                         "INSERT INTO tbl_artikel (PLU, PriceHH, ProdName, CatID, Price, ProdTaxID, "
+                         "ProdTax, ProdColor, SortID, Beilage, bestand, TaxMode, ProdTax2) VALUES ('") +
+                         codeText(q.value(0)) + QStringLiteral("', ") +
+                         (hh.isNull() ? QStringLiteral("0") : numberWithPoint(hh.toDouble())) +
+                         QStringLiteral(", '") + nameText(q.value(2)) + QStringLiteral("', ") +
+                         plainText(q.value(3)) + QStringLiteral(", ") +
+                         decimal(q.value(4), QStringLiteral("Price")) + QStringLiteral(", ") +
+                         whole(q.value(5), QStringLiteral("ProdTaxID")) + QStringLiteral(", ") +
+                         decimal(q.value(6), QStringLiteral("ProdTax")) + QStringLiteral(", ") +
+                         colour(q.value(7)) + QStringLiteral(", ") +
+                         whole(q.value(8), QStringLiteral("SortID")) + QStringLiteral(", ") +
+                         whole(q.value(9), QStringLiteral("Beilage")) + QStringLiteral(", ") +
+                         whole(q.value(10), QStringLiteral("bestand")) + QStringLiteral(", ") +
+                         whole(q.value(11), QStringLiteral("TaxMode")) + QStringLiteral(", ") +
+                         decimal(q.value(12), QStringLiteral("ProdTax2")) + QLatin1Char(')');
+        }
+        lines << QStringLiteral("DELETE FROM TBL_BEILAGE");
+        select(QStringLiteral("SELECT Beilage, SortID FROM tbl_beilage ORDER BY ID"), q);
+        while (q.next())
+            lines << QStringLiteral("INSERT INTO tbl_beilage (Beilage, SortID) VALUES ('") +
+                         nameText(q.value(0)) + QStringLiteral("', ") + plainText(q.value(1)) +
+                         QLatin1Char(')');
+        lines << QStringLiteral("DELETE FROM TBL_ZUTATEN");
+        select(
+            QStringLiteral(
+                "SELECT Zutaten, Preis1, Preis2, Preis3, Preis4, ArtikelMode FROM tbl_zutaten ORDER BY ID"),
+            q);
+        while (q.next()) {
+            QString values = QLatin1Char('\'') + nameText(q.value(0)) + QLatin1Char('\'');
+            for (int c = 1; c <= 4; ++c)
+                values += QStringLiteral(", ") + decimal(q.value(c), QStringLiteral("Preis%1").arg(c));
+            lines << QStringLiteral(
+                         "INSERT INTO tbl_zutaten (Zutaten, Preis1, Preis2, Preis3, Preis4, ArtikelMode) "
+                         "VALUES (") +
+                         values + QStringLiteral(", ") + plainText(q.value(5)) + QLatin1Char(')');
+        }
+    } catch (const ScriptError& e) {
+        if (error) *error = e.message;
+        return std::nullopt;
+    }
+    return lines.join(kCrLf) + kCrLf;
+}
+
+std::optional<QString> writeMasterDataScript(const QString& path) {
+    QString error;
+    const auto script = masterDataScript(&error);
+    if (!script) return error;
+    QFile f(path);
+    // Read back by the script route of the import, which reads UTF-8.
+    const QByteArray bytes = (*script + kCrLf).toUtf8();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, f.errorString());
+    return std::nullopt;
+}
+
+bool importMasterDataScript(const QString& path, QString* error) {
+    if (getUserRight(strKellnerID.toLongLong(), 5) != 1) {
+        if (error) *error = QStringLiteral("Sie haben keine Berechtigung, SQL-Dateien einzuspielen.");
+        return false;
+    }
+    return executeSQLFile(path, error);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// Article exchange with other tills and programs: reading a semicolon file
+// of articles and mapping its fields to the import list, the article CSV of
+// the export, and the master-data SQL script that gives another till the
+// same categories, articles, side dishes and ingredients.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// A ";" file as read for the column mapping: F = the ";" count of the first
+// line, L = the number of line breaks, one row per line holding a ";" (the
+// text after its last ";" dropped).
+struct CsvImportFile {
+    int fieldCount = 0; // F
+    int lineCount = 0;  // L
+    QList<QStringList> rows;
+};
+// The bytes (Windows-1252), blanks around the whole text removed, CR LF lines.
+CsvImportFile parseImportCsv(const QByteArray& bytes);
+// The file at `path`; a missing file gives an empty result.
+CsvImportFile loadCsvFile(const QString& path);
+// Width of a field column: 1500 twips from nine fields on, else 11400 / (F + 1)
+// rounded half to even.
+int csvColumnWidthTwips(int fieldCount);
+
+// One row of the import list.
+struct ImportRow {
+    QString plu, name, price, priceHH, tax;
+};
+// The chosen field number (1..F, 0 for " ---- ") of PLU, name, price,
+// happy-hour price and VAT rate.
+using CsvFieldChoice = std::array<int, 5>;
+// The import list of the file's rows; without `firstRowToo` the first row
+// (the header) is left out.
+QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo);
+
+// A price cell as typed in another program: "2,50", "2.50" and "1.234,50"
+// alike; an empty cell is 0; nullopt for a text that is no number (the row is
+// refused rather than stored at 0).
+std::optional<double> importPrice(const QString& text);
+
+// The export CSV: the header of language texts 0172..0177, then the rows
+// (PLU, name, price, happy-hour price, VAT, category as shown), every field
+// followed by ";", CR LF lines and a final CR LF, Windows-1252.
+QByteArray articleCsvBytes(const QList<QStringList>& rows);
+
+// The master-data script of the main database: categories renamed, then all
+// articles, side dishes and ingredients replaced, one statement a line.
+// nullopt with the message when a value the script needs as a number is Null.
+std::optional<QString> masterDataScript(QString* error);
+// Writes the script to `path` (one empty line at its end); the message when
+// the script cannot be made or the file not written.
+std::optional<QString> writeMasterDataScript(const QString& path);
+// Runs a script file in one transaction, only for staff with the settings
+// right; the first failing statement undoes all and is named.
+bool importMasterDataScript(const QString& path, QString* error);

@@ -1,0 +1,235 @@
+#include "../billing/billingfixture.h"
+#include "core/database.h"
+#include "core/language.h"
+#include "core/programstate.h"
+#include "settings/articleexchange.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+// Reading a ";" file of articles, the article CSV and the master-data script
+// with its round trip into another database.
+class TestArticleExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void parser_data();
+    void parser();
+    void columnWidths_data();
+    void columnWidths();
+    void mapping_data();
+    void mapping();
+    void prices_data();
+    void prices();
+    void csvExport();
+    void scriptStatements();
+    void roundTrip_data() { backendRows(); }
+    void roundTrip();
+    void brokenScriptChangesNothing();
+};
+
+void TestArticleExchange::init() {
+    strLanguage = QStringLiteral("german");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestArticleExchange::parser_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("rows"); // rows joined by "/", cells by ","
+    QTest::newRow("every field followed by ;")
+        << QByteArray("1;Cola;2,50;2,00;19;") << 5 << 0 << "1,Cola,2,50,2,00,19";
+    QTest::newRow("without the last ;") << QByteArray("1;Cola;2,50;2,00;19") << 4 << 0 << "1,Cola,2,50,2,00";
+    QTest::newRow("line without ; and empty line are no rows")
+        << QByteArray("  PLU;Name;\r\nohne\r\n\r\n7;Tee;\r\n") << 2 << 3 << "PLU,Name/7,Tee";
+    QTest::newRow("Windows-1252 and empty cells") << QByteArray("1;K\xe4se;;\r\n") << 3 << 0 << "1,Käse,";
+}
+
+void TestArticleExchange::parser() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fields);
+    QFETCH(int, lines);
+    QFETCH(QString, rows);
+    const CsvImportFile f = parseImportCsv(bytes);
+    QCOMPARE(f.fieldCount, fields);
+    QCOMPARE(f.lineCount, lines);
+    QStringList got;
+    for (const QStringList& r : f.rows)
+        got << r.join(',');
+    QCOMPARE(got.join('/'), rows);
+}
+
+void TestArticleExchange::columnWidths_data() {
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("five fields") << 5 << 1900;
+    QTest::newRow("three fields: 2850") << 3 << 2850;
+    QTest::newRow("seven fields: 1425") << 7 << 1425;
+    QTest::newRow("eight fields: 1266.67") << 8 << 1267;
+    QTest::newRow("nine and more") << 9 << 1500;
+    QTest::newRow("ten") << 10 << 1500;
+}
+
+void TestArticleExchange::columnWidths() {
+    QFETCH(int, fields);
+    QFETCH(int, twips);
+    QCOMPARE(csvColumnWidthTwips(fields), twips);
+}
+
+void TestArticleExchange::mapping_data() {
+    QTest::addColumn<bool>("firstRowToo");
+    QTest::addColumn<QList<int>>("fields");
+    QTest::addColumn<QString>("rows");
+    const QByteArray file = "PLU;Name;VK;HH;MwSt;\r\n1;Cola;2,50;2,00;19;\r\n2;Tee;3.10;;7;";
+    QTest::newRow("header left out") << false << QList<int>{1, 2, 3, 4, 5}
+                                     << "1|Cola|2,50|2,00|19/2|Tee|3.10||7";
+    QTest::newRow("header copied, fields swapped")
+        << true << QList<int>{2, 1, 3, 0, 0} << "Name|PLU|VK||/Cola|1|2,50||/Tee|2|3.10||";
+    QTest::newRow("a field beyond F is empty") << false << QList<int>{6, 2, 0, 0, 0} << "|Cola|||/|Tee|||";
+}
+
+void TestArticleExchange::mapping() {
+    QFETCH(bool, firstRowToo);
+    QFETCH(QList<int>, fields);
+    QFETCH(QString, rows);
+    const CsvImportFile f = parseImportCsv("PLU;Name;VK;HH;MwSt;\r\n1;Cola;2,50;2,00;19;\r\n2;Tee;3.10;;7;");
+    const QList<ImportRow> mapped =
+        mapCsvRows(f, {fields[0], fields[1], fields[2], fields[3], fields[4]}, firstRowToo);
+    QStringList got;
+    for (const ImportRow& r : mapped)
+        got << QStringList{r.plu, r.name, r.price, r.priceHH, r.tax}.join('|');
+    QCOMPARE(got.join('/'), rows);
+    // One row with the header left out copies nothing.
+    QVERIFY(mapCsvRows(parseImportCsv("PLU;Name;"), {1, 2, 0, 0, 0}, false).isEmpty());
+}
+
+void TestArticleExchange::prices_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value"); // -1: refused
+    QTest::newRow("point") << "2.50" << 2.5;
+    QTest::newRow("comma") << "2,50" << 2.5;
+    QTest::newRow("thousands as exported") << "1.234,50" << 1234.5;
+    QTest::newRow("empty is 0") << "" << 0.0;
+    QTest::newRow("not a number") << "zwei" << -1.0;
+}
+
+void TestArticleExchange::prices() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    const auto p = importPrice(text);
+    if (value < 0)
+        QVERIFY(!p);
+    else
+        QCOMPARE(*p, value);
+}
+
+void TestArticleExchange::csvExport() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QCOMPARE(articleCsvBytes({{"0101", "Käse", "1.234,50", "", "7,7", "Speisen"}}),
+             QByteArray("PLU;Artikelname;Preis;Happy-Hour-Preis;MwSt.;Warengruppe;\r\n"
+                        "0101;K\xe4se;1.234,50;;7,7;Speisen;\r\n"));
+}
+
+void TestArticleExchange::scriptStatements() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    fx.exec("DELETE FROM tbl_artikel");
+    fx.exec("DELETE FROM tbl_beilage");
+    fx.exec("DELETE FROM tbl_zutaten");
+    fx.exec("UPDATE tbl_kategorien SET Catname = NULL, Catcolor = 'x'");
+    fx.exec("UPDATE tbl_kategorien SET Catname = 'Bier''s', Catcolor = '255' WHERE ID = 1");
+    fx.exec("INSERT INTO tbl_artikel (PLU, PriceHH, ProdName, CatID, Price, ProdTaxID, ProdTax, ProdColor, "
+            "SortID, "
+            "Beilage, bestand, TaxMode, ProdTax2, oID) VALUES ('O''1', NULL, 'Wirt''s Pils', 1, 2.5, 1, 7.7, "
+            "123, 1, "
+            "0, 2.5, 1, 2.5, 1)");
+    QString error;
+    const auto script = masterDataScript(&error);
+    QVERIFY2(script, qPrintable(error));
+    const QStringList lines = script->split("\r\n");
+    QCOMPARE(lines.first(),
+             QString("UPDATE tbl_kategorien SET Catname = 'Biers', Catcolor = '255' WHERE ID = 1"));
+    QCOMPARE(lines[1], QString("UPDATE tbl_kategorien SET Catname = NULL, Catcolor = '' WHERE ID = 2"));
+    const int del = int(lines.indexOf("DELETE FROM TBL_ARTIKEL"));
+    QVERIFY(del > 0);
+    QCOMPARE(lines[del + 1],
+             QString("INSERT INTO tbl_artikel (PLU, PriceHH, ProdName, CatID, Price, ProdTaxID, "
+                     "ProdTax, ProdColor, SortID, Beilage, bestand, TaxMode, ProdTax2) VALUES ('O''1', "
+                     "0, 'Wirts Pils', 1, 2.5, 1, 7.7, '123', 1, 0, 2, 1, 2.5)"));
+    // Empty side dishes and ingredients: the script ends with the last DELETE.
+    QCOMPARE(lines.mid(lines.size() - 3),
+             QStringList({"DELETE FROM TBL_BEILAGE", "DELETE FROM TBL_ZUTATEN", ""}));
+    // A Null where a number is needed ends the export without a script.
+    fx.exec("UPDATE tbl_artikel SET Price = NULL");
+    QVERIFY(!masterDataScript(&error));
+    QVERIFY(error.contains("Price"));
+}
+
+void TestArticleExchange::roundTrip() {
+    QFETCH(TestBackend, backend);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("QX_SQL_exportdaten.sql");
+    QStringList before;
+    auto menu = [] {
+        QStringList rows;
+        QSqlQuery q(objConn());
+        q.exec("SELECT PLU, ProdName, CatID, Price, PriceHH, ProdTax, ProdTax2, SortID FROM tbl_artikel "
+               "ORDER BY PLU");
+        while (q.next()) {
+            QStringList r;
+            for (int c = 0; c < 8; ++c)
+                r << q.value(c).toString();
+            rows << r.join('|');
+        }
+        q.exec("SELECT Zutaten, Preis1 FROM tbl_zutaten ORDER BY Zutaten");
+        while (q.next())
+            rows << q.value(0).toString() + "|" + q.value(1).toString();
+        q.exec("SELECT ID, Catname FROM tbl_kategorien ORDER BY ID");
+        while (q.next())
+            rows << q.value(0).toString() + "|" + q.value(1).toString();
+        return rows;
+    };
+    {
+        KASSE_BILLING_FIXTURE(from, backend);
+        from.exec(
+            "INSERT INTO tbl_artikel (PLU, PriceHH, ProdName, CatID, Price, ProdTaxID, ProdTax, ProdColor, "
+            "SortID, Beilage, bestand, TaxMode, ProdTax2, oID) VALUES ('D''Or', 3, 'Crème brûlée', 2, 7.5, "
+            "0, "
+            "7.7, 0, 9, 0, 0, 1, 2.5, 999)");
+        from.exec("INSERT INTO tbl_zutaten (Zutaten, Preis1, Preis2, Preis3, Preis4, ArtikelMode) "
+                  "VALUES ('Käse', 1.5, 0, 0, 0, 1)");
+        before = menu();
+        QVERIFY(!writeMasterDataScript(file));
+    }
+    KASSE_BILLING_FIXTURE(to, backend);
+    to.exec("DELETE FROM tbl_artikel");
+    to.exec("UPDATE tbl_kategorien SET Catname = 'alt'");
+    strKellnerID = "181"; // the admin, with the settings right
+    QString error;
+    QVERIFY2(importMasterDataScript(file, &error), qPrintable(error));
+    QCOMPARE(menu(), before);
+    // Without the right nothing runs.
+    strKellnerID = "182";
+    QVERIFY(!importMasterDataScript(file, &error));
+    QVERIFY(error.contains("Berechtigung"));
+}
+
+void TestArticleExchange::brokenScriptChangesNothing() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kaputt.sql");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("DELETE FROM TBL_ARTIKEL\r\nINSERT INTO tbl_artikel (PLU) VALUES ('1')\r\nINSERT INTO gibtsnicht "
+            "VALUES (1)\r\n");
+    f.close();
+    const QVariant count = fx.scalar("SELECT COUNT(*) FROM tbl_artikel");
+    strKellnerID = "181";
+    QString error;
+    QVERIFY(!importMasterDataScript(file, &error));
+    QVERIFY2(error.contains("Zeile 3"), qPrintable(error));
+    QCOMPARE(fx.scalar("SELECT COUNT(*) FROM tbl_artikel"), count);
+}
+
+QTEST_MAIN(TestArticleExchange)
+#include "tst_articleexchange.moc"
