@@ -2,10 +2,13 @@
 
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/journal.h"
 #include "core/language.h"
+#include "core/lookups_master.h"
 #include "core/lookups_staff.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
+#include "core/scrambler.h"
 #include "core/sqldialect.h"
 
 #include <QFile>
@@ -105,6 +108,82 @@ QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fie
 std::optional<double> importPrice(const QString& text) {
     if (text.trimmed().isEmpty()) return 0.0;
     return parseNumber(text);
+}
+
+ImportSaveOutcome saveImportRows(const QList<ImportRow>& rows, const QList<bool>& checked, int categoryId,
+                                 const ImportTaxChoice& tax, bool allowDuplicates, ImportWay way) {
+    ImportSaveOutcome out;
+    const QSqlDatabase db = objConn();
+    const QString third =
+        getLangText(way == ImportWay::SaveButton ? QStringLiteral("0222") : QStringLiteral("0223"));
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!checked.value(r)) continue;
+        const ImportRow& row = rows[r];
+        if (row.name.isEmpty()) {
+            out.removed << r;
+            continue;
+        }
+        const auto price = importPrice(row.price);
+        const auto priceHH = importPrice(row.priceHH);
+        if (!price || !priceHH) {
+            out.refused << r;
+            continue;
+        }
+        QStringList columns{QStringLiteral("ProdName"),  QStringLiteral("PLU"),
+                            QStringLiteral("Price"),     QStringLiteral("PriceHH"),
+                            QStringLiteral("ProdColor"), QStringLiteral("CatID"),
+                            QStringLiteral("SortID"),    QStringLiteral("Beilage"),
+                            QStringLiteral("oID"),       QStringLiteral("aktiv_update")};
+        QVariantList values{row.name,
+                            row.plu,
+                            *price,
+                            *priceHH,
+                            varBtnBackColor,
+                            categoryId,
+                            countArtikelInKategorie(categoryId) + 1,
+                            0,
+                            0,
+                            0};
+        std::optional<double> rate;
+        qint64 rateId = 0;
+        if (tax.fromFile) {
+            rate = parseNumber(row.tax).value_or(0.0);
+        } else if (!tax.rate.isEmpty()) {
+            rate = parseNumber(tax.rate).value_or(0.0);
+            rateId = tax.rateId;
+        }
+        if (rate) {
+            columns << QStringLiteral("ProdTax") << QStringLiteral("ProdTaxID");
+            values << *rate << rateId;
+            if (way == ImportWay::SaveButton && allowDuplicates) {
+                columns << QStringLiteral("ProdTax2");
+                values << *rate;
+            }
+        }
+        if (!allowDuplicates) {
+            columns << QStringLiteral("Checkprotocol");
+            values << masterDataStamp(row.name.left(20), *price);
+        }
+        QString error;
+        const QString statement =
+            QStringLiteral("INSERT INTO tbl_artikel (%1) VALUES (%2)")
+                .arg(columns.join(QStringLiteral(", ")),
+                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        if (!sql::exec(db, statement, values, &error)) {
+            out.failed << row.name + QStringLiteral(": ") + error;
+            continue;
+        }
+        out.saved << r;
+        out.removed << r;
+        writeJournal(getLangText(QStringLiteral("0220")) + QLatin1Char(' ') + row.name +
+                     getLangText(QStringLiteral("0221")) + QLatin1Char(' ') + row.plu + third +
+                     QLatin1Char(' ') + QString::number(*price).replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+    if (!out.saved.isEmpty())
+        sql::exec(db, sql::publicIdUpdate(QStringLiteral("tbl_artikel"), QStringLiteral("oID"),
+                                          QStringLiteral("ID")));
+    std::sort(out.removed.begin(), out.removed.end());
+    return out;
 }
 
 QByteArray articleCsvBytes(const QList<QStringList>& rows) {

@@ -44,6 +44,29 @@ QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fie
 // refused rather than stored at 0).
 std::optional<double> importPrice(const QString& text);
 
+// How the VAT of imported rows is set: the file's rate ("MwSt. übernehmen"),
+// a rate of the list (its text and tbl_Tax id), or none at all.
+struct ImportTaxChoice {
+    bool fromFile = true;
+    QString rate; // the chosen rate's text; empty: no rate chosen
+    qint64 rateId = 0;
+};
+enum class ImportWay { SaveButton, Drop };
+
+struct ImportSaveOutcome {
+    QList<int> saved;   // rows stored as new articles
+    QList<int> removed; // rows to take off the list: the saved ones and checked rows without a name
+    QList<int> refused; // checked rows whose price or happy-hour price is no number (kept, marked)
+    QStringList failed; // "name: error" of rows the database refused (kept)
+};
+
+// Stores the checked rows as new articles of `categoryId`: sort places after
+// the category's articles, the key colour of the till, the VAT by `tax`,
+// ProdTax2 only when saved by button with duplicates allowed, the stamp only
+// without duplicates allowed, one audit line per article; then the public ids.
+ImportSaveOutcome saveImportRows(const QList<ImportRow>& rows, const QList<bool>& checked, int categoryId,
+                                 const ImportTaxChoice& tax, bool allowDuplicates, ImportWay way);
+
 // The export CSV: the header of language texts 0172..0177, then the rows
 // (PLU, name, price, happy-hour price, VAT, category as shown), every field
 // followed by ";", CR LF lines and a final CR LF, Windows-1252.

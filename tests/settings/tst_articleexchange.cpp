@@ -26,6 +26,8 @@ private slots:
     void roundTrip_data() { backendRows(); }
     void roundTrip();
     void brokenScriptChangesNothing();
+    void saveRows_data();
+    void saveRows();
 };
 
 void TestArticleExchange::init() {
@@ -229,6 +231,83 @@ void TestArticleExchange::brokenScriptChangesNothing() {
     QVERIFY(!importMasterDataScript(file, &error));
     QVERIFY2(error.contains("Zeile 3"), qPrintable(error));
     QCOMPARE(fx.scalar("SELECT COUNT(*) FROM tbl_artikel"), count);
+}
+
+void TestArticleExchange::saveRows_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("way");          // 0 button, 1 drop
+    QTest::addColumn<bool>("duplicates");  // "Duplikate erlauben"
+    QTest::addColumn<QString>("tax");      // "file", "chosen", "none"
+    QTest::addColumn<QString>("expected"); // ProdTax|ProdTaxID|ProdTax2 set|stamp set of the first saved row
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "button, duplicates")) << b << 0 << true << "file"
+                                                        << "7.7|0|1|0";
+        QTest::newRow(rowName(b, "button, no duplicates")) << b << 0 << false << "file"
+                                                           << "7.7|0|0|1";
+        QTest::newRow(rowName(b, "drop, duplicates, chosen rate")) << b << 1 << true << "chosen"
+                                                                   << "2.5|2|0|0";
+        QTest::newRow(rowName(b, "drop, no duplicates, no rate")) << b << 1 << false << "none"
+                                                                  << "0|0|0|1";
+    }
+}
+
+void TestArticleExchange::saveRows() {
+    QFETCH(TestBackend, backend);
+    QFETCH(int, way);
+    QFETCH(bool, duplicates);
+    QFETCH(QString, tax);
+    QFETCH(QString, expected);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const int category = 3;
+    fx.exec("DELETE FROM tbl_artikel WHERE CatID = ?", {category});
+    for (int i = 1; i <= 5; ++i)
+        fx.exec(
+            "INSERT INTO tbl_artikel (PLU, ProdName, CatID, Price, SortID, oID) VALUES (?, ?, ?, 1, ?, 1)",
+            {QString("90%1").arg(i), QString("alt %1").arg(i), category, i});
+    const QList<ImportRow> rows = {
+        {"1", "Cola", "2.50", "2,00", "7,7"}, {"2", "", "1", "", "7,7"},
+        {"3", "Tee", "zwei", "", "7,7"},      {"4", "Wasser", "1.234,50", "", "7,7"},
+        {"5", "Saft", "3", "", "7,7"},        {"6", "nicht markiert", "3", "", "7,7"}};
+    const QList<bool> checked = {true, true, true, true, true, false};
+    ImportTaxChoice choice;
+    choice.fromFile = tax == "file";
+    if (tax == "chosen") {
+        choice.rate = "2,5";
+        choice.rateId = 2;
+    }
+    const int journalBefore = int(journalActions().size());
+    const ImportSaveOutcome out = saveImportRows(rows, checked, category, choice, duplicates,
+                                                 way == 0 ? ImportWay::SaveButton : ImportWay::Drop);
+    QCOMPARE(out.saved, QList<int>({0, 3, 4}));
+    QCOMPARE(out.removed, QList<int>({0, 1, 3, 4})); // the row without a name goes too
+    QCOMPARE(out.refused, QList<int>({2}));          // a price that is no number is never stored as 0
+    QVERIFY(out.failed.isEmpty());
+    QSqlQuery q(objConn());
+    QVERIFY(q.exec(
+        "SELECT ProdName, SortID, Price, PriceHH, ProdTax, ProdTaxID, ProdTax2, Checkprotocol, oID, ID "
+        "FROM tbl_artikel WHERE CatID = 3 AND SortID > 5 ORDER BY SortID"));
+    QStringList names;
+    QList<int> sorts;
+    QString first;
+    while (q.next()) {
+        names << q.value(0).toString();
+        sorts << q.value(1).toInt();
+        QCOMPARE(q.value(8), q.value(9)); // oID = ID
+        if (first.isEmpty())
+            first = QString::number(q.value(4).toDouble()) + "|" + QString::number(q.value(5).toInt()) + "|" +
+                    (q.value(6).isNull() || q.value(6).toDouble() == 0 ? "0" : "1") + "|" +
+                    (q.value(7).toString().isEmpty() ? "0" : "1");
+        if (q.value(0) == "Wasser") QCOMPARE(q.value(2).toDouble(), 1234.5);
+        if (q.value(0) == "Cola") QCOMPARE(q.value(3).toDouble(), 2.0);
+    }
+    QCOMPARE(names, QStringList({"Cola", "Wasser", "Saft"}));
+    QCOMPARE(sorts, QList<int>({6, 7, 8}));
+    QCOMPARE(first, expected);
+    const QStringList journal = journalActions().mid(journalBefore);
+    QCOMPARE(journal.size(), 3);
+    QVERIFY2(journal[0].startsWith(getLangText("0220") + " Cola") && journal[0].endsWith(" 2,5"),
+             qPrintable(journal[0]));
+    QVERIFY(journal[0].contains(getLangText(way == 0 ? "0222" : "0223")));
 }
 
 QTEST_MAIN(TestArticleExchange)
