@@ -166,19 +166,3 @@ QPointF periodPopupPosition(const QRectF& fromField, double panelLeft) {
                    fromField.top() + fromField.height() + 120);
 }
 
-QStringList periodTimeEntries() {
-    QStringList entries;
-    for (int half = 0; half < 48; ++half)
-        entries << QStringLiteral("%1:%2")
-                       .arg(half / 2, 2, 10, QLatin1Char('0'))
-                       .arg(half % 2 ? 30 : 0, 2, 10, QLatin1Char('0'));
-    return entries;
-}
-
-bool periodDatesValid(const QDate& first, const QDate& last) {
-    return first <= last;
-}
-
-QString periodFieldText(const QDate& date, const QString& time) {
-    return formatDateText(date) + QLatin1Char(' ') + time + QStringLiteral(":00");
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/reportperiod.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -93,10 +95,5 @@ std::optional<PeriodMode> periodModeOfField(const QString& fieldName);
 // field (also when the "bis" field was clicked).  Twips, window coordinates.
 QPointF periodPopupPosition(const QRectF& fromFieldInPanel, double panelLeft);
 
-// The 48 half hours "00:00" .. "23:30" of the two time lists.
-QStringList periodTimeEntries();
-
-// The first date must not lie after the last (times are not compared).
-bool periodDatesValid(const QDate& first, const QDate& last);
-// A period field as the popup writes it: date, blank, time, ":00".
-QString periodFieldText(const QDate& date, const QString& time);
+// The time lists, the date check and the field texts are those of every
+// report period (periodTimeEntries, periodDatesValid, periodFieldText).

@@ -198,15 +198,17 @@ ListColumnSorter::ListColumnSorter(QTreeWidget* lv, QHash<int, int> types)
     connect(lv->header(), &QHeaderView::sectionClicked, this, &ListColumnSorter::columnClicked);
 }
 
-void ListColumnSorter::columnClicked(int column) {
-    int sortOrder;
-    if (m_direction != QLatin1String("ASC")) {
-        m_direction = QStringLiteral("ASC");
-        sortOrder = 0;
-    } else {
-        m_direction = QStringLiteral("DESC");
-        sortOrder = 1;
+int toggleSortDirection(QString& direction) {
+    if (direction != QLatin1String("ASC")) {
+        direction = QStringLiteral("ASC");
+        return 0;
     }
+    direction = QStringLiteral("DESC");
+    return 1;
+}
+
+void ListColumnSorter::columnClicked(int column) {
+    const int sortOrder = toggleSortDirection(m_direction);
     const auto type = m_types.constFind(column);
     if (type == m_types.constEnd()) return;
     sortListView(m_lv, column, sortOrder, *type);

@@ -39,6 +39,11 @@ int compareListTexts(const QString& text1, const QString& text2, int compareType
 // items keep their order.
 void sortListView(QTreeWidget* lv, int sortKey, int sortOrder, int compareType);
 
+// The direction of a list's column clicks ("strSortOrder"): "ASC" becomes
+// "DESC", any other text "ASC".  Returns the new order, 0 ascending, 1
+// descending.
+int toggleSortDirection(QString& direction);
+
 // What a list's column click does: one direction per list (not per column),
 // toggled at each click ("" or "DESC" -> "ASC", "ASC" -> "DESC"), and the
 // compare type of the clicked column from the list's table; a column without

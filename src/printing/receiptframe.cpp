@@ -71,6 +71,15 @@ QString blanks(int n) {
 
 } // namespace
 
+std::optional<char> receiptAlignmentByte(const QString& position) {
+    return alignmentByte(position);
+}
+
+std::optional<char> receiptFontByte(const QString& font) {
+    return byteSetting(font);
+}
+
+
 ReceiptLayout loadReceiptLayout(int variant) {
     ReceiptLayout l;
     const bool bill = variant != 2;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The frame that the bill receipt, the hospitality receipt, the interim bill
 // and the storno receipt share: header block from a text file, title, dash and
@@ -35,6 +36,11 @@ struct ReceiptLayout {
     int width = 42; // right edge of the right-aligned amount lines
 };
 ReceiptLayout loadReceiptLayout(int variant);
+// The byte after ESC "a" for a stored position (0 left, 1 right, 2 centre)
+// and the byte after ESC "!" for a stored font; nullopt for a value that is
+// no whole number (the step is left out).
+std::optional<char> receiptAlignmentByte(const QString& position);
+std::optional<char> receiptFontByte(const QString& font);
 
 // One VAT rate of tbl_Tax with the gross sum of the receipt's lines at it.
 struct TaxRateSum {

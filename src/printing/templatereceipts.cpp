@@ -7,6 +7,7 @@
 #include "printing/printercodes.h"
 #include "printing/printerslots.h"
 #include "printing/rawdocument.h"
+#include "printing/receiptframe.h"
 
 namespace {
 
@@ -79,5 +80,84 @@ PrintResult printEinAusBon(const EinAusBonValues& v) {
     pumpMessages();
     if (!slot.hasPrinter())
         return PrintResult::notConfigured(QStringLiteral("Kein Belegdrucker eingerichtet."));
+    return sendRawPrintJob(slot.printerName, bytes);
+}
+
+QString fillZAbschlagTemplate(const QString& templ, const ZAbschlagVorlageValues& v, const QString& staffName,
+                              const QString& currency) {
+    QString t = templ;
+    auto put = [&t](const char* placeholder, const QString& value) {
+        t.replace(QString::fromLatin1(placeholder), value);
+    };
+    put("[BonNummer]", v.nr);
+    put("[WG-Abrechnung]", v.wgAbrechnung);
+    put("[PersonalName]", staffName);
+    put("[Datum]", formatDateText(v.at.date()));
+    put("[Zeit]", v.at.toString(QStringLiteral("HH:mm:ss")));
+    put("[Waerung]", currency);
+    put("[MengeRechnung]", QString::number(v.mengeRechnung));
+    put("[MengeWare]", QString::number(v.mengeWare));
+    put("[TotalSum]", formatAmount(v.totalSum));
+    put("[TotalNettoSum]", formatAmount(v.totalSum - v.totalMwSt));
+    put("[TotalMwSt]", formatAmount(v.totalMwSt));
+    put("[Datumvon]", v.datumVon);
+    put("[Datumbis]", formatDateTimeText(v.datumBis));
+    put("[MwStAbrechnung]", v.mwstAbrechnung);
+    put("[StornoWaren]", QString::number(v.stornoWaren));
+    put("[StornoSum]", formatAmount(-v.stornoSum));
+    put("[StornoMwSt]", formatAmount(-v.stornoMwSt));
+    put("[MengeEingabe]", QString::number(v.mengeEingabe));
+    put("[SummeEingabe]", formatAmount(v.summeEingabe));
+    put("[MengeAusgabe]", QString::number(v.mengeAusgabe));
+    put("[SummeAusgabe]", formatAmount(-v.summeAusgabe));
+    put("[SumKundenRabatt]", formatAmount(-v.kundenRabatt));
+    put("[UmsatzAbrechnung]", v.umsatzAbrechnung);
+    put("[TotalSumBar]", formatAmount(v.totalSumBar));
+    put("[TotalMwStBar]", formatAmount(v.totalMwStBar));
+    put("[TotalSumEC]", formatAmount(v.totalSumEC));
+    put("[TotalMwStEC]", formatAmount(v.totalMwStEC));
+    put("[BarKasse]", formatAmount(v.totalSumBar + v.summeEingabe + v.summeAusgabe));
+    return t;
+}
+
+QByteArray zAbschlagVorlageBytes(const ZAbschlagVorlageValues& v) {
+    const int slotNumber = readRoutingSlot(QStringLiteral("BerichtPrint"));
+    if (!isReceiptSlot(slotNumber)) return {};
+    const PrinterSlotSettings slot = readPrinterSlot(slotNumber);
+    const QString currency = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("smCurrency"));
+    const ReceiptLayout layout = loadReceiptLayout(1);
+    const auto header = readTextFile(QStringLiteral("data/allbeleg_header.ini"));
+    const auto templ = readTextFile(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("ZabschlagFile")));
+    const QString filled =
+        templ ? fillZAbschlagTemplate(*templ, v, staffNameOf(v.personalId), currency) : QString();
+
+    RawDocument doc;
+    doc.codes(slot.init);
+    doc.bytes(printseq::selectPrinter());
+    doc.logo(slot.logoTop, slot.logoTopMode);
+    if (const auto a = receiptAlignmentByte(layout.headerPosition)) doc.bytes(printseq::align(*a));
+    if (const auto f = receiptFontByte(layout.headerFont)) doc.bytes(printseq::printMode() + *f);
+    if (header) doc.text(ltrimBlanks(*header));
+    doc.bytes(printseq::lineFeed());
+    doc.bytes(printseq::printModeNormal());
+    doc.bytes(printseq::align(0));
+    doc.bytes(printseq::printMode() + char(8));
+    if (templ) doc.text(ltrimBlanks(filled));
+    doc.bytes(printseq::lineFeed());
+    doc.bytes(printseq::printModeNormal());
+    doc.bytes(printseq::feedLine());
+    doc.codes(slot.cutter);
+    return doc.data();
+}
+
+PrintResult printZAbschlagVorlage(const ZAbschlagVorlageValues& v) {
+    const int slotNumber = readRoutingSlot(QStringLiteral("BerichtPrint"));
+    if (!isReceiptSlot(slotNumber))
+        return PrintResult::notConfigured(QStringLiteral("Kein Berichtdrucker gewählt."));
+    const PrinterSlotSettings slot = readPrinterSlot(slotNumber);
+    const QByteArray bytes = zAbschlagVorlageBytes(v);
+    pumpMessages();
+    if (!slot.hasPrinter())
+        return PrintResult::notConfigured(QStringLiteral("Kein Berichtdrucker eingerichtet."));
     return sendRawPrintJob(slot.printerName, bytes);
 }

@@ -42,6 +42,7 @@ private slots:
     void cashReceiptTemplate_data();
     void cashReceiptTemplate();
     void cashReceiptBytes();
+    void closingTemplateBytes();
 };
 
 void tst_reportprint::layoutRows_data() {
@@ -221,6 +222,74 @@ void tst_reportprint::cashReceiptBytes() {
     // A routing key that names no receipt slot prints nothing.
     writeSetting("DRUCKER", "RechnungPrint", "7");
     QCOMPARE(printEinAusBon(v).status, PrintResult::NotConfigured);
+}
+
+void tst_reportprint::closingTemplateBytes() {
+    TempProgramFolder folder;
+    QVERIFY(ensureConfigFile());
+    writeSetting("DRUCKER", "BerichtPrint", "2");
+    writeSetting("DRUCKER", "KuechenPrinter", "file:report.bin");
+    writeSetting("DRUCKER", "KPInitializes", "(27)(64)");
+    writeSetting("DRUCKER", "KPCutter", "(29)(86)(0)");
+    writeSetting("DRUCKER", "KPLogoVorne", "0");
+    writeSetting("BON", "BonHeaderFont", "33");
+    writeSetting("BON", "BonHeaderPosition", "2");
+    writeSetting("GLOBAL", "smCurrency", "EUR");
+    writeSetting("GLOBAL", "Currency", "CHF");
+    writeSetting("GLOBAL", "ZabschlagFile", "data\\beleg1.ini");
+    folder.writeFile("data/allbeleg_header.ini", "  Firma");
+    // Every placeholder once, one twice, one in lower case (left as it is).
+    folder.writeFile("data/beleg1.ini",
+                     "Z [BonNummer] [Datumvon]-[Datumbis]\n[TotalSum] [Waerung] netto [TotalNettoSum] "
+                     "MwSt [TotalMwSt]\nStorno [StornoWaren] [StornoSum] [StornoMwSt]\nEin [MengeEingabe] "
+                     "[SummeEingabe] Aus [MengeAusgabe] [SummeAusgabe] Rabatt [SumKundenRabatt]\nBar "
+                     "[TotalSumBar] [TotalMwStBar] EC [TotalSumEC] [TotalMwStEC] Kasse [BarKasse]\n"
+                     "[MengeRechnung]/[MengeWare] [WG-Abrechnung][MwStAbrechnung][UmsatzAbrechnung] [totalsum] "
+                     "[BonNummer] [Datum] [Zeit]");
+    ZAbschlagVorlageValues v;
+    v.nr = "40000";
+    v.mengeRechnung = 12;
+    v.mengeWare = 30;
+    v.totalSum = 1234.5;
+    v.totalMwSt = 100.25;
+    v.datumVon = "01.03.2026 06:00:00";
+    v.datumBis = QDateTime(QDate(2026, 3, 2), QTime(2, 15, 0));
+    v.wgAbrechnung = "WG";
+    v.mwstAbrechnung = "MW";
+    v.umsatzAbrechnung = "UM";
+    v.stornoWaren = 2;
+    v.stornoSum = -20;
+    v.stornoMwSt = -1.6;
+    v.mengeEingabe = 1;
+    v.summeEingabe = 50;
+    v.mengeAusgabe = 1;
+    v.summeAusgabe = -30;
+    v.totalSumBar = 1000;
+    v.totalMwStBar = 80;
+    v.totalSumEC = 234.5;
+    v.totalMwStEC = 20.25;
+    v.kundenRabatt = -5;
+    v.at = QDateTime(QDate(2026, 3, 2), QTime(2, 16, 7));
+    const QByteArray expected =
+        QByteArray("\x1b\x40\x1b=\x01\x1b"
+                   "a\x01\x1b!\x21",
+                   11) +
+        "Firma\n" +
+        QByteArray("\x1b!\x00\x1b"
+                   "a\x00\x1b!\x08",
+                   9) +
+        "Z 40000 01.03.2026 06:00:00-02.03.2026 02:15:00\n1.234,50 EUR netto 1.134,25 MwSt 100,25\n"
+        "Storno 2 20,00 1,60\nEin 1 50,00 Aus 1 30,00 Rabatt 5,00\nBar 1.000,00 80,00 EC 234,50 20,25 "
+        "Kasse 1.020,00\n12/30 WGMWUM [totalsum] 40000 02.03.2026 02:16:07\n" +
+        QByteArray("\x1b!\x00\x1b"
+                   "d\x01\x1dV\x00",
+                   9);
+    QCOMPARE(zAbschlagVorlageBytes(v).toHex(' '), expected.toHex(' '));
+    QVERIFY(printZAbschlagVorlage(v).ok());
+    QCOMPARE(folder.readFile("report.bin"), expected);
+    // No report printer: nothing printed.
+    writeSetting("DRUCKER", "BerichtPrint", "0");
+    QCOMPARE(printZAbschlagVorlage(v).status, PrintResult::NotConfigured);
 }
 
 QTEST_MAIN(tst_reportprint)

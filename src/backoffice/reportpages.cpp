@@ -1,0 +1,33 @@
+// The report windows join the back office through its page table and the
+// administration area through its panel table; the program links every
+// library whole, so this runs before main().
+
+#include "backoffice/reportpages.h"
+
+#include "backoffice/frmAdminOffice.h"
+#include "backoffice/officehost.h"
+#include "backoffice/officepages.h"
+#include "reports/of_frmZAbschlag.h"
+
+ReportHost officeReportHost(OfficeHost& host) {
+    ReportHost r;
+    r.setStatus = [&host](const QString& a, const QString& b) { host.setStatusPanels(a, b); };
+    r.statusBarHeight = [&host] { return host.statusBarHeight(); };
+    r.window = [&host] { return host.hostWindow(); };
+    return r;
+}
+
+void registerReportPages() {
+    setOfficePageFactory(OfficePage::ZClosings, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmZAbschlag(of_frmZAbschlag::Options(), officeReportHost(host), parent);
+    });
+    setAdminPanelFactory(QStringLiteral("pbZAb"), [](QWidget* parent) -> QWidget* {
+        of_frmZAbschlag::Options options;
+        options.adminPanel = true;
+        return new of_frmZAbschlag(options, ReportHost(), parent);
+    });
+}
+
+namespace {
+const bool kReportPagesRegistered = (registerReportPages(), true);
+} // namespace

@@ -1,0 +1,278 @@
+#include "reports/cashjournal.h"
+
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/journal.h"
+#include "core/listsort.h"
+#include "core/sqldialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBatch = 256;
+
+// Rates and quantities as stored: a whole number without decimals.
+QString storedNumberText(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok) return v.toString();
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+    return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+struct Where {
+    QString clause;
+    QVariantList values;
+};
+
+Where journalWhere(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId) {
+    Where w;
+    if (from.isValid()) {
+        w.clause += QStringLiteral(" AND b.Datum >= ?");
+        w.values << sql::dateValue(db, from);
+    }
+    if (to.isValid()) {
+        w.clause += QStringLiteral(" AND b.Datum <= ?");
+        w.values << sql::dateValue(db, to);
+    }
+    if (staffId != 0) {
+        w.clause += QStringLiteral(" AND b.PersonalID = ?");
+        w.values << staffId;
+    }
+    return w;
+}
+
+const QString kJournalFrom = QStringLiteral(
+    " FROM tbl_bestellungen b INNER JOIN tbl_vwaren v ON b.ID = v.BonNr"
+    " INNER JOIN tbl_personal p ON p.PersonalID = b.PersonalID WHERE 1 = 1");
+
+} // namespace
+
+double cashJournalLineVat(double value, double rate) {
+    return vbRound(value - 100.0 * value / (100.0 + rate), 3);
+}
+
+QString cashJournalOrderBy(int sortColumn, const QString& sortOrder) {
+    static const char* const columns[] = {"v.Date",     "v.PLU",     "v.ProdName",    "v.ProdPrice",
+                                          "v.ProdVol",  "v.ProdTax", "v.ProdPrice",   "p.Login",
+                                          "b.Rechnungsnr", "b.Cashmode"};
+    const QString column =
+        sortColumn >= 0 && sortColumn < 10 ? QString::fromLatin1(columns[sortColumn]) : QStringLiteral("v.Date");
+    return QStringLiteral(" ORDER BY ") + column +
+           (sortOrder == QLatin1String("DESC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+}
+
+QString cashJournalSql(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId,
+                       CashJournalPlace place, int sortColumn, const QString& sortOrder, QVariantList* values) {
+    const Where w = journalWhere(db, from, to, staffId);
+    if (values) *values = w.values;
+    QString s = QStringLiteral("SELECT v.ID, v.Date, v.ProdName, v.PLU, v.ProdPrice, v.ProdTax, v.ProdVol, "
+                               "p.Login, b.Rechnungsnr, b.Cashmode") +
+                kJournalFrom + w.clause;
+    // The window lists by booking time; ties by line id keep the order stable.
+    if (place == CashJournalPlace::BackOffice)
+        s += QStringLiteral(" ORDER BY v.Date, v.ID");
+    else
+        s += cashJournalOrderBy(sortColumn, sortOrder);
+    return s;
+}
+
+CashJournalTotals cashJournalTotals(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to,
+                                    qint64 staffId) {
+    CashJournalTotals t;
+    const Where w = journalWhere(db, from, to, staffId);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString s = QStringLiteral("SELECT v.ProdVol * v.ProdPrice AS val, v.ProdTax, COUNT(*)") + kJournalFrom +
+                      w.clause + QStringLiteral(" GROUP BY v.ProdVol * v.ProdPrice, v.ProdTax");
+    if (!sql::run(q, s, w.values, &t.error)) {
+        if (t.error.isEmpty()) t.error = QStringLiteral("Abfrage fehlgeschlagen");
+        return t;
+    }
+    while (q.next()) {
+        const double value = q.value(0).toDouble();
+        const double n = q.value(2).toDouble();
+        t.gross += value * n;
+        t.vat += cashJournalLineVat(value, q.value(1).toDouble()) * n;
+    }
+    return t;
+}
+
+QString cashJournalFooter(const CashJournalTotals& t, const QString& currency) {
+    const QString c = QLatin1Char(' ') + currency;
+    return QStringLiteral("Gesamt: ") + formatAmount(t.gross) + c + QStringLiteral("     inkl. Mwst ") +
+           formatAmount(t.vat) + c + QStringLiteral("     ohne MwSt.: ") + formatAmount(t.net()) + c;
+}
+
+struct CashJournalModel::Cursor {
+    QSqlQuery query;
+    bool atEnd = false;
+};
+
+CashJournalModel::CashJournalModel(CashJournalPlace place, QObject* parent)
+    : ReportListModel(parent), m_place(place) {
+    setColumns(columnsOf(place));
+}
+
+QList<ReportColumnDef> CashJournalModel::columnsOf(CashJournalPlace place) {
+    if (place == CashJournalPlace::BackOffice)
+        return {{QString(), 0, Qt::AlignLeft},
+                {QStringLiteral("Datum"), 1710, Qt::AlignLeft},
+                {QStringLiteral("PLU"), 600, Qt::AlignHCenter},
+                {QStringLiteral("Artikel"), 3870, Qt::AlignLeft},
+                {QStringLiteral("Preis"), 850, Qt::AlignRight},
+                {QStringLiteral("Menge"), 700, Qt::AlignHCenter},
+                {QStringLiteral("MwSt."), 700, Qt::AlignHCenter},
+                {QStringLiteral("Gesamt"), 850, Qt::AlignRight},
+                {QStringLiteral("Bediener"), 1000, Qt::AlignLeft},
+                {QStringLiteral("Bon Nr."), 900, Qt::AlignRight}};
+    return {{QStringLiteral("Datum"), 1700, Qt::AlignLeft},   {QStringLiteral("ID"), 750, Qt::AlignHCenter},
+            {QStringLiteral("Artikel"), 2000, Qt::AlignLeft}, {QStringLiteral("Preis"), 850, Qt::AlignRight},
+            {QStringLiteral("Menge"), 700, Qt::AlignHCenter}, {QStringLiteral("MwSt.%"), 700, Qt::AlignHCenter},
+            {QStringLiteral("Gesamt"), 850, Qt::AlignRight},  {QStringLiteral("Bediener"), 1280, Qt::AlignRight},
+            {QStringLiteral("Bonnr."), 1050, Qt::AlignRight}, {QStringLiteral("Zahlung"), 1000, Qt::AlignRight}};
+}
+
+bool CashJournalModel::query(const QDateTime& from, const QDateTime& to, qint64 staffId, int sortColumn,
+                             const QString& sortOrder, QString* error) {
+    beginResetModel();
+    m_lines.clear();
+    m_cursor = std::make_shared<Cursor>();
+    const QSqlDatabase db = objConn();
+    m_cursor->query = QSqlQuery(db);
+    m_cursor->query.setForwardOnly(true);
+    QVariantList values;
+    const QString s = cashJournalSql(db, from, to, staffId, m_place, sortColumn, sortOrder, &values);
+    QString why;
+    const bool ok = sql::run(m_cursor->query, s, values, &why);
+    if (!ok) {
+        m_cursor.reset();
+        if (error) *error = why.isEmpty() ? QStringLiteral("Abfrage fehlgeschlagen") : why;
+    } else {
+        readRows(kBatch);
+    }
+    endResetModel();
+    return ok;
+}
+
+void CashJournalModel::clear() {
+    beginResetModel();
+    m_lines.clear();
+    m_cursor.reset();
+    endResetModel();
+}
+
+void CashJournalModel::readRows(int n) {
+    if (!m_cursor || m_cursor->atEnd) return;
+    QSqlQuery& q = m_cursor->query;
+    for (int i = 0; i < n; ++i) {
+        if (!q.next()) {
+            m_cursor->atEnd = true;
+            break;
+        }
+        CashJournalLine l;
+        l.id = q.value(0).toLongLong();
+        l.date = sql::readDate(q.value(1));
+        l.name = q.value(2).toString();
+        l.plu = q.value(3).toString();
+        l.price = q.value(4).toDouble();
+        l.tax = q.value(5).toDouble();
+        l.taxText = storedNumberText(q.value(5));
+        l.vol = q.value(6).toDouble();
+        l.volText = storedNumberText(q.value(6));
+        l.login = q.value(7).toString();
+        l.billNumber = q.value(8).toString();
+        l.cashmode = q.value(9).toString();
+        m_lines.append(std::move(l));
+    }
+    if (m_cursor->atEnd) m_cursor.reset();
+}
+
+bool CashJournalModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_cursor && !m_cursor->atEnd;
+}
+
+void CashJournalModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    const int before = int(m_lines.size());
+    // Read into the list first, then tell the view how many arrived.
+    readRows(kBatch * 4);
+    const int after = int(m_lines.size());
+    if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        endInsertRows();
+    }
+}
+
+void CashJournalModel::fetchAll() {
+    if (!m_cursor) return;
+    const int before = int(m_lines.size());
+    while (m_cursor && !m_cursor->atEnd)
+        readRows(1 << 16);
+    const int after = int(m_lines.size());
+    if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        endInsertRows();
+    }
+}
+
+int CashJournalModel::count() const {
+    return int(m_lines.size());
+}
+
+QString CashJournalModel::cell(int row, int column) const {
+    if (row < 0 || row >= m_lines.size()) return QString();
+    const CashJournalLine& l = m_lines.at(row);
+    if (m_place == CashJournalPlace::BackOffice) --column; // the hidden first column
+    switch (column) {
+    case 0: return formatDateTimeText(l.date);
+    case 1: return l.plu;
+    case 2: return l.name;
+    case 3: return formatAmount(l.price);
+    case 4: return l.volText;
+    case 5: return m_place == CashJournalPlace::BackOffice ? l.taxText + QLatin1Char('%') : l.taxText;
+    case 6: return formatAmount(l.value());
+    case 7: return l.login;
+    case 8: return l.billNumber;
+    case 9: return m_place == CashJournalPlace::BackOffice ? QString() : l.cashmode;
+    default: return QString();
+    }
+}
+
+ReportRows CashJournalModel::rows() const {
+    ReportRows out;
+    out.reserve(count());
+    const int columns = int(this->columns().size());
+    for (int r = 0; r < count(); ++r) {
+        ReportRow row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << cell(r, c);
+        out.append(row);
+    }
+    return out;
+}
+
+void CashJournalModel::sortRows(int column, Qt::SortOrder order, int compareType) {
+    fetchAll();
+    beginResetModel();
+    // Compare the texts as shown, formatted once per row.
+    QList<QPair<QString, int>> keys;
+    keys.reserve(m_lines.size());
+    for (int r = 0; r < m_lines.size(); ++r)
+        keys.append({cell(r, column), r});
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int c = compareListTexts(a.first, b.first, compareType);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    QList<CashJournalLine> sorted;
+    sorted.reserve(m_lines.size());
+    for (const auto& k : keys)
+        sorted.append(std::move(m_lines[k.second]));
+    m_lines = std::move(sorted);
+    endResetModel();
+}

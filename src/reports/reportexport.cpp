@@ -1,0 +1,143 @@
+#include "reports/reportexport.h"
+
+#include "core/convert.h"
+#include "core/msgbox.h"
+#include "core/programfolder.h"
+#include "printing/a4listprint.h"
+#include "reports/reportlist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+namespace {
+
+SaveFileAsker& saveAsker() {
+    static SaveFileAsker asker;
+    return asker;
+}
+
+PrintDialogRunner& printRunner() {
+    static PrintDialogRunner runner;
+    return runner;
+}
+
+void appendFields(QString& out, const QStringList& cells, int first, int count) {
+    for (int c = first; c < count; ++c) {
+        out += cells.at(c);
+        out += QLatin1Char(';');
+    }
+    out += QStringLiteral("\r\n");
+}
+
+} // namespace
+
+std::optional<QByteArray> listCsvBytes(const QStringList& headers, const ReportRows& rows, int firstColumn,
+                                       const QStringList* totals) {
+    const int count = int(headers.size());
+    QString out;
+    appendFields(out, headers, firstColumn, count);
+    for (const ReportRow& row : rows) {
+        if (row.size() < count) return std::nullopt;
+        appendFields(out, row, firstColumn, count);
+    }
+    if (totals) {
+        if (totals->size() < count) return std::nullopt;
+        appendFields(out, *totals, firstColumn, count);
+    }
+    return toWindows1252(out);
+}
+
+bool writeExportFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    if (!f.flush()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    f.close();
+    return true;
+}
+
+bool exportListViewCsv(const QString& path, const ReportListModel& list, int firstColumn,
+                       const QStringList* totals, QString* error) {
+    // Every cell is read before the file is opened; the model holds every
+    // cell the list shows, an empty one included.
+    const int count = int(list.columns().size());
+    if (totals && totals->size() < count) {
+        if (error) *error = QStringLiteral("Summenzeile unvollständig");
+        return false;
+    }
+    QString out;
+    QStringList cells = list.headers();
+    appendFields(out, cells, firstColumn, count);
+    for (int r = 0; r < list.count(); ++r) {
+        for (int c = firstColumn; c < count; ++c) {
+            out += list.cell(r, c);
+            out += QLatin1Char(';');
+        }
+        out += QStringLiteral("\r\n");
+    }
+    if (totals) appendFields(out, *totals, firstColumn, count);
+    return writeExportFile(path, toWindows1252(out), error);
+}
+
+QString askReportSaveFileName(const QString& defaultName, QWidget* parent) {
+    if (saveAsker()) return saveAsker()(defaultName, parent);
+    return QFileDialog::getSaveFileName(parent, QString::fromUtf8("Ausgabedatei wählen"),
+                                        QDir(programFolder()).filePath(defaultName),
+                                        QStringLiteral("csv (*.csv)"));
+}
+
+void setReportSaveFileAsker(SaveFileAsker asker) {
+    saveAsker() = std::move(asker);
+}
+
+bool runListExport(QWidget* parent, const QString& defaultName,
+                   const std::function<bool(const QString& path, QString* error)>& write,
+                   const std::function<QString(const QString& path)>& confirmation) {
+    const QString path = askReportSaveFileName(defaultName, parent);
+    if (path.isEmpty()) return false;
+    QString error;
+    if (!write(path, &error)) {
+        systemMessage(QStringLiteral("Die Datei '%1' konnte nicht geschrieben werden: %2").arg(path, error),
+                      QString(), 3, parent);
+        return false;
+    }
+    systemMessage(confirmation(path), QString(), 0, parent);
+    return true;
+}
+
+void setReportPrintDialogRunner(PrintDialogRunner runner) {
+    printRunner() = std::move(runner);
+}
+
+bool printReportListA4(QWidget* owner, QWidget* windowToDisable, const QStringList& headers,
+                       const ReportRows& rows, const QString& title, const QString& footer, double left,
+                       bool withDialog) {
+    if (windowToDisable) windowToDisable->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool printed = false;
+    bool confirmed = true;
+    if (withDialog) {
+        QApplication::restoreOverrideCursor();
+        confirmed = printRunner() ? printRunner()(owner) : showPrinterDialog(owner);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    if (confirmed) {
+        A4Document doc(currentA4Printer());
+        printListViewA4(doc, headers, rows, title, footer, left);
+        printed = doc.end();
+    }
+    QApplication::restoreOverrideCursor();
+    if (windowToDisable) windowToDisable->setEnabled(true);
+    return printed;
+}

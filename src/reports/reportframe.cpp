@@ -1,0 +1,119 @@
+#include "reports/reportframe.h"
+
+#include "core/convert.h"
+#include "core/programfolder.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace {
+constexpr int kBarHeight = 600;
+constexpr qint64 kWindowBackground = 0xE0E0E0;
+constexpr qint64 kBarLabelColour = 0x404040;
+} // namespace
+
+void setPeriodFieldMarked(QLineEdit* field, bool marked) {
+    if (!field) return;
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { background-color: %1; }")
+            .arg(colorFromRgbNumber(marked ? kPeriodFieldError : kWindowBackground).name()));
+}
+
+ReportWindowFrame::ReportWindowFrame(const Design& design, ReportHost host, QWidget* parent)
+    : QWidget(parent), m_design(design), m_host(std::move(host)) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colorFromRgbNumber(kWindowBackground));
+    setPalette(p);
+
+    pbLeiste2 = new QWidget(this);
+    pbLeiste2->setObjectName(QStringLiteral("pbLeiste2"));
+    pbLeiste2->setAutoFillBackground(true);
+    QPalette bp = pbLeiste2->palette();
+    bp.setColor(QPalette::Window, palette().color(QPalette::Base));
+    pbLeiste2->setPalette(bp);
+    pbLeiste2->setGeometry(0, 0, width(), reportTwipsToPixels(kBarHeight));
+
+    if (design.withPeriod) {
+        addBarLabel(design.periodCaption, design.fromLeft - 1000, design.fieldTop + 40, 950)
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto field = [this, &design](const char* name, int left) {
+            auto* e = new QLineEdit(pbLeiste2);
+            e->setObjectName(QString::fromLatin1(name));
+            e->setGeometry(reportTwipsRect(QRect(left, design.fieldTop, 1605, 315)));
+            e->setCursor(Qt::PointingHandCursor);
+            setPeriodFieldMarked(e, false);
+            e->installEventFilter(this);
+            return e;
+        };
+        txtUserDatumVon1 = field("txtUserDatumVon1", design.fromLeft);
+        txtUserDatumBis1 = field("txtUserDatumBis1", design.toLeft);
+        m_popup = new ReportPeriodPopup(design.popup, this);
+        m_popup->move(reportTwipsToPixels(design.popupPlace.x()), reportTwipsToPixels(design.popupPlace.y()));
+        connect(m_popup, &ReportPeriodPopup::periodTaken, this, [this](const QString& from, const QString& to) {
+            txtUserDatumVon1->setText(from);
+            txtUserDatumBis1->setText(to);
+            periodTaken();
+        });
+    }
+}
+
+int ReportWindowFrame::barHeight() const {
+    return pbLeiste2->height();
+}
+
+QLabel* ReportWindowFrame::addBarLabel(const QString& text, int left, int top, int width) {
+    auto* l = new QLabel(text, pbLeiste2);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colorFromRgbNumber(kBarLabelColour).name()));
+    l->setGeometry(reportTwipsRect(QRect(left, top, width, 255)));
+    return l;
+}
+
+QToolButton* ReportWindowFrame::addImageButton(const QString& name, const QString& caption,
+                                               const QString& tooltip, int left, int width) {
+    auto* b = new QToolButton(pbLeiste2);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setGeometry(reportTwipsRect(QRect(left, 75, width, 450)));
+    return b;
+}
+
+ReportPeriod ReportWindowFrame::readPeriodFields() {
+    const ReportPeriod period = readReportPeriod(txtUserDatumVon1 ? txtUserDatumVon1->text() : QString(),
+                                                 txtUserDatumBis1 ? txtUserDatumBis1->text() : QString());
+    markPeriodFields(!period.ok());
+    return period;
+}
+
+void ReportWindowFrame::markPeriodFields(bool bad) {
+    setPeriodFieldMarked(txtUserDatumVon1, bad);
+    setPeriodFieldMarked(txtUserDatumBis1, bad);
+}
+
+void ReportWindowFrame::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    pbLeiste2->setGeometry(0, 0, width(), reportTwipsToPixels(kBarHeight));
+    // The bar's picture, stretched to the width at its own height; a missing
+    // picture leaves the bar as it is.
+    const QPixmap picture(QDir(programFolder()).filePath(QStringLiteral("images/hg_leiste_horizontal.jpg")));
+    if (!picture.isNull()) {
+        QPalette bp = pbLeiste2->palette();
+        bp.setBrush(QPalette::Window, QBrush(picture.scaled(width(), picture.height())));
+        pbLeiste2->setPalette(bp);
+    }
+}
+
+bool ReportWindowFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == txtUserDatumVon1 || watched == txtUserDatumBis1) && m_popup)
+        m_popup->open();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "reports/reporthost.h"
+#include "reports/reportperiod.h"
+#include "reports/reportperiodpopup.h"
+
+#include <QWidget>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// The frame the back-office report windows share: the top bar pbLeiste2 with
+// the report's filters, "Zeitraum:" and the two period fields, the period
+// pop-up that a click into either field opens, the image buttons with their
+// hand pointer, and the background.  A window adds its lists and buttons and
+// says what "übernehmen" runs afterwards (periodTaken).
+class ReportWindowFrame : public QWidget {
+    Q_OBJECT
+public:
+    struct Design {
+        int fromLeft = 6180; // twips, in the top bar
+        int toLeft = 7780;
+        int fieldTop = 160;
+        QString periodCaption = QStringLiteral("Zeitraum:");
+        QPoint popupPlace = QPoint(4800, 600);
+        PeriodPopupDesign popup = reportPeriodPopupDesign();
+        bool withPeriod = true;
+    };
+    ReportWindowFrame(const Design& design, ReportHost host, QWidget* parent = nullptr);
+
+    QWidget* topBar() const { return pbLeiste2; }
+    QLineEdit* periodFrom() const { return txtUserDatumVon1; }
+    QLineEdit* periodTo() const { return txtUserDatumBis1; }
+    ReportPeriodPopup* periodPopup() const { return m_popup; }
+    const ReportHost& host() const { return m_host; }
+
+    // Reads the period fields; an inverted or unreadable period marks both
+    // fields light red (kept until a search with a usable period).
+    ReportPeriod readPeriodFields();
+    void markPeriodFields(bool bad);
+
+    // An image button in the top bar at `left` (twips) with a tooltip.
+    QToolButton* addImageButton(const QString& name, const QString& caption, const QString& tooltip, int left,
+                                int width = 900);
+    // A label in the top bar.
+    QLabel* addBarLabel(const QString& text, int left, int top, int width);
+
+protected:
+    // "übernehmen" wrote the fields: the window's follow-up.
+    virtual void periodTaken() {}
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    int barHeight() const;
+
+private:
+    Design m_design;
+    ReportHost m_host;
+    QWidget* pbLeiste2;
+    QLineEdit* txtUserDatumVon1 = nullptr;
+    QLineEdit* txtUserDatumBis1 = nullptr;
+    ReportPeriodPopup* m_popup = nullptr;
+};
+
+// The background of a period field (white, or light red when marked).
+void setPeriodFieldMarked(QLineEdit* field, bool marked);

@@ -1,0 +1,131 @@
+#include "reports/reportlist.h"
+
+#include "core/listsort.h"
+#include "reports/reportperiodpopup.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+void ReportListModel::setColumns(const QList<ReportColumnDef>& columns) {
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void ReportListModel::setRows(ReportRows rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+QStringList ReportListModel::headers() const {
+    QStringList h;
+    for (const ReportColumnDef& c : m_columns)
+        h << c.title;
+    return h;
+}
+
+ReportRows ReportListModel::rows() const {
+    if (count() == int(m_rows.size())) return m_rows;
+    ReportRows out;
+    out.reserve(count());
+    for (int r = 0; r < count(); ++r) {
+        ReportRow row;
+        for (int c = 0; c < columnCount(); ++c)
+            row << cell(r, c);
+        out.append(row);
+    }
+    return out;
+}
+
+QString ReportListModel::cell(int row, int column) const {
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).value(column) : QString();
+}
+
+void ReportListModel::sortRows(int column, Qt::SortOrder order, int compareType) {
+    beginResetModel();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ReportRow& a, const ReportRow& b) {
+        const int c = compareListTexts(a.value(column), b.value(column), compareType);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    endResetModel();
+}
+
+int ReportListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+int ReportListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ReportListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return cell(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_columns.value(index.column()).align | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ReportListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::DisplayRole) return m_columns.value(section).title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_columns.value(section).align | Qt::AlignVCenter);
+    return {};
+}
+
+bool ReportColumnSort::columnClicked(ReportListModel& model, int column) {
+    const int order = toggleSortDirection(m_direction);
+    m_column = column;
+    const auto type = m_types.constFind(column);
+    if (type == m_types.constEnd()) return false;
+    model.sortRows(column, order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder, *type);
+    return true;
+}
+
+ReportListView::ReportListView(QWidget* parent) : QTreeView(parent), m_model(new ReportListModel(this)) {
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit rowClicked(index.row());
+    });
+}
+
+void ReportListView::setColumns(const QList<ReportColumnDef>& columns) {
+    m_model->setColumns(columns);
+    applyWidths();
+}
+
+void ReportListView::setWidthFactor(double factor) {
+    m_factor = factor;
+    applyWidths();
+}
+
+void ReportListView::applyWidths() {
+    const QList<ReportColumnDef>& columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        const int w = reportTwipsToPixels(columns.at(c).widthTwips * m_factor);
+        setColumnHidden(c, w <= 0);
+        if (w > 0) setColumnWidth(c, w);
+    }
+}
+
+void ReportListView::setColumnSort(ReportColumnSort* sort) {
+    m_sort = sort;
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (m_sort && m_sort->columnClicked(*m_model, column)) {
+            header()->setSortIndicatorShown(true);
+            header()->setSortIndicator(column, m_sort->order());
+        }
+    });
+}
