@@ -1,5 +1,7 @@
 #include "backoffice/adminarealayout.h"
 
+#include <algorithm>
+
 #include "core/convert.h"
 
 namespace {
@@ -105,7 +107,8 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
 
     // Stored closings.
     l.controls.insert(QStringLiteral("lvZab"), place(360, 840, 5445, PH - 840 - 300));
-    l.controls.insert(QStringLiteral("lvZabDetals"), place(6000, 840, 7305, PH - 840 - 300));
+    // The report list ends inside the panel on a narrow screen.
+    l.controls.insert(QStringLiteral("lvZabDetals"), place(6000, 840, std::min(7305.0, PW - 6120), PH - 840 - 300));
     l.closingColumnFactor = PW / 16000;
 
     // Staff billing.

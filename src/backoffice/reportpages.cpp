@@ -7,6 +7,7 @@
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/officehost.h"
 #include "backoffice/officepages.h"
+#include "reports/of_frmKassenjournal.h"
 #include "reports/of_frmZAbschlag.h"
 
 ReportHost officeReportHost(OfficeHost& host) {
@@ -18,6 +19,14 @@ ReportHost officeReportHost(OfficeHost& host) {
 }
 
 void registerReportPages() {
+    setOfficePageFactory(OfficePage::CashJournal, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmKassenjournal(of_frmKassenjournal::Options(), officeReportHost(host), parent);
+    });
+    setAdminPanelFactory(QStringLiteral("pbKassenJournal"), [](QWidget* parent) -> QWidget* {
+        of_frmKassenjournal::Options options;
+        options.adminPanel = true;
+        return new of_frmKassenjournal(options, ReportHost(), parent);
+    });
     setOfficePageFactory(OfficePage::ZClosings, [](OfficeHost& host, QWidget* parent) {
         return new of_frmZAbschlag(of_frmZAbschlag::Options(), officeReportHost(host), parent);
     });

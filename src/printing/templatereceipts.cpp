@@ -26,6 +26,25 @@ QString staffNameOf(const QString& operatorId) {
     return getPersonalName(operatorId.trimmed().toLongLong(), 0, 1);
 }
 
+// The filled template and the end of the receipt.
+void templateAndEnd(RawDocument& doc, bool hasTemplate, const QString& filled, const PrinterSlotSettings& slot) {
+    if (hasTemplate) doc.text(ltrimBlanks(filled));
+    doc.bytes(printseq::lineFeed());
+    doc.bytes(printseq::printModeNormal());
+    doc.bytes(printseq::feedLine());
+    doc.codes(slot.cutter);
+}
+
+// Sends a template receipt to the slot its routing key names.
+PrintResult sendTemplateReceipt(const QString& routingKey, const QByteArray& bytes, const QString& noPrinter) {
+    const int slotNumber = readRoutingSlot(routingKey);
+    if (!isReceiptSlot(slotNumber)) return PrintResult::notConfigured(noPrinter);
+    const PrinterSlotSettings slot = readPrinterSlot(slotNumber);
+    pumpMessages();
+    if (!slot.hasPrinter()) return PrintResult::notConfigured(noPrinter);
+    return sendRawPrintJob(slot.printerName, bytes);
+}
+
 } // namespace
 
 QString fillEinAusTemplate(const QString& templ, const EinAusBonValues& v, const QString& staffName,
@@ -63,24 +82,13 @@ QByteArray einAusBonBytes(const EinAusBonValues& v) {
     // A missing header or template prints nothing in its place.
     if (header) doc.text(ltrimBlanks(*header));
     doc.bytes(printseq::lineFeed());
-    if (templ) doc.text(ltrimBlanks(filled));
-    doc.bytes(printseq::lineFeed());
-    doc.bytes(printseq::printModeNormal());
-    doc.bytes(printseq::feedLine());
-    doc.codes(slot.cutter);
+    templateAndEnd(doc, bool(templ), filled, slot);
     return doc.data();
 }
 
 PrintResult printEinAusBon(const EinAusBonValues& v) {
-    const int slotNumber = readRoutingSlot(QStringLiteral("RechnungPrint"));
-    if (!isReceiptSlot(slotNumber))
-        return PrintResult::notConfigured(QStringLiteral("Kein Belegdrucker gewählt."));
-    const PrinterSlotSettings slot = readPrinterSlot(slotNumber);
-    const QByteArray bytes = einAusBonBytes(v);
-    pumpMessages();
-    if (!slot.hasPrinter())
-        return PrintResult::notConfigured(QStringLiteral("Kein Belegdrucker eingerichtet."));
-    return sendRawPrintJob(slot.printerName, bytes);
+    return sendTemplateReceipt(QStringLiteral("RechnungPrint"), einAusBonBytes(v),
+                               QStringLiteral("Kein Belegdrucker eingerichtet."));
 }
 
 QString fillZAbschlagTemplate(const QString& templ, const ZAbschlagVorlageValues& v, const QString& staffName,
@@ -142,22 +150,11 @@ QByteArray zAbschlagVorlageBytes(const ZAbschlagVorlageValues& v) {
     doc.bytes(printseq::printModeNormal());
     doc.bytes(printseq::align(0));
     doc.bytes(printseq::printMode() + char(8));
-    if (templ) doc.text(ltrimBlanks(filled));
-    doc.bytes(printseq::lineFeed());
-    doc.bytes(printseq::printModeNormal());
-    doc.bytes(printseq::feedLine());
-    doc.codes(slot.cutter);
+    templateAndEnd(doc, bool(templ), filled, slot);
     return doc.data();
 }
 
 PrintResult printZAbschlagVorlage(const ZAbschlagVorlageValues& v) {
-    const int slotNumber = readRoutingSlot(QStringLiteral("BerichtPrint"));
-    if (!isReceiptSlot(slotNumber))
-        return PrintResult::notConfigured(QStringLiteral("Kein Berichtdrucker gewählt."));
-    const PrinterSlotSettings slot = readPrinterSlot(slotNumber);
-    const QByteArray bytes = zAbschlagVorlageBytes(v);
-    pumpMessages();
-    if (!slot.hasPrinter())
-        return PrintResult::notConfigured(QStringLiteral("Kein Berichtdrucker eingerichtet."));
-    return sendRawPrintJob(slot.printerName, bytes);
+    return sendTemplateReceipt(QStringLiteral("BerichtPrint"), zAbschlagVorlageBytes(v),
+                               QStringLiteral("Kein Berichtdrucker eingerichtet."));
 }

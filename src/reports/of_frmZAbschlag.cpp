@@ -16,10 +16,14 @@ namespace {
 
 ReportWindowFrame::Design zabDesign(bool adminPanel) {
     ReportWindowFrame::Design d;
-    d.fromLeft = 6180;
-    d.toLeft = 7780;
+    d.captionLeft = 120;
+    d.fromLeft = 1380;
+    d.toLeft = 3540;
+    d.fieldWidth = 2100;
+    d.popupPlace = QPoint(600, 600);
     d.periodCaption = QStringLiteral("Z-Abschläge:");
     d.withPeriod = !adminPanel;
+    d.adminPanel = adminPanel;
     return d;
 }
 
@@ -43,7 +47,6 @@ of_frmZAbschlag::of_frmZAbschlag(const Options& options, ReportHost host, QWidge
     connect(m_list, &ReportListView::rowClicked, this, &of_frmZAbschlag::showClosing);
 
     if (options.adminPanel) {
-        topBar()->hide();
         auto* label = new QLabel(QStringLiteral("Z-Abschläge:"), this);
         label->setObjectName(QStringLiteral("Labe22"));
         label->setStyleSheet(QStringLiteral("color: white;"));
@@ -78,13 +81,13 @@ of_frmZAbschlag::of_frmZAbschlag(const Options& options, ReportHost host, QWidge
     }
 
     m_search = addImageButton(QStringLiteral("imgBBerichtSuche"), QStringLiteral("suchen"),
-                              QStringLiteral("suchen"), 9500);
-    QToolButton* exportButton =
-        addImageButton(QStringLiteral("cmdZAExportXLS"), QStringLiteral("Export"), QStringLiteral("Export"), 10450);
-    QToolButton* bon = addImageButton(QStringLiteral("ImageUserStatPrint21"), QStringLiteral("Bon"),
-                                      QStringLiteral("Bon drucken"), 11400, 700);
-    QToolButton* a4 = addImageButton(QStringLiteral("cmdWBestandDruck"), QStringLiteral("A4"),
-                                     QStringLiteral("A4 drucken"), 12150, 700);
+                              QStringLiteral("suchen"), 5760, 1000);
+    QToolButton* exportButton = addImageButton(QStringLiteral("cmdZAExportXLS"), QStringLiteral("Export"),
+                                               QStringLiteral("Export"), 6840, 1000);
+    QToolButton* bon = addImageButton(QStringLiteral("ImageUserStatPrint21"), QStringLiteral("Bon drucken"),
+                                      QStringLiteral("Bon drucken"), 7920, 1500);
+    QToolButton* a4 = addImageButton(QStringLiteral("cmdWBestandDruck"), QStringLiteral("A4 drucken"),
+                                     QStringLiteral("A4 drucken"), 9500, 1500);
     connect(m_search, &QAbstractButton::clicked, this, &of_frmZAbschlag::search);
     connect(exportButton, &QToolButton::clicked, this, &of_frmZAbschlag::exportZabCsv);
     connect(bon, &QToolButton::clicked, this, &of_frmZAbschlag::printBon);
@@ -210,10 +213,19 @@ bool of_frmZAbschlag::exportZabCsv() {
 
 void of_frmZAbschlag::resizeEvent(QResizeEvent* e) {
     ReportWindowFrame::resizeEvent(e);
-    if (m_options.adminPanel) return; // the administration area places the lists
+    if (m_options.adminPanel) {
+        // The lists are placed by the administration area; the buttons share
+        // the width right of the period fields.
+        const QList<QWidget*> buttons = {m_search, findChild<QWidget*>(QStringLiteral("cmdZPrint")),
+                                         findChild<QWidget*>(QStringLiteral("cmdZAExportXLS")),
+                                         findChild<QWidget*>(QStringLiteral("cmdZBonPrint"))};
+        layoutPanelButtons(this, m_panelTo, buttons);
+        return;
+    }
     const int bar = barHeight();
     const int h = qMax(0, height() - bar - host().statusHeight() - reportTwipsToPixels(900));
     m_list->setGeometry(reportTwipsToPixels(120), bar + reportTwipsToPixels(120), reportTwipsToPixels(4800), h);
-    m_details->setGeometry(reportTwipsToPixels(5040), bar + reportTwipsToPixels(120), reportTwipsToPixels(5200),
+    const int left = reportTwipsToPixels(5040);
+    m_details->setGeometry(left, bar + reportTwipsToPixels(120), qMax(reportTwipsToPixels(5200), width() - left - 8),
                            h);
 }

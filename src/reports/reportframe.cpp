@@ -26,26 +26,35 @@ void setPeriodFieldMarked(QLineEdit* field, bool marked) {
 
 ReportWindowFrame::ReportWindowFrame(const Design& design, ReportHost host, QWidget* parent)
     : QWidget(parent), m_design(design), m_host(std::move(host)) {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colorFromRgbNumber(kWindowBackground));
-    setPalette(p);
-
+    // The back office's page area paints its own colour over a palette:
+    // the window and its bar draw their backgrounds through a style sheet.
     pbLeiste2 = new QWidget(this);
     pbLeiste2->setObjectName(QStringLiteral("pbLeiste2"));
-    pbLeiste2->setAutoFillBackground(true);
-    QPalette bp = pbLeiste2->palette();
-    bp.setColor(QPalette::Window, palette().color(QPalette::Base));
-    pbLeiste2->setPalette(bp);
+    pbLeiste2->setAttribute(Qt::WA_StyledBackground);
+    if (design.adminPanel) {
+        pbLeiste2->hide();
+        return;
+    }
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("reportFrame", true);
+    setStyleSheet(QStringLiteral("*[reportFrame=\"true\"] { background-color: %1; }"
+                                 "#pbLeiste2 { background-color: #f8f8f8; border-bottom: 1px solid #b0b0b0; }")
+                      .arg(colorFromRgbNumber(kWindowBackground).name()));
     pbLeiste2->setGeometry(0, 0, width(), reportTwipsToPixels(kBarHeight));
 
     if (design.withPeriod) {
-        addBarLabel(design.periodCaption, design.fromLeft - 1000, design.fieldTop + 40, 950)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (design.captionLeft >= 0)
+            addBarLabel(design.periodCaption, design.captionLeft, design.fieldTop + 40,
+                        design.fromLeft - design.captionLeft - 60);
+        else
+            addBarLabel(design.periodCaption, design.fromLeft - 1000, design.fieldTop + 40, 950)
+                ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto field = [this, &design](const char* name, int left) {
             auto* e = new QLineEdit(pbLeiste2);
             e->setObjectName(QString::fromLatin1(name));
-            e->setGeometry(reportTwipsRect(QRect(left, design.fieldTop, 1605, 315)));
+            e->setGeometry(reportTwipsRect(QRect(left, design.fieldTop, design.fieldWidth, 315)));
+            const int needed = e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00 ")) + 10;
+            if (e->width() < needed) e->resize(needed, e->height());
             e->setCursor(Qt::PointingHandCursor);
             setPeriodFieldMarked(e, false);
             e->installEventFilter(this);
@@ -105,6 +114,7 @@ void ReportWindowFrame::resizeEvent(QResizeEvent* e) {
     // picture leaves the bar as it is.
     const QPixmap picture(QDir(programFolder()).filePath(QStringLiteral("images/hg_leiste_horizontal.jpg")));
     if (!picture.isNull()) {
+        pbLeiste2->setAutoFillBackground(true);
         QPalette bp = pbLeiste2->palette();
         bp.setBrush(QPalette::Window, QBrush(picture.scaled(width(), picture.height())));
         pbLeiste2->setPalette(bp);
@@ -116,4 +126,18 @@ bool ReportWindowFrame::eventFilter(QObject* watched, QEvent* event) {
         (watched == txtUserDatumVon1 || watched == txtUserDatumBis1) && m_popup)
         m_popup->open();
     return QWidget::eventFilter(watched, event);
+}
+
+void layoutPanelButtons(QWidget* panel, QWidget* after, const QList<QWidget*>& buttons) {
+    if (!after || buttons.isEmpty()) return;
+    const int gap = reportTwipsToPixels(120);
+    int x = after->geometry().right() + 1 + 2 * gap;
+    const int room = panel->width() - x - gap;
+    const int n = int(buttons.size());
+    const int w = qMin(reportTwipsToPixels(1500), (room - (n - 1) * gap) / n);
+    for (QWidget* b : buttons) {
+        if (!b) continue;
+        b->setGeometry(x, b->y(), qMax(w, reportTwipsToPixels(600)), b->height());
+        x += b->width() + gap;
+    }
 }

@@ -23,10 +23,15 @@ public:
         int fromLeft = 6180; // twips, in the top bar
         int toLeft = 7780;
         int fieldTop = 160;
+        int fieldWidth = 1605; // at least as wide as a period text needs
         QString periodCaption = QStringLiteral("Zeitraum:");
+        int captionLeft = -1; // -1: right-aligned just left of the start field
         QPoint popupPlace = QPoint(4800, 600);
         PeriodPopupDesign popup = reportPeriodPopupDesign();
         bool withPeriod = true;
+        // A panel of the administration area: no bar, no period fields of
+        // its own (the area's pop-up serves them), the area's colours.
+        bool adminPanel = false;
     };
     ReportWindowFrame(const Design& design, ReportHost host, QWidget* parent = nullptr);
 
@@ -65,3 +70,7 @@ private:
 
 // The background of a period field (white, or light red when marked).
 void setPeriodFieldMarked(QLineEdit* field, bool marked);
+
+// The touch buttons of an administration-area panel: in a row right of
+// `after`, sharing the panel's remaining width (at most 1500 twips each).
+void layoutPanelButtons(QWidget* panel, QWidget* after, const QList<QWidget*>& buttons);

@@ -86,6 +86,7 @@ bool ReportColumnSort::columnClicked(ReportListModel& model, int column) {
 
 ReportListView::ReportListView(QWidget* parent) : QTreeView(parent), m_model(new ReportListModel(this)) {
     setModel(m_model);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ReportListView::applyWidths);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setItemsExpandable(false);
@@ -100,6 +101,13 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent), m_model(new
     });
 }
 
+void ReportListView::setReportModel(ReportListModel* model) {
+    m_model = model;
+    setModel(model);
+    connect(model, &QAbstractItemModel::modelReset, this, &ReportListView::applyWidths);
+    applyWidths();
+}
+
 void ReportListView::setColumns(const QList<ReportColumnDef>& columns) {
     m_model->setColumns(columns);
     applyWidths();
@@ -112,11 +120,30 @@ void ReportListView::setWidthFactor(double factor) {
 
 void ReportListView::applyWidths() {
     const QList<ReportColumnDef>& columns = m_model->columns();
+    // The designed widths were made for a smaller screen font: a column grows
+    // to show its texts whole, as far as the list has room; the widest gives
+    // back what does not fit (never below its design).
+    QList<int> design, wanted;
+    int total = 0;
     for (int c = 0; c < columns.size(); ++c) {
         const int w = reportTwipsToPixels(columns.at(c).widthTwips * m_factor);
         setColumnHidden(c, w <= 0);
-        if (w > 0) setColumnWidth(c, w);
+        design << qMax(w, 0);
+        wanted << (w > 0 ? qMax(w, qMax(sizeHintForColumn(c), header()->sectionSizeHint(c))) : 0);
+        total += wanted.last();
     }
+    const int room = viewport()->width();
+    if (room > 0 && total > room) {
+        const int widest = int(std::max_element(wanted.begin(), wanted.end()) - wanted.begin());
+        wanted[widest] = qMax(design[widest], wanted[widest] - (total - room));
+    }
+    for (int c = 0; c < columns.size(); ++c)
+        if (wanted[c] > 0) setColumnWidth(c, wanted[c]);
+}
+
+void ReportListView::resizeEvent(QResizeEvent* e) {
+    QTreeView::resizeEvent(e);
+    applyWidths();
 }
 
 void ReportListView::setColumnSort(ReportColumnSort* sort) {

@@ -82,6 +82,9 @@ class ReportListView : public QTreeView {
 public:
     explicit ReportListView(QWidget* parent = nullptr);
     ReportListModel* reportModel() const { return m_model; }
+    // Shows another model (a list that reads its rows itself); its columns
+    // stay as they are.
+    void setReportModel(ReportListModel* model);
     void setColumns(const QList<ReportColumnDef>& columns);
     // Scales the design widths (the administration area's width factor).
     void setWidthFactor(double factor);
@@ -92,6 +95,9 @@ public:
 
 signals:
     void rowClicked(int row);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void applyWidths();
