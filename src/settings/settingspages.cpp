@@ -5,6 +5,7 @@
 #include "settings/settingspages.h"
 
 #include "backoffice/officepages.h"
+#include "settings/articlepages.h"
 #include "settings/of_frmFiskalCheck.h"
 #include "settings/of_frmGDPdU.h"
 #include "settings/of_frmHardware.h"
@@ -35,6 +36,13 @@ void registerSettingsPages() {
     setOfficePageFactory(OfficePage::JournalCheck, [](OfficeHost& host, QWidget* parent) {
         return new of_frmFiskalCheck(&host, parent);
     });
+    setOfficePageFactory(OfficePage::ExportArticles, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmExportArtikel(&host, parent);
+    });
+    setOfficePageFactory(OfficePage::ImportArticles,
+                         [](OfficeHost& host, QWidget* parent) { return new of_frmImport(&host, parent); });
+    setOfficePageFactory(OfficePage::CsvOrder,
+                         [](OfficeHost& host, QWidget* parent) { return new of_frmCSVOrder(&host, parent); });
 }
 
 namespace {

@@ -1,10 +1,17 @@
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/language.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
+#include "fakeofficehost.h"
 #include "settings/articleexchange.h"
+#include "settings/articlepages.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <QTreeWidget>
 #include <QtTest>
 
 // Reading a ";" file of articles, the article CSV and the master-data script
@@ -28,6 +35,7 @@ private slots:
     void brokenScriptChangesNothing();
     void saveRows_data();
     void saveRows();
+    void pages();
 };
 
 void TestArticleExchange::init() {
@@ -308,6 +316,71 @@ void TestArticleExchange::saveRows() {
     QVERIFY2(journal[0].startsWith(getLangText("0220") + " Cola") && journal[0].endsWith(" 2,5"),
              qPrintable(journal[0]));
     QVERIFY(journal[0].contains(getLangText(way == 0 ? "0222" : "0223")));
+}
+
+// The three pages: mapping a file, saving checked rows by button, exporting.
+void TestArticleExchange::pages() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    strKellnerID = "181";
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("liste.csv");
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("PLU;Name;VK;HH;MwSt;\r\n8001;Limo;2,80;;7,7;\r\n8002;Bier;3.50;;7,7;\r\n");
+    f.close();
+    FakeHost host;
+    of_frmImport import(&host);
+    import.chooseFile = [&](const QString&) { return csv;
+};
+import.cmdCVSGroupSearch_Click();
+QCOMPARE(import.txtCVS->text(), csv);
+of_frmCSVOrder mapping(&host);
+QCOMPARE(mapping.ListView1->topLevelItemCount(), 3);
+QCOMPARE(mapping.comboFeld[4]->currentText(), QString("5"));
+mapping.cmdImport_Click();
+import.show();
+QCOMPARE(import.LvArtikel->topLevelItemCount(), 2); // the header row stays behind
+QVERIFY(import.CheckAlle->isEnabled());
+// "speichern" without a category: text 0214.
+{
+    MsgBoxAnswerer answers({1});
+    import.cmdSave_Click();
+    QCOMPARE(answers.prompts(), QStringList({getLangText("0214")}));
+}
+import.selectedCategory = "2";
+import.CheckAlle->click();
+const int before = fx.count("tbl_artikel");
+{
+    MsgBoxAnswerer answers({1});
+    import.cmdSave_Click();
+    QVERIFY(answers.prompts().value(0).startsWith("2 " + getLangText("0215")));
+}
+QCOMPARE(fx.count("tbl_artikel"), before + 2);
+QCOMPARE(import.LvArtikel->topLevelItemCount(), 0);
+
+of_frmExportArtikel exportPage(&host);
+QString chosen = dir.filePath("export.csv");
+exportPage.chooseFile = [&](const QString&, const QString&) { return chosen; };
+{
+    MsgBoxAnswerer answers({1});
+    exportPage.cmdExportAll_Click();
+    QCOMPARE(answers.prompts(), QStringList({getLangText("0565")}));
+}
+QVERIFY(!QFile::exists(chosen));
+exportPage.fillExportList("2");
+QTreeWidgetItem* limo = nullptr;
+for (int i = 0; i < exportPage.LvArtikel->topLevelItemCount(); ++i)
+    if (exportPage.LvArtikel->topLevelItem(i)->text(2) == "Limo")
+        limo = exportPage.LvArtikel->topLevelItem(i);
+QVERIFY(limo);
+limo->setCheckState(0, Qt::Checked);
+{
+    MsgBoxAnswerer answers({1});
+    exportPage.cmdExportAll_Click();
+}
+QFile out(chosen);
+QVERIFY(out.open(QIODevice::ReadOnly));
+QVERIFY(out.readAll().endsWith("\r\n8001;Limo;2,80;0,00;7,7;" + limo->text(6).toLatin1() + ";\r\n"));
 }
 
 QTEST_MAIN(TestArticleExchange)
