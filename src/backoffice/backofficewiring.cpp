@@ -6,6 +6,7 @@
 
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_mdiMain.h"
+#include "billing/frmopenorder.h"
 #include "backoffice/officenavigation.h"
 #include "core/frmendmessage.h"
 #include "core/frmsetup.h"
@@ -30,6 +31,12 @@ void installOfficeNavigation() {
     // intBackupOnly is 1: the dialog only makes the copy and the program goes on.
     if (!nav.backupOnly) nav.backupOnly = [] { (new frmEndMessage)->show(); };
     if (!nav.showDatabaseSettings) nav.showDatabaseSettings = [] { showDatabaseSettingsWindow(); };
+    if (!nav.showOpenOrders)
+        nav.showOpenOrders = [](QWidget* mainWindow, std::function<void()> openPage) {
+            auto* dialog = new of_frmOpenOrder(mainWindow, std::move(openPage));
+            dialog->show();
+            dialog->raise();
+        };
     if (!nav.sendLeaveMessage)
         nav.sendLeaveMessage = [] {
             if (programEndServices().sendLeaveMessage) programEndServices().sendLeaveMessage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/billbooking.h"
+#include "billing/maintillhandoff.h"
 #include "billing/paymentgrid.h"
 #include "pos/tableplan.h"
 
@@ -46,22 +47,6 @@ void typeGuestKey(QString& field, const QString& key);
 // The guest count typed: a whole number 0..32767 (the bill stores 16 bits);
 // nullopt for anything else.
 std::optional<int> guestCountOf(const QString& field);
-
-// --- Hand-off to the main till ------------------------------------------------------
-
-// An order terminal neither books bills nor prints talons: it hands them to
-// the main till (terminal messages "6" and "56").  The terminal link installs
-// its implementation; without it an order terminal says so and settles
-// nothing.
-class MainTillHandoff {
-public:
-    virtual ~MainTillHandoff() = default;
-    // Sends one message (type first); false when it could not be sent.
-    virtual bool send(const QStringList& fields) = 0;
-};
-MainTillHandoff* mainTillHandoff();
-void setMainTillHandoff(MainTillHandoff* handoff);
-QString mainTillHandoffMissingText();
 
 // --- The session of one dialog --------------------------------------------------------
 

@@ -149,25 +149,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
         if (intKassenStatus != 0 && posServices().watchLink) posServices().watchLink(*this);
     });
 
-    // Program end needs the open orders and the table clean-up of this screen.
+    // Program end needs the table clean-up of this screen (the open orders
+    // are checked by the open-orders dialog's own hook).
     ProgramEndServices& end = programEndServices();
-    if (!end.openOrdersAtEnd) {
-        end.openOrdersAtEnd = [](QWidget* pos) {
-            if (countOpenTables() <= 0) return false;
-            QWidget* dialog = createPosWindow(poswindows::OpenOrders);
-            // The dialog's exit button returns to the POS screen.
-            setPlaceholderWayBack(dialog, [] {
-                if (frmMain* screen = frmMain::instance()) {
-                    screen->setEnabled(true);
-                    screen->postCommand(QStringLiteral("tisch"));
-                }
-            });
-            dialog->show();
-            dialog->raise();
-            Q_UNUSED(pos);
-            return true;
-        };
-    }
     if (!end.cleanupTische) end.cleanupTische = [] { cleanupTische(); };
     if (!end.hasUserRight)
         end.hasUserRight = [](const QString& operatorId, int right) {

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "printing/bonformula.h"
+#include "printing/ordertickets.h"
 #include "printing/printercodes.h"
 
 #include <QSqlQuery>
@@ -21,6 +22,12 @@ bool zutatenPrinted() {
 
 bool operatorByLogin() {
     return readSetting(QStringLiteral("GLOBAL"), QStringLiteral("BedienerName")) == "1";
+}
+
+// The operator as the closing lines show him: his Login name, or the
+// operator id itself when the settings say so.
+QString operatorTextOf(const QString& operatorId) {
+    return operatorByLogin() ? getPersonalName(operatorId.toLongLong(), 1, 1) : operatorId;
 }
 
 // The value a line adds to the sums: the number its value column shows.
@@ -190,8 +197,7 @@ PrintResult printStornoBon(const QString& title, const QString& number, const Re
                            int layoutVariant, const QString& paymentText, const QString& tableText,
                            int openDrawer, const QString& reason, const QDateTime& printedAt) {
     const bool printZutaten = zutatenPrinted();
-    const QString operatorText =
-        operatorByLogin() ? getPersonalName(operatorId.toLongLong(), 1, 1) : operatorId;
+    const QString operatorText = operatorTextOf(operatorId);
     const QString routingKey = slotKind == 1   ? QStringLiteral("KuechenPrint")
                                : slotKind == 2 ? QStringLiteral("ThekePrint")
                                                : QStringLiteral("RechnungPrint");
@@ -263,5 +269,69 @@ PrintResult printStornoBon(const QString& title, const QString& number, const Re
     f.feed();
 
     f.footerBlock(true, openDrawer == 1);
+    return f.send();
+}
+
+QStringList zwischenBonItemLines(const ReceiptRow& row, bool printZutaten, const QString& currency) {
+    const QString marker = receiptCell(row, 1);
+    const QString name = receiptCell(row, 4);
+    if (marker == QLatin1String("DL")) return {};
+    if (marker == QLatin1String("ZT") || marker == QLatin1String("BL"))
+        return printZutaten ? QStringList{QStringLiteral("    ") + name} : QStringList{};
+    if (marker == QLatin1String("FRTEXT")) return {QStringLiteral("     ") + name};
+    if (name.isEmpty()) return {QStringLiteral("     ")};
+    const QString seat = receiptCell(row, 2);
+    // A quantity or seat wider than its two columns is printed whole.
+    const QString quantity = rightAligned(receiptCell(row, 5), 2);
+    const QString item = seat.isEmpty()
+                             ? quantity + QStringLiteral(" x ") + name.left(35)
+                             : seat.leftJustified(2, QLatin1Char(' ')) + quantity + QStringLiteral(" x ") +
+                                   name.left(30);
+    return {item, QStringLiteral("     ") + receiptCell(row, 6) + QLatin1Char(' ') + currency};
+}
+
+PrintResult printZwischenBon(const QString& title, const QString& titleSuffix, const ReceiptLines& lines,
+                             const QString& operatorId, const QString& customerText, int slot,
+                             int layoutVariant, const QString& tableText) {
+    const bool printZutaten = zutatenPrinted();
+    if (slot < 1 || slot > 3) return PrintResult::notConfigured();
+    const PrinterSlotSettings settings = readPrinterSlot(slot);
+    const QString operatorText = operatorTextOf(operatorId);
+    pumpMessages();
+    ReceiptFrame f(settings, loadReceiptLayout(layoutVariant));
+    if (!settings.hasPrinter()) return PrintResult::notConfigured();
+
+    f.headerBlock(title + QLatin1Char(' ') + titleSuffix);
+    f.fontBytes();
+    if (!tableText.trimmed().isEmpty()) {
+        f.feed();
+        f.line(tableText);
+    }
+    f.normalFont();
+    f.dashLine();
+    f.alignLeft();
+    f.fontBytes();
+
+    double total = 0;
+    for (const ReceiptRow& row : lines) {
+        for (const QString& text : zwischenBonItemLines(row, printZutaten, f.currency()))
+            f.line(text);
+        const QString marker = receiptCell(row, 1);
+        if (marker == QLatin1String("DL") || marker == QLatin1String("ZT") || marker == QLatin1String("BL"))
+            continue;
+        if (const auto v = parseNumber(receiptCell(row, 6))) total += roundHalfAway(*v, 2);
+    }
+
+    f.normalFont();
+    f.dashLine();
+    f.titleFontBytes();
+    f.totalLine(getLangText(QStringLiteral("0545")), total, 2);
+    f.normalFont();
+    f.equalsLine();
+    f.feed();
+    f.fontBytes();
+    f.closingLines(ticketStampText(ticketNow()), operatorText, QString::number(intKassenID));
+    f.customerBlock(customerText);
+    f.footerBlock(false, false);
     return f.send();
 }

@@ -26,3 +26,16 @@ PrintResult printStornoBon(const QString& title, const QString& number, const Re
                            int layoutVariant, const QString& paymentText, const QString& tableText,
                            int openDrawer, const QString& reason,
                            const QDateTime& printedAt = QDateTime::currentDateTime());
+
+// The interim bill ("Zwischenrechnung") of an open order: header, title, the
+// table text, every row of `lines` (the order list's layout: 1 PLU or marker,
+// 2 seat, 4 name, 5 quantity, 6 line value) in a fixed form of its own, the
+// total, date and time, operator, terminal, customer text and footer.  No VAT
+// table, no tip, no bottom logo and never the drawer.  `slot` is the slot
+// number (1 to 3), `layoutVariant` 1 or 2.
+PrintResult printZwischenBon(const QString& title, const QString& titleSuffix, const ReceiptLines& lines,
+                             const QString& operatorId, const QString& customerText, int slot,
+                             int layoutVariant, const QString& tableText);
+// The printed lines of one item row of the interim bill (without line feeds);
+// none for a row left out.
+QStringList zwischenBonItemLines(const ReceiptRow& row, bool printZutaten, const QString& currency);
