@@ -75,13 +75,7 @@ InterimBillOutcome runZwischenrechnung(const InterimBillContext& ctx) {
 
     ReceiptLines lines;
     if (setting("GLOBAL", "CombineZwischenrechnung", "1") == QLatin1String("1")) {
-        TicketListQuery query;
-        query.bonNr = ctx.bonNr;
-        query.flag = 1;
-        query.kRabatt = ctx.kRabatt;
-        query.kundenRabatt = ctx.kRabatt > 0 ? getTischKundenRabatt(ctx.bonNr) : 0;
-        query.discountText = getLangText(QStringLiteral("0513"));
-        for (const TicketRow& row : buildTicketListBySitz(ctx.db, query).rows)
+        for (const TicketRow& row : buildTicketListBySitz(ctx.db, ticketListQuery(ctx.bonNr, 1, ctx.kRabatt)).rows)
             lines << row;
     } else {
         lines = receiptLinesOf(ctx.items);

@@ -176,6 +176,16 @@ bool markLines(const QSqlDatabase& db, const QString& column, const QList<qint64
 
 } // namespace
 
+TicketListQuery ticketListQuery(qint64 bonNr, int flag, double kRabatt) {
+    TicketListQuery query;
+    query.bonNr = bonNr;
+    query.flag = flag;
+    query.kRabatt = kRabatt;
+    query.kundenRabatt = kRabatt > 0 ? getTischKundenRabatt(bonNr) : 0;
+    query.discountText = getLangText(QStringLiteral("0513"));
+    return query;
+}
+
 TicketList buildTicketListByGang(const QSqlDatabase& db, const TicketListQuery& query) {
     return buildTicketList(db, query, true);
 }
@@ -264,12 +274,7 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
         QList<TicketRow> list;
         QList<std::pair<qint64, int>> lines; // what this send may mark
         if (combine) {
-            TicketListQuery query;
-            query.bonNr = ctx.bonNr;
-            query.flag = 0;
-            query.kRabatt = ctx.kRabatt;
-            query.kundenRabatt = ctx.kRabatt > 0 ? getTischKundenRabatt(ctx.bonNr) : 0;
-            query.discountText = getLangText(QStringLiteral("0513"));
+            const TicketListQuery query = ticketListQuery(ctx.bonNr, 0, ctx.kRabatt);
             const TicketList t =
                 gang == 1 ? buildTicketListByGang(ctx.db, query) : buildTicketListBySitz(ctx.db, query);
             list = t.rows;

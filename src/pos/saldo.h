@@ -32,6 +32,10 @@ struct TicketListQuery {
     QString discountText;    // language text 0513
 };
 
+// The query of the order's list with the discount the order stores and the
+// discount text of the language file.
+TicketListQuery ticketListQuery(qint64 bonNr, int flag, double kRabatt);
+
 // Identical neighbouring lines (name, price, ingredients, side dish; by course
 // also the course) merge into one row with the summed quantity.  Lines of the
 // kitchen and of the counter never merge: each ticket shows its own lines.

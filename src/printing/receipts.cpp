@@ -72,6 +72,21 @@ double itemLines(ReceiptFrame& frame, const ReceiptLines& lines, const ItemFormu
     return total;
 }
 
+// Header and title, the table text when there is one, then the dash line
+// that opens the item lines (storno receipt and interim bill).
+void titleAndTable(ReceiptFrame& f, const QString& titleLine, const QString& tableText) {
+    f.headerBlock(titleLine);
+    f.fontBytes();
+    if (!tableText.trimmed().isEmpty()) {
+        f.feed();
+        f.line(tableText);
+    }
+    f.normalFont();
+    f.dashLine();
+    f.alignLeft();
+    f.fontBytes();
+}
+
 struct StoredBill {
     QString rechnungsnr, tischText, dateText, cashmode, kundenText, artikel;
     double trinkgeld = 0;
@@ -211,16 +226,7 @@ PrintResult printStornoBon(const QString& title, const QString& number, const Re
     ReceiptFrame f(slot, loadReceiptLayout(layoutVariant));
     if (slot.slot < 1 || slot.slot > 3 || !slot.hasPrinter()) return PrintResult::notConfigured();
 
-    f.headerBlock(title + QLatin1Char(' ') + number);
-    f.fontBytes();
-    if (!tableText.trimmed().isEmpty()) {
-        f.feed();
-        f.line(tableText);
-    }
-    f.normalFont();
-    f.dashLine();
-    f.alignLeft();
-    f.fontBytes();
+    titleAndTable(f, title + QLatin1Char(' ') + number, tableText);
 
     const double total = itemLines(f, lines, formulas, {QStringLiteral("ZT")}, printZutaten, sums);
 
@@ -301,16 +307,7 @@ PrintResult printZwischenBon(const QString& title, const QString& titleSuffix, c
     ReceiptFrame f(settings, loadReceiptLayout(layoutVariant));
     if (!settings.hasPrinter()) return PrintResult::notConfigured();
 
-    f.headerBlock(title + QLatin1Char(' ') + titleSuffix);
-    f.fontBytes();
-    if (!tableText.trimmed().isEmpty()) {
-        f.feed();
-        f.line(tableText);
-    }
-    f.normalFont();
-    f.dashLine();
-    f.alignLeft();
-    f.fontBytes();
+    titleAndTable(f, title + QLatin1Char(' ') + titleSuffix, tableText);
 
     double total = 0;
     for (const ReceiptRow& row : lines) {

@@ -1,5 +1,8 @@
 #include "billingfixture.h"
 
+#include <QDir>
+#include <QFile>
+
 #include "core/database.h"
 #include "core/sqldialect.h"
 
@@ -89,4 +92,21 @@ void BillingFixture::removeFault(const QString& table) {
         exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
     else
         exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
+void compareGolden(const QByteArray& actual, const QString& name) {
+    const QString path = sourceFolder() + QStringLiteral("/tests/billing/golden/") + name;
+    QFile f(path);
+    if (qEnvironmentVariableIntValue("KASSE_WRITE_GOLDEN") == 1) {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(actual);
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray expected = f.readAll();
+    if (actual != expected) {
+        QFile out(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".actual"));
+        if (out.open(QIODevice::WriteOnly)) out.write(actual);
+        QFAIL(qPrintable(QStringLiteral("%1 differs; the printed bytes are in %2").arg(name, out.fileName())));
+    }
 }

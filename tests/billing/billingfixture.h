@@ -50,6 +50,11 @@ private:
     if (var.db().skipped()) QSKIP("skipped: no PostgreSQL");                                                 \
     QVERIFY2(var.db().ok(), qPrintable(var.db().error()))
 
+// Compares printed bytes with tests/billing/golden/<name>; with
+// KASSE_WRITE_GOLDEN=1 writes the file anew instead (read it before committing).
+// On a difference the printed bytes are left in the temp folder.
+void compareGolden(const QByteArray& actual, const QString& name);
+
 // Adds one data row per backend: QTest::newRow("sqlite: name") << backend ...
 #define KASSE_BACKEND_ROW(b, name) QTest::newRow(rowName(b, name).constData()) << (b)
 

@@ -20,29 +20,6 @@ namespace {
 
 const QDateTime kBookedAt(QDate(2026, 3, 5), QTime(19, 42, 7));
 
-QString goldenPath(const QString& name) {
-    return sourceFolder() + "/tests/billing/golden/" + name;
-}
-
-void compareGolden(const QByteArray& actual, const QString& name) {
-    const QString path = goldenPath(name);
-    if (qEnvironmentVariableIntValue("KASSE_WRITE_GOLDEN") == 1) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(actual);
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    const QByteArray expected = f.readAll();
-    if (actual != expected) {
-        QFile out(QDir::tempPath() + "/" + name + ".actual");
-        if (out.open(QIODevice::WriteOnly)) out.write(actual);
-        QFAIL(
-            qPrintable(QStringLiteral("%1 differs; the printed bytes are in %2").arg(name, out.fileName())));
-    }
-}
-
 LineRow unitRow(const QString& plu, const QString& name, const QString& price, const QString& rate) {
     LineRow r(19);
     r[1] = plu;

@@ -29,23 +29,6 @@ ReceiptRow listRow(const QString& plu, const QString& seat, const QString& name,
     return r;
 }
 
-void compareGolden(const QByteArray& actual, const QString& name) {
-    const QString path = sourceFolder() + "/tests/billing/golden/" + name;
-    QFile f(path);
-    if (qEnvironmentVariableIntValue("KASSE_WRITE_GOLDEN") == 1) {
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(actual);
-        return;
-    }
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    const QByteArray expected = f.readAll();
-    if (actual != expected) {
-        QFile out(QDir::tempPath() + "/" + name + ".actual");
-        if (out.open(QIODevice::WriteOnly)) out.write(actual);
-        QFAIL(qPrintable(QStringLiteral("%1 differs; the printed bytes are in %2").arg(name, out.fileName())));
-    }
-}
-
 // A terminal with its own language texts, receipt files and bill printer
 // writing into bon.bin; operator 182 is "Service".
 struct InterimSetup {
