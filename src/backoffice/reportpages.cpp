@@ -7,7 +7,9 @@
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/officehost.h"
 #include "backoffice/officepages.h"
+#include "reports/of_frmBedienerbericht.h"
 #include "reports/of_frmKassenjournal.h"
+#include "reports/of_frmMonatsumsatz.h"
 #include "reports/of_frmZAbschlag.h"
 
 ReportHost officeReportHost(OfficeHost& host) {
@@ -19,6 +21,22 @@ ReportHost officeReportHost(OfficeHost& host) {
 }
 
 void registerReportPages() {
+    setOfficePageFactory(OfficePage::MonthlyTurnover, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmMonatsumsatz(of_frmMonatsumsatz::Options(), officeReportHost(host), parent);
+    });
+    setAdminPanelFactory(QStringLiteral("pbMonatUmz"), [](QWidget* parent) -> QWidget* {
+        of_frmMonatsumsatz::Options options;
+        options.adminPanel = true;
+        return new of_frmMonatsumsatz(options, ReportHost(), parent);
+    });
+    setOfficePageFactory(OfficePage::StaffReport, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmBedienerbericht(of_frmBedienerbericht::Options(), officeReportHost(host), parent);
+    });
+    setAdminPanelFactory(QStringLiteral("pbUserStatistik"), [](QWidget* parent) -> QWidget* {
+        of_frmBedienerbericht::Options options;
+        options.adminPanel = true;
+        return new of_frmBedienerbericht(options, ReportHost(), parent);
+    });
     setOfficePageFactory(OfficePage::CashJournal, [](OfficeHost& host, QWidget* parent) {
         return new of_frmKassenjournal(of_frmKassenjournal::Options(), officeReportHost(host), parent);
     });

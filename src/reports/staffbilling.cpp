@@ -12,6 +12,7 @@
 #include "pos/posservices.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -60,10 +61,11 @@ bool sameRate(double a, double b) {
     return std::fabs(a - b) < 1e-9;
 }
 
+// Rates are shown with the German decimal comma ("7,7").
 QString rateText(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? QString::number(d) : v.toString();
+    return ok ? QString::number(d).replace(QLatin1Char('.'), QLatin1Char(',')) : v.toString();
 }
 
 bool flagSet(const QVariant& v) {
@@ -608,4 +610,145 @@ QString xReportTitle(int mode) {
     if (mode == XReportOpenPeriod) return getLangText(QStringLiteral("0506"));
     if (mode == XReportMonth) return getLangText(QStringLiteral("0489"));
     return QString();
+}
+
+MonthTurnoverView buildMonthTurnoverView(const QSqlDatabase& db, const QDate& monthStart, bool withCategories) {
+    MonthTurnoverView view;
+    const Formatter fmt;
+    const QDate first(monthStart.year(), monthStart.month(), 1);
+    const QDateTime start(first, QTime(0, 0, 0));
+    const QDateTime end = monthReportEnd(first);
+    SettlementRows& rows = view.rows;
+    auto row = [&rows](const QString& label, const QString& value = QString()) {
+        rows.append({QString(), label, value});
+    };
+
+    Tables tables;
+    if (!loadTables(db, tables, true, view.error)) return view;
+    // Bound dates; the next month's first second is the first one out.
+    Conditions c;
+    c.where.append(QStringLiteral("tbl_bestellungen.Datum >= ?"));
+    c.values.append(sql::dateValue(db, start));
+    c.where.append(QStringLiteral("tbl_bestellungen.Datum < ?"));
+    c.values.append(sql::dateValue(db, QDateTime(first.addMonths(1), QTime(0, 0, 0))));
+
+    Totals s;
+    QList<SoldLine> lines;
+    if (!countBills(db, c, s, view.error) || !readLines(db, c, false, lines, view.error)) return view;
+
+    row(lang("0304") + QLatin1Char(' ') + QLocale(QLocale::German).standaloneMonthName(first.month()));
+    row(QString());
+    row(lang("0305") + QLatin1Char(' ') + formatDateText(first) + QStringLiteral(" 00:00:00"));
+    row(lang("0306") + QLatin1Char(' ') + formatDateTimeText(end));
+    if (withCategories) {
+        row(QString(48, QLatin1Char('-')), QString(22, QLatin1Char('-')));
+        row(lang("0307"));
+        row(QString(48, QLatin1Char('-')), QString(22, QLatin1Char('-')));
+        row(QString());
+    }
+
+    struct Block {
+        int number = 0;
+        QString name;
+        double gross = 0, vat = 0, cancelledGross = 0, cancelledVat = 0;
+    } block;
+    auto writeBlock = [&] {
+        rows.append({QString::number(block.number), block.name.left(24), fmt(block.gross)});
+        row(lang("0117"), fmt(block.vat));
+        if (block.cancelledGross != 0) {
+            row(lang("0103"), fmt(-block.cancelledGross));
+            row(lang("0104"), fmt(-block.cancelledVat));
+        }
+    };
+    double cancelledQty = 0;
+    int previous = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const SoldLine& l = lines.at(i);
+        if (l.catId != 0 && l.catId != previous) {
+            if (withCategories && previous != 0) writeBlock();
+            block = Block();
+        }
+        block.number = l.catId;
+        block.name = l.catId >= 0 && l.catId < kCategorySlots ? tables.categoryNames.at(l.catId) : QString();
+        block.gross += l.value();
+        block.vat += l.vatOf();
+        if (l.storno) {
+            block.cancelledGross += l.value();
+            block.cancelledVat += l.vatOf();
+            cancelledQty += wholeNumber(l.vol);
+        }
+        addStaffLine(s, tables, l);
+        // The turnover per rate shows the gross too.
+        if (l.isSale())
+            for (RateSum& r : tables.rates)
+                if (sameRate(r.rate, l.tax)) r.gross += l.value();
+        previous = l.catId;
+        if (withCategories && i == lines.size() - 1) writeBlock();
+    }
+    pumpMessages();
+
+    if (withCategories) {
+        auto closingBlock = [&](const char* caption, double g, double v, double cg, double cv) {
+            if (g == 0) return;
+            row(lang(caption), fmt(g));
+            row(lang("0117"), fmt(v));
+            if (cg != 0) {
+                row(lang("0103"), fmt(-cg));
+                row(lang("0104"), fmt(-cv));
+            }
+        };
+        closingBlock("0105", s.noCatGross, s.noCatVat, s.noCatCancelledGross, s.noCatCancelledVat);
+        closingBlock("0107", s.discountGross, s.discountVat, s.discountCancelledGross, s.discountCancelledVat);
+    }
+    roundShownTotals(s);
+
+    // The summary: the shared blocks are laid out as caption and value and
+    // take the empty first column here.
+    SettlementRows two;
+    two.append({QString(28, QLatin1Char('=')), QString(14, QLatin1Char('='))});
+    two.append({lang("0113"), fmt(s.gross)});
+    for (const RateSum& r : std::as_const(tables.rates))
+        two.append({lang("0114") + r.text + QStringLiteral("%: "), fmt(r.gross)});
+    two.append({lang("0115"), fmt(s.gross - s.vat)});
+    two.append({lang("0116"), fmt(s.vat)});
+    for (const RateSum& r : std::as_const(tables.rates))
+        two.append({lang("0117") + r.text + QStringLiteral("%: "), fmt(r.vat)});
+    addMethodRows(two, tables.methods, fmt, 2);
+    two.append({QString(), QString()});
+    two.append({lang("0120"), fmt(-s.cancelledGross)});
+    two.append({lang("0121"), fmt(-s.cancelledVat)});
+    two.append({lang("0122"), count(cancelledQty)});
+    two.append({lang("0123"), count(s.bills)});
+    two.append({lang("0124"), count(s.items)});
+    if (s.discountGross != 0) two.append({lang("0160"), fmt(-s.discountGross)});
+    addFoodCounterRows(two, s, fmt);
+    addCashInOutRows(two, s, fmt);
+    two.append({QString(28, QLatin1Char('=')), QString(14, QLatin1Char('='))});
+    two.append({QString(), QString()});
+    const QDateTime now = QDateTime::currentDateTime();
+    two.append({lang("0308") + QLatin1Char(' ') + formatDateText(now.date()), QString()});
+    two.append({lang("0309") + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss")), QString()});
+    two.append({QString(), QString()});
+    for (const SettlementRow& r : std::as_const(two))
+        rows.append({QString(), r.value(0), r.value(1)});
+    return view;
+}
+
+MonthTurnoverView buildMonthTurnoverView(const QDate& monthStart, bool withCategories) {
+    return buildMonthTurnoverView(objConn(), monthStart, withCategories);
+}
+
+SettlementRows monthListRows(const QString& installDatum, const QDate& today) {
+    SettlementRows rows;
+    const QDateTime installed = parseDateTimeText(installDatum.trimmed());
+    if (!installed.isValid()) return rows;
+    const QDate from = installed.date();
+    const int n = (today.year() - from.year()) * 12 + today.month() - from.month();
+    for (int i = 0; i <= n; ++i) {
+        const QDate d = today.addMonths(-i);
+        rows.append({QStringLiteral("01.%1.%2").arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year(), 4, 10,
+                                                                                            QLatin1Char('0')),
+                     QLocale(QLocale::German).standaloneMonthName(d.month()), QString::number(d.year())});
+    }
+    return rows;
 }

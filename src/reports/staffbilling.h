@@ -69,3 +69,21 @@ QDateTime monthReportEnd(const QDate& day);
 
 // Print titles of the two reports (language texts 0506 and 0489).
 QString xReportTitle(int mode);
+
+// The monthly turnover of a calendar month (every terminal and staff member,
+// closed or not): head rows, the category blocks and their closing blocks
+// when `withCategories`, then the summary.  Rows of three cells: the
+// category number on a block's first row, the caption, the value.  A failed
+// query gives no rows and the error.
+struct MonthTurnoverView {
+    SettlementRows rows;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+MonthTurnoverView buildMonthTurnoverView(const QSqlDatabase& db, const QDate& monthStart, bool withCategories);
+MonthTurnoverView buildMonthTurnoverView(const QDate& monthStart, bool withCategories);
+
+// The months since the installation (GLOBAL/InstallDatum), newest first:
+// "01.MM.YYYY", month name, year.  Empty for an installation date after
+// today or one that is no date.
+SettlementRows monthListRows(const QString& installDatum, const QDate& today);

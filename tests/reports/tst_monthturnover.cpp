@@ -1,0 +1,149 @@
+#include "../billing/billingfixture.h"
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "core/sqldialect.h"
+#include "reports/of_frmMonatsumsatz.h"
+#include "reports/staffbilling.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+// The monthly turnover: the month's bounds, the guests, deposits and
+// withdrawals outside the turnover, a rate without a tax row, the category
+// blocks, and the month list.
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h, int mi, int s = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, mi, s));
+}
+
+qint64 addBill(BillingFixture& fx, const QDateTime& when, const QString& cashmode, const QVariant& guests,
+               int eingabe = 0, int ausgabe = 0) {
+    const QSqlDatabase db = objConn();
+    QVariant id;
+    QString error;
+    if (!sql::insertRow(db,
+                        "INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Cashmode, GastMenge, "
+                        "Eingabe, Ausgabe, Zabschlag) VALUES ('1', 1, ?, '', ?, ?, ?, ?, '0')",
+                        {sql::dateValue(db, when), cashmode, guests, eingabe, ausgabe}, &id, &error))
+        qFatal("bill: %s", qPrintable(error));
+    if (!id.isValid()) id = fx.scalar("SELECT MAX(ID) FROM tbl_bestellungen");
+    return id.toLongLong();
+}
+
+void addLine(BillingFixture& fx, qint64 bill, int cat, const QString& plu, double price, int vol, double tax,
+             int mode, int storno = 0) {
+    fx.exec("INSERT INTO tbl_vwaren (BonNr, Date, PLU, ProdName, ProdPrice, ProdVol, ProdTax, CatID, Mode, Storno) "
+            "VALUES (?, NULL, ?, 'x', ?, ?, ?, ?, ?, ?)",
+            {bill, plu, price, vol, tax, cat, mode, storno});
+}
+
+// February 2024 (a leap year) and its neighbours.
+void leapMonth(BillingFixture& fx) {
+    const qint64 a = addBill(fx, at(2024, 2, 1, 0, 0), "Bar", 2);
+    addLine(fx, a, 1, "10", 10.0, 1, 7.7, 1);
+    const qint64 b = addBill(fx, at(2024, 2, 29, 23, 59, 59), "EC-Karte", QVariant());
+    addLine(fx, b, 2, "20", 5.0, 2, 2.5, 2);
+    addLine(fx, b, 2, "21", 4.0, 1, 19, 2); // a rate that no tax row has
+    const qint64 c = addBill(fx, at(2024, 2, 10, 12, 0), "Bar", 3);
+    addLine(fx, c, 1, "10", 10.0, 1, 7.7, 1, 1); // cancelled
+    const qint64 in = addBill(fx, at(2024, 2, 11, 9, 0), "Bar", QVariant(), 1, 0);
+    addLine(fx, in, 0, "", 100.0, 1, 0, 0);
+    const qint64 out = addBill(fx, at(2024, 2, 11, 18, 0), "Bar", QVariant(), 0, 1);
+    addLine(fx, out, 0, "", -30.0, 1, 0, 0);
+    const qint64 march = addBill(fx, at(2024, 3, 1, 0, 0, 0), "Bar", 5);
+    addLine(fx, march, 1, "10", 99.0, 1, 7.7, 1);
+    const qint64 january = addBill(fx, at(2024, 1, 31, 23, 59, 59), "Bar", 5);
+    addLine(fx, january, 1, "10", 77.0, 1, 7.7, 1);
+}
+
+QString valueOf(const SettlementRows& rows, const QString& label) {
+    for (const SettlementRow& r : rows)
+        if (r.value(1) == label) return r.value(2);
+    return "<none>";
+}
+
+} // namespace
+
+class tst_monthturnover : public QObject {
+    Q_OBJECT
+private slots:
+    void leapFebruary_data();
+    void leapFebruary();
+    void monthList_data();
+    void monthList();
+};
+
+void tst_monthturnover::leapFebruary_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<bool>("categories");
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "without category blocks")) << b << false;
+        QTest::newRow(rowName(b, "with category blocks")) << b << true;
+    }
+}
+
+void tst_monthturnover::leapFebruary() {
+    QFETCH(TestBackend, backend);
+    QFETCH(bool, categories);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    writeDefaultSettings();
+    writeSetting("GLOBAL", "smCurrency", "CHF");
+    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    strLanguage = "german";
+    leapMonth(fx);
+    const MonthTurnoverView v = buildMonthTurnoverView(QDate(2024, 2, 1), categories);
+    QVERIFY2(v.ok(), qPrintable(v.error));
+    const SettlementRows& r = v.rows;
+    QCOMPARE(r.at(0).value(1), QString("Monatsumsatz Februar"));
+    QCOMPARE(r.at(2).value(1), QString("Von: 01.02.2024 00:00:00"));
+    QCOMPARE(r.at(3).value(1), QString("Bis: 29.02.2024 23:59:59"));
+    // 10 + 10 (cancelled, still turnover) + 10 + 4; neither the next month's
+    // first second nor the one before the month, nor the cash slips.
+    QCOMPARE(valueOf(r, "Gesamtumsatz:"), QString("34,00 CHF"));
+    QCOMPARE(valueOf(r, "Umsatz 7,7%: "), QString("20,00 CHF"));
+    QCOMPARE(valueOf(r, "Umsatz 2,5%: "), QString("10,00 CHF"));
+    // The 19 % line counts in the total but in no rate row.
+    QVERIFY(valueOf(r, "Umsatz 19%: ") == "<none>");
+    QCOMPARE(valueOf(r, "Anzahl Rechnungen:"), QString("3"));
+    QCOMPARE(valueOf(r, "Anzahl Artikel:"), QString("4")); // 1 + 2 + 1, the cancelled one not
+    QCOMPARE(valueOf(r, "Kundenanzahl:"), QString("6"));    // 2 + empty (1) + 3
+    QCOMPARE(valueOf(r, "Anzahl Einlagen:"), QString("1"));
+    QCOMPARE(valueOf(r, "Einlagen:"), QString("100,00 CHF"));
+    QCOMPARE(valueOf(r, "Entnahmen:"), QString("30,00 CHF"));
+    QCOMPARE(valueOf(r, "EC-Karte:"), QString("14,00 CHF"));
+    int blocks = 0;
+    for (const SettlementRow& row : r)
+        if (!row.value(0).isEmpty()) ++blocks;
+    QCOMPARE(blocks, categories ? 2 : 0);
+    QCOMPARE(r.contains(SettlementRow{QString(), "Warengruppenabrechnung", QString()}), categories);
+}
+
+void tst_monthturnover::monthList_data() {
+    QTest::addColumn<QString>("install");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("months");
+    QTest::newRow("installed this month: one row") << "05.03.2024 10:00" << QDate(2024, 3, 31)
+                                                   << QStringList{"01.03.2024"};
+    QTest::newRow("on the 31st every month once, newest first")
+        << "20.12.2023 08:00" << QDate(2024, 3, 31) << QStringList{"01.03.2024", "01.02.2024", "01.01.2024",
+                                                                   "01.12.2023"};
+    QTest::newRow("installed in the future: none") << "01.05.2024 08:00" << QDate(2024, 3, 31) << QStringList();
+    QTest::newRow("no date: none") << "irgendwann" << QDate(2024, 3, 31) << QStringList();
+}
+
+void tst_monthturnover::monthList() {
+    QFETCH(QString, install);
+    QFETCH(QDate, today);
+    QFETCH(QStringList, months);
+    QStringList got;
+    for (const SettlementRow& r : monthListRows(install, today))
+        got << r.value(0);
+    QCOMPARE(got, months);
+}
+
+QTEST_MAIN(tst_monthturnover)
+#include "tst_monthturnover.moc"
