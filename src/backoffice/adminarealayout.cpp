@@ -113,7 +113,7 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
 
     // Staff billing.
     l.controls.insert(QStringLiteral("lvUserStat1"), place(240, 1680, 5505, PH - 1680 - 300));
-    l.controls.insert(QStringLiteral("lvUserStat2"), place(6000, 1680, 6345, PH - 1680 - 300));
+    l.controls.insert(QStringLiteral("lvUserStat2"), place(6000, 1680, std::min(6345.0, PW - 6120), PH - 1680 - 300));
 
     // Staff.
     l.controls.insert(QStringLiteral("LvPersonal"), place(0, 3360, PW - 240, PH - 3360 - 240));

@@ -93,14 +93,14 @@ of_frmBedienerbericht::of_frmBedienerbericht(const Options& options, ReportHost 
         m_prints[1][0] = button("cmdUserStatPrint2", QStringLiteral("Bon drucken"), QRect(6000, 1260, 1500, 360));
         m_prints[1][1] = button("cmdUserStatPrint22", QStringLiteral("A4 drucken"), QRect(7620, 1260, 1500, 360));
     } else {
-        addBarLabel(QStringLiteral("Bediener:"), 120, 200, 860);
+        addBarLabel(QStringLiteral("Bediener:"), 120, 200, 940);
         m_staff = new QComboBox(topBar());
         m_staff->setObjectName(QStringLiteral("ComboBediener2"));
-        m_staff->setGeometry(reportTwipsRect(QRect(980, 150, 1500, 330)));
-        addBarLabel(QStringLiteral("Z-Abschlag:"), 2560, 200, 1000);
+        m_staff->setGeometry(reportTwipsRect(QRect(1080, 150, 1300, 330)));
+        addBarLabel(QStringLiteral("Z-Abschlag:"), 2460, 200, 1160);
         m_closing = new QComboBox(topBar());
         m_closing->setObjectName(QStringLiteral("ComboZAbschlag2"));
-        m_closing->setGeometry(reportTwipsRect(QRect(3560, 150, 1100, 330)));
+        m_closing->setGeometry(reportTwipsRect(QRect(3640, 150, 1000, 330)));
         m_search = addImageButton(QStringLiteral("imgBBerichtSuche"), QStringLiteral("suchen"),
                                   QStringLiteral("suchen"), 10100, 900);
         auto print = [this](const char* name, const QString& caption) {
