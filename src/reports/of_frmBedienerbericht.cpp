@@ -80,12 +80,7 @@ of_frmBedienerbericht::of_frmBedienerbericht(const Options& options, ReportHost 
         m_panelFrom = field("txtUserDatumVon3", 1440);
         m_panelTo = field("txtUserDatumBis3", 3660);
         auto button = [this](const char* name, const QString& caption, QRect place) {
-            auto* b = new QPushButton(caption, this);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setGeometry(reportTwipsRect(place));
-            b->setStyleSheet(QStringLiteral("QPushButton { background-color: #303030; color: white; }"
-                                            "QPushButton:hover { color: #ff0000; }"));
-            return b;
+            return makePanelButton(this, name, caption, place);
         };
         m_search = button("cmdUserStatSuche", QStringLiteral("suchen"), QRect(5880, 780, 1500, 480));
         m_prints[0][0] = button("cmdUserStatPrint1", QStringLiteral("Bon drucken"), QRect(240, 1260, 1500, 360));

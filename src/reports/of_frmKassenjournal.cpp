@@ -68,12 +68,7 @@ of_frmKassenjournal::of_frmKassenjournal(const Options& options, ReportHost host
         m_staff->setObjectName(QStringLiteral("cmbPersonalForm"));
         m_staff->setGeometry(reportTwipsRect(QRect(4440, 180, 2700, 375)));
         auto button = [this](const char* name, const QString& caption, int left) {
-            auto* b = new QPushButton(caption, this);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setGeometry(reportTwipsRect(QRect(left, 90, 1400, 540)));
-            b->setStyleSheet(QStringLiteral("QPushButton { background-color: #303030; color: white; }"
-                                            "QPushButton:hover { color: #ff0000; }"));
-            return b;
+            return makePanelButton(this, name, caption, QRect(left, 90, 1400, 540));
         };
         m_search = button("cmdKJSearch", QStringLiteral("suchen"), 7320);
         QPushButton* print = button("cmdKJPrint", QStringLiteral("A4 drucken"), 8820);

@@ -38,27 +38,16 @@ of_frmMonatsumsatz::of_frmMonatsumsatz(const Options& options, ReportHost host, 
                             {QString(), panel ? 2200 : 1650, Qt::AlignRight}});
     connect(m_months, &ReportListView::rowClicked, this, &of_frmMonatsumsatz::monthClicked);
 
-    QWidget* bar = panel ? static_cast<QWidget*>(this) : topBar();
-    m_toggle = new QPushButton(QStringLiteral("ohne Warengruppenabrechnung"), bar);
-    m_toggle->setObjectName(QStringLiteral("chbWGAbrechnung"));
-    m_toggle->setCheckable(true);
-    connect(m_toggle, &QPushButton::clicked, this, &of_frmMonatsumsatz::toggleCategories);
+    const QString caption = QStringLiteral("ohne Warengruppenabrechnung");
     QPushButton* a4;
     QPushButton* bon;
     if (panel) {
-        m_toggle->setGeometry(reportTwipsRect(QRect(360, 120, 3975, 615)));
-        bon = new QPushButton(QStringLiteral("Bon drucken"), this);
-        bon->setObjectName(QStringLiteral("cmdMonatUmsPrint"));
-        bon->setGeometry(reportTwipsRect(QRect(5280, 120, 1815, 615)));
-        a4 = new QPushButton(QStringLiteral("A4 drucken"), this);
-        a4->setObjectName(QStringLiteral("cmdMonatUmsPrintA4"));
-        a4->setGeometry(reportTwipsRect(QRect(7440, 120, 1935, 615)));
-        const QString touch = QStringLiteral("QPushButton { background-color: #303030; color: white; }"
-                                             "QPushButton:checked { background-color: #676699; }"
-                                             "QPushButton:hover { color: #ff0000; }");
-        for (QPushButton* b : {m_toggle, bon, a4})
-            b->setStyleSheet(touch);
+        m_toggle = makePanelButton(this, "chbWGAbrechnung", caption, QRect(360, 120, 3975, 615));
+        bon = makePanelButton(this, "cmdMonatUmsPrint", QStringLiteral("Bon drucken"), QRect(5280, 120, 1815, 615));
+        a4 = makePanelButton(this, "cmdMonatUmsPrintA4", QStringLiteral("A4 drucken"), QRect(7440, 120, 1935, 615));
     } else {
+        m_toggle = new QPushButton(caption, topBar());
+        m_toggle->setObjectName(QStringLiteral("chbWGAbrechnung"));
         m_toggle->setGeometry(reportTwipsRect(QRect(960, 120, 3615, 375)));
         bon = new QPushButton(QStringLiteral("Bon"), topBar());
         bon->setObjectName(QStringLiteral("cmdMonatUmsPrintBon"));
@@ -69,6 +58,8 @@ of_frmMonatsumsatz::of_frmMonatsumsatz(const Options& options, ReportHost host, 
         for (QPushButton* b : {bon, a4})
             b->setCursor(Qt::PointingHandCursor);
     }
+    m_toggle->setCheckable(true);
+    connect(m_toggle, &QPushButton::clicked, this, &of_frmMonatsumsatz::toggleCategories);
     connect(bon, &QPushButton::clicked, this, &of_frmMonatsumsatz::printBon);
     connect(a4, &QPushButton::clicked, this, &of_frmMonatsumsatz::printA4);
 

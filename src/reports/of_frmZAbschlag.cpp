@@ -61,12 +61,7 @@ of_frmZAbschlag::of_frmZAbschlag(const Options& options, ReportHost host, QWidge
         m_panelFrom = field("txtUserDatumVon2", 1920);
         m_panelTo = field("txtUserDatumBis2", 4140);
         auto button = [this](const char* name, const QString& caption, int left) {
-            auto* b = new QPushButton(caption, this);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setGeometry(reportTwipsRect(QRect(left, 120, 1500, 540)));
-            b->setStyleSheet(QStringLiteral("QPushButton { background-color: #303030; color: white; }"
-                                            "QPushButton:hover { color: #ff0000; }"));
-            return b;
+            return makePanelButton(this, name, caption, QRect(left, 120, 1500, 540));
         };
         m_search = button("cmdZSearch", QStringLiteral("suchen"), 6420);
         QPushButton* a4 = button("cmdZPrint", QStringLiteral("A4 drucken"), 8040);

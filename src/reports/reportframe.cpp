@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -140,4 +141,14 @@ void layoutPanelButtons(QWidget* panel, QWidget* after, const QList<QWidget*>& b
         b->setGeometry(x, b->y(), qMax(w, reportTwipsToPixels(600)), b->height());
         x += b->width() + gap;
     }
+}
+
+QPushButton* makePanelButton(QWidget* panel, const char* name, const QString& caption, const QRect& place) {
+    auto* b = new QPushButton(caption, panel);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(reportTwipsRect(place));
+    b->setStyleSheet(QStringLiteral("QPushButton { background-color: #303030; color: white; }"
+                                    "QPushButton:checked { background-color: #676699; }"
+                                    "QPushButton:hover { color: #ff0000; }"));
+    return b;
 }

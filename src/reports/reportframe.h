@@ -74,3 +74,8 @@ void setPeriodFieldMarked(QLineEdit* field, bool marked);
 // The touch buttons of an administration-area panel: in a row right of
 // `after`, sharing the panel's remaining width (at most 1500 twips each).
 void layoutPanelButtons(QWidget* panel, QWidget* after, const QList<QWidget*>& buttons);
+
+// A touch button of an administration-area panel (dark, caption red under
+// the mouse); place in twips.
+class QPushButton;
+QPushButton* makePanelButton(QWidget* panel, const char* name, const QString& caption, const QRect& place);
