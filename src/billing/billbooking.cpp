@@ -364,18 +364,17 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
             bool idOk = false;
             const qlonglong lineId = lineCell(row, 0).trimmed().toLongLong(&idOk);
             if (idOk) {
-                QSqlQuery q =
-                    prepareBooking(db, QStringLiteral("UPDATE tbl_vwaren SET Storno = 1 WHERE ID = ?"));
+                QSqlQuery q = prepareBooking(
+                    db, QStringLiteral("UPDATE tbl_vwaren SET Storno = 1 WHERE ID = ? AND "
+                                       "(Storno = 0 OR Storno IS NULL)"));
                 q.addBindValue(lineId);
                 execBooking(q);
+                if (q.numRowsAffected() < 1)
+                    throw BookingError(QStringLiteral("Die Position %1 ist bereits storniert.").arg(lineId));
             }
         }
-        if (storno.cancelledBillId != 0) {
-            QSqlQuery q =
-                prepareBooking(db, QStringLiteral("UPDATE tbl_bestellungen SET BStorno = 1 WHERE ID = ?"));
-            q.addBindValue(storno.cancelledBillId);
-            execBooking(q);
-        }
+        if (storno.cancelledBillId != 0) flagBillCancelled(db, storno.cancelledBillId);
+        if (storno.alsoBook) storno.alsoBook(db);
 
         tx.commit();
         r.ok = true;
@@ -453,6 +452,15 @@ BookingResult bookEinAusBon(const CashSlipBooking& slip) {
     BookingResult r = bookEinAusBonOn(db, slip, bookingTime());
     if (r.ok) finishBooking(r);
     return r;
+}
+
+void flagBillCancelled(QSqlDatabase& db, qint64 billId) {
+    QSqlQuery q = prepareBooking(
+        db, QStringLiteral("UPDATE tbl_bestellungen SET BStorno = 1 WHERE ID = ? AND (BStorno = 0 OR BStorno IS NULL)"));
+    q.addBindValue(billId);
+    execBooking(q);
+    if (q.numRowsAffected() < 1)
+        throw BookingError(QStringLiteral("Die Rechnung %1 ist bereits storniert.").arg(billId));
 }
 
 bool setStornoBon(const QString& billId) {

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Booking of bills, storno bills and cash slips into tbl_bestellungen and
 // tbl_vwaren.  Each booking runs in one transaction that also draws its
@@ -84,10 +85,16 @@ struct StornoBooking {
     // transaction); 0 when single lines are cancelled.
     qint64 cancelledBillId = 0;
     int kassenId = intKassenID;
+    // Further writes that stand or fall with the storno bill (a reactivation
+    // copies the reversed lines onto a table); run inside its transaction,
+    // they throw BookingError to undo all of it.
+    std::function<void(QSqlDatabase& db)> alsoBook;
 };
 
 // Books a storno bill under a newly drawn number and flags the cancelled
-// lines (and the cancelled bill).
+// lines (and the cancelled bill).  A line or bill that is already flagged
+// (another terminal cancelled it meanwhile) fails the whole booking, so
+// nothing is ever reversed twice.
 BookingResult bookStornoBon(const StornoBooking& storno);
 BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, const QDateTime& bookedAt);
 
@@ -106,6 +113,10 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
 // True when the bill has been cancelled as a whole (BStorno set); false for an
 // empty id.
 bool setStornoBon(const QString& billId);
+
+// Sets BStorno on a bill that is not flagged yet, inside the caller's
+// transaction; throws BookingError when the bill is missing or flagged.
+void flagBillCancelled(QSqlDatabase& db, qint64 billId);
 
 // Appends a line to backupdata/update.log below the program folder.
 void appendUpdateLog(const QString& text);

@@ -739,6 +739,12 @@ void frmMain::btnPic3_Click() {
 }
 
 void frmMain::btnPic5_Click() {
+    showFunctionScreen();
+    // The function screen opens on the bill list.
+    showFunction(QStringLiteral("cmdRechnungSuche"), 0);
+}
+
+void frmMain::showFunctionScreen() {
     m_frameM1->hide();
     m_frameTischEbene->hide();
     m_frameBtnEbene->hide();
@@ -822,7 +828,7 @@ void frmMain::runFunctionButton(const QString& buttonName) {
 void frmMain::showFunction(const QString& buttonName, int actionCode) {
     const FunctionRule rule = functionRule(buttonName);
     const QString panel = QString::fromLatin1(rule.panel);
-    if (!m_frameM4->isVisible()) btnPic5_Click();
+    if (!m_frameM4->isVisible()) showFunctionScreen();
     if (!panel.isEmpty()) {
         m_frameM4->highlight(buttonName);
         m_frameM4->showPanel(panel);

@@ -162,6 +162,7 @@ private:
     void refuseAdminPassword();
     void runAdminAction(int actionCode);
     void showFunction(const QString& buttonName, int actionCode);
+    void showFunctionScreen(); // frameM4 in front, no panel chosen
     void showCashSummary();
     void wireOrderEntry();
     void showParkingBadges(int settMode);

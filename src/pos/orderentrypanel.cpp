@@ -667,10 +667,14 @@ void OrderEntryPanel::cmdArtDelete_Click() {
 }
 
 void OrderEntryPanel::cancelSelectedLineNow() {
+    runLineCancellation(cancelLineNow);
+}
+
+void OrderEntryPanel::runLineCancellation(const LineCancellation& cancel) {
     CancelServices services;
     services.writeMonitoring = orderEntryServices().writeMonitoring;
     services.freeTisch = host.freeTisch;
-    const DeleteStep step = cancelLineNow(context(), state, countOrderLines(), services);
+    const DeleteStep step = cancel(context(), state, countOrderLines(), services);
     if (step == DeleteStep::Cancelled || step == DeleteStep::Failed) populateWare();
     if (step != DeleteStep::Cancelled) return;
     button(QStringLiteral("cmdArtikelEdit"))->setEnabled(false);

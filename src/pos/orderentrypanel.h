@@ -123,6 +123,11 @@ public:
     // The immediate cancellation of the selected unsent line (also the
     // administrator-password action "9").
     void cancelSelectedLineNow();
+    // Runs a cancellation of the selected line (the immediate one, or the one
+    // with a reason of a sent line) and refreshes the list and keys after it.
+    using LineCancellation =
+        std::function<DeleteStep(const OrderContext&, OrderEntryState&, int orderLineCount, const CancelServices&)>;
+    void runLineCancellation(const LineCancellation& cancel);
     // setHHPrice (also the administrator-password action "4").
     void setHHPrice();
     // The pending action of the administrator-password gate once a valid

@@ -13,6 +13,7 @@
 #include "settings/of_frmSettFirmendaten.h"
 #include "settings/of_frmSettFunktion.h"
 #include "settings/of_frmSettSondernzeichen.h"
+#include "settings/of_frmSettStorno.h"
 #include "settings/of_frmSettTax.h"
 
 void registerSettingsPages() {
@@ -43,6 +44,9 @@ void registerSettingsPages() {
                          [](OfficeHost& host, QWidget* parent) { return new of_frmImport(&host, parent); });
     setOfficePageFactory(OfficePage::CsvOrder,
                          [](OfficeHost& host, QWidget* parent) { return new of_frmCSVOrder(&host, parent); });
+    setOfficePageFactory(OfficePage::CancellationReasons, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmSettStorno(&host, parent);
+    });
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
 // Gives the codes of the settings pages (hardware, function settings, tax
-// and payments, receipt texts, company data, special characters) their factories in the back office's page
-// table.  The program does it before main(); a test calls it itself.
+// and payments, receipt texts, company data, special characters, cancellation reasons) their
+// factories in the back office's page table.  The program does it before main(); a test calls it itself.
 void registerSettingsPages();

@@ -1,9 +1,11 @@
 #include "billing/billbooking.h"
 #include "billing/billloader.h"
 #include "billing/billprint.h"
+#include "billing/billstorno.h"
 #include "billingfixture.h"
 #include "core/database.h"
 #include "core/defaults.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "printing/receipts.h"
@@ -103,6 +105,8 @@ private slots:
     void billItemRows();
     void stornoRouting_data();
     void stornoRouting();
+    void wholeBillStornoReceipt_data() { backendRows(); }
+    void wholeBillStornoReceipt();
     void failedPrinterLeavesBillBooked_data() { backendRows(); }
     void failedPrinterLeavesBillBooked();
 };
@@ -306,6 +310,39 @@ void TestBillReceipts::failedPrinterLeavesBillBooked() {
     const BillPrintOutcome again = printBookedBill(QString::number(r.billId), r.rechnungsnr, 1);
     QVERIFY(again.receipt.ok());
     QVERIFY(s.take("bon.bin").contains("Rechnung Nr. 00001"));
+}
+
+// A whole bill cancelled at the POS: the storno bill of its lines, then the
+// receipt after "ja" (reason line, the VAT rows of the negative total, drawer
+// kick); "nein" prints nothing and the booking stands.
+void TestBillReceipts::wholeBillStornoReceipt() {
+    QFETCH(TestBackend, backend);
+    ReceiptSetup s(backend);
+    if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
+    QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
+    const BookingResult bill = bookRechnung(tableBill());
+    QVERIFY2(bill.ok, qPrintable(bill.error));
+    s.take("bon.bin");
+    const QString billId = QString::number(bill.billId);
+    const StornoOutcome o = stornoBon(billId, "Bar", true, {1, "Falsch gebucht"}, "182");
+    QVERIFY2(o.booked(), qPrintable(o.error));
+    const QDateTime printedAt(QDate(2026, 3, 5), QTime(21, 5, 0));
+    {
+        MsgBoxAnswerer answers({2});
+        QCOMPARE(offerStornoReceipt(o, "Bar", "182", 1, "Falsch gebucht", printedAt).status,
+                 PrintResult::NotConfigured);
+        QCOMPARE(answers.calls().size(), 1);
+        QCOMPARE(answers.calls()[0].buttons, (QStringList{"ja", "nein"}));
+    }
+    QVERIFY(s.take("bon.bin").isEmpty());
+    QVERIFY(setStornoBon(billId));
+
+    MsgBoxAnswerer answers({1});
+    QVERIFY(offerStornoReceipt(o, "Bar", "182", 1, "Falsch gebucht", printedAt).ok());
+    const QByteArray bytes = s.take("bon.bin");
+    QVERIFY(bytes.contains("Stornogrund: Falsch gebucht"));
+    QVERIFY(bytes.contains(QByteArray("\x1b\x70\x00\x3c\x78", 5)));
+    compareGolden(bytes, "storno_whole_bill.bin");
 }
 
 QTEST_MAIN(TestBillReceipts)

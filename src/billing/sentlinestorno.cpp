@@ -1,0 +1,64 @@
+#include "billing/sentlinestorno.h"
+
+#include "billing/stornoreasonpanel.h"
+#include "core/convert.h"
+#include "core/journal.h"
+#include "core/lookups_orders.h"
+#include "core/msgbox.h"
+#include "pos/frmmain.h"
+#include "pos/orderentrypanel.h"
+#include "printing/ordertickets.h"
+
+#include <QPointer>
+
+DeleteStep stornoSentOrderLine(const OrderContext& ctx, OrderEntryState& state, const StornoReason& reason,
+                               int orderLineCount, const CancelServices& services) {
+    if (state.strHiddenTempProd.trimmed().isEmpty()) return DeleteStep::Nothing;
+    const QString mode = QString::number(state.intZutatMode);
+    if (MsgCstm(QStringLiteral("Storno-Bon drucken?"), QStringLiteral("Storno-Bon..."), 4, 1, false,
+                {QStringLiteral("ja"), QStringLiteral("nein")}) == 1)
+        printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), state.strStornoArtikel, state.strStornoMenge,
+                              ctx.kellnerID, QString(), mode, ctx.tischCaption, state.intZutatMode);
+
+    MonitoringEntry m;
+    m.mode = 1;
+    m.description = state.strStornoArtikel;
+    m.reasonText = reason.text;
+    m.reasonId = int(reason.id);
+    m.price = parseNumber(state.strStornoPreis).value_or(0);
+    m.quantity = parseNumber(state.strStornoMenge).value_or(0);
+    const bool written = services.writeMonitoring ? services.writeMonitoring(m) : writeMonitoringRow(ctx, m);
+    if (!written) return DeleteStep::Failed;
+
+    // The line's text and terminal id are read while the line still exists.
+    writeJournal(QStringLiteral("Storno nach Saldo: ") + getLineText(state.strHiddenTempProd) +
+                 QStringLiteral("; Bestellung ") + ctx.tischCaption);
+    if (ctx.isOrderTerminal() && ctx.sendTerminalMessage)
+        ctx.sendTerminalMessage(cancelMessageFields(ctx, state, lineTerminalId(ctx.db, state.strHiddenTempProd), 1));
+    if (!deleteOrderLine(ctx, state)) return DeleteStep::Failed;
+    if (orderLineCount == 1 && services.freeTisch) services.freeTisch();
+    state.strAdminAction.clear();
+    return DeleteStep::Cancelled;
+}
+
+namespace {
+
+// The order screen's delete key hands a sent line to the reason panel.
+const bool sentLineStornoRegistered = [] {
+    orderEntryServices().openStornoReason = [](QWidget* screenWidget, const OrderEntryState&) {
+        auto* screen = qobject_cast<frmMain*>(screenWidget);
+        if (!screen) return;
+        QPointer<OrderEntryPanel> entry = screen->orderEntry();
+        StornoReasonPanel::of(screen)->ask(3, [entry](const StornoReason& reason) {
+            if (!entry) return;
+            entry->runLineCancellation([reason](const OrderContext& ctx, OrderEntryState& state, int lineCount,
+                                                const CancelServices& cancel) {
+                return stornoSentOrderLine(ctx, state, reason, lineCount, cancel);
+            });
+            entry->state.intStornoMode = 0;
+        });
+    };
+    return true;
+}();
+
+} // namespace

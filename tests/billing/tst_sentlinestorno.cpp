@@ -1,0 +1,108 @@
+#include "billing/sentlinestorno.h"
+#include "billingfixture.h"
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/msgbox.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "pos/tableplan.h"
+
+#include <QFile>
+#include <QtTest>
+
+// "Storno nach Saldo": an order line already sent, cancelled with a reason.
+
+class TestSentLineStorno : public QObject {
+    Q_OBJECT
+private slots:
+    void cancelSentLine_data();
+    void cancelSentLine();
+};
+
+void TestSentLineStorno::cancelSentLine_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("kassenStatus");
+    QTest::addColumn<bool>("lastLine");
+    QTest::addColumn<int>("slipAnswer"); // 1 "ja", 2 "nein"
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "single till, last line, slip") << 0 << true << 1;
+        KASSE_BACKEND_ROW(b, "order terminal, last line") << 2 << true << 2;
+        KASSE_BACKEND_ROW(b, "order terminal, another line stays") << 2 << false << 2;
+    }
+}
+
+void TestSentLineStorno::cancelSentLine() {
+    QFETCH(TestBackend, backend);
+    QFETCH(int, kassenStatus);
+    QFETCH(bool, lastLine);
+    QFETCH(int, slipAnswer);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    writeDefaultSettings();
+    writeSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin");
+    writeSetting("DRUCKER", "KuechenPrint", "2");
+    intKassenID = 1;
+
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, KassenID) "
+            "VALUES (7, 7, 0, 181, 1, 1)");
+    const qint64 line = fx.addOrderLine(7, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
+    fx.addOrderLine(7, "ZT", "ohne Zwiebeln", 0, 1, 7.7, 2.5, line);
+    if (!lastLine) fx.addOrderLine(7, "0102", "Gemischter Salat", 9.5, 1, 7.7, 2.5);
+    fx.exec("UPDATE tbl_temp SET tpBestellPrint = 1, tpTerminalID = 55 WHERE ID = ?", {line});
+
+    QList<QStringList> sent;
+    OrderContext ctx;
+    ctx.db = objConn();
+    ctx.kassenID = 1;
+    ctx.kassenStatus = kassenStatus;
+    ctx.kellnerID = "181";
+    ctx.bonNr = 7;
+    ctx.tischNr = 7;
+    ctx.tischCaption = "Tisch 7";
+    ctx.sendTerminalMessage = [&sent](const QStringList& fields) { sent << fields; };
+    OrderEntryState state;
+    state.strHiddenTempProd = QString::number(line);
+    state.strStornoArtikel = "Tagessuppe";
+    state.strStornoMenge = "2";
+    state.strStornoPreis = "8,50";
+    state.intZutatMode = 1;
+    CancelServices services;
+    services.freeTisch = [&ctx] { freeTisch(ctx.tischContext(), ctx.bonNr, ctx.tischNr); };
+
+    MsgBoxAnswerer answers({slipAnswer});
+    const DeleteStep step = stornoSentOrderLine(ctx, state, {2, "Gast hat storniert"}, lastLine ? 1 : 2, services);
+    QCOMPARE(step, DeleteStep::Cancelled);
+    QCOMPARE(answers.prompts(), QStringList{"Storno-Bon drucken?"});
+    const QByteArray slip = fx.folder().readFile("kueche.bin");
+    QCOMPARE(slip.contains("Tagessuppe"), slipAnswer == 1);
+
+    // The line and its ingredient line are gone; the table only with the last line.
+    QCOMPARE(fx.count("tbl_temp", "tpBonID = 7"), lastLine ? 0 : 1);
+    QCOMPARE(fx.count("tbl_tische", "BonNr = 7"), lastLine ? 0 : 1);
+    QCOMPARE(fx.count("TBL_MONITORING"), 1);
+    QCOMPARE(fx.scalar("SELECT M_MODE FROM TBL_MONITORING").toInt(), 1);
+    QCOMPARE(fx.scalar("SELECT M_DESCR FROM TBL_MONITORING").toString(), QString("Tagessuppe"));
+    QCOMPARE(fx.scalar("SELECT StornoText FROM TBL_MONITORING").toString(), QString("Gast hat storniert"));
+    QCOMPARE(fx.scalar("SELECT StornoID FROM TBL_MONITORING").toInt(), 2);
+    QCOMPARE(fx.scalar("SELECT StornoPreis FROM TBL_MONITORING").toDouble(), 8.5);
+    QCOMPARE(fx.scalar("SELECT StornoMenge FROM TBL_MONITORING").toDouble(), 2.0);
+    QCOMPARE(fx.scalar("SELECT M_USER FROM TBL_MONITORING").toString(), QString("1"));
+    const QStringList audit = fx.journalLines("Storno nach Saldo: %");
+    QCOMPARE(audit.size(), 1);
+    QVERIFY(audit[0].startsWith("Storno nach Saldo: Tagessuppe"));
+    QVERIFY(audit[0].endsWith("; Bestellung Tisch 7"));
+
+    // Order terminal: message 4 (after Saldo: last field 1), then 2 when the table was freed.
+    QStringList types;
+    for (const QStringList& m : sent)
+        types << m.value(0);
+    if (kassenStatus == 2) {
+        QCOMPARE(types, lastLine ? (QStringList{"4", "2"}) : (QStringList{"4"}));
+        QCOMPARE(sent[0], (QStringList{"4", "181", "55", "7", "Storno-Bestellung", "Tagessuppe", "2", "1",
+                                       "Tisch 7", "1", "1", "1"}));
+    } else {
+        QVERIFY(!types.contains("4"));
+    }
+}
+
+QTEST_MAIN(TestSentLineStorno)
+#include "tst_sentlinestorno.moc"
