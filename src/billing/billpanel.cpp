@@ -127,16 +127,17 @@ BillPanel::BillPanel(QWidget* parent) : QWidget(parent) {
     auto* cmdSearch = makePanelKey("cmdSearch", QStringLiteral("suchen"), this);
     auto* cmdSearchDate = makePanelKey("cmdSearchDate", QStringLiteral("suchen"), this);
     search->addWidget(new QLabel(langOr("0519", "Rechn.-Nr."), this), 0, 0);
-    search->addWidget(m_nr, 0, 1, 1, 4);
-    search->addWidget(cmdSearch, 0, 5);
+    search->addWidget(m_nr, 0, 1, 1, 5);
+    search->addWidget(cmdSearch, 0, 6);
     search->addWidget(new QLabel(QStringLiteral("von"), this), 1, 0);
     search->addWidget(m_from, 1, 1);
     search->addWidget(calFrom, 1, 2);
-    search->addWidget(m_to, 1, 3);
-    search->addWidget(calTo, 1, 4);
-    search->addWidget(cmdSearchDate, 1, 5);
+    search->addWidget(new QLabel(QStringLiteral("bis"), this), 1, 3);
+    search->addWidget(m_to, 1, 4);
+    search->addWidget(calTo, 1, 5);
+    search->addWidget(cmdSearchDate, 1, 6);
     search->setColumnStretch(1, 1);
-    search->setColumnStretch(3, 1);
+    search->setColumnStretch(4, 1);
     root->addLayout(search);
 
     auto* middle = new QHBoxLayout;
@@ -189,6 +190,7 @@ BillPanel::BillPanel(QWidget* parent) : QWidget(parent) {
     m_calendar = new QCalendarWidget(m_calendarBox);
     m_calendar->setObjectName(QStringLiteral("MonthView2"));
     m_calendar->setGridVisible(true);
+    m_calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
     cal->addWidget(m_calendar);
     m_calendarBox->resize(300, 220);
     m_calendarBox->hide();
@@ -197,6 +199,7 @@ BillPanel::BillPanel(QWidget* parent) : QWidget(parent) {
     m_reactivate = new QWidget(this);
     m_reactivate->setObjectName(QStringLiteral("pbBonreaktivieren"));
     m_reactivate->setAutoFillBackground(true);
+    m_reactivate->setAttribute(Qt::WA_StyledBackground, true);
     m_reactivate->setStyleSheet(QStringLiteral("#pbBonreaktivieren { background-color: #404040; "
                                                "border: 2px solid #a0a0a0; } QLabel { color: white; }"));
     auto* rv = new QVBoxLayout(m_reactivate);
@@ -301,6 +304,8 @@ void BillPanel::clearShownBill() {
     m_detail->clear();
     setColumns(m_lines, billLineColumns());
     m_noStorno->hide();
+    button(QStringLiteral("cmdPrint"))->setEnabled(false);
+    button(QStringLiteral("cmdBeleg"))->setEnabled(false);
 }
 
 void BillPanel::setXabView(const QDate& from, const QDate& to) {
@@ -317,8 +322,13 @@ void BillPanel::setXabView(const QDate& from, const QDate& to) {
 void BillPanel::fillLines(const BillDetail& d) {
     const QList<Column> columns = billLineColumns();
     setColumns(m_lines, columns);
-    for (const LineRow& row : d.lines)
+    for (const LineRow& row : d.lines) {
         addRow(m_lines, row, columns);
+        // Lines cancelled before stand out in grey.
+        if (lineCell(row, billLineCol::Storno) == QLatin1String("True"))
+            for (int c = 0; c < columns.size(); ++c)
+                m_lines->topLevelItem(m_lines->topLevelItemCount() - 1)->setForeground(c, QColor(0x90, 0x90, 0x90));
+    }
 }
 
 void BillPanel::showBon(const QString& key, bool byNumber) {

@@ -251,7 +251,7 @@ StornoOutcome reactivateBon(const QString& billId, bool hasLines, const Reactiva
 PrintResult offerStornoReceipt(const StornoOutcome& outcome, const QString& cashmode, const QString& operatorId,
                                int openDrawer, const QString& reasonText, const QDateTime& printedAt) {
     if (!outcome.booked()) return PrintResult::notConfigured();
-    const int answer = MsgCstm(langOr("0529", "Wollen Sie diese Position wirklich stornieren?"),
+    const int answer = MsgCstm(langOr("0529", "Soll der Storno-Bon gedruckt werden?"),
                                langOr("0530", "Storno"), 4, 1, false, {QStringLiteral("ja"), QStringLiteral("nein")});
     if (answer != 1) return PrintResult::notConfigured();
     return printStornoBon(langOr("0531", "STORNO-RECHNUNG"), outcome.booking.rechnungsnr, outcome.lines, operatorId,

@@ -12,8 +12,6 @@
 TouchButton* makePanelKey(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new TouchButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setBackAndHoverColor(0x808080);
-    b->setForeColor(0xFFFFFF);
     b->setMinimumHeight(40);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -23,6 +21,7 @@ TouchButton* makePanelKey(const char* name, const QString& caption, QWidget* par
 
 StornoReasonPanel::StornoReasonPanel(QWidget* screenWidget) : QWidget(screenWidget) {
     setObjectName(QStringLiteral("pbStornoGR"));
+    setAttribute(Qt::WA_StyledBackground, true);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#pbStornoGR { background-color: #404040; border: 2px solid #a0a0a0; }"
                                  "QLabel { color: white; }"));
@@ -84,7 +83,7 @@ StornoReason StornoReasonPanel::chosenReason() const {
 
 void StornoReasonPanel::cmdConformArtStorno_Click() {
     if (m_combo->currentIndex() <= 0) {
-        systemMessage(QStringLiteral("Stornogrund auswählen!"), QString(), 0, this);
+        systemMessage(QStringLiteral("Stornogrund auswählen!"), QString(), 0, window());
         return;
     }
     const StornoReason reason = chosenReason();

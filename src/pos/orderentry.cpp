@@ -12,7 +12,7 @@
 namespace {
 
 // Writes the line; the result says Booked with its id, or DatabaseError.
-bool storeLine(const OrderContext& ctx, const TempLine& line, bool activate, BookingResult& r) {
+bool storeLine(const OrderContext& ctx, const TempLine& line, bool activate, OrderBookingResult& r) {
     const std::optional<qint64> id = insertTempLine(ctx.db, line, activate, &r.error);
     r.status = id ? BookingStatus::Booked : BookingStatus::DatabaseError;
     if (id) r.lineId = *id;
@@ -93,9 +93,9 @@ TempLine baseLine(const OrderContext& ctx) {
 }
 
 // The common end of the article and PLU bookings: happy hour, row, message.
-BookingResult bookArticleRow(const OrderContext& ctx, const ArticleRow& a, double price, int quantity,
+OrderBookingResult bookArticleRow(const OrderContext& ctx, const ArticleRow& a, double price, int quantity,
                              const QString& plu, int mode) {
-    BookingResult r;
+    OrderBookingResult r;
     r.articleId = a.oID;
     r.catID = a.catID;
     r.offerBeilage = a.beilage;
@@ -322,9 +322,9 @@ std::optional<int> QuantityEntry::quantity() const {
     return 1;
 }
 
-BookingResult bookArtikel(const OrderContext& ctx, const QString& articleId, int priceSource,
+OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId, int priceSource,
                           const QString& freePriceText, QuantityEntry& quantity, int displayLineVolume) {
-    BookingResult r;
+    OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
         return r;
@@ -380,9 +380,9 @@ BookingResult bookArtikel(const OrderContext& ctx, const QString& articleId, int
     return r;
 }
 
-BookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QString& quantityText,
+OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QString& quantityText,
                       QuantityEntry& quantity, int displayLineVolume) {
-    BookingResult r;
+    OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
         return r;
@@ -441,9 +441,9 @@ BookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QString
     return r;
 }
 
-BookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& entry,
+OrderBookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& entry,
                               QuantityEntry& quantity) {
-    BookingResult r;
+    OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
         return r;
@@ -482,8 +482,8 @@ BookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& e
     return r;
 }
 
-BookingResult bookFreeText(const OrderContext& ctx, const QString& text, QuantityEntry& quantity) {
-    BookingResult r;
+OrderBookingResult bookFreeText(const OrderContext& ctx, const QString& text, QuantityEntry& quantity) {
+    OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
         return r;

@@ -148,7 +148,7 @@ enum class BookingStatus {
     NothingToBook, // an empty free text
 };
 
-struct BookingResult {
+struct OrderBookingResult {
     BookingStatus status = BookingStatus::DatabaseError;
     qint64 lineId = 0;         // ID (and line id) of the new row
     QString articleId;         // oID of the article (NeedsPrice, Booked)
@@ -181,12 +181,12 @@ struct QuantityEntry {
 // An article key or a confirmed free price (priceSource 1: `freePriceText`).
 // The quantity entry is cleared when a line is booked.  `displayLineVolume`
 // > 0 fills the display text (0: no customer display).
-BookingResult bookArtikel(const OrderContext& ctx, const QString& articleId, int priceSource,
+OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId, int priceSource,
                           const QString& freePriceText, QuantityEntry& quantity, int displayLineVolume);
 
 // The PLU entry: the typed PLU and quantity ("1,5" books 2).  A quantity that
 // is no number books 1.
-BookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QString& quantityText,
+OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QString& quantityText,
                       QuantityEntry& quantity, int displayLineVolume);
 
 // The free article of the entry panel: name, quantity and price as typed, the
@@ -195,11 +195,11 @@ struct FreeArticleEntry {
     QString name, quantity, price;
     double taxRate = 0;
 };
-BookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& entry,
+OrderBookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& entry,
                               QuantityEntry& quantity);
 
 // A free text line (no price, no order row, no active mark).
-BookingResult bookFreeText(const OrderContext& ctx, const QString& text, QuantityEntry& quantity);
+OrderBookingResult bookFreeText(const OrderContext& ctx, const QString& text, QuantityEntry& quantity);
 
 // PRODNAME of the article with that PLU; "" when none.
 QString getPLUName(const QSqlDatabase& db, const QString& plu);

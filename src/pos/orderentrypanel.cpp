@@ -269,12 +269,12 @@ void OrderEntryPanel::bookArtikel(const QString& articleId, int priceSource) {
         return;
     }
     if (!ensureConnection()) return;
-    const BookingResult r = ::bookArtikel(ctx, articleId, priceSource, m_txtFreiePreisangabe->text(),
+    const OrderBookingResult r = ::bookArtikel(ctx, articleId, priceSource, m_txtFreiePreisangabe->text(),
                                           state.menge, displayWidth());
     afterBooking(r);
 }
 
-void OrderEntryPanel::afterBooking(const BookingResult& r) {
+void OrderEntryPanel::afterBooking(const OrderBookingResult& r) {
     switch (r.status) {
     case BookingStatus::NoLink:
         showNoLinkWarning();
@@ -364,7 +364,7 @@ void OrderEntryPanel::cmdPLUDone_Click() {
     }
     markBox(txtPLUMenge(), false);
     const OrderContext ctx = context();
-    const BookingResult r =
+    const OrderBookingResult r =
         bookPLU(ctx, txtPLUNr()->text(), txtPLUMenge()->text(), state.menge, displayWidth());
     afterBooking(r);
     if (r.booked() && r.offerBeilage) populateWare();
@@ -427,7 +427,7 @@ void OrderEntryPanel::cmdOASave_Click() {
     PosKeyboard* kb = picBoxKeyboard();
     const FreeArticleEntry entry{kb->txtWare()->text(), kb->txtMenge()->text(), kb->txtPreis()->text(),
                                  taxRateOfCaption(kb->cmdMwst()->text())};
-    const BookingResult r = bookFreiArtikel(context(), entry, state.menge);
+    const OrderBookingResult r = bookFreiArtikel(context(), entry, state.menge);
     if (r.status == BookingStatus::NoLink) {
         showNoLinkWarning();
         return;
@@ -484,7 +484,7 @@ void OrderEntryPanel::cmdExtraText_Click() {
 }
 
 void OrderEntryPanel::cmdSaveFreeText_Click() {
-    const BookingResult r = bookFreeText(context(), txtFreeText()->text(), state.menge);
+    const OrderBookingResult r = bookFreeText(context(), txtFreeText()->text(), state.menge);
     if (r.status == BookingStatus::NoLink) {
         showNoLinkWarning();
         return;

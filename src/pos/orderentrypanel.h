@@ -145,7 +145,7 @@ private:
     void publishSelection();
     void showNoLinkWarning();
     bool ensureConnection();
-    void afterBooking(const BookingResult& r);
+    void afterBooking(const OrderBookingResult& r);
     void openPreisDialog();
     void markBox(QLineEdit* box, bool bad);
     void focusLock();

@@ -594,7 +594,7 @@ void TestArticleEditor::posBooksEditedArticle() {
     ctx.tischCaption = "Tisch: 5";
     ctx.now = [] { return QDateTime(QDate(2024, 1, 2), QTime(12, 0)); };
     QuantityEntry quantity;
-    const BookingResult byKey = bookArtikel(ctx, r.oID, 0, {}, quantity, 0);
+    const OrderBookingResult byKey = bookArtikel(ctx, r.oID, 0, {}, quantity, 0);
     QVERIFY2(byKey.booked(), qPrintable(byKey.error));
     QCOMPARE(byKey.line.price, 7.2);
     QCOMPARE(byKey.line.tax, 7.7);
@@ -605,7 +605,7 @@ void TestArticleEditor::posBooksEditedArticle() {
     ArticleFields changed = *loadArticle(objConn(), r.oID);
     changed.price = "1.050,00";
     QVERIFY(saveArticle(objConn(), changed, r.oID, 22).saved);
-    const BookingResult byPlu = bookPLU(ctx, f.plu, "1", quantity, 0);
+    const OrderBookingResult byPlu = bookPLU(ctx, f.plu, "1", quantity, 0);
     QVERIFY2(byPlu.booked(), qPrintable(byPlu.error));
     QCOMPARE(byPlu.line.price, 1050.0);
 }

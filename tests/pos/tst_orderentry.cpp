@@ -156,7 +156,7 @@ void TestOrderEntry::taxKey() {
 
 namespace {
 
-BookingResult book(const OrderContext& ctx, const QString& kind, const QString& key, const QString& quantity,
+OrderBookingResult book(const OrderContext& ctx, const QString& kind, const QString& key, const QString& quantity,
                    const QString& freePrice) {
     QuantityEntry entry;
     if (kind == "key") {
@@ -285,7 +285,7 @@ void TestOrderEntry::booking() {
     QFETCH(int, mode);
     ORDER_TEST_DATABASE(backend);
 
-    const BookingResult r = book(tableContext(when), kind, key, quantity, freePrice);
+    const OrderBookingResult r = book(tableContext(when), kind, key, quantity, freePrice);
     QCOMPARE(r.status, status);
     if (status != BookingStatus::Booked) {
         QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), 0);
@@ -319,12 +319,12 @@ void TestOrderEntry::bookingWritesOrderRowJournalAndLineId() {
     ctx.sitz = "2";
     ctx.gang = "1";
     QuantityEntry entry{"3", "x"};
-    const BookingResult first = bookArtikel(ctx, QString::number(kPlain), 0, {}, entry, 20);
+    const OrderBookingResult first = bookArtikel(ctx, QString::number(kPlain), 0, {}, entry, 20);
     QVERIFY(first.booked());
     QVERIFY(entry.strMenge.isEmpty() && entry.strMengeX.isEmpty()); // one booking only
     QCOMPARE(first.displayText, QString("3xApfelstrudel      "));
     QCOMPARE(first.displayAmount, 12.0);
-    const BookingResult second = bookPLU(ctx, "HH1", "1", entry, 20);
+    const OrderBookingResult second = bookPLU(ctx, "HH1", "1", entry, 20);
     QVERIFY(second.booked());
     QVERIFY(second.lineId > first.lineId);
 
@@ -394,7 +394,7 @@ void TestOrderEntry::orderTerminalMessage() {
     QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp") + count("SELECT COUNT(*) FROM tbl_tische"), 0);
 
     ctx.hauptkasseOnline = true;
-    const BookingResult r = book(ctx, kind, key, quantity, {});
+    const OrderBookingResult r = book(ctx, kind, key, quantity, {});
     QVERIFY(r.booked());
     const QList<QStringList> lineMessages = [&] {
         QList<QStringList> out;
@@ -460,7 +460,7 @@ void TestOrderEntry::freeArticle() {
     OrderContext ctx = tableContext(tuesday(20, 0));
     ctx.prodMode = 2;
     QuantityEntry entry;
-    const BookingResult r = bookFreiArtikel(ctx, FreeArticleEntry{name, quantity, price, 19.0}, entry);
+    const OrderBookingResult r = bookFreiArtikel(ctx, FreeArticleEntry{name, quantity, price, 19.0}, entry);
     QCOMPARE(r.badName, bad.contains('n'));
     QCOMPARE(r.badQuantity, bad.contains('q'));
     QCOMPARE(r.badPrice, bad.contains('p'));
@@ -495,7 +495,7 @@ void TestOrderEntry::freeTextNeedsNoOrderRow() {
     QuantityEntry entry{"4", "x"};
     QCOMPARE(bookFreeText(ctx, "   ", entry).status, BookingStatus::NothingToBook);
     QCOMPARE(entry.strMenge, QString("4"));
-    const BookingResult r = bookFreeText(ctx, "ohne Zwiebeln", entry);
+    const OrderBookingResult r = bookFreeText(ctx, "ohne Zwiebeln", entry);
     QVERIFY(r.booked());
     QVERIFY(entry.strMenge.isEmpty());
     QCOMPARE(
