@@ -42,6 +42,12 @@ StornoOutcome fromBooking(const BookingResult& r, const LineList& lines) {
     return o;
 }
 
+StornoOutcome alreadyCancelled() {
+    StornoOutcome o;
+    o.status = StornoOutcome::AlreadyCancelled;
+    return o;
+}
+
 // Runs `write` in one booking transaction; for the cancellations that book
 // no storno bill.
 StornoOutcome bookWithoutStornoBill(const std::function<void(QSqlDatabase&)>& write) {
@@ -195,11 +201,7 @@ StornoOutcome stornoBonLine(const LineRow& shownLine, const StornoReason& reason
 
 StornoOutcome stornoBon(const QString& billId, const QString& cashmode, bool hasLines, const StornoReason& reason,
                         const QString& operatorId) {
-    if (setStornoBon(billId)) {
-        StornoOutcome o;
-        o.status = StornoOutcome::AlreadyCancelled;
-        return o;
-    }
+    if (setStornoBon(billId)) return alreadyCancelled();
     const qint64 id = billId.trimmed().toLongLong();
     if (!hasLines) return bookWithoutStornoBill([id](QSqlDatabase& db) { flagBillCancelled(db, id); });
     StornoBooking s;
@@ -213,11 +215,7 @@ StornoOutcome stornoBon(const QString& billId, const QString& cashmode, bool has
 
 StornoOutcome reactivateBon(const QString& billId, bool hasLines, const ReactivationTarget& target,
                             const QString& operatorId) {
-    if (setStornoBon(billId)) {
-        StornoOutcome o;
-        o.status = StornoOutcome::AlreadyCancelled;
-        return o;
-    }
+    if (setStornoBon(billId)) return alreadyCancelled();
     const qint64 id = billId.trimmed().toLongLong();
     QString cashmode;
     {

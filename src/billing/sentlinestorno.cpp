@@ -1,9 +1,6 @@
 #include "billing/sentlinestorno.h"
 
 #include "billing/stornoreasonpanel.h"
-#include "core/convert.h"
-#include "core/journal.h"
-#include "core/lookups_orders.h"
 #include "core/msgbox.h"
 #include "pos/frmmain.h"
 #include "pos/orderentrypanel.h"
@@ -22,23 +19,9 @@ DeleteStep stornoSentOrderLine(const OrderContext& ctx, OrderEntryState& state, 
 
     MonitoringEntry m;
     m.mode = 1;
-    m.description = state.strStornoArtikel;
     m.reasonText = reason.text;
     m.reasonId = int(reason.id);
-    m.price = parseNumber(state.strStornoPreis).value_or(0);
-    m.quantity = parseNumber(state.strStornoMenge).value_or(0);
-    const bool written = services.writeMonitoring ? services.writeMonitoring(m) : writeMonitoringRow(ctx, m);
-    if (!written) return DeleteStep::Failed;
-
-    // The line's text and terminal id are read while the line still exists.
-    writeJournal(QStringLiteral("Storno nach Saldo: ") + getLineText(state.strHiddenTempProd) +
-                 QStringLiteral("; Bestellung ") + ctx.tischCaption);
-    if (ctx.isOrderTerminal() && ctx.sendTerminalMessage)
-        ctx.sendTerminalMessage(cancelMessageFields(ctx, state, lineTerminalId(ctx.db, state.strHiddenTempProd), 1));
-    if (!deleteOrderLine(ctx, state)) return DeleteStep::Failed;
-    if (orderLineCount == 1 && services.freeTisch) services.freeTisch();
-    state.strAdminAction.clear();
-    return DeleteStep::Cancelled;
+    return removeCancelledLine(ctx, state, m, orderLineCount, services);
 }
 
 namespace {

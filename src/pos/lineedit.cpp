@@ -153,24 +153,32 @@ bool deleteOrderLine(const OrderContext& ctx, OrderEntryState& state) {
     return true;
 }
 
-DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int orderLineCount,
-                         const CancelServices& services) {
+DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, MonitoringEntry entry,
+                               int orderLineCount, const CancelServices& services) {
     if (state.strHiddenTempProd.trimmed().isEmpty()) return DeleteStep::Nothing;
-    MonitoringEntry m;
-    m.mode = 2;
-    m.description = state.strStornoArtikel;
-    m.price = parseNumber(state.strStornoPreis).value_or(0);
-    m.quantity = parseNumber(state.strStornoMenge).value_or(0);
-    const bool written = services.writeMonitoring ? services.writeMonitoring(m) : writeMonitoringRow(ctx, m);
+    const bool afterSaldo = entry.mode == 1;
+    entry.description = state.strStornoArtikel;
+    entry.price = parseNumber(state.strStornoPreis).value_or(0);
+    entry.quantity = parseNumber(state.strStornoMenge).value_or(0);
+    const bool written =
+        services.writeMonitoring ? services.writeMonitoring(entry) : writeMonitoringRow(ctx, entry);
     if (!written) return DeleteStep::Failed;
 
-    writeJournal(QStringLiteral("Sofort Storno Artikel: ") + getLineText(state.strHiddenTempProd) +
-                 QStringLiteral("; Bestellung ") + ctx.tischCaption);
-    send(ctx, cancelMessageFields(ctx, state, lineTerminalId(ctx.db, state.strHiddenTempProd), 0));
+    // The line's text and terminal id are read while the line still exists.
+    writeJournal((afterSaldo ? QStringLiteral("Storno nach Saldo: ") : QStringLiteral("Sofort Storno Artikel: ")) +
+                 getLineText(state.strHiddenTempProd) + QStringLiteral("; Bestellung ") + ctx.tischCaption);
+    send(ctx, cancelMessageFields(ctx, state, lineTerminalId(ctx.db, state.strHiddenTempProd), afterSaldo ? 1 : 0));
     if (!deleteOrderLine(ctx, state)) return DeleteStep::Failed;
     if (orderLineCount == 1 && services.freeTisch) services.freeTisch();
     state.strAdminAction.clear();
     return DeleteStep::Cancelled;
+}
+
+DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int orderLineCount,
+                         const CancelServices& services) {
+    MonitoringEntry m;
+    m.mode = 2;
+    return removeCancelledLine(ctx, state, m, orderLineCount, services);
 }
 
 bool writeMonitoringRow(const OrderContext& ctx, const MonitoringEntry& entry, QString* error) {

@@ -103,6 +103,13 @@ struct CancelServices {
 // order is freed.  `orderLineCount` is countOrderLines of the list before.
 DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int orderLineCount,
                          const CancelServices& services);
+// What both cancellations of an order line do once it is decided: the
+// monitoring row (`entry` gives the mode and, for mode 1, the reason; the
+// line's name, price and quantity come from `state`), the audit line, message
+// 4 on an order terminal, the line and its dependent lines deleted, the
+// order freed when it was its only line.
+DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, MonitoringEntry entry,
+                               int orderLineCount, const CancelServices& services);
 
 // Deletes the selected line of the order and its dependent lines, and writes
 // the audit line with its ID.  False when nothing was deleted.
