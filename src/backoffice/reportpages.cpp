@@ -10,6 +10,7 @@
 #include "reports/of_frmBedienerbericht.h"
 #include "reports/of_frmKassenjournal.h"
 #include "reports/of_frmMonatsumsatz.h"
+#include "reports/of_frmPersonalMonitoring.h"
 #include "reports/of_frmZAbschlag.h"
 
 ReportHost officeReportHost(OfficeHost& host) {
@@ -52,6 +53,9 @@ void registerReportPages() {
         of_frmZAbschlag::Options options;
         options.adminPanel = true;
         return new of_frmZAbschlag(options, ReportHost(), parent);
+    });
+    setOfficePageFactory(OfficePage::StaffMonitoring, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmPersonalMonitoring(officeReportHost(host), parent);
     });
 }
 
