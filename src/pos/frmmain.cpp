@@ -22,6 +22,7 @@
 #include "pos/orderpanel.h"
 #include "pos/poskeyboard.h"
 #include "pos/posservices.h"
+#include "pos/terminallinkscreen.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
 #include "pos/secrettext.h"
@@ -226,9 +227,7 @@ void frmMain::buildScreen() {
     connect(navButton(QStringLiteral("btnPicExit")), &QPushButton::clicked, this, &frmMain::btnPicExit_Click);
     connect(navButton(QStringLiteral("btnOffice")), &QPushButton::clicked, this, &frmMain::btnOffice_Click);
     connect(navButton(QStringLiteral("btnLogoff")), &QPushButton::clicked, this, &frmMain::btnLogoff_Click);
-    connect(navButton(QStringLiteral("btnConnect")), &QPushButton::clicked, this, [this] {
-        if (posServices().watchLink) posServices().watchLink(*this);
-    });
+    connect(navButton(QStringLiteral("btnConnect")), &QPushButton::clicked, this, [this] { btnConnect_Click(*this); });
 
     // The table plan of numbered tables.
     m_frameM1 = new TablePlanPanel([this] { return tischContext(); }, this);

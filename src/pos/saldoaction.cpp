@@ -8,6 +8,7 @@
 #include "pos/orderentrypanel.h"
 #include "pos/poswindows.h"
 #include "pos/saldo.h"
+#include "pos/terminallinkscreen.h"
 
 #include <QLabel>
 
@@ -30,6 +31,10 @@ void cmdSaldo_Click(frmMain& screen) {
         readSetting(QStringLiteral("GLOBAL"), QStringLiteral("GangVisible")) == QLatin1String("0") ? 0 : 1;
     ctx.kRabatt = screen.dblKRabatt;
     ctx.items = screen.orderEntry()->orderList().items;
+    // An order terminal leaves the tickets to the main till.
+    ctx.sendToMainTill = [&ctx] {
+        sendOnTerminalLink(termmsg::saldo(ctx.bonNr, ctx.kellnerID, ctx.tableCaption, intKassenID));
+    };
     // The screen stays disabled while the tickets print, so that a second
     // press cannot send the same lines again during the pauses.
     screen.setEnabled(false);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "pos/terminalmessages.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+class frmMain;
+class TerminalLink;
+
+// The terminal link as the POS screen uses it: opened when the screen of a
+// networked terminal loads, watched by its Timer3, its replies acted on by
+// an order terminal.  The services of posServices() and the program end's
+// leave message are filled from here.
+
+// The link of this terminal while it is open, else nullptr.
+TerminalLink* terminalLink();
+// Replaces the link (tests); the old one is deleted.
+void setTerminalLink(TerminalLink* link);
+
+// Sends one message on the link; false when there is no accepted peer.  A
+// bill (message "6") starts the wait for its reply.
+bool sendOnTerminalLink(const QStringList& fields);
+
+// What an order terminal does with a reply (the other roles drop it).
+void handleTerminalReply(frmMain& screen, const QByteArray& chunk);
+
+// The connection button of an order terminal.
+void btnConnect_Click(frmMain& screen);
+// Shows the link state on the connection button.
+void showLinkPicture(frmMain& screen, bool up);
+
+// The longest wait for the main till's answer to a bill before the terminal
+// takes it as "berr" (PROGRAMM/BillWaitSeconds, 30 by default).
+int billWaitMs();
+
+// Fills posServices() and the program end's leave message.
+void installTerminalLinkServices();

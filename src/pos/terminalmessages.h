@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The texts of the terminal link: messages to the companion program, the
+// replies an order terminal acts on, the discovery answer and the link key
+// check.  Pure functions; the sockets live in terminallink.h.
+//
+// A message is its fields joined by the byte 0xB0 ("°" in Windows-1252), the
+// type first, sent as Windows-1252; numbers that may be fractional are
+// written as a German system writes them (decimal comma, no grouping, no
+// trailing zeros).  Nothing is escaped: a "°" inside a text splits the field.
+namespace termmsg {
+
+inline constexpr char kSeparator = char(0xB0);
+
+QByteArray encode(const QStringList& fields);
+// The fields of one received message; empty for an empty chunk.
+QStringList decode(const QByteArray& bytes);
+// A number as the messages write it: 3.5 -> "3,5", 2.0 -> "2", -0.5 -> "-0,5".
+QString number(double value);
+
+// The leave message: "HIS " and the terminal number, without separator.
+QByteArray leaveMessage(int kassenId);
+
+// The catalogue (type first; fields as the senders fill them).
+QStringList connectCheck(int kassenId, const QString& operatorId);                       // 0
+QStringList tischOpened(int kassenId, const QString& ebene, qint64 tisch, qint64 order,
+                        const QString& operatorId, int alias);                           // 1
+QStringList tischFreed(int kassenId, const QString& ebene, qint64 tisch, qint64 order,
+                       const QString& operatorId);                                       // 2
+QStringList saldo(qint64 order, const QString& operatorId, const QString& caption, int kassenId); // 7
+QStringList linesMoved(qint64 tisch);                                                    // 9
+QStringList registerTerminal(int kassenId, const QString& operatorId);                   // 772
+QStringList masterDataUpdate(int kassenId, const QString& operatorId);                   // 778
+QStringList refreshOrders(int kassenId, const QString& operatorId);                      // 779
+
+// The replies an order terminal understands, by their first four characters.
+enum class Reply { None, Coon, Noon, Berr, Bnok, Next, Dnup, Ackt };
+// The reply of a received chunk: its first four characters decide (a chunk
+// of two replies acts as the first); three characters or less, or any other
+// text, give None.
+Reply reply(const QByteArray& chunk);
+QByteArray replyText(Reply r);
+
+// Discovery: the request text and the answer "SERVER|<address>,<port>"; no
+// answer (nullopt) for anything but the exact request.
+inline const QByteArray kDiscoveryRequest = QByteArrayLiteral("CLIENT|What's your IP ?");
+std::optional<QByteArray> discoveryAnswer(const QByteArray& datagram, const QString& localAddress, quint16 tcpPort);
+
+// The link key check: the terminal sends a challenge, the peer proves that
+// it holds the same key by answering with the keyed hash of it.
+//   terminal -> peer: "LINK?" + 32 hex digits
+//   peer -> terminal: "LINK!" + 64 hex digits (HMAC-SHA256 of the challenge)
+QByteArray newChallenge();
+QByteArray challengeResponse(const QByteArray& challenge, const QByteArray& key);
+bool checkResponse(const QByteArray& challenge, const QByteArray& response, const QByteArray& key);
+
+// The port of a terminal's link: 4511 + terminal number.
+inline quint16 linkPort(int kassenId) {
+    return quint16(4511 + kassenId);
+}
+
+} // namespace termmsg
