@@ -1,11 +1,13 @@
 #include "pos/terminallinkscreen.h"
 
+#include "core/database.h"
 #include "core/frmsetup.h"
 #include "core/journal.h"
 #include "core/msgbox.h"
 #include "core/programend.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "pos/exchangefiles.h"
 #include "pos/frmmain.h"
 #include "pos/posservices.h"
 #include "pos/terminallink.h"
@@ -182,6 +184,9 @@ void installTerminalLinkServices() {
         }
     };
     s.sendTerminalMessage = [](const QStringList& fields) { sendOnTerminalLink(fields); };
+    s.writeOpenTablesSnapshot = [] {
+        if (intKassenStatus == 1) writeOpenTablesFile(objConn(), intKassenID);
+    };
     ProgramEndServices& end = programEndServices();
     end.sendLeaveMessage = [] {
         if (g_link && g_link->state() != TerminalLink::State::Closed) g_link->sendLeave();

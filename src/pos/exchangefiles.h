@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Files a main till leaves for the other side of the terminal link: the
+// open-table script (every open order of this terminal and its lines as SQL
+// statements, one per line) and the small helpers that write, append to or
+// delete one file per target terminal of a "|" list.
+
+// The open-table script of terminal `kassenId`, each statement ending CR LF.
+// Reads tbl_tische and tbl_temp; changes nothing.  Values are written as
+// literals (numbers with a point, texts in single quotes with each quote
+// doubled, dates as cdate('dd.mm.yyyy hh:mm:ss')) because the script is
+// replayed by a runner on the other side; nothing here runs it.
+QString buildOpenTablesSql(const QSqlDatabase& db, int kassenId);
+
+// `<folder>/<target>-<name>.impo` per non-empty target of `targets` ("|"
+// list), or `<folder>/<name>.impo` for an empty list: the text plus one line
+// end, Windows-1252, replacing earlier files.  Errors are ignored.
+void writeImpoFiles(const QString& text, const QString& folder, const QString& name, const QString& targets);
+// The same names without ".impo"; the text is appended as one line.
+void appendTerminalFiles(const QString& text, const QString& folder, const QString& name, const QString& targets);
+// Deletes what writeImpoFiles would write; stops at the first failure.
+void deleteImpoFiles(const QString& folder, const QString& name, const QString& targets);
+
+// The main till's writer: postemp/import_<n>.impo below the program folder.
+void writeOpenTablesFile(const QSqlDatabase& db, int kassenId);
