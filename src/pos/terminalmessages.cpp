@@ -1,6 +1,7 @@
 #include "pos/terminalmessages.h"
 
 #include "core/convert.h"
+#include "printing/receiptnumbers.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -26,15 +27,7 @@ QStringList decode(const QByteArray& bytes) {
 }
 
 QString number(double value) {
-    if (value == 0) return QStringLiteral("0");
-    QString t = QString::number(value, 'f', 10);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    }
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    return t;
+    return listNumberText(value);
 }
 
 QByteArray leaveMessage(int kassenId) {
