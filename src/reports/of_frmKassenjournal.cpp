@@ -301,9 +301,9 @@ void of_frmKassenjournal::resizeEvent(QResizeEvent* e) {
     ReportWindowFrame::resizeEvent(e);
     if (m_options.adminPanel) {
         // The administration area places LvKJ and LvKJTotal.
-        layoutPanelButtons(this, m_staff,
-                           {m_search, findChild<QWidget*>(QStringLiteral("cmdKJPrint")),
-                            findChild<QWidget*>(QStringLiteral("cmdKJExportXLS"))});
+        layoutPanelRow(this, {m_panelFrom, m_panelTo, m_staff, m_search,
+                              findChild<QWidget*>(QStringLiteral("cmdKJPrint")),
+                              findChild<QWidget*>(QStringLiteral("cmdKJExportXLS"))});
         return;
     }
     const int bar = barHeight();

@@ -211,10 +211,10 @@ void of_frmZAbschlag::resizeEvent(QResizeEvent* e) {
     if (m_options.adminPanel) {
         // The lists are placed by the administration area; the buttons share
         // the width right of the period fields.
-        const QList<QWidget*> buttons = {m_search, findChild<QWidget*>(QStringLiteral("cmdZPrint")),
-                                         findChild<QWidget*>(QStringLiteral("cmdZAExportXLS")),
-                                         findChild<QWidget*>(QStringLiteral("cmdZBonPrint"))};
-        layoutPanelButtons(this, m_panelTo, buttons);
+        layoutPanelRow(this, {findChild<QWidget*>(QStringLiteral("Labe22")), m_panelFrom, m_panelTo, m_search,
+                              findChild<QWidget*>(QStringLiteral("cmdZPrint")),
+                              findChild<QWidget*>(QStringLiteral("cmdZAExportXLS")),
+                              findChild<QWidget*>(QStringLiteral("cmdZBonPrint"))});
         return;
     }
     const int bar = barHeight();

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QFontMetrics>
 #include <QToolButton>
 
 namespace {
@@ -129,17 +131,43 @@ bool ReportWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void layoutPanelButtons(QWidget* panel, QWidget* after, const QList<QWidget*>& buttons) {
-    if (!after || buttons.isEmpty()) return;
-    const int gap = reportTwipsToPixels(120);
-    int x = after->geometry().right() + 1 + 2 * gap;
-    const int room = panel->width() - x - gap;
-    const int n = int(buttons.size());
-    const int w = qMin(reportTwipsToPixels(1500), (room - (n - 1) * gap) / n);
-    for (QWidget* b : buttons) {
-        if (!b) continue;
-        b->setGeometry(x, b->y(), qMax(w, reportTwipsToPixels(600)), b->height());
-        x += b->width() + gap;
+void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row) {
+    const int gap = reportTwipsToPixels(90);
+    auto natural = [](QWidget* w) {
+        const QFontMetrics fm = w->fontMetrics();
+        if (qobject_cast<QLineEdit*>(w)) return fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 14;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return fm.horizontalAdvance(b->text()) + 24;
+        if (auto* l = qobject_cast<QLabel*>(w)) return fm.horizontalAdvance(l->text()) + 6;
+        return qMax(w->minimumSizeHint().width(), fm.horizontalAdvance(QStringLiteral("-- alle Bediener --")));
+    };
+    auto total = [&] {
+        int t = gap;
+        for (QWidget* w : row)
+            if (w) t += natural(w) + gap;
+        return t;
+    };
+    // A narrow screen takes a smaller font rather than cutting captions.
+    for (QWidget* w : row)
+        if (w) w->setFont(QFont());
+    for (int step = 0; step < 3 && total() > panel->width(); ++step)
+        for (QWidget* w : row)
+            if (w) {
+                QFont f = w->font();
+                f.setPointSizeF(f.pointSizeF() * 0.88);
+                w->setFont(f);
+            }
+    const int spare = qMax(0, panel->width() - total());
+    int buttons = 0;
+    for (QWidget* w : row)
+        if (qobject_cast<QAbstractButton*>(w)) ++buttons;
+    int x = gap;
+    for (QWidget* w : row) {
+        if (!w) continue;
+        int width = natural(w);
+        if (qobject_cast<QAbstractButton*>(w) && buttons > 0)
+            width = qMin(reportTwipsToPixels(1500), width + spare / buttons);
+        w->setGeometry(x, w->y(), width, w->height());
+        x += width + gap;
     }
 }
 

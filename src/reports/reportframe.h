@@ -71,9 +71,11 @@ private:
 // The background of a period field (white, or light red when marked).
 void setPeriodFieldMarked(QLineEdit* field, bool marked);
 
-// The touch buttons of an administration-area panel: in a row right of
-// `after`, sharing the panel's remaining width (at most 1500 twips each).
-void layoutPanelButtons(QWidget* panel, QWidget* after, const QList<QWidget*>& buttons);
+// The top row of an administration-area panel (labels, period fields,
+// combos, touch buttons), left to right at their texts' widths; the buttons
+// share what is left (at most 1500 twips each).  A row that does not fit
+// takes a smaller font.
+void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row);
 
 // A touch button of an administration-area panel (dark, caption red under
 // the mouse); place in twips.

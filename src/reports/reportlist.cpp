@@ -3,6 +3,7 @@
 #include "core/listsort.h"
 #include "reports/reportperiodpopup.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -118,27 +119,33 @@ void ReportListView::setWidthFactor(double factor) {
     applyWidths();
 }
 
+namespace {
+// Rule lines ("----", "====") fill whatever width their column has.
+bool isRuleText(const QString& t) {
+    for (QChar c : t)
+        if (c != QLatin1Char('-') && c != QLatin1Char('=') && c != QLatin1Char(' ')) return false;
+    return true;
+}
+} // namespace
+
 void ReportListView::applyWidths() {
     const QList<ReportColumnDef>& columns = m_model->columns();
     // The designed widths were made for a smaller screen font: a column grows
-    // to show its texts whole, as far as the list has room; the widest gives
-    // back what does not fit (never below its design).
-    QList<int> design, wanted;
-    int total = 0;
+    // to show its texts whole (the list scrolls sideways when they do not
+    // fit).  The first rows stand for the rest.
+    const QFontMetrics fm(font());
+    const int rows = qMin(m_model->count(), 500);
     for (int c = 0; c < columns.size(); ++c) {
         const int w = reportTwipsToPixels(columns.at(c).widthTwips * m_factor);
         setColumnHidden(c, w <= 0);
-        design << qMax(w, 0);
-        wanted << (w > 0 ? qMax(w, qMax(sizeHintForColumn(c), header()->sectionSizeHint(c))) : 0);
-        total += wanted.last();
+        if (w <= 0) continue;
+        int text = header()->isHidden() ? 0 : header()->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r) {
+            const QString t = m_model->cell(r, c);
+            if (!isRuleText(t)) text = qMax(text, fm.horizontalAdvance(t) + 12);
+        }
+        setColumnWidth(c, qMax(w, text));
     }
-    const int room = viewport()->width();
-    if (room > 0 && total > room) {
-        const int widest = int(std::max_element(wanted.begin(), wanted.end()) - wanted.begin());
-        wanted[widest] = qMax(design[widest], wanted[widest] - (total - room));
-    }
-    for (int c = 0; c < columns.size(); ++c)
-        if (wanted[c] > 0) setColumnWidth(c, wanted[c]);
 }
 
 void ReportListView::resizeEvent(QResizeEvent* e) {
