@@ -1,0 +1,122 @@
+#include "../billing/billingfixture.h"
+#include "core/database.h"
+#include "core/sqldialect.h"
+#include "reports/stornoreport.h"
+
+#include <QtTest>
+
+// The cancellation report over the storno lines, on SQLite and PostgreSQL.
+
+namespace {
+
+const QDateTime kDay(QDate(2026, 3, 5), QTime(12, 0, 0));
+
+qint64 addBill(BillingFixture& fx, const QString& nr, int staff, const QDateTime& at, int eingabe = 0,
+               const QString& text = QString()) {
+    fx.exec("INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, Cashmode, Zabschlag, "
+            "Eingabe, Ausgabe, KundenText) VALUES (?, ?, ?, 'Storno', 0, 'Bar', '0', ?, 0, ?)",
+            {nr, staff, sql::dateValue(objConn(), at), eingabe, text});
+    return fx.scalar("SELECT MAX(ID) FROM tbl_bestellungen").toLongLong();
+}
+
+void addLine(BillingFixture& fx, qint64 bill, const QString& name, double price, int qty, double rate, int reason,
+             const QDateTime& at) {
+    fx.exec("INSERT INTO tbl_vwaren (BonNr, PLU, ProdName, ProdPrice, ProdTax, ProdVol, Date, StornoID) "
+            "VALUES (?, '0101', ?, ?, ?, ?, ?, ?)",
+            {bill, name, price, rate, qty, sql::dateValue(objConn(), at), reason});
+}
+
+} // namespace
+
+class TestStornoReport : public QObject {
+    Q_OBJECT
+private slots:
+    void totalsAndExport_data() { backendRows(); }
+    void totalsAndExport();
+    void filters_data() { backendRows(); }
+    void filters();
+};
+
+// One line of 10,00 x 2 at 19 %: 20,00 gross, 3,19 VAT, 16,81 net; the
+// export starts at "Datum" and ends with the totals line.
+void TestStornoReport::totalsAndExport() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const qint64 bill = addBill(fx, "00002", 1, kDay);
+    addLine(fx, bill, "Pizza", -10, 2, 19, 1, kDay);
+    addLine(fx, bill, "Pizza", 10, 2, 19, 1, kDay.addSecs(60));
+
+    StornoReportFilter f;
+    f.from = kDay.addDays(-1);
+    f.to = kDay.addDays(1);
+    const StornoReport r = buildStornoReport(objConn(), f);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.rows.size(), 2);
+    QCOMPARE(r.rows[0], (QStringList{QString::number(bill), "05.03.2026 12:01:00", "Falsch gebucht", "Pizza", "10,00",
+                                     "2", "19", "20,00", "Admin", "00002", "Bar", "0"}));
+    QCOMPARE(r.rows[1][7], QString("-20,00"));
+
+    fx.exec("DELETE FROM tbl_vwaren WHERE ProdPrice < 0");
+    const StornoReport one = buildStornoReport(objConn(), f);
+    QCOMPARE(one.totals[3], QString("Gesamt:"));
+    QCOMPARE(one.totals[4], QString("20,00"));
+    QCOMPARE(one.totals[6], QString("3,19"));
+    QCOMPARE(one.totals[7], QString("16,81"));
+    const QByteArray csv = stornoReportCsvBytes(one);
+    QVERIFY(csv.startsWith("Datum;Stornogrund;Artikel;Preis;Menge;MwSt.%;Gesamt;Bediener;Bonnr.;Zahlung;;\r\n"));
+    QVERIFY(csv.endsWith(";;Gesamt:;20,00;;3,19;16,81;;;;;\r\n"));
+
+    const ReportRows print = stornoReportPrintRows(one.rows, one.totals);
+    QCOMPARE(print.size(), 3);
+    QCOMPARE(print[0].size(), 10);
+    QCOMPARE(print[1], QStringList(10));
+    QCOMPARE(print[2][2], QString("Gesamt:"));
+
+    // Nothing in the period: no rows, zero totals.
+    f.from = kDay.addDays(5);
+    f.to = kDay.addDays(6);
+    const StornoReport none = buildStornoReport(objConn(), f);
+    QVERIFY(none.ok);
+    QVERIFY(none.rows.isEmpty());
+    QCOMPARE(none.totals[4], QString("0,00"));
+    QCOMPARE(none.totals[6], QString("0,00"));
+}
+
+// All reasons or one; staff; a deleted reason or staff row drops its lines;
+// a deposit line names its customer text; lines without a reason never show.
+void TestStornoReport::filters() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const qint64 a = addBill(fx, "00002", 1, kDay);
+    addLine(fx, a, "Tagessuppe", -8.5, 1, 7.7, 1, kDay);
+    addLine(fx, a, "Salat", -9.5, 1, 7.7, 2, kDay.addSecs(1));
+    addLine(fx, a, "Brot", -2, 1, 7.7, 0, kDay.addSecs(2));
+    const qint64 b = addBill(fx, "00003", 2, kDay.addSecs(3600));
+    addLine(fx, b, "Wein", -6, 1, 7.7, 1, kDay.addSecs(3600));
+    const qint64 c = addBill(fx, "00004", 1, kDay.addSecs(7200), 1, "Wechselgeld");
+    addLine(fx, c, "Einlage", 50, 1, 0, 3, kDay.addSecs(7200));
+
+    auto names = [](const StornoReportFilter& f) {
+        QStringList out;
+        for (const ReportRow& r : buildStornoReport(objConn(), f).rows)
+            out << r[3];
+        return out;
+    };
+    StornoReportFilter f;
+    QCOMPARE(names(f), (QStringList{"Einlage: Wechselgeld", "Wein", "Salat", "Tagessuppe"}));
+    f.reasonId = 1;
+    QCOMPARE(names(f), (QStringList{"Wein", "Tagessuppe"}));
+    f.staffId = 1;
+    QCOMPARE(names(f), QStringList{"Tagessuppe"});
+    f = StornoReportFilter();
+    f.to = kDay.addSecs(1800);
+    QCOMPARE(names(f), (QStringList{"Salat", "Tagessuppe"}));
+
+    fx.exec("DELETE FROM TBL_STORNOGROUND WHERE ID = 2");
+    fx.exec("DELETE FROM tbl_personal WHERE PersonalID = 2");
+    QCOMPARE(names(StornoReportFilter()), (QStringList{"Einlage: Wechselgeld", "Tagessuppe"}));
+    QCOMPARE(buildStornoReport(objConn(), StornoReportFilter()).rows[0][11], QString("1"));
+}
+
+QTEST_MAIN(TestStornoReport)
+#include "tst_stornoreport.moc"
