@@ -11,6 +11,7 @@
 #include "reports/of_frmKassenjournal.h"
 #include "reports/of_frmMonatsumsatz.h"
 #include "reports/of_frmPersonalMonitoring.h"
+#include "reports/of_frmStornobericht.h"
 #include "reports/of_frmZAbschlag.h"
 
 ReportHost officeReportHost(OfficeHost& host) {
@@ -56,6 +57,9 @@ void registerReportPages() {
     });
     setOfficePageFactory(OfficePage::StaffMonitoring, [](OfficeHost& host, QWidget* parent) {
         return new of_frmPersonalMonitoring(officeReportHost(host), parent);
+    });
+    setOfficePageFactory(OfficePage::CancellationReport, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmStornobericht(officeReportHost(host), parent);
     });
 }
 

@@ -1,7 +1,13 @@
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/sqldialect.h"
+#include "core/msgbox.h"
+#include "reports/of_frmStornobericht.h"
+#include "reports/reportexport.h"
 #include "reports/stornoreport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <QtTest>
 
@@ -35,6 +41,8 @@ private slots:
     void totalsAndExport();
     void filters_data() { backendRows(); }
     void filters();
+    void page_data() { backendRows(); }
+    void page();
 };
 
 // One line of 10,00 x 2 at 19 %: 20,00 gross, 3,19 VAT, 16,81 net; the
@@ -116,6 +124,41 @@ void TestStornoReport::filters() {
     fx.exec("DELETE FROM tbl_personal WHERE PersonalID = 2");
     QCOMPARE(names(StornoReportFilter()), (QStringList{"Einlage: Wechselgeld", "Tagessuppe"}));
     QCOMPARE(buildStornoReport(objConn(), StornoReportFilter()).rows[0][11], QString("1"));
+}
+
+// The window: the default period, the search by reason, an inverted period
+// that queries nothing, and the export with its totals line.
+void TestStornoReport::page() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 bill = addBill(fx, "00002", 1, now.addSecs(-60));
+    addLine(fx, bill, "Pizza", -10, 2, 19, 1, now.addSecs(-60));
+    addLine(fx, bill, "Wein", -5, 1, 19, 2, now.addSecs(-60));
+    of_frmStornobericht page{ReportHost()};
+    QCOMPARE(page.lvStorno()->reportModel()->count(), 2);
+    QCOMPARE(page.ComboStornogrund()->itemText(0), QString("Alle Stornogründe"));
+
+    page.ComboStornogrund()->setCurrentIndex(1);
+    QVERIFY(page.imgBBerichtSuche_Click());
+    QCOMPARE(page.lvStorno()->reportModel()->count(), 1);
+    QCOMPARE(page.lvStornoTotal()->reportModel()->rows().value(0).value(4), QString("-20,00"));
+
+    const QString to = page.periodTo()->text();
+    page.periodTo()->setText(page.periodFrom()->text());
+    page.periodFrom()->setText(to);
+    page.ComboStornogrund()->setCurrentIndex(0);
+    QVERIFY(!page.imgBBerichtSuche_Click());
+    QCOMPARE(page.lvStorno()->reportModel()->count(), 1);
+
+    const QString path = fx.folder().file("Stornobericht.csv");
+    setReportSaveFileAsker([&](const QString&, QWidget*) { return path; });
+    {
+        MsgBoxAnswerer answers;
+        QVERIFY(page.exportCsv());
+    }
+    setReportSaveFileAsker({});
+    QVERIFY(fx.folder().readFile("Stornobericht.csv").endsWith(";;Gesamt:;-20,00;;-3,19;-16,81;;;;;\r\n"));
 }
 
 QTEST_MAIN(TestStornoReport)
