@@ -1,6 +1,7 @@
 #include "backoffice/frmAdminOffice.h"
 
 #include "backoffice/AdminPeriodPopup.h"
+#include "backoffice/of_frmHH.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/officenavigation.h"
 #include "backoffice/officewindowrules.h"
@@ -30,6 +31,11 @@ QHash<QString, AdminPanelFactory>& panelTable() {
             of_frmPersonal::Options options;
             options.adminPanel = true;
             return new of_frmPersonal(options, nullptr, parent);
+        });
+        t.insert(QStringLiteral("pbHH"), [](QWidget* parent) -> QWidget* {
+            of_frmHH::Options options;
+            options.adminPanel = true;
+            return new of_frmHH(options, nullptr, parent);
         });
         return t;
     }();

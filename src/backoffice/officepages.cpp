@@ -1,5 +1,6 @@
 #include "backoffice/officepages.h"
 
+#include "backoffice/of_frmHH.h"
 #include "backoffice/of_frmMain.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/officehost.h"
@@ -37,7 +38,9 @@ QMap<int, PageEntry>& pageTable() {
         add(OfficePage::SideDishes, "of_frmBeilage", "Beilage");
         add(OfficePage::Hardware, "of_frmHardware", "Geräte Manager");
         add(OfficePage::TableNames, "of_frmSettTische", "Tischverwaltung");
-        add(OfficePage::HappyHour, "of_frmHH", "Happy-Hour Preis");
+        add(OfficePage::HappyHour, "of_frmHH", "Happy-Hour Preis", [](OfficeHost& host, QWidget* parent) {
+            return new of_frmHH(of_frmHH::Options(), &host, parent);
+        });
         add(OfficePage::TaxAuditExport, "of_frmGDPdU", "GDPdU-Tools");
         add(OfficePage::ArticleReportUnused, "of_frmBerichtartikel", "Artikelbericht");
         add(OfficePage::StaffReport, "of_frmBedienerbericht", "Bedienerabrechnung");
