@@ -1,0 +1,141 @@
+#include "core/keycaption.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Pieces of one paragraph: each ends after a blank or a hyphen, so a line
+// break may follow it.  Blanks at a line's end are dropped when drawn.
+QStringList breakPieces(const QString& paragraph) {
+    QStringList pieces;
+    QString current;
+    for (const QChar c : paragraph) {
+        current += c;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('-')) {
+            pieces << current;
+            current.clear();
+        }
+    }
+    if (!current.isEmpty()) pieces << current;
+    return pieces;
+}
+
+double lineWidth(const QFontMetricsF& fm, const QString& line) {
+    return fm.horizontalAdvance(line);
+}
+
+bool fits(const QStringList& lines, const QFontMetricsF& fm, const QSize& space) {
+    for (const QString& l : lines)
+        if (lineWidth(fm, l) > space.width()) return false;
+    return lines.size() * fm.lineSpacing() - fm.leading() <= space.height() + 0.5;
+}
+
+QFont withSize(const QFont& font, double size, bool pixels) {
+    QFont f = font;
+    if (pixels)
+        f.setPixelSize(std::max(1, int(std::lround(size))));
+    else
+        f.setPointSizeF(size);
+    return f;
+}
+
+QSize usedSize(const QStringList& lines, const QFontMetricsF& fm) {
+    double w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, lineWidth(fm, l));
+    const double h = lines.isEmpty() ? 0 : lines.size() * fm.lineSpacing() - fm.leading();
+    return QSize(int(std::ceil(w)), int(std::ceil(h)));
+}
+
+} // namespace
+
+QStringList wrapKeyCaption(const QString& text, const QFont& font, int width) {
+    const QFontMetricsF fm(font);
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString& paragraph : normalised.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& piece : breakPieces(paragraph)) {
+            const QString candidate = line + piece;
+            if (line.isEmpty() || lineWidth(fm, candidate.trimmed()) <= width) {
+                line = candidate;
+            } else {
+                lines << line.trimmed();
+                line = piece;
+            }
+        }
+        lines << line.trimmed();
+    }
+    return lines;
+}
+
+KeyCaptionFit fitKeyCaption(const QString& text, const QFont& font, const QSize& space) {
+    KeyCaptionFit fit;
+    fit.font = font;
+    if (text.isEmpty() || space.width() <= 0 || space.height() <= 0) {
+        fit.lines = text.isEmpty() ? QStringList() : QStringList{text};
+        return fit;
+    }
+    const bool pixels = font.pointSizeF() <= 0;
+    const double set = pixels ? font.pixelSize() : font.pointSizeF();
+    const double floor = set * kKeyCaptionFloor;
+    // Half-point steps keep the largest size that fits.
+    const double step = pixels ? 1.0 : 0.5;
+    for (double size = set; size >= floor - 1e-9; size -= step) {
+        const QFont f = withSize(font, size, pixels);
+        const QStringList lines = wrapKeyCaption(text, f, space.width());
+        const QFontMetricsF fm(f);
+        if (fits(lines, fm, space)) {
+            fit.font = f;
+            fit.lines = lines;
+            fit.used = usedSize(lines, fm);
+            return fit;
+        }
+    }
+    // Past the floor: as many lines as the key holds, the last one (and any
+    // word still too wide) elided at its end.
+    const QFont f = withSize(font, floor, pixels);
+    const QFontMetricsF fm(f);
+    QStringList lines = wrapKeyCaption(text, f, space.width());
+    const int room = std::max(1, int((space.height() + fm.leading()) / fm.lineSpacing()));
+    if (lines.size() > room) {
+        QStringList rest = lines.mid(room - 1);
+        lines = lines.mid(0, room - 1);
+        const QString last = rest.join(QLatin1Char(' '));
+        QString shown = fm.elidedText(last, Qt::ElideRight, space.width());
+        // Lines left out must show as cut even when the last one kept fits.
+        if (shown == last) shown = fm.elidedText(last + QChar(0x2026), Qt::ElideRight, space.width());
+        lines << shown;
+        fit.elided = true;
+    }
+    for (QString& l : lines) {
+        if (lineWidth(fm, l) > space.width()) {
+            l = fm.elidedText(l, Qt::ElideRight, space.width());
+            fit.elided = true;
+        }
+    }
+    fit.font = f;
+    fit.lines = lines;
+    fit.used = usedSize(lines, fm);
+    return fit;
+}
+
+void drawKeyCaption(QPainter& painter, const QRect& rect, const KeyCaptionFit& fit) {
+    if (fit.lines.isEmpty()) return;
+    painter.save();
+    painter.setFont(fit.font);
+    const QFontMetricsF fm(fit.font);
+    const double total = fit.lines.size() * fm.lineSpacing() - fm.leading();
+    double y = rect.top() + (rect.height() - total) / 2.0;
+    for (const QString& line : fit.lines) {
+        const QRectF lineRect(rect.left(), y, rect.width(), fm.height());
+        painter.drawText(lineRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
+        y += fm.lineSpacing();
+    }
+    painter.restore();
+}

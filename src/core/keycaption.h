@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+// How a caption fills a touch key: it wraps at blanks and after hyphens onto
+// as many lines as fit; while a single word is wider than the key or the
+// lines are taller than it, the font steps down, to no less than
+// kKeyCaptionFloor of the set size; only past that floor is the caption
+// elided, at its end.  Line breaks in the text are kept.
+constexpr double kKeyCaptionFloor = 0.6;
+
+struct KeyCaptionFit {
+    QFont font;        // the font the caption is drawn in
+    QStringList lines; // the lines as drawn
+    bool elided = false;
+    // The space the lines take (width of the widest, height of all).
+    QSize used;
+};
+
+KeyCaptionFit fitKeyCaption(const QString& text, const QFont& font, const QSize& space);
+
+// Draws a fitted caption centred in `rect` with the painter's pen.
+void drawKeyCaption(QPainter& painter, const QRect& rect, const KeyCaptionFit& fit);
+
+// The lines of `text` wrapped to `width` pixels of `font` at blanks and after
+// hyphens (explicit line breaks kept); a word wider than the width stands on
+// a line of its own.
+QStringList wrapKeyCaption(const QString& text, const QFont& font, int width);
