@@ -196,6 +196,19 @@ MsgBoxLayout layoutMsgBox(const MsgBoxDesign& d, int buttonCount, int msgIcon, b
     return L;
 }
 
+int growMsgBoxForText(MsgBoxLayout& L, int textHeight, QSize screen) {
+    const int missing = textHeight - L.label.height();
+    if (missing <= 0) return 0;
+    const int grow = std::max(0, std::min(missing, screen.height() - L.boxHeight));
+    L.label.setHeight(L.label.height() + grow);
+    for (QRect& b : L.buttons)
+        b.translate(0, grow);
+    L.check.translate(0, grow);
+    L.boxHeight += grow;
+    if (L.boxTop + L.boxHeight > screen.height()) L.boxTop = std::max(0, screen.height() - L.boxHeight);
+    return missing - grow;
+}
+
 QStringList msgButtonCaptions(int Buttons) {
     QString set;
     switch (Buttons) {
@@ -287,6 +300,7 @@ void MsgBoxForm::setUp(const QString& Promt, const QString& Title, int MsgIcon, 
     m_lblMsg->setText(Promt);
     const QStringList texts = captions.isEmpty() ? QStringList{QString()} : captions;
     m_layout = layoutMsgBox(d, int(texts.size()), MsgIcon, ShowDontAsk, DefaultBtn, screenTwips());
+    fitMessage(Promt);
     m_lblMsg->setGeometry(px(m_layout.label));
 
     QFont bold = font();
@@ -322,6 +336,35 @@ void MsgBoxForm::setUp(const QString& Promt, const QString& Title, int MsgIcon, 
     QPushButton* def = m_buttons[m_layout.defaultButton - 1];
     def->setDefault(true);
     def->setFocus();
+}
+
+// The whole message is shown: the label keeps its designed size while the
+// text fits, else the box grows (up to the screen), and only then the font
+// steps down.  Nothing is cut.
+void MsgBoxForm::fitMessage(const QString& text) {
+    const MsgBoxDesign& d = msgBoxDesign(m_form);
+    QFont f = m_lblMsg->font();
+    f.setPointSizeF(13.5);
+    f.setBold(d.labelBold);
+    const int width = px(m_layout.label.width());
+    const auto needed = [&](const QFont& font) {
+        const QRect r = QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000),
+                                                        Qt::TextWordWrap | Qt::AlignHCenter, text);
+        return r;
+    };
+    QRect r = needed(f);
+    // A word wider than the label (a long address) needs a smaller font.
+    while (r.width() > width && f.pointSizeF() > 6) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        r = needed(f);
+    }
+    int missing = growMsgBoxForText(m_layout, r.height() * kTwipsPerPixel, screenTwips());
+    while (missing > 0 && f.pointSizeF() > 6) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        r = needed(f);
+        missing = r.height() * kTwipsPerPixel - m_layout.label.height();
+    }
+    m_lblMsg->setFont(f);
 }
 
 void MsgBoxForm::btnAction_Click(int index) {

@@ -77,6 +77,12 @@ struct MsgBoxLayout {
 MsgBoxLayout layoutMsgBox(const MsgBoxDesign& design, int buttonCount, int msgIcon, bool showDontAsk,
                           int defaultBtn, QSize screenTwips);
 
+// A message taller than the label: the label grows by the missing height and
+// everything below it moves down with the box, as far as the box still fits
+// the screen (a box pushed past the screen's bottom moves up).  Returns the
+// height that found no room (0 when the text fits now), twips.
+int growMsgBoxForText(MsgBoxLayout& layout, int textHeight, QSize screenTwips);
+
 // --- The forms ---------------------------------------------------------------
 
 class MsgBoxForm : public QDialog {
@@ -101,6 +107,7 @@ protected:
 
 private:
     void btnAction_Click(int index);
+    void fitMessage(const QString& text);
     int m_form;
     int m_icon = 0;
     int m_clicked = 0;

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,6 +25,10 @@ private slots:
     void pressedOnScreen();
     void msgBoxButtons_data();
     void msgBoxButtons();
+    void wholeMessageShown_data();
+    void wholeMessageShown();
+    void growsDownToTheScreen_data();
+    void growsDownToTheScreen();
 };
 
 static const QSize k1024(1024 * 15, 768 * 15);
@@ -241,6 +247,90 @@ void TestMsgBox::msgBoxButtons() {
         }
     });
     QCOMPARE(::msgBoxButtons(nullptr, "Frage", "Titel", captions[0], captions[1], captions[2], 2), result);
+}
+
+// The longest printer failure a waiter meets: both ticket printers of a
+// Saldo unreachable, then the note that the lines stay open.
+namespace {
+QString longestPrinterFailure() {
+    const QString one = QStringLiteral("%1 (Drucker %2) hat den %3 nicht gedruckt: Der Drucker "
+                                       "127.0.0.1:%4 ist nicht erreichbar: Connection refused");
+    return one.arg(QStringLiteral("Bondrucker")).arg(1).arg(QStringLiteral("Küchenbon")).arg(59123) +
+           QStringLiteral("\r\n") +
+           one.arg(QStringLiteral("Thekendrucker")).arg(2).arg(QStringLiteral("Thekenbon")).arg(59124) +
+           QStringLiteral("\r\n\r\nDiese Zeilen bleiben offen und werden beim nächsten Saldo gedruckt.");
+}
+} // namespace
+
+void TestMsgBox::wholeMessageShown_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("designSize"); // the label keeps its designed height
+    QTest::newRow("narrow box, short notice") << 1 << QStringLiteral("Tisch ist besetzt.") << true;
+    QTest::newRow("wide box, short notice") << 2 << QStringLiteral("Tisch ist besetzt.") << true;
+    QTest::newRow("narrow box, both printers failed") << 1 << longestPrinterFailure() << false;
+    QTest::newRow("wide box, both printers failed") << 2 << longestPrinterFailure() << false;
+    QTest::newRow("wide box, one long word")
+        << 2 << QStringLiteral("socket://drucker-kueche-erdgeschoss.restaurant.example:9100/queue/raw")
+        << true;
+}
+
+void TestMsgBox::wholeMessageShown() {
+    QFETCH(int, form);
+    QFETCH(QString, text);
+    QFETCH(bool, designSize);
+    std::unique_ptr<MsgBoxForm> box;
+    if (form == 1)
+        box = std::make_unique<frmMsgBox>();
+    else
+        box = std::make_unique<frmMsgBox2>();
+    box->setUp(text, QStringLiteral("Saldo"), 3, 1, false, {QStringLiteral("Ok")});
+    const QLabel* label = box->messageLabel();
+    const QRect needed =
+        QFontMetrics(label->font())
+            .boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap | Qt::AlignHCenter, text);
+    QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+             qPrintable(QStringLiteral("text %1x%2, label %3x%4")
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(label->width())
+                            .arg(label->height())));
+    const MsgBoxDesign& d = msgBoxDesign(form);
+    QCOMPARE(label->height() == qRound(d.label.height() / 15.0), designSize);
+    // The button stays below the text and the box on the screen.
+    QVERIFY(box->button(0)->geometry().top() >= label->geometry().bottom());
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QVERIFY(box->height() <= screen.height());
+    QVERIFY(box->y() >= 0 && box->y() + box->height() <= screen.height());
+}
+
+void TestMsgBox::growsDownToTheScreen_data() {
+    QTest::addColumn<int>("textHeight");
+    QTest::addColumn<int>("screenHeight");
+    QTest::addColumn<int>("labelHeight");
+    QTest::addColumn<int>("missing");
+    // frmMsgBox with an icon and the check box: label 1215 high, buttons at
+    // 3855, the check box below them, the box 6120 high.
+    QTest::newRow("fits: nothing moves") << 1000 << 9000 << 1215 << 0;
+    QTest::newRow("taller text: the label grows") << 2215 << 9000 << 2215 << 0;
+    QTest::newRow("as far as the screen allows") << 9000 << 9000 << 1215 + 2880 << 9000 - 1215 - 2880;
+}
+
+void TestMsgBox::growsDownToTheScreen() {
+    QFETCH(int, textHeight);
+    QFETCH(int, screenHeight);
+    QFETCH(int, labelHeight);
+    QFETCH(int, missing);
+    const QSize screen(12000, screenHeight);
+    MsgBoxLayout L = layoutMsgBox(msgBoxDesign(1), 2, 3, true, 1, screen);
+    const MsgBoxLayout before = L;
+    QCOMPARE(growMsgBoxForText(L, textHeight, screen), missing);
+    const int grow = L.label.height() - before.label.height();
+    QCOMPARE(L.label.height(), labelHeight);
+    QCOMPARE(L.boxHeight, before.boxHeight + grow);
+    QCOMPARE(L.buttons[1].top(), before.buttons[1].top() + grow);
+    QCOMPARE(L.check.top(), before.check.top() + grow);
+    QVERIFY(L.boxTop >= 0 && L.boxTop + L.boxHeight <= screen.height());
 }
 
 QTEST_MAIN(TestMsgBox)
