@@ -1,5 +1,7 @@
 #include "core/convert.h"
 
+#include "core/programstate.h"
+
 #include <cmath>
 #include <limits>
 
@@ -135,6 +137,51 @@ QDateTime parseDateTimeText(const QString& text) {
 QString compactDateTimeText(const QDateTime& dt) { return dt.toString(QStringLiteral("ddMMyyyyHHmmss")); }
 
 QString formatDateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QLocale dateLocaleFor(const QString& lcAll, const QString& lcTime, const QString& lang,
+                      const QString& programLanguage) {
+    // The first variable set decides, as the C library reads them.
+    QString name = !lcAll.isEmpty() ? lcAll : !lcTime.isEmpty() ? lcTime : lang;
+    name = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    if (!name.isEmpty() && name != QLatin1String("C") && name != QLatin1String("POSIX")) {
+        const QLocale machine(name);
+        if (machine.language() != QLocale::C) return machine;
+    }
+    if (programLanguage.compare(QLatin1String("english"), Qt::CaseInsensitive) == 0)
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
+QString shortDateFormatOf(const QLocale& locale) {
+    QString f = locale.dateFormat(QLocale::ShortFormat);
+    // Dates are read back from the period fields: the year keeps its century.
+    if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+QString timeFormatOf(const QLocale& locale) {
+    // The long form has the seconds; the time zone is left out.
+    QString f = locale.timeFormat(QLocale::LongFormat);
+    f.remove(QLatin1Char('t'));
+    return f.simplified();
+}
+
+namespace {
+QLocale displayDateLocale() {
+    return dateLocaleFor(qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_TIME"),
+                         qEnvironmentVariable("LANG"), strLanguage);
+}
+} // namespace
+
+QString systemShortDateText(const QDate& d) {
+    const QLocale l = displayDateLocale();
+    return l.toString(d, shortDateFormatOf(l));
+}
+
+QString systemTimeText(const QTime& t) {
+    const QLocale l = displayDateLocale();
+    return l.toString(t, timeFormatOf(l));
+}
 
 QColor colorFromRgbNumber(qint64 number) {
     const quint32 n = quint32(number & 0xFFFFFF);

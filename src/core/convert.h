@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -51,6 +52,18 @@ QDateTime parseDateTimeText(const QString& text);
 QString compactDateTimeText(const QDateTime& dt);
 // "dd.mm.yyyy"
 QString formatDateText(const QDate& d);
+
+// "System short date" and "system time": the machine's locale when one is
+// set (LC_ALL, else LC_TIME, else LANG; not C or POSIX), otherwise the
+// program's language (strLanguage): German gives "dd.MM.yyyy" and
+// "HH:mm:ss".  Years are always written with four digits.
+QString systemShortDateText(const QDate& d);
+QString systemTimeText(const QTime& t);
+// The locale those two use, from the given environment values.
+QLocale dateLocaleFor(const QString& lcAll, const QString& lcTime, const QString& lang,
+                      const QString& programLanguage);
+QString shortDateFormatOf(const QLocale& locale);
+QString timeFormatOf(const QLocale& locale);
 
 // --- Colours ---------------------------------------------------------------
 

@@ -12,6 +12,8 @@ private slots:
     void wholeNumber_data();
     void wholeNumber();
     void dateTimeText();
+    void systemDateAndTime_data();
+    void systemDateAndTime();
     void colours();
     void windows1252();
 };
@@ -114,6 +116,42 @@ void TestConvert::windows1252() {
     QCOMPARE(bytes, QByteArray("Gr\xfc\xdf" "e 3,50 \x80 \x96 ok"));
     QCOMPARE(fromWindows1252(bytes), text);
     QCOMPARE(toWindows1252(QString::fromUtf8("Привет")), QByteArray("??????"));
+}
+
+// "System short date" and "system time": the machine's locale where one is
+// set, else the program's language.
+void TestConvert::systemDateAndTime_data() {
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcTime");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("nothing set: German") << "" << "" << "" << "german" << "17.12.2026" << "10:35:06";
+    QTest::newRow("C: German") << "" << "" << "C" << "german" << "17.12.2026" << "10:35:06";
+    QTest::newRow("C.UTF-8: German") << "" << "" << "C.UTF-8" << "german" << "17.12.2026" << "10:35:06";
+    QTest::newRow("POSIX: German") << "" << "" << "POSIX" << "german" << "17.12.2026" << "10:35:06";
+    QTest::newRow("German machine: four-digit year")
+        << "" << "" << "de_DE.UTF-8" << "german" << "17.12.2026" << "10:35:06";
+    QTest::newRow("Austrian machine") << "" << "" << "de_AT.UTF-8" << "german" << "17.12.2026" << "10:35:06";
+    QTest::newRow("US machine") << "" << "" << "en_US.UTF-8" << "german" << "12/17/2026" << "10:35:06 AM";
+    QTest::newRow("LC_TIME before LANG") << "" << "de_DE.UTF-8" << "en_US.UTF-8" << "german" << "17.12.2026"
+                                         << "10:35:06";
+    QTest::newRow("LC_ALL C before LANG") << "C" << "" << "en_US.UTF-8" << "german" << "17.12.2026"
+                                          << "10:35:06";
+    QTest::newRow("C, English program") << "" << "" << "C" << "english" << "17/12/2026" << "10:35:06";
+}
+
+void TestConvert::systemDateAndTime() {
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcTime);
+    QFETCH(QString, lang);
+    QFETCH(QString, language);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    const QLocale l = dateLocaleFor(lcAll, lcTime, lang, language);
+    QCOMPARE(l.toString(QDate(2026, 12, 17), shortDateFormatOf(l)), date);
+    QCOMPARE(l.toString(QTime(10, 35, 6), timeFormatOf(l)), time);
 }
 
 QTEST_GUILESS_MAIN(TestConvert)
