@@ -1,5 +1,6 @@
 #include "billing/frmordersplitt2.h"
 
+#include "core/amountcolumns.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/frmsetup.h"
@@ -13,6 +14,7 @@
 #include "pos/posservices.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
+#include "pos/touchbutton.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -49,10 +51,14 @@ QString colourCss(const QString& rgbNumberText) {
     return colorFromRgbNumber(rgbNumberText.toLongLong()).name();
 }
 
+// Every key of the dialog is a touch key: its caption wraps and shrinks to
+// fit rather than being cut.
 QPushButton* touchButton(const QString& text, QWidget* parent, const QString& name) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new TouchButton(text, parent);
     b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
+    // A chosen payment method or an open address entry shows dark.
+    b->setHoverColor(0x606060);
+    b->setHoverForeColor(0xFFFFFF);
     return b;
 }
 
@@ -278,10 +284,11 @@ void frmOrderSplitt2::layOut(const QRect& area) {
     m_factor = w > 12000 ? w / 15000.0 : w / 12000.0;
     const double f = m_factor;
 
-    cmdExit3->setGeometry(r.width() - 40 - 4, 0, 40, 30);
-    lblTischSplitten->setGeometry(px(150), 4, r.width() / 2, 26);
-
     const double gridTop = 450 * f, gridLeft = 120 * f, gridWidth = 6700 * f;
+    // The hint and the close key stand above the grid and the fields, never on them.
+    const int headHeight = std::max(16, px(gridTop) - 2);
+    lblTischSplitten->setGeometry(px(150), 1, r.width() / 2, headHeight);
+    cmdExit3->setGeometry(r.width() - 40 - 4, 0, 40, headHeight);
     const double gridHeight = h * 2.0 / 3.0 - gridTop;
     MSFlexDefault->setGeometry(px(gridLeft), px(gridTop), px(gridWidth), px(gridHeight));
 
@@ -349,11 +356,14 @@ void frmOrderSplitt2::layOut(const QRect& area) {
     widths[paygrid::Name] = 3700 - s - g;
     widths[paygrid::Anzahl] = 1000;
     widths[paygrid::Preis] = 1200;
+    m_gridWidths.clear();
     for (int c = 0; c < paygrid::Count; ++c) {
         const int width = px(std::round(widths.at(c) * f));
+        m_gridWidths << width;
         MSFlexDefault->setColumnHidden(c, width == 0);
         if (width > 0) MSFlexDefault->setColumnWidth(c, width);
     }
+    fitAmountColumns(MSFlexDefault, m_gridWidths, {paygrid::Anzahl, paygrid::Preis}, paygrid::Name);
     pbGast->move((r.width() - pbGast->width()) / 2, (r.height() - pbGast->height()) / 2);
 }
 
@@ -374,7 +384,8 @@ void frmOrderSplitt2::createZahlungButtons() {
         });
         cmdZahlungsmethode << b;
     }
-    pbZahlungsmethode->resize(width, px((m_session.methods.size() + 1) * 600));
+    // As high as its keys: a higher panel would lie over the print keys below.
+    pbZahlungsmethode->resize(width, px(int(m_session.methods.size()) * 600));
     showMethods();
 }
 
@@ -409,6 +420,7 @@ void frmOrderSplitt2::showGrid() {
                 item->setTextAlignment(Qt::AlignCenter);
         }
     }
+    fitAmountColumns(MSFlexDefault, m_gridWidths, {paygrid::Anzahl, paygrid::Preis}, paygrid::Name);
 }
 
 void frmOrderSplitt2::showFields() {

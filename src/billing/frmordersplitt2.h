@@ -93,4 +93,5 @@ private:
     bool m_loaded = false;
     bool m_closing = false;
     double m_factor = 1.0;
+    QVector<int> m_gridWidths; // the grid's column widths as laid out
 };

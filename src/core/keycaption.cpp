@@ -27,10 +27,18 @@ double lineWidth(const QFontMetricsF& fm, const QString& line) {
     return fm.horizontalAdvance(line);
 }
 
+QSize usedSize(const QStringList& lines, const QFontMetricsF& fm) {
+    double w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, lineWidth(fm, l));
+    const double h = lines.isEmpty() ? 0 : lines.size() * fm.lineSpacing() - fm.leading();
+    return QSize(int(std::ceil(w)), int(std::ceil(h)));
+}
+
 bool fits(const QStringList& lines, const QFontMetricsF& fm, const QSize& space) {
     for (const QString& l : lines)
         if (lineWidth(fm, l) > space.width()) return false;
-    return lines.size() * fm.lineSpacing() - fm.leading() <= space.height() + 0.5;
+    return usedSize(lines, fm).height() <= space.height();
 }
 
 QFont withSize(const QFont& font, double size, bool pixels) {
@@ -42,17 +50,9 @@ QFont withSize(const QFont& font, double size, bool pixels) {
     return f;
 }
 
-QSize usedSize(const QStringList& lines, const QFontMetricsF& fm) {
-    double w = 0;
-    for (const QString& l : lines)
-        w = std::max(w, lineWidth(fm, l));
-    const double h = lines.isEmpty() ? 0 : lines.size() * fm.lineSpacing() - fm.leading();
-    return QSize(int(std::ceil(w)), int(std::ceil(h)));
-}
-
 } // namespace
 
-QStringList wrapKeyCaption(const QString& text, const QFont& font, int width) {
+QStringList wrapKeyCaption(const QString& text, const QFont& font, int width, bool breakWords) {
     const QFontMetricsF fm(font);
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"))
@@ -67,6 +67,15 @@ QStringList wrapKeyCaption(const QString& text, const QFont& font, int width) {
             } else {
                 lines << line.trimmed();
                 line = piece;
+            }
+            // A word wider than the key is broken where the key ends, with
+            // a hyphen; its rest goes on with the next words.
+            while (breakWords && line.trimmed().size() > 1 && lineWidth(fm, line.trimmed()) > width) {
+                int cut = int(line.size()) - 1;
+                while (cut > 1 && lineWidth(fm, line.left(cut) + QLatin1Char('-')) > width)
+                    --cut;
+                lines << line.left(cut) + QLatin1Char('-');
+                line = line.mid(cut);
             }
         }
         lines << line.trimmed();
@@ -97,12 +106,18 @@ KeyCaptionFit fitKeyCaption(const QString& text, const QFont& font, const QSize&
             return fit;
         }
     }
-    // Past the floor: as many lines as the key holds, the last one (and any
-    // word still too wide) elided at its end.
+    // At the floor: as many lines as the key holds, the last one elided at
+    // its end.
     const QFont f = withSize(font, floor, pixels);
     const QFontMetricsF fm(f);
-    QStringList lines = wrapKeyCaption(text, f, space.width());
-    const int room = std::max(1, int((space.height() + fm.leading()) / fm.lineSpacing()));
+    // A word still wider than the key is broken: a waiter reads the whole
+    // name on two lines rather than half of it.
+    QStringList lines = wrapKeyCaption(text, f, space.width(), true);
+    int room = int(lines.size());
+    while (room > 1 && usedSize(lines.mid(0, room), fm).height() > space.height())
+        --room;
+    // A key lower than one line still shows that line, cut.
+    if (usedSize(lines.mid(0, 1), fm).height() > space.height()) fit.elided = true;
     if (lines.size() > room) {
         QStringList rest = lines.mid(room - 1);
         lines = lines.mid(0, room - 1);

@@ -11,8 +11,9 @@ class QPainter;
 // How a caption fills a touch key: it wraps at blanks and after hyphens onto
 // as many lines as fit; while a single word is wider than the key or the
 // lines are taller than it, the font steps down, to no less than
-// kKeyCaptionFloor of the set size; only past that floor is the caption
-// elided, at its end.  Line breaks in the text are kept.
+// kKeyCaptionFloor of the set size.  At that floor a word still wider than
+// the key is broken with a hyphen, and only lines that find no room are cut:
+// the caption is elided at its end.  Line breaks in the text are kept.
 constexpr double kKeyCaptionFloor = 0.6;
 
 struct KeyCaptionFit {
@@ -30,5 +31,5 @@ void drawKeyCaption(QPainter& painter, const QRect& rect, const KeyCaptionFit& f
 
 // The lines of `text` wrapped to `width` pixels of `font` at blanks and after
 // hyphens (explicit line breaks kept); a word wider than the width stands on
-// a line of its own.
-QStringList wrapKeyCaption(const QString& text, const QFont& font, int width);
+// a line of its own, or with `breakWords` is broken with a hyphen.
+QStringList wrapKeyCaption(const QString& text, const QFont& font, int width, bool breakWords = false);

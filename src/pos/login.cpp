@@ -193,9 +193,11 @@ bool Login::load() {
     return true;
 }
 
-void Login::applyLayout() {
+void Login::applyLayout(QSize screenPx) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect geometry = screenPx.isValid() ? QRect(QPoint(0, 0), screenPx)
+                           : screen           ? screen->geometry()
+                                              : QRect(0, 0, 1024, 768);
     LoginLayoutInput in;
     in.screenWidthPx = geometry.width();
     in.screenHeightPx = geometry.height();

@@ -57,6 +57,9 @@ public:
     TouchButton* letterKey(int index) const { return m_cmd1allB.value(index); }
     TouchButton* shiftKey() const { return m_chbShif; }
     const LoginLayout& layout() const { return m_layout; }
+    // Lays the window out for a screen of this size (pixels); an empty size
+    // takes the primary screen's.
+    void applyLayout(QSize screenPx = QSize());
 
     void setVisible(bool visible) override;
 
@@ -66,7 +69,6 @@ protected:
 private:
     void unloadSelf();
     void showError();
-    void applyLayout();
     void showTips();
 
     LoginLayout m_layout;

@@ -2,6 +2,8 @@
 
 #include "core/convert.h"
 
+#include <algorithm>
+
 using namespace loginlayout;
 
 LoginLayout computeLoginLayout(const LoginLayoutInput& in) {
@@ -41,6 +43,9 @@ LoginLayout computeLoginLayout(const LoginLayoutInput& in) {
     l.cmdExit = QRectF(l.btnLogin.right() + 600, btnTop, btnW, btnH);
 
     l.pbPass = QRectF((hgW - kPassWidth) / 2, hgH / 3, kPassWidth, kPassHeight);
+    // On a small screen the panel shrinks but the box keeps its height: it
+    // moves up so that it leaves the keys below it free.
+    if (l.pbPass.bottom() + 120 > btnTop) l.pbPass.moveTop(std::max(0.0, btnTop - 120 - kPassHeight));
     const double keyH = kKeyButtonHeight * l.fy;
     l.cmdKey = QRectF(l.pbPass.right() + 120, l.pbPass.top() + (l.pbPass.height() - keyH) / 2,
                       kKeyButtonWidth * l.fx, keyH);

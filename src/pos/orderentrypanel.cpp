@@ -531,6 +531,7 @@ void OrderEntryPanel::populateWare() {
         items.append(item);
     }
     lv->addTopLevelItems(items);
+    fitWareColumns();
     state.intWareCount = int(m_list.items.size());
     // The discount line comes after the selection of the last line.
     int lines = state.intWareCount;

@@ -1,9 +1,11 @@
 #include "pos/orderpanel.h"
 
+#include "core/amountcolumns.h"
 #include "core/language.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "pos/orderlist.h"
 #include "pos/poskeyboard.h"
 #include "pos/touchbutton.h"
 
@@ -205,12 +207,18 @@ void OrderPanel::setOrderColumns(double scaleX) {
     for (const OrderColumn& col : c.columns)
         headers << (col.headerTextCode.isEmpty() ? col.header : getLangText(col.headerTextCode));
     m_lvWare->setHeaderLabels(headers);
+    m_wareWidths.clear();
     for (int i = 0; i < c.columns.size(); ++i) {
-        m_lvWare->setColumnWidth(i, twipsToPixels(QRectF(0, 0, c.columns[i].width, 0)).width());
+        m_wareWidths << twipsToPixels(QRectF(0, 0, c.columns[i].width, 0)).width();
+        m_lvWare->setColumnWidth(i, m_wareWidths.last());
         m_lvWare->setColumnHidden(i, c.columns[i].width <= 0);
         m_lvWare->headerItem()->setTextAlignment(i, c.columns[i].alignment | Qt::AlignVCenter);
     }
     m_lvWare->header()->setStretchLastSection(false);
+}
+
+void OrderPanel::fitWareColumns() {
+    fitAmountColumns(m_lvWare, m_wareWidths, {wareCol::Menge, wareCol::Betrag}, wareCol::Name);
 }
 
 void OrderPanel::resetEntryState() {

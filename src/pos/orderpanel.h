@@ -28,6 +28,9 @@ public:
     // setOrderColumns: the columns of LvWare from GLOBAL/GangVisible and
     // SitzVisible; shows or hides the course and seat keys.
     void setOrderColumns(double scaleX);
+    // After a refill of LvWare: quantity and amount columns as wide as their
+    // widest value, the article name giving way.
+    void fitWareColumns();
     // The order-entry state of a new load.
     virtual void resetEntryState();
 
@@ -75,6 +78,7 @@ private:
     TouchButton* makeKey(QWidget* parent, const QString& name, const QString& text);
 
     int m_prodMode = 1;
+    QVector<int> m_wareWidths; // the widths setOrderColumns gives
     QTreeWidget* m_lvWare;
     QWidget* m_pb10Key;
     QWidget* m_pbButton1;

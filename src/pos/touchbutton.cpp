@@ -3,6 +3,12 @@
 #include "core/convert.h"
 
 #include <QFileInfo>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+constexpr int kCaptionMargin = 3; // frame and a little air around the caption
+}
 
 TouchButton::TouchButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setFocusPolicy(Qt::NoFocus); // a touch must not steal the focus from the field being typed into
@@ -74,4 +80,68 @@ void TouchButton::restyle() {
                        "QPushButton:pressed, QPushButton:checked { background-color: %2; color: %4; }"
                        "QPushButton:disabled { color: #808080; }")
             .arg(back, hover, fore, hoverFore, border));
+}
+
+QRect TouchButton::pictureRect() const {
+    if (icon().isNull() || m_picture.isNull()) return {};
+    const QRect inner = rect().adjusted(kCaptionMargin, kCaptionMargin, -kCaptionMargin, -kCaptionMargin);
+    QSize size = iconSize();
+    if (text().isEmpty()) {
+        size = size.boundedTo(inner.size());
+        return QRect(inner.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    }
+    if (height() > width()) {
+        size = size.boundedTo(QSize(inner.width(), inner.height() / 2));
+        return QRect(inner.left() + (inner.width() - size.width()) / 2, inner.top(), size.width(),
+                     size.height());
+    }
+    size = size.boundedTo(QSize(inner.width() / 3, inner.height()));
+    return QRect(inner.left(), inner.top() + (inner.height() - size.height()) / 2, size.width(),
+                 size.height());
+}
+
+QRect TouchButton::captionRect() const {
+    QRect inner = rect().adjusted(kCaptionMargin, kCaptionMargin, -kCaptionMargin, -kCaptionMargin);
+    const QRect picture = pictureRect();
+    if (!picture.isEmpty()) {
+        if (height() > width())
+            inner.setTop(picture.bottom() + 1 + kCaptionMargin);
+        else
+            inner.setLeft(picture.right() + 1 + kCaptionMargin);
+    }
+    return inner;
+}
+
+KeyCaptionFit TouchButton::captionFit() const {
+    const QRect r = captionRect();
+    const QString key = text() + QChar(0) + font().key() + QChar(0) + QString::number(r.width()) + 'x' +
+                        QString::number(r.height());
+    if (key != m_fitKey) {
+        m_fit = fitKeyCaption(text(), font(), r.size());
+        m_fitKey = key;
+    }
+    return m_fit;
+}
+
+void TouchButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    // The style draws the key's face only; picture and caption follow here.
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButton, opt);
+
+    const QRect picture = pictureRect();
+    if (!picture.isEmpty()) {
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        icon().paint(&p, picture, Qt::AlignCenter, mode);
+    }
+    if (text().isEmpty()) return;
+    const bool down = isDown() || isChecked();
+    const QColor colour = !isEnabled() ? QColor(0x80, 0x80, 0x80)
+                          : down       ? colorFromRgbNumber(m_hoverFore)
+                                       : colorFromRgbNumber(m_fore);
+    p.setPen(colour);
+    drawKeyCaption(p, captionRect(), captionFit());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/keycaption.h"
+
 #include <QPixmap>
 #include <QPushButton>
 
@@ -7,6 +9,9 @@
 // the pressed state (touch screens have no hover, so the "hover" colours of
 // the design show while the finger is down), text colour, font size and up to
 // two pictures.  Colours are stored colour numbers (red in the low byte).
+// The caption fills the key by the touch-key rule (keycaption.h): wrapped,
+// then a smaller font, elided only past the floor; a picture stands above
+// the caption on a key taller than wide, else to its left.
 class TouchButton : public QPushButton {
     Q_OBJECT
 public:
@@ -23,13 +28,24 @@ public:
     // First picture shown normally, second while the button is down.
     void setPictures(const QString& pictureFile, const QString& downPictureFile = QString());
 
+    // The caption as this key draws it at its present size, and where.
+    KeyCaptionFit captionFit() const;
+    QRect captionRect() const;
+    QRect pictureRect() const;
+
     qint64 backColor() const { return m_back; }
     qint64 hoverColor() const { return m_hover; }
     qint64 foreColor() const { return m_fore; }
     bool framed() const { return m_framed; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void restyle();
+    // Fitting costs text measuring: kept until text, font or size change.
+    mutable KeyCaptionFit m_fit;
+    mutable QString m_fitKey;
     qint64 m_back = 0xC0C0C0;
     qint64 m_hover = 0xC0C0C0;
     qint64 m_fore = 0;

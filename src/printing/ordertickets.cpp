@@ -6,8 +6,6 @@
 #include "core/settings.h"
 #include "printing/rawdocument.h"
 
-#include <QLocale>
-
 namespace {
 
 std::function<QDateTime()>& clockRef() {
@@ -62,9 +60,7 @@ void setTicketClock(std::function<QDateTime()> clock) {
 }
 
 QString ticketStampText(const QDateTime& when) {
-    const QLocale locale;
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), QLocale::ShortFormat);
+    return systemShortDateText(when.date()) + QLatin1Char(' ') + systemTimeText(when.time());
 }
 
 QString ticketWaiterText(const QString& waiterId) {

@@ -24,7 +24,7 @@ using TicketRow = QStringList;
 // The moment printed on the documents; tests fix it.
 QDateTime ticketNow();
 void setTicketClock(std::function<QDateTime()> clock);
-// "<date> <time>" in the short formats of the current locale.
+// "<date> <time>": the system short date and the system time.
 QString ticketStampText(const QDateTime& when);
 
 // The waiter as the documents show him: his Login name when

@@ -7,8 +7,6 @@
 #include "printing/rawdocument.h"
 #include "printing/receiptframe.h"
 
-#include <QLocale>
-
 namespace {
 
 QString settingOr(const QString& section, const QString& key, const QString& fallback) {
@@ -216,9 +214,8 @@ QByteArray testReceiptBytes(const TestReceiptInput& in) {
                   rightAlign(formatAmount(11 - net), 8))
         .codes(lf)
         .bytes(feedLine());
-    const QLocale locale;
-    const QString stamp = locale.toString(in.now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                          in.now.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString stamp =
+        systemShortDateText(in.now.date()) + QLatin1Char(' ') + systemTimeText(in.now.time());
     doc.plainText((hardware ? QStringLiteral("Datum: ") : in.dateText + QLatin1Char(' ')) + stamp).codes(lf);
     doc.plainText(hardware ? QStringLiteral("Bediener: 1") : in.operatorText).codes(lf).bytes(feedLine());
     if (const auto a = alignmentValue(in.footerPosition)) doc.bytes(align(*a));

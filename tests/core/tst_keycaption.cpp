@@ -36,7 +36,7 @@ double lineHeight(double points) {
     return QFontMetricsF(keyFont(points)).lineSpacing();
 }
 
-enum Outcome { WholeLine, Wrapped, Smaller, Elided };
+enum Outcome { WholeLine, Wrapped, Smaller, Broken, Elided };
 
 } // namespace
 
@@ -66,8 +66,10 @@ void TestKeyCaption::fitsTheKey_data() {
             << QStringLiteral("Monatsumsatz") << pt << pt * 0.8 << 1.0 << 2.0 << Smaller;
         QTest::newRow(p + "lines taller than the key: smaller font")
             << QStringLiteral("Tisch übergeben") << pt << pt << 1.0 << 1.2 << Smaller;
-        QTest::newRow(p + "word wider than the key at the floor: elided")
-            << QStringLiteral("Reservierungsübersicht") << pt << pt * 0.45 << 1.0 << 2.0 << Elided;
+        QTest::newRow(p + "word wider than the key at the floor: broken with a hyphen")
+            << QStringLiteral("Reservierungsübersicht") << pt << pt * 0.45 << 1.0 << 2.0 << Broken;
+        QTest::newRow(p + "broken word taller than the key: elided")
+            << QStringLiteral("Reservierungsübersicht") << pt << pt * 0.3 << 1.0 << 1.0 << Elided;
         QTest::newRow(p + "too many lines at the floor: elided")
             << schnitzel << pt << pt << 1.0 << 1.0 << Elided;
         QTest::newRow(p + "explicit line break kept")
@@ -115,6 +117,13 @@ void TestKeyCaption::fitsTheKey() {
             const KeyCaptionFit bigger = fitKeyCaption(caption, keyFont(fit.font.pointSizeF() + 0.5), key);
             QVERIFY(bigger.font.pointSizeF() < fit.font.pointSizeF() + 0.5 || bigger.elided);
         }
+        break;
+    case Broken:
+        QCOMPARE(fit.font.pointSizeF(), points * kKeyCaptionFloor);
+        QVERIFY(fit.lines.size() > 1);
+        for (int i = 0; i + 1 < fit.lines.size(); ++i)
+            QVERIFY(fit.lines[i].endsWith(QLatin1Char('-')));
+        QCOMPARE(fit.lines.join(QString()).remove(QLatin1Char('-')), caption);
         break;
     case Elided:
         QCOMPARE(fit.font.pointSizeF(), points * kKeyCaptionFloor);

@@ -417,7 +417,11 @@ void TestPosLayout::login() {
     QCOMPARE(l.btnLogin.top(), panel.height() / 5 * 3 - 360);
     QCOMPARE(l.cmdExit.left() - l.btnLogin.right(), 600.0);
     QCOMPARE(l.btnLogin.left(), panel.width() - l.cmdExit.right());
-    QCOMPARE(l.pbPass.top(), panel.height() / 3);
+    // The password box a third down the panel, moved up where the shrunken
+    // panel would put it onto the buttons.
+    QCOMPARE(l.pbPass.top(), std::min(panel.height() / 3, l.btnLogin.top() - 120 - l.pbPass.height()));
+    QVERIFY(l.pbPass.bottom() + 120 <= l.btnLogin.top());
+    QCOMPARE(l.pbPass.height(), 735.0);
     QCOMPARE(l.chbShif.right(), digitPad.width() - 15);
 }
 

@@ -145,8 +145,17 @@ quint16 closedPort() {
 
 } // namespace
 
+// The ticket's date follows the machine's locale: the tests run without one.
+namespace {
+void useMachineLocale(const QByteArray& lang) {
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_TIME");
+    qputenv("LANG", lang);
+}
+} // namespace
+
 void TestSaldo::initTestCase() {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    useMachineLocale("C");
     strLanguage = "german";
     setTicketClock([] { return QDateTime(QDate(2024, 1, 2), QTime(12, 34)); });
 }
@@ -191,19 +200,27 @@ void TestSaldo::goldenTickets_data() {
     QTest::addColumn<QStringList>("settings"); // GLOBAL keys
     QTest::addColumn<QString>("printerFile");
     QTest::addColumn<QString>("golden");
-    QTest::newRow("kitchen ticket by course") << QStringList() << "kueche.bin"
-                                              << "kitchen_ticket.bin";
+    QTest::addColumn<QByteArray>("lang"); // the machine's LANG
+    // Without a locale (C) the program's German; a German machine the same.
+    QTest::newRow("kitchen ticket by course, LANG=C") << QStringList() << "kueche.bin"
+                                                      << "kitchen_ticket.bin" << QByteArray("C");
+    QTest::newRow("kitchen ticket by course, LANG=de_DE.UTF-8")
+        << QStringList() << "kueche.bin"
+        << "kitchen_ticket.bin" << QByteArray("de_DE.UTF-8");
     QTest::newRow("counter ticket with prices") << QStringList{"SaldoPreis=1", "GangVisible=0"} << "theke.bin"
-                                                << "counter_ticket_prices.bin";
+                                                << "counter_ticket_prices.bin" << QByteArray("C");
     QTest::newRow("kitchen talons without a ticket")
         << QStringList{"SaldoBon=0", "SaldoTalon=1"} << "kueche.bin"
-        << "talons.bin";
+        << "talons.bin" << QByteArray("C");
 }
 
 void TestSaldo::goldenTickets() {
     QFETCH(QStringList, settings);
     QFETCH(QString, printerFile);
     QFETCH(QString, golden);
+    QFETCH(QByteArray, lang);
+    useMachineLocale(lang);
+    auto restore = qScopeGuard([] { useMachineLocale("C"); });
     setSettings("GLOBAL", settings);
     addFixtureOrder();
     const SaldoOutcome out = sendSaldo(context());

@@ -1,0 +1,277 @@
+#include "billing/frmordersplitt2.h"
+#include "billingfixture.h"
+#include "core/defaults.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "core/windowregistry.h"
+#include "pos/frmmain.h"
+#include "pos/functionpanel.h"
+#include "pos/login.h"
+#include "pos/orderpanel.h"
+#include "pos/orderlist.h"
+#include "pos/posstate.h"
+#include "pos/poswindows.h"
+#include "pos/tableplanpanel.h"
+#include "pos/touchbutton.h"
+#include "stafffixture.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+// Every screen a waiter touches, at the three screen sizes: each key shows
+// its whole caption, no two controls lie on each other and every amount of
+// the order list and the payment grid can be read whole.
+
+class TestScreenCaptions : public QObject {
+    Q_OBJECT
+private slots:
+    void wholeAtEveryScreenSize_data();
+    void wholeAtEveryScreenSize();
+};
+
+namespace {
+
+const QString kLongName = QStringLiteral("Zwiebelrostbraten mit Bratkartoffeln XXL"); // 40 characters
+
+// The part of a widget that can be seen: its rectangle clipped by every
+// parent, in the window's coordinates.
+QRect seenRect(const QWidget* w) {
+    QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
+    return r;
+}
+
+QString nameOf(const QWidget* w) {
+    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    const QRect r = seenRect(w);
+    n += QStringLiteral(" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return n + " \"" + b->text() + '"';
+    if (auto* l = qobject_cast<const QLabel*>(w)) return n + " \"" + l->text() + '"';
+    return n;
+}
+
+bool isControl(const QWidget* w) {
+    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+        qobject_cast<const QAbstractItemView*>(w))
+        return true;
+    const auto* l = qobject_cast<const QLabel*>(w);
+    return l && !l->text().isEmpty();
+}
+
+bool isControl(const QWidget* w);
+
+// What a person sees of a widget: its clipped rectangle less the panels
+// stacked above it or above one of its parents (a panel raised over another
+// hides it; keys lying on keys are what the overlap check finds).
+QRegion seenRegion(const QWidget* w) {
+    QRegion r(seenRect(w));
+    for (const QWidget* a = w; a && !a->isWindow(); a = a->parentWidget()) {
+        const QObjectList& siblings = a->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(a)) + 1; i < siblings.size(); ++i) {
+            auto* s = qobject_cast<QWidget*>(siblings[i]);
+            if (s && s->isVisible() && !s->isWindow() && !isControl(s)) r -= seenRect(s);
+        }
+    }
+    return r;
+}
+
+bool inside(const QWidget* w, const QWidget* ancestor) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == ancestor) return true;
+    return false;
+}
+
+// The visible controls of one window: keys, fields, lists and texts (the
+// parts of a list, its header and scroll bars, belong to the list).
+QList<QWidget*> visibleControls(QWidget* window) {
+    QList<QWidget*> all;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !isControl(w) || seenRegion(w).isEmpty()) continue;
+        bool partOfList = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p)) partOfList = true;
+        if (!partOfList) all << w;
+    }
+    return all;
+}
+
+void checkKeysWhole(QWidget* window, const QString& where) {
+    int keys = 0;
+    for (TouchButton* k : window->findChildren<TouchButton*>()) {
+        if (!k->isVisible() || k->text().isEmpty() || seenRegion(k).isEmpty()) continue;
+        ++keys;
+        const KeyCaptionFit fit = k->captionFit();
+        QVERIFY2(!fit.elided, qPrintable(where + ": " + nameOf(k) + " shows " + fit.lines.join('|')));
+        const QRect caption = k->captionRect();
+        QVERIFY2(fit.used.width() <= caption.width() && fit.used.height() <= caption.height(),
+                 qPrintable(where + ": " + nameOf(k)));
+        // What the caption covers lies where the key can be seen.
+        QRect drawn(caption.topLeft() + QPoint((caption.width() - fit.used.width()) / 2,
+                                               (caption.height() - fit.used.height()) / 2),
+                    fit.used);
+        drawn.translate(k->mapTo(k->window(), QPoint(0, 0)));
+        const QRect seen = seenRegion(k).boundingRect();
+        QVERIFY2(seenRegion(k).intersected(drawn) == QRegion(drawn), qPrintable(QStringLiteral("%1: %2 is cut by its panel: %3x%4 of %5x%6")
+                                                      .arg(where, nameOf(k))
+                                                      .arg(seen.width())
+                                                      .arg(seen.height())
+                                                      .arg(k->width())
+                                                      .arg(k->height())));
+    }
+    QVERIFY2(keys > 0, qPrintable(where));
+}
+
+void checkNoOverlap(QWidget* window, const QString& where) {
+    const QList<QWidget*> controls = visibleControls(window);
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i];
+            QWidget* b = controls[j];
+            if (inside(a, b) || inside(b, a)) continue;
+            const QRegion common = seenRegion(a) & seenRegion(b);
+            QVERIFY2(common.isEmpty(),
+                     qPrintable(where + ": " + nameOf(a) + " and " + nameOf(b) + " overlap"));
+        }
+}
+
+// Text of an item view's cell must fit its column (with the view's cell
+// margins).
+bool cellWhole(const QFontMetrics& fm, const QString& text, int columnWidth) {
+    return text.isEmpty() || fm.horizontalAdvance(text) + 8 <= columnWidth;
+}
+
+void checkScreen(QWidget* window, const QString& where) {
+    checkKeysWhole(window, where);
+    if (QTest::currentTestFailed()) return;
+    checkNoOverlap(window, where);
+}
+
+} // namespace
+
+void TestScreenCaptions::wholeAtEveryScreenSize_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+void TestScreenCaptions::wholeAtEveryScreenSize() {
+    QFETCH(QSize, screen);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    QVERIFY(writeTestStaff().isEmpty());
+    writeSetting("GLOBAL", "Status", "0");
+    strLanguage = "german";
+    intKassenStatus = 0;
+    intKassenBtnFont = 14;
+    intKassenTextFont = 14;
+    intKassenFormFont = 12;
+    applyColorScheme(1);
+    // A long article name on a key of the demo menu, at a price of four digits.
+    fx.exec("UPDATE tbl_artikel SET ProdName = ?, Price = 1234.5 WHERE PLU = '0203'", {kLongName});
+
+    // The login with both pads open.
+    Login* login = Login::create();
+    QVERIFY(!login->isUnloaded());
+    login->applyLayout(screen);
+    login->show();
+    if (login->pbBKey()->isHidden()) login->cmdKey_Click();
+    QVERIFY(login->pbBKey()->isVisible());
+    checkScreen(login, "login");
+    if (QTest::currentTestFailed()) return;
+
+    login->txtPass()->setText("anna");
+    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    auto closeScreens = qScopeGuard([m] {
+        m->close();
+        delete Login::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        strKellnerID.clear();
+    });
+    m->setScreenLayout(screen);
+    checkScreen(m, "table plan");
+    if (QTest::currentTestFailed()) return;
+
+    // Table 5: the food screen, the main courses with the long name, and the
+    // order list with a line of four-digit amounts.
+    m->selectTisch(5);
+    OrderPanel* e = m->orderPanel();
+    QVERIFY(e->isVisible());
+    checkScreen(m, "food screen");
+    if (QTest::currentTestFailed()) return;
+    TouchButton* mains = nullptr;
+    for (TouchButton* k : e->categoryKeys())
+        if (k->isVisible() && k->text() == QStringLiteral("Hauptgerichte")) mains = k;
+    QVERIFY(mains);
+    QTest::mouseClick(mains, Qt::LeftButton);
+    TouchButton* longKey = nullptr;
+    for (TouchButton* k : e->articleKeys())
+        if (k->isVisible() && k->text() == kLongName) longKey = k;
+    QVERIFY2(longKey, "the long article has a key");
+    fx.addOrderLine(m->lngBonNr, "0203", kLongName, 1234.5, 1, 7.7, 2.5);
+    fx.addOrderLine(m->lngBonNr, "0203", kLongName, 1234.5, 12, 7.7, 2.5);
+    m->postCommand("start");
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 2);
+    checkScreen(m, "article keys");
+    if (QTest::currentTestFailed()) return;
+    {
+        QTreeWidget* lv = e->LvWare();
+        const QFontMetrics fm(lv->font());
+        for (int r = 0; r < lv->topLevelItemCount(); ++r)
+            for (int c : {wareCol::Menge, wareCol::Betrag}) {
+                const QString t = lv->topLevelItem(r)->text(c);
+                QVERIFY2(
+                    cellWhole(fm, t, lv->columnWidth(c)),
+                    qPrintable(
+                        QStringLiteral("order list: \"%1\" in %2 pixels").arg(t).arg(lv->columnWidth(c))));
+            }
+        QCOMPARE(lv->topLevelItem(1)->text(wareCol::Betrag), QStringLiteral("14.814,00"));
+        // The columns keep the list's total width.
+        int total = 0;
+        for (int c = 0; c < lv->columnCount(); ++c)
+            if (!lv->isColumnHidden(c)) total += lv->columnWidth(c);
+        QVERIFY(total <= lv->width());
+    }
+
+    // The function screen.
+    m->btnPic5_Click();
+    QVERIFY(m->functionPanel()->isVisible());
+    checkScreen(m, "function screen");
+    if (QTest::currentTestFailed()) return;
+
+    // The payment dialog on the table's order.
+    m->selectTisch(5);
+    m->btnPic6_Click();
+    QPointer<frmOrderSplitt2> dlg =
+        qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
+    QVERIFY(dlg);
+    QVERIFY(dlg->loaded());
+    checkScreen(dlg, "payment dialog");
+    if (QTest::currentTestFailed()) return;
+    QTableWidget* grid = dlg->MSFlexDefault;
+    const QFontMetrics fm(grid->font());
+    bool sawLongPrice = false;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c : {int(paygrid::Anzahl), int(paygrid::Preis)}) {
+            const QString t = grid->item(r, c) ? grid->item(r, c)->text() : QString();
+            sawLongPrice = sawLongPrice || t == QStringLiteral("1.234,50");
+            QVERIFY2(
+                cellWhole(fm, t, grid->columnWidth(c)),
+                qPrintable(
+                    QStringLiteral("payment grid: \"%1\" in %2 pixels").arg(t).arg(grid->columnWidth(c))));
+        }
+    QVERIFY(sawLongPrice);
+    dlg->close();
+}
+
+QTEST_MAIN(TestScreenCaptions)
+#include "tst_screencaptions.moc"
