@@ -86,3 +86,9 @@ QByteArray TempProgramFolder::readFile(const QString& relative) const {
     QFile f(file(relative));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+void setMachineLocale(const QByteArray& lang) {
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_TIME");
+    qputenv("LANG", lang);
+}

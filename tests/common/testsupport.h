@@ -30,3 +30,8 @@ QString sourceFolder();
 // The databases as the build generates them (data/db_source.mdb,
 // defaultbackup/protokol.posdb).
 QString shippedFolder();
+
+// Sets the machine's locale as the C library reads it (LC_ALL and LC_TIME
+// unset, LANG as given): printed dates follow it, so tests of printed
+// bytes fix it ("C": the program's language decides).
+void setMachineLocale(const QByteArray& lang);

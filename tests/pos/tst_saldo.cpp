@@ -145,17 +145,8 @@ quint16 closedPort() {
 
 } // namespace
 
-// The ticket's date follows the machine's locale: the tests run without one.
-namespace {
-void useMachineLocale(const QByteArray& lang) {
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_TIME");
-    qputenv("LANG", lang);
-}
-} // namespace
-
 void TestSaldo::initTestCase() {
-    useMachineLocale("C");
+    setMachineLocale("C");
     strLanguage = "german";
     setTicketClock([] { return QDateTime(QDate(2024, 1, 2), QTime(12, 34)); });
 }
@@ -219,8 +210,8 @@ void TestSaldo::goldenTickets() {
     QFETCH(QString, printerFile);
     QFETCH(QString, golden);
     QFETCH(QByteArray, lang);
-    useMachineLocale(lang);
-    auto restore = qScopeGuard([] { useMachineLocale("C"); });
+    setMachineLocale(lang);
+    auto restore = qScopeGuard([] { setMachineLocale("C"); });
     setSettings("GLOBAL", settings);
     addFixtureOrder();
     const SaldoOutcome out = sendSaldo(context());

@@ -59,10 +59,7 @@ void TestSaldoScreen::init() {
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
     const QString error = writeTestStaff();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    // Dates on the receipts follow the machine's locale: run without one.
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_TIME");
-    qputenv("LANG", "C");
+    setMachineLocale("C");
     setTicketClock([] { return QDateTime(QDate(2024, 1, 2), QTime(12, 34)); });
     strLanguage = QStringLiteral("german");
     intKassenID = 1;

@@ -97,10 +97,7 @@ void TestSettingsPages::init() {
     m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
     QVERIFY(ensureConfigFile());
-    // Dates on the receipts follow the machine's locale: run without one.
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_TIME");
-    qputenv("LANG", "C");
+    setMachineLocale("C");
     strLanguage = QStringLiteral("german");
 }
 
