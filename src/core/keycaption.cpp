@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,7 +72,8 @@ QStringList wrapKeyCaption(const QString& text, const QFont& font, int width, bo
             // A word wider than the key is broken where the key ends, with
             // a hyphen; its rest goes on with the next words.
             while (breakWords && line.trimmed().size() > 1 && lineWidth(fm, line.trimmed()) > width) {
-                int cut = int(line.size()) - 1;
+                // At least three letters go on to the next line.
+                int cut = std::max(1, int(line.trimmed().size()) - 3);
                 while (cut > 1 && lineWidth(fm, line.left(cut) + QLatin1Char('-')) > width)
                     --cut;
                 lines << line.left(cut) + QLatin1Char('-');

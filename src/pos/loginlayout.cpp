@@ -30,6 +30,16 @@ LoginLayout computeLoginLayout(const LoginLayoutInput& in) {
         l.pbBKey = QRectF(l.pbHG.left(), bTop, 15780, 3660);
     }
     l.pbZKey.moveTopLeft(QPointF(l.pbHG.right() + 120, l.pbBKey.top() - l.pbZKey.height()));
+    // Those sizes leave no room for the gaps: the pads would reach 120 past
+    // the screen's right and bottom edges and cut their outer keys.  They
+    // move back onto the screen with their sizes kept.
+    const double overRight = l.pbZKey.right() - winW;
+    if (overRight > 0) l.pbZKey.translate(-overRight, 0);
+    const double overBottom = l.pbBKey.bottom() - winH;
+    if (overBottom > 0) {
+        l.pbBKey.translate(0, -overBottom);
+        l.pbZKey.translate(0, -overBottom);
+    }
 
     const double hgW = l.pbHG.width();
     const double hgH = l.pbHG.height();

@@ -7,8 +7,8 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
-#include "pos/orderpanel.h"
 #include "pos/orderlist.h"
+#include "pos/orderpanel.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
 #include "pos/tableplanpanel.h"
@@ -40,16 +40,18 @@ namespace {
 const QString kLongName = QStringLiteral("Zwiebelrostbraten mit Bratkartoffeln XXL"); // 40 characters
 
 // The part of a widget that can be seen: its rectangle clipped by every
-// parent, in the window's coordinates.
+// parent and by the screen, in the window's coordinates.
+QSize g_screen;
 QRect seenRect(const QWidget* w) {
     QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
-    return r;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        r &= QRect(p->isWindow() ? QPoint(0, 0) : p->mapTo(p->window(), QPoint(0, 0)), p->size());
+    return r & QRect(-w->window()->pos(), g_screen);
 }
 
 QString nameOf(const QWidget* w) {
-    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    QString n =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     const QRect r = seenRect(w);
     n += QStringLiteral(" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return n + " \"" + b->text() + '"';
@@ -118,12 +120,13 @@ void checkKeysWhole(QWidget* window, const QString& where) {
                     fit.used);
         drawn.translate(k->mapTo(k->window(), QPoint(0, 0)));
         const QRect seen = seenRegion(k).boundingRect();
-        QVERIFY2(seenRegion(k).intersected(drawn) == QRegion(drawn), qPrintable(QStringLiteral("%1: %2 is cut by its panel: %3x%4 of %5x%6")
-                                                      .arg(where, nameOf(k))
-                                                      .arg(seen.width())
-                                                      .arg(seen.height())
-                                                      .arg(k->width())
-                                                      .arg(k->height())));
+        QVERIFY2(seenRegion(k).intersected(drawn) == QRegion(drawn),
+                 qPrintable(QStringLiteral("%1: %2 is cut by its panel: %3x%4 of %5x%6")
+                                .arg(where, nameOf(k))
+                                .arg(seen.width())
+                                .arg(seen.height())
+                                .arg(k->width())
+                                .arg(k->height())));
     }
     QVERIFY2(keys > 0, qPrintable(where));
 }
@@ -164,6 +167,7 @@ void TestScreenCaptions::wholeAtEveryScreenSize_data() {
 
 void TestScreenCaptions::wholeAtEveryScreenSize() {
     QFETCH(QSize, screen);
+    g_screen = screen;
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
     QVERIFY(writeTestStaff().isEmpty());

@@ -369,16 +369,17 @@ void TestPosLayout::login_data() {
     QTest::addColumn<QRectF>("digit5");
     QTest::addColumn<int>("buttonFont");
 
+    // The pads as computed reach 120 past the screen: they stand 120 further left and up.
     QTest::newRow("800x600") << 800 << 600 << 0.8 << 0.8 << 1.0 << QRectF(1905, 2152.5, 6552, 3744)
-                             << QRectF(8577, 2926.5, 3543, 3090) << QRectF(1905, 6016.5, 9975, 3103.5)
+                             << QRectF(8457, 2806.5, 3543, 3090) << QRectF(1905, 5896.5, 9975, 3103.5)
                              << QRectF(915.75, 1176, 795.75, 498) << 11;
     QTest::newRow("1024x768") << 1024 << 768 << 1.0 << 1.0 << 1.28 << QRectF(3585, 3412.5, 8190, 4680)
-                              << QRectF(11895, 8212.5 - 3955.2, 3585, 3955.2)
-                              << QRectF(3585, 8212.5, 11655, 3427.5)
+                              << QRectF(11775, 8092.5 - 3955.2, 3585, 3955.2)
+                              << QRectF(3585, 8092.5, 11655, 3427.5)
                               << QRectF(926.25, 60 + 671.04 + 791.04, 806.25, 671.04) << 14;
     QTest::newRow("1280x720: only the height shrinks")
         << 1280 << 720 << 1.0 << 0.8 << 1.6 << QRectF(5505, 3052.5, 8190, 3744)
-        << QRectF(13815, 6916.5 - 4944, 5505, 4944) << QRectF(5505, 6916.5, 13575, 4003.5)
+        << QRectF(13695, 6796.5 - 4944, 5505, 4944) << QRectF(5505, 6796.5, 13575, 4003.5)
         << QRectF(1406.25, 60 + 868.8 + 988.8, 1286.25, 868.8) << 11;
     QTest::newRow("1600x1200: fixed pads")
         << 1600 << 1200 << 1.0 << 1.0 << 2.0 << QRectF(7905, 6652.5, 8190, 4680)
@@ -423,6 +424,9 @@ void TestPosLayout::login() {
     QVERIFY(l.pbPass.bottom() + 120 <= l.btnLogin.top());
     QCOMPARE(l.pbPass.height(), 735.0);
     QCOMPARE(l.chbShif.right(), digitPad.width() - 15);
+    // Both pads lie on the screen.
+    const QRectF screen(0, 0, w * 15.0, h * 15.0);
+    QVERIFY(screen.contains(l.pbZKey) && screen.contains(l.pbBKey));
 }
 
 QTEST_APPLESS_MAIN(TestPosLayout)
