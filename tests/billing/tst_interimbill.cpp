@@ -1,5 +1,6 @@
 #include "billing/interimbill.h"
 #include "billingfixture.h"
+#include "testsupport.h"
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/programstate.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QtTest>
 
 // The interim bill: its item lines, its bytes on a file: printer (golden
@@ -39,7 +39,7 @@ struct InterimSetup {
         strLanguage = "test";
         intKassenID = 1;
         intKassenStatus = 0;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        setMachineLocale("C");
         setTicketClock([] { return QDateTime(QDate(2026, 3, 5), QTime(19, 42)); });
         fx.folder().writeFile("language/test.lng",
                               "[Strings]\r\n0157=Bediener:\r\n0513=K-Rabatt\r\n0545=Summe\r\n0550=Datum:\r\n");
