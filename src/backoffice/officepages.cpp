@@ -3,6 +3,7 @@
 #include "backoffice/of_frmHH.h"
 #include "backoffice/of_frmMain.h"
 #include "backoffice/of_frmPersonal.h"
+#include "backoffice/of_frmWarenbestand.h"
 #include "backoffice/officehost.h"
 
 #include <QLabel>
@@ -63,7 +64,8 @@ QMap<int, PageEntry>& pageTable() {
         add(OfficePage::Staff, "of_frmPersonal", "Personalverwaltung", [](OfficeHost& host, QWidget* parent) {
             return new of_frmPersonal(of_frmPersonal::Options(), &host, parent);
         });
-        add(OfficePage::Stock, "of_frmWarenbestand", "Warenbestand");
+        add(OfficePage::Stock, "of_frmWarenbestand", "Warenbestand",
+            [](OfficeHost& host, QWidget* parent) { return new of_frmWarenbestand(&host, parent); });
         add(OfficePage::LevelReport, "of_frmEbeneStatistik", "Ebene - Bericht");
         add(OfficePage::Communication, "of_frmKommunikation", "Kommunikation");
         add(OfficePage::StaffMonitoring, "of_frmPersonalMonitoring", "Personalüberwachung");
