@@ -212,9 +212,8 @@ void of_frmHH::cmdHHDelete_Click() {
         yes = MsgCstm(getLangText(QStringLiteral("0212")), getLangText(QStringLiteral("0213")), 4, 1, false,
                       {QStringLiteral("ja"), QStringLiteral("nein")}) == 1;
     } else {
-        yes = QMessageBox::question(this, getLangText(QStringLiteral("0213")),
-                                    getLangText(QStringLiteral("0212")),
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        yes = msgBoxButtons(this, getLangText(QStringLiteral("0212")), getLangText(QStringLiteral("0213")),
+                            QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString()) == 1;
     }
     if (yes) {
         QString error;
