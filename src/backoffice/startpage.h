@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <array>
+
+// The rules of the back office's start page and of the administration
+// area's dashboard, without a screen.
+
+// The week of the year as the header shows it: weeks start on Sunday and the
+// week that holds 1 January is week 1 (not the ISO week).
+int startPageWeekNumber(const QDate& day);
+
+// The header line: "dd.mm.yyyy  hh:nn:ss, Weekday, NN. " followed by the
+// language text for the calendar week.  The weekday is written in the
+// machine's language when one is set, else in German.
+QString startPageHeaderText(const QDateTime& now);
+
+// A page up to 1024 pixels wide shows one panel at a time.
+bool startPageIsNarrow(int pagePixelWidth);
+
+// The five-day grid: row 0 = four days before `today` ... row 4 = today;
+// columns: total, kitchen lines (mode 1), counter lines (mode 2).  Closed and
+// open periods count alike; cancelled lines and the bookkeeping PLUs do not.
+using FiveDayGrid = std::array<std::array<double, 3>, 5>;
+struct FiveDayTurnover {
+    FiveDayGrid grid{};
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+FiveDayTurnover fiveDayTurnover(const QSqlDatabase& db, const QDate& today);
+
+// The staff chart: each active staff member in PersonalID order with the sum
+// of its bills since `from` (up to `to`, exclusive) that no closing has taken.
+struct StaffTurnoverRow {
+    qint64 personalId = 0;
+    QString login;
+    double turnover = 0;
+};
+struct StaffTurnover {
+    QList<StaffTurnoverRow> rows;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+StaffTurnover staffTurnover(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to);
