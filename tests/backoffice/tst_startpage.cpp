@@ -70,6 +70,7 @@ void tst_StartPage::weekNumber() {
 }
 
 void tst_StartPage::headerLine() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged); // the language file
     const QString text = startPageHeaderText(QDateTime(QDate(2026, 12, 14), QTime(23, 11, 25)));
     QVERIFY2(text.startsWith(QStringLiteral("14.12.2026  23:11:25, ")), qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral(", 51. Kalenderwoche")), qPrintable(text));
