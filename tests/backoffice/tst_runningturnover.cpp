@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
+#include "startpagefixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,41 +64,34 @@ QDateTime at(const char* time) {
     return QDateTime(QDate(2026, 3, 10), QTime::fromString(QString::fromLatin1(time), "HH:mm:ss"));
 }
 
-bool exec(const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(objConn());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (q.exec()) return true;
-    qWarning() << sql << q.lastError().text();
-    return false;
-}
-
 bool insertFixtureDay() {
     const QSqlDatabase db = objConn();
-    bool ok = exec("DELETE FROM tbl_Tax") && exec("INSERT INTO tbl_Tax (Tax, bez) VALUES (19, 'A')") &&
-              exec("INSERT INTO tbl_Tax (Tax, bez) VALUES (7, 'B')") &&
-              exec("UPDATE tbl_kategorien SET Catname = ? WHERE ID = 1", {QStringLiteral("Suppen")}) &&
-              exec("UPDATE tbl_kategorien SET Catname = ? WHERE ID = 2",
-                   {QStringLiteral("Hauptgerichte mit Beilage und")}) &&
-              exec("DELETE FROM tbl_kategorien WHERE ID = 3");
+    bool ok = execOnMain("DELETE FROM tbl_Tax") &&
+              execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (19, 'A')") &&
+              execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (7, 'B')") &&
+              execOnMain("UPDATE tbl_kategorien SET Catname = ? WHERE ID = 1", {QStringLiteral("Suppen")}) &&
+              execOnMain("UPDATE tbl_kategorien SET Catname = ? WHERE ID = 2",
+                         {QStringLiteral("Hauptgerichte mit Beilage und")}) &&
+              execOnMain("DELETE FROM tbl_kategorien WHERE ID = 3");
     for (const Bill& b : kBills)
         ok = ok &&
-             exec("INSERT INTO tbl_bestellungen (ID, Rechnungsnr, PersonalID, Datum, Artikel, Eingabe, "
-                  "Ausgabe, Cashmode, GastMenge, Trinkgeld, Zabschlag) VALUES (?, ?, 1, ?, ?, ?, 0, ?, ?, "
-                  "?, ?)",
-                  {b.id, QString::number(b.id), sql::dateValue(db, at(b.time)),
-                   QString::fromLatin1(b.artikel), b.eingabe, QString::fromLatin1(b.cashmode),
-                   b.guests.isValid() ? b.guests : QVariant(QMetaType::fromType<int>()), b.tip,
-                   QString::fromLatin1(b.zabschlag)});
+             execOnMain(
+                 "INSERT INTO tbl_bestellungen (ID, Rechnungsnr, PersonalID, Datum, Artikel, Eingabe, "
+                 "Ausgabe, Cashmode, GastMenge, Trinkgeld, Zabschlag) VALUES (?, ?, 1, ?, ?, ?, 0, ?, ?, "
+                 "?, ?)",
+                 {b.id, QString::number(b.id), sql::dateValue(db, at(b.time)), QString::fromLatin1(b.artikel),
+                  b.eingabe, QString::fromLatin1(b.cashmode),
+                  b.guests.isValid() ? b.guests : QVariant(QMetaType::fromType<int>()), b.tip,
+                  QString::fromLatin1(b.zabschlag)});
     for (const Line& l : kLines)
-        ok = ok &&
-             exec("INSERT INTO tbl_vwaren (ID, BonNr, CatID, PLU, ProdName, ProdPrice, ProdVol, ProdTax, "
-                  "Mode, Storno, KellnerID) VALUES (?, ?, ?, ?, 'x', ?, ?, ?, ?, 0, '1')",
-                  {l.id, l.bill, l.cat, QString::fromLatin1(l.plu), l.price, l.qty, l.rate, l.mode});
+        ok =
+            ok && execOnMain(
+                      "INSERT INTO tbl_vwaren (ID, BonNr, CatID, PLU, ProdName, ProdPrice, ProdVol, ProdTax, "
+                      "Mode, Storno, KellnerID) VALUES (?, ?, ?, ?, 'x', ?, ?, ?, ?, 0, '1')",
+                      {l.id, l.bill, l.cat, QString::fromLatin1(l.plu), l.price, l.qty, l.rate, l.mode});
     // A line without a name is no sale line of the period.
-    ok = ok && exec("INSERT INTO tbl_vwaren (ID, BonNr, CatID, PLU, ProdPrice, ProdVol, ProdTax, Mode) "
-                    "VALUES (10, 1, 2, '100', 500, 1, 19, 1)");
+    ok = ok && execOnMain("INSERT INTO tbl_vwaren (ID, BonNr, CatID, PLU, ProdPrice, ProdVol, ProdTax, Mode) "
+                          "VALUES (10, 1, 2, '100', 500, 1, 19, 1)");
     return ok;
 }
 
@@ -243,7 +237,8 @@ void tst_RunningTurnover::categories() {
 void tst_RunningTurnover::emptyPeriod() {
     QFETCH(TestBackend, backend);
     KASSE_TEST_DATABASE(db, backend);
-    QVERIFY(exec("DELETE FROM tbl_Tax") && exec("INSERT INTO tbl_Tax (Tax, bez) VALUES (19, 'A')"));
+    QVERIFY(execOnMain("DELETE FROM tbl_Tax") &&
+            execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (19, 'A')"));
     writeSetting("GLOBAL", "smCurrency", "EUR");
     writeSetting("GLOBAL", "Gastprotokoll", "0");
 

@@ -3,25 +3,14 @@
 #include "core/programstate.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
+#include "startpagefixture.h"
 
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
-namespace {
-
-bool exec(const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(objConn());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (q.exec()) return true;
-    qWarning() << sql << q.lastError().text();
-    return false;
-}
-
-} // namespace
+namespace {} // namespace
 
 class tst_StartPage : public QObject {
     Q_OBJECT
@@ -122,12 +111,12 @@ void tst_StartPage::fiveDays() {
     };
     int id = 1;
     for (const L& l : lines)
-        QVERIFY(
-            exec("INSERT INTO tbl_vwaren (ID, BonNr, PLU, ProdName, ProdPrice, ProdVol, Mode, Storno, Date) "
-                 "VALUES (?, 1, ?, 'x', ?, ?, ?, ?, ?)",
-                 {id++, QString::fromLatin1(l.plu), l.price, l.qty, l.mode, l.storno,
-                  sql::dateValue(c, QDateTime(QDate(2026, 3, l.day),
-                                              QTime::fromString(QString::fromLatin1(l.time), "HH:mm:ss")))}));
+        QVERIFY(execOnMain(
+            "INSERT INTO tbl_vwaren (ID, BonNr, PLU, ProdName, ProdPrice, ProdVol, Mode, Storno, Date) "
+            "VALUES (?, 1, ?, 'x', ?, ?, ?, ?, ?)",
+            {id++, QString::fromLatin1(l.plu), l.price, l.qty, l.mode, l.storno,
+             sql::dateValue(c, QDateTime(QDate(2026, 3, l.day),
+                                         QTime::fromString(QString::fromLatin1(l.time), "HH:mm:ss")))}));
     const FiveDayTurnover t = fiveDayTurnover(c, QDate(2026, 3, 10));
     QVERIFY2(t.ok(), qPrintable(t.error));
     const FiveDayGrid expected = {{{7, 0, 7}, {0, 0, 0}, {0, 0, 0}, {4, 4, 0}, {28, 20, 3}}};
@@ -143,9 +132,10 @@ void tst_StartPage::staffChart() {
     QFETCH(TestBackend, backend);
     KASSE_TEST_DATABASE(db, backend);
     const QSqlDatabase c = objConn();
-    QVERIFY(exec("DELETE FROM tbl_personal"));
-    QVERIFY(exec("INSERT INTO tbl_personal (PersonalID, Login, aktiv) VALUES (1, 'Anna', 1), (2, 'Bert', 0), "
-                 "(3, 'Cleo', 1)"));
+    QVERIFY(execOnMain("DELETE FROM tbl_personal"));
+    QVERIFY(execOnMain(
+        "INSERT INTO tbl_personal (PersonalID, Login, aktiv) VALUES (1, 'Anna', 1), (2, 'Bert', 0), "
+        "(3, 'Cleo', 1)"));
     struct B {
         int staff;
         const char* time;
@@ -163,14 +153,14 @@ void tst_StartPage::staffChart() {
     };
     int id = 1;
     for (const B& b : bills)
-        QVERIFY(
-            exec("INSERT INTO tbl_bestellungen (ID, PersonalID, Datum, Artikel, Eingabe, Ausgabe, Zabschlag, "
-                 "Summe) VALUES (?, ?, ?, ?, ?, 0, ?, ?)",
-                 {id++, b.staff,
-                  sql::dateValue(c, QDateTime(QDate(2026, 3, 10),
-                                              QTime::fromString(QString::fromLatin1(b.time), "HH:mm:ss"))),
-                  QString::fromLatin1(b.artikel), b.eingabe, QString::fromLatin1(b.zabschlag),
-                  b.summe.isValid() ? b.summe : QVariant(QMetaType::fromType<double>())}));
+        QVERIFY(execOnMain(
+            "INSERT INTO tbl_bestellungen (ID, PersonalID, Datum, Artikel, Eingabe, Ausgabe, Zabschlag, "
+            "Summe) VALUES (?, ?, ?, ?, ?, 0, ?, ?)",
+            {id++, b.staff,
+             sql::dateValue(c, QDateTime(QDate(2026, 3, 10),
+                                         QTime::fromString(QString::fromLatin1(b.time), "HH:mm:ss"))),
+             QString::fromLatin1(b.artikel), b.eingabe, QString::fromLatin1(b.zabschlag),
+             b.summe.isValid() ? b.summe : QVariant(QMetaType::fromType<double>())}));
     const StaffTurnover t = staffTurnover(c, QDateTime(QDate(2026, 3, 10), QTime(9, 0)),
                                           QDateTime(QDate(2026, 3, 10), QTime(14, 0)));
     QVERIFY2(t.ok(), qPrintable(t.error));
