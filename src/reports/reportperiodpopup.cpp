@@ -33,6 +33,14 @@ PeriodPopupDesign reportPeriodPopupDesign(bool lowButtons, bool wideButtons) {
     return d;
 }
 
+PeriodPopupDesign auditPeriodPopupDesign(bool withTimes) {
+    PeriodPopupDesign d = reportPeriodPopupDesign();
+    d.centred = true;
+    d.messageIcon = 1;
+    if (!withTimes) d.fromTimeLabel = d.toTimeLabel = d.fromTime = d.toTime = QRect();
+    return d;
+}
+
 ReportPeriodPopup::ReportPeriodPopup(const PeriodPopupDesign& design, QWidget* parent)
     : QWidget(parent), m_design(design) {
     setObjectName(QStringLiteral("pbCalendUser2"));
@@ -95,10 +103,12 @@ ReportPeriodPopup::ReportPeriodPopup(const PeriodPopupDesign& design, QWidget* p
         c->addItems(periodTimeEntries());
         return c;
     };
-    ComboZeitVon1 = timeList("ComboZeitVon1", design.fromTime, design.fromTimeEditable);
-    ComboZeitBis1 = timeList("ComboZeitBis1", design.toTime, true);
-    for (QComboBox* c : {ComboZeitVon1, ComboZeitBis1})
-        c->setStyleSheet(design.timeListStyle);
+    if (!design.fromTime.isEmpty() && !design.toTime.isEmpty()) {
+        ComboZeitVon1 = timeList("ComboZeitVon1", design.fromTime, design.fromTimeEditable);
+        ComboZeitBis1 = timeList("ComboZeitBis1", design.toTime, true);
+        for (QComboBox* c : {ComboZeitVon1, ComboZeitBis1})
+            c->setStyleSheet(design.timeListStyle);
+    }
 
     cmdCalend2 = new QPushButton(QString::fromUtf8("übernehmen"), inner);
     cmdCalend2->setObjectName(QStringLiteral("cmdCalend2"));
@@ -131,6 +141,7 @@ void ReportPeriodPopup::reset(const QDateTime& now) {
     MonthView6->setSelectedDate(m_to);
     txtDatum11->setText(formatDateText(m_from));
     txtDatum22->setText(formatDateText(m_to));
+    if (!ComboZeitVon1) return;
     ComboZeitVon1->setCurrentIndex(0);
     ComboZeitBis1->setEditText(m_design.endTimePreset.isEmpty() ? now.time().toString(QStringLiteral("HH:mm"))
                                                                 : m_design.endTimePreset);
@@ -138,15 +149,19 @@ void ReportPeriodPopup::reset(const QDateTime& now) {
 
 void ReportPeriodPopup::open(const QDateTime& now) {
     reset(now);
+    if (m_design.centred && parentWidget())
+        move(qMax(0, (parentWidget()->width() - width()) / 2), qMax(0, (parentWidget()->height() - height()) / 3));
     show();
     raise();
 }
 
 QString ReportPeriodPopup::fromText() const {
+    if (!ComboZeitVon1) return formatDateText(m_from);
     return periodFieldText(m_from, ComboZeitVon1->currentText());
 }
 
 QString ReportPeriodPopup::toText() const {
+    if (!ComboZeitBis1) return formatDateText(m_to);
     return formatDateText(m_to) + QLatin1Char(' ') + ComboZeitBis1->currentText() + m_design.endSeconds;
 }
 
@@ -155,7 +170,7 @@ void ReportPeriodPopup::takeOver() {
         systemMessage(QStringLiteral("Falsche Datum-Eingabe!"), QString(), m_design.messageIcon, this);
         return;
     }
-    if (m_hideFirst) hide();
+    if (m_hideOnTake && m_hideFirst) hide();
     emit periodTaken(fromText(), toText());
-    if (!m_hideFirst) hide();
+    if (m_hideOnTake && !m_hideFirst) hide();
 }

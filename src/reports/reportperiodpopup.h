@@ -13,7 +13,8 @@ class QLineEdit;
 class QPushButton;
 
 // The period pop-up (pbCalendUser2): two month calendars with a time list
-// each.  It opens with the same presets every time (yesterday 00:00 to today
+// each (a design without time places has none: the texts are then the bare
+// dates).  It opens with the same presets every time (yesterday 00:00 to today
 // at the current minute), whatever the period fields hold; "übernehmen"
 // refuses a start date after the end date with "Falsche Datum-Eingabe!"
 // (dates only) and otherwise gives the two field texts.
@@ -36,11 +37,15 @@ struct PeriodPopupDesign {
         "QPushButton:hover { color: #0000ff; }");
     bool rightAlignedTimeLabels = true;
     int messageIcon = 0; // of "Falsche Datum-Eingabe!"
+    bool centred = false; // opens in the middle of its parent, a third down
 };
 // The back-office report windows' design; `wideButtons` for the article and
 // sales windows (buttons at top 3960, "übernehmen" at 960 and 1815 wide),
 // `lowButtons` for the table and level windows (top 3960).
 PeriodPopupDesign reportPeriodPopupDesign(bool lowButtons = false, bool wideButtons = false);
+// The tax-audit pages' design: the report windows' one, centred, with or
+// without the time lists.
+PeriodPopupDesign auditPeriodPopupDesign(bool withTimes);
 
 class ReportPeriodPopup : public QWidget {
     Q_OBJECT
@@ -54,12 +59,15 @@ public:
     // "übernehmen" hides the pop-up before it gives the period (the sales
     // window searches first and hides afterwards).
     void setHideBeforeTaking(bool hide) { m_hideFirst = hide; }
+    // false: "übernehmen" leaves the pop-up open; the page hides it once it
+    // accepts the period.
+    void setHideWhenTaking(bool hide) { m_hideOnTake = hide; }
 
     QCalendarWidget* fromCalendar() const { return MonthView5; }
     QCalendarWidget* toCalendar() const { return MonthView6; }
     QLineEdit* fromDateField() const { return txtDatum11; }
     QLineEdit* toDateField() const { return txtDatum22; }
-    QComboBox* fromTime() const { return ComboZeitVon1; }
+    QComboBox* fromTime() const { return ComboZeitVon1; } // null without time lists
     QComboBox* toTime() const { return ComboZeitBis1; }
     QPushButton* takeOverButton() const { return cmdCalend2; }
     QPushButton* cancelButton() const { return cmdClose; }
@@ -80,14 +88,15 @@ protected:
 private:
     PeriodPopupDesign m_design;
     bool m_hideFirst = true;
+    bool m_hideOnTake = true;
     QDate m_from;
     QDate m_to;
     QCalendarWidget* MonthView5;
     QCalendarWidget* MonthView6;
     QLineEdit* txtDatum11;
     QLineEdit* txtDatum22;
-    QComboBox* ComboZeitVon1;
-    QComboBox* ComboZeitBis1;
+    QComboBox* ComboZeitVon1 = nullptr;
+    QComboBox* ComboZeitBis1 = nullptr;
     QPushButton* cmdCalend2;
     QPushButton* cmdClose;
 };

@@ -6,7 +6,7 @@
 #include "core/msgbox.h"
 #include "settings/fiskalcheck.h"
 #include "settings/pagewidgets.h"
-#include "settings/periodpopup.h"
+#include "reports/reportperiodpopup.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -65,19 +65,18 @@ of_frmFiskalCheck::of_frmFiskalCheck(OfficeHost* host, QWidget* parent) : QWidge
     LvTB->setColumnHidden(0, true);
     layout->addWidget(LvTB, 1);
 
-    pbCalendUser2 = new PeriodCalendarPopup(true, this);
-    connect(
-        pbCalendUser2, &PeriodCalendarPopup::periodTaken, this,
-        [this](const QString& fromDay, const QString& fromTime, const QString& toDay, const QString& toTime) {
-            txtUserDatumVon1->setText(fromDay + QLatin1Char(' ') + fromTime + QStringLiteral(":00"));
-            txtUserDatumBis1->setText(toDay + QLatin1Char(' ') + toTime + QStringLiteral(":00"));
-            pumpMessages();
-            if (fiskalPeriodAllowed(parseDateTimeText(txtUserDatumVon1->text()),
-                                    parseDateTimeText(txtUserDatumBis1->text())))
-                pbCalendUser2->hide();
-            else
-                periodTooLong();
-        });
+    pbCalendUser2 = new ReportPeriodPopup(auditPeriodPopupDesign(true), this);
+    pbCalendUser2->setHideWhenTaking(false); // a period too long keeps it open
+    connect(pbCalendUser2, &ReportPeriodPopup::periodTaken, this, [this](const QString& from, const QString& to) {
+        txtUserDatumVon1->setText(from);
+        txtUserDatumBis1->setText(to);
+        pumpMessages();
+        if (fiskalPeriodAllowed(parseDateTimeText(txtUserDatumVon1->text()),
+                                parseDateTimeText(txtUserDatumBis1->text())))
+            pbCalendUser2->hide();
+        else
+            periodTooLong();
+    });
     connect(check, &QPushButton::clicked, this, &of_frmFiskalCheck::cmdSuchen_Click);
     connect(report, &QPushButton::clicked, this, &of_frmFiskalCheck::cmdDetailsBericht_Click);
 

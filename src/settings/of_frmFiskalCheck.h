@@ -4,7 +4,7 @@
 #include <functional>
 
 class OfficeHost;
-class PeriodCalendarPopup;
+class ReportPeriodPopup;
 class QLineEdit;
 class QTreeWidget;
 
@@ -26,7 +26,7 @@ public:
     QLineEdit* txtUserDatumVon1 = nullptr;
     QLineEdit* txtUserDatumBis1 = nullptr;
     QTreeWidget* LvTB = nullptr;
-    PeriodCalendarPopup* pbCalendUser2 = nullptr;
+    ReportPeriodPopup* pbCalendUser2 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

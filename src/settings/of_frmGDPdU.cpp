@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "printing/printercodes.h"
 #include "settings/pagewidgets.h"
-#include "settings/periodpopup.h"
+#include "reports/reportperiodpopup.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -175,13 +175,11 @@ of_frmGDPdU::of_frmGDPdU(OfficeHost* host, QWidget* parent) : QWidget(parent), m
     layout->addWidget(FrameCSV3, 1);
     layout->addStretch();
 
-    pbCalendUser2 = new PeriodCalendarPopup(false, this);
-    connect(pbCalendUser2, &PeriodCalendarPopup::periodTaken, this,
-            [this](const QString& from, const QString&, const QString& to, const QString&) {
-                txtUserDatumVon1->setText(from);
-                txtUserDatumBis1->setText(to);
-                pbCalendUser2->hide();
-            });
+    pbCalendUser2 = new ReportPeriodPopup(auditPeriodPopupDesign(false), this);
+    connect(pbCalendUser2, &ReportPeriodPopup::periodTaken, this, [this](const QString& from, const QString& to) {
+        txtUserDatumVon1->setText(from);
+        txtUserDatumBis1->setText(to);
+    });
 
     connect(info, &QPushButton::clicked, this, [this] { showStep(0), pbInfo->show(); });
     connect(infoClose, &QPushButton::clicked, pbInfo, &QWidget::hide);

@@ -6,7 +6,7 @@
 #include <functional>
 
 class OfficeHost;
-class PeriodCalendarPopup;
+class ReportPeriodPopup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -38,7 +38,7 @@ public:
     QTreeWidget* lvVorgang;
     QLabel* lblExit;
     QPushButton* cmdOrdnerOpen;
-    PeriodCalendarPopup* pbCalendUser2;
+    ReportPeriodPopup* pbCalendUser2;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
