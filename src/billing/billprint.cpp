@@ -34,14 +34,20 @@ BillPrintOutcome printBookedBill(const QString& billId, const QString& rechnungs
     BillPrintOutcome out;
     const int variant = printMode == 2 ? 2 : 1;
     const LineList lines = receiptLinesOf(billId);
-    out.receipt = printRechnung(billId, variant, lines, QStringLiteral("RechnungPrint"), 1);
+    // The receipt and its copy wait for their printers at the same time; on
+    // one printer the copy still comes after the receipt.
+    const PendingPrint receipt = queueRechnung(billId, variant, lines, QStringLiteral("RechnungPrint"), 1);
     const QString copySlot = readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CopyRechnungPrint"));
     out.copyWanted = !copySlot.isEmpty() && copySlot != QLatin1String("0");
+    PendingPrint copy;
     if (out.copyWanted) {
         pauseKeepingScreenAlive(copyPauseMs);
-        out.copy = printRechnung(billId, variant, lines, QStringLiteral("CopyRechnungPrint"), 0);
+        copy = queueRechnung(billId, variant, lines, QStringLiteral("CopyRechnungPrint"), 0);
         pauseKeepingScreenAlive(copyPauseMs);
     }
+    waitForPrints({receipt, copy});
+    out.receipt = receipt.result();
+    if (out.copyWanted) out.copy = copy.result();
     QStringList messages;
     if (out.receipt.failed()) messages << billNotPrintedMessage(rechnungsnr, out.receipt);
     if (out.copyWanted && out.copy.failed()) messages << billNotPrintedMessage(rechnungsnr, out.copy, true);

@@ -257,18 +257,22 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             saldoPause(ms);
     };
     const int gang = ctx.gangVisible;
-    // A print that did not reach its printer: the kind's lines stay unsent.
-    auto failed = [&](const PrintResult& r, int slot, const QString& what) {
-        if (!r.failed()) return false;
-        out.failures << QStringLiteral("%1 (Drucker %2) hat den %3 nicht gedruckt: %4")
-                            .arg(slotName(slot))
-                            .arg(slot)
-                            .arg(what, r.error);
-        return true;
+    // Every document goes to its printer at once; the answers are read at the
+    // end, so printers that do not answer cost one time limit together.  A
+    // document that did not reach its printer keeps its kind's lines unsent.
+    struct Sent {
+        PendingPrint job;
+        int slot;
+        QString what;
+        int ticketMode; // a ticket whose failure keeps the kind's lines unsent (0: none)
+        int talonMode;  // a talon whose failure keeps the kind's talons unprinted (0: none)
     };
+    QList<Sent> sent;
 
     bool kitchenPrinted = false, counterPrinted = false;
-    if (global(QStringLiteral("SaldoBon"), QStringLiteral("1")) == QLatin1String("1")) {
+    const bool tickets = global(QStringLiteral("SaldoBon"), QStringLiteral("1")) == QLatin1String("1");
+    QList<std::pair<qint64, int>> ticketLines; // (ID, kind) of the lines the tickets show
+    if (tickets) {
         const bool combine =
             global(QStringLiteral("CombineOrder"), QStringLiteral("1")) == QLatin1String("1");
         QList<TicketRow> list;
@@ -288,7 +292,6 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
                     lines.append({id, item.col(wareCol::Mode).toInt()});
             }
         }
-        QSet<int> failedModes;
         struct Kind {
             int mode;
             QString langCode, slotKey;
@@ -319,17 +322,17 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             if (!combine) pause(1000);
             const QString header = getLangText(kind.langCode) + QLatin1Char(' ') + number;
             const int slot = readRoutingSlot(kind.slotKey);
-            const PrintResult r = ctx.printers.bestellBon(header, list, ctx.kellnerID, QString(), kind.mode,
-                                                          ctx.tableCaption, slot, gang);
-            if (failed(r, slot, kind.what)) failedModes.insert(kind.mode);
+            sent.append({ctx.printers.bestellBon(header, list, ctx.kellnerID, QString(), kind.mode,
+                                                 ctx.tableCaption, slot, gang),
+                         slot, kind.what, kind.mode, 0});
             pumpMessages();
             for (const QString& copyKey : kind.copyKeys) {
                 const int copy = copySlot(copyKey);
                 if (copy == 0) continue;
                 pause(1000);
-                const PrintResult c = ctx.printers.bestellBon(header, list, ctx.kellnerID, QString(),
-                                                              kind.mode, ctx.tableCaption, copy, gang);
-                failed(c, copy, kind.what + QStringLiteral(" (Kopie)"));
+                sent.append({ctx.printers.bestellBon(header, list, ctx.kellnerID, QString(), kind.mode,
+                                                     ctx.tableCaption, copy, gang),
+                             copy, kind.what + QStringLiteral(" (Kopie)"), 0, 0});
                 pumpMessages();
                 pause(1000);
             }
@@ -337,12 +340,10 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             *kind.number = number;
             *kind.printed = true;
         }
-        QList<qint64> ids;
-        for (const auto& [id, mode] : lines)
-            if (!failedModes.contains(mode)) ids.append(id);
-        markLines(ctx.db, QStringLiteral("tpBestellPrint"), ids);
+        ticketLines = lines;
     }
 
+    QList<int> talonModes; // the kinds whose talons went out
     if (global(QStringLiteral("SaldoTalon"), QStringLiteral("0")) == QLatin1String("1")) {
         const QList<BonLineRow> talons = buildTalonList(ctx.items);
         pumpMessages();
@@ -370,33 +371,58 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             const QString number = kind.printed ? kind.ticket : nextTicketNumber();
             pause(1000);
             const int slot = readRoutingSlot(kind.slotKey);
-            const PrintResult r =
-                ctx.printers.talon(number, talons, ctx.kellnerID, 1, kind.mode, ctx.tableCaption, slot);
-            const bool talonFailed = failed(r, slot, QStringLiteral("Talon"));
+            sent.append(
+                {ctx.printers.talon(number, talons, ctx.kellnerID, 1, kind.mode, ctx.tableCaption, slot),
+                 slot, QStringLiteral("Talon"), 0, kind.mode});
             pumpMessages();
             for (const QString& copyKey : kind.copyKeys) {
                 const int copy = copySlot(copyKey);
                 if (copy == 0) continue;
                 pause(1000);
-                failed(
-                    ctx.printers.talon(number, talons, ctx.kellnerID, 1, kind.mode, ctx.tableCaption, copy),
-                    copy, QStringLiteral("Talon (Kopie)"));
+                sent.append(
+                    {ctx.printers.talon(number, talons, ctx.kellnerID, 1, kind.mode, ctx.tableCaption, copy),
+                     copy, QStringLiteral("Talon (Kopie)"), 0, 0});
                 pumpMessages();
                 pause(1000);
             }
-            if (!talonFailed) {
-                QList<qint64> ids;
-                const QString modeText = QString::number(kind.mode);
-                for (const OrderListItem& item : ctx.items) {
-                    bool ok = false;
-                    const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
-                    if (ok && item.col(wareCol::Mode) == modeText) ids.append(id);
-                }
-                markLines(ctx.db, QStringLiteral("tpBestellTalonPrint"), ids);
-            }
+            talonModes.append(kind.mode);
             pumpMessages();
             writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number);
         }
+    }
+
+    // Lines count as sent only once their printer has the document.
+    QList<PendingPrint> jobs;
+    for (const Sent& s : sent)
+        jobs.append(s.job);
+    waitForPrints(jobs);
+    QSet<int> failedTicketModes, failedTalonModes;
+    for (const Sent& s : sent) {
+        const PrintResult r = s.job.result();
+        if (!r.failed()) continue;
+        out.failures << QStringLiteral("%1 (Drucker %2) hat den %3 nicht gedruckt: %4")
+                            .arg(slotName(s.slot))
+                            .arg(s.slot)
+                            .arg(s.what, r.error);
+        if (s.ticketMode) failedTicketModes.insert(s.ticketMode);
+        if (s.talonMode) failedTalonModes.insert(s.talonMode);
+    }
+    if (tickets) {
+        QList<qint64> ids;
+        for (const auto& [id, mode] : ticketLines)
+            if (!failedTicketModes.contains(mode)) ids.append(id);
+        markLines(ctx.db, QStringLiteral("tpBestellPrint"), ids);
+    }
+    for (const int mode : talonModes) {
+        if (failedTalonModes.contains(mode)) continue;
+        QList<qint64> ids;
+        const QString modeText = QString::number(mode);
+        for (const OrderListItem& item : ctx.items) {
+            bool ok = false;
+            const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
+            if (ok && item.col(wareCol::Mode) == modeText) ids.append(id);
+        }
+        markLines(ctx.db, QStringLiteral("tpBestellTalonPrint"), ids);
     }
 
     writeJournal(QStringLiteral("Saldo drücken: ") + ctx.tableCaption);

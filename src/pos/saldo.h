@@ -51,16 +51,17 @@ int countUntalonedLines(const QList<OrderListItem>& items, int mode);
 
 // --- The send --------------------------------------------------------------------
 
-// The printers "Saldo" uses; the defaults print through the print engine.
+// The printers "Saldo" uses; the defaults hand the documents to the print
+// engine without waiting, and the send waits for all of them at once.
 struct SaldoPrinters {
-    std::function<PrintResult(const QString& header, const QList<TicketRow>& list, const QString& waiterId,
-                              const QString& note, int kind, const QString& tableCaption, int slot,
-                              int courseHeadings)>
-        bestellBon = printBestellBon;
-    std::function<PrintResult(const QString& ticketNumber, const QList<BonLineRow>& list,
-                              const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
-                              int slot)>
-        talon = printTalonOnSlot;
+    std::function<PendingPrint(const QString& header, const QList<TicketRow>& list, const QString& waiterId,
+                               const QString& note, int kind, const QString& tableCaption, int slot,
+                               int courseHeadings)>
+        bestellBon = queueBestellBon;
+    std::function<PendingPrint(const QString& ticketNumber, const QList<BonLineRow>& list,
+                               const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
+                               int slot)>
+        talon = queueTalonOnSlot;
 };
 
 struct SaldoContext {

@@ -31,11 +31,8 @@ PrintResult openKassenlade() {
     return sendRawPrintJob(s.printerName, kassenladeBytes(s));
 }
 
-PrintResult openKassenladePort() {
-    return openKassenladePort(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CashDrawComp")));
-}
-
-PrintResult openKassenladePort(const QString& drawerPort) {
+namespace {
+PendingPrint kickOnPort(const QString& drawerPort) {
     const QString drucker = QStringLiteral("DRUCKER");
     const QString port = drawerPort.trimmed();
     if (port.isEmpty())
@@ -44,7 +41,24 @@ PrintResult openKassenladePort(const QString& drawerPort) {
     doc.codes(readSetting(drucker, QStringLiteral("Initializes")))
         .bytes(printseq::selectPrinter())
         .codes(readSetting(drucker, QStringLiteral("CashDraw")));
-    return writeToPort(port, doc.data());
+    return queueToPort(port, doc.data());
+}
+
+QString drawerPortSetting() {
+    return readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CashDrawComp"));
+}
+} // namespace
+
+PrintResult openKassenladePort() {
+    return openKassenladePort(drawerPortSetting());
+}
+
+PrintResult openKassenladePort(const QString& drawerPort) {
+    return kickOnPort(drawerPort).result();
+}
+
+PendingPrint queueKassenladePort() {
+    return kickOnPort(drawerPortSetting());
 }
 
 QByteArray printerTestBytes(const PrinterTestSettings& s, int testNumber) {

@@ -18,6 +18,8 @@ PrintResult openKassenlade();
 PrintResult openKassenladePort();
 // The same on the port given (the hardware page tries a port before it is saved).
 PrintResult openKassenladePort(const QString& port);
+// The kick handed to the drawer's port without waiting for it.
+PendingPrint queueKassenladePort();
 
 // The bytes of the drawer kick through a printer slot.
 QByteArray kassenladeBytes(const PrinterSlotSettings& slot);

@@ -39,26 +39,34 @@ PrintResult noDisplay() {
     return PrintResult::notConfigured(QStringLiteral("Keine Kundenanzeige eingestellt."));
 }
 
+// A screen goes to the display's lane and nobody waits for it: a display
+// that does not answer never holds up the booking it shows.  The newest
+// screen replaces one still waiting for the port.
+PrintResult showScreen(const QString& port, const QByteArray& bytes) {
+    const PendingPrint pending = queueToPort(port, bytes, true);
+    return pending.isFinished() ? pending.result() : PrintResult::queued();
+}
+
 class SerialCustomerDisplay : public CustomerDisplay {
 public:
     PrintResult showText(const QString& text, const QString& port) override {
         const QString target = port.trimmed().isEmpty() ? displayPort() : port;
         if (target.trimmed().isEmpty()) return noDisplay();
-        return writeToPort(
+        return showScreen(
             target, displayTextBytes(text, DisplayControls::fromSettings(), SpecialChars::fromSettings()));
     }
     PrintResult showLines(const QString& line1, const QString& line2) override {
         const QString target = displayPort();
         if (target.trimmed().isEmpty()) return noDisplay();
-        return writeToPort(target, displayLinesBytes(line1, line2, DisplayControls::fromSettings(),
-                                                     SpecialChars::fromSettings()));
+        return showScreen(target, displayLinesBytes(line1, line2, DisplayControls::fromSettings(),
+                                                    SpecialChars::fromSettings()));
     }
     PrintResult showArtikel(const QString& name, double price) override {
         const QString target = displayPort();
         if (target.trimmed().isEmpty()) return noDisplay();
         const QString currency = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("smCurrency"));
-        return writeToPort(target, displayArtikelBytes(name, price, currency, DisplayControls::fromSettings(),
-                                                       SpecialChars::fromSettings()));
+        return showScreen(target, displayArtikelBytes(name, price, currency, DisplayControls::fromSettings(),
+                                                      SpecialChars::fromSettings()));
     }
 };
 

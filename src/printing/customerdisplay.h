@@ -28,9 +28,11 @@ QByteArray displayLinesBytes(const QString& line1, const QString& line2, const D
 QByteArray displayArtikelBytes(const QString& name, double price, const QString& currency,
                                const DisplayControls& controls, const SpecialChars& lists);
 
-// What the till calls: every call reads the settings afresh, opens the port
-// (DRUCKER/CustomerDisplayPort; showText may name another), writes one screen
-// and closes it.  Without a port nothing happens (NotConfigured).
+// What the till calls: every call reads the settings afresh and hands one
+// screen to the port (DRUCKER/CustomerDisplayPort; showText may name
+// another), which opens, writes and closes it off the screen's thread.  The
+// call does not wait: Queued, or at once NotConfigured without a port and
+// Failed for an unusable port name.
 class CustomerDisplay {
 public:
     virtual ~CustomerDisplay() = default;

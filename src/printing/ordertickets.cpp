@@ -140,13 +140,19 @@ QByteArray bestellBonBytes(const PrinterSlotSettings& slot, const TicketHead& he
 PrintResult printBestellBon(const QString& header, const QList<TicketRow>& list, const QString& waiterId,
                             const QString& note, int kind, const QString& tableCaption, int slot,
                             int courseHeadings) {
+    return queueBestellBon(header, list, waiterId, note, kind, tableCaption, slot, courseHeadings).result();
+}
+
+PendingPrint queueBestellBon(const QString& header, const QList<TicketRow>& list, const QString& waiterId,
+                             const QString& note, int kind, const QString& tableCaption, int slot,
+                             int courseHeadings) {
     const PrinterSlotSettings settings = readPrinterSlot(slot);
     if (!settings.hasPrinter())
         return PrintResult::notConfigured(
             QStringLiteral("Kein Drucker für Drucker %1 eingestellt.").arg(slot));
     const QByteArray bytes = bestellBonBytes(settings, readTicketHead(tableCaption, waiterId), header, list,
                                              note, kind, courseHeadings, SpecialChars::fromSettings());
-    return sendRawPrintJob(settings.printerName, bytes);
+    return queueRawPrintJob(settings.printerName, bytes);
 }
 
 bool hasTalonRows(const QList<BonLineRow>& list, int kind) {
@@ -232,6 +238,12 @@ int talonRouteSlot(int route) {
 PrintResult printTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
                              const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
                              int slot) {
+    return queueTalonOnSlot(ticketNumber, list, waiterId, taxMode, kind, tableCaption, slot).result();
+}
+
+PendingPrint queueTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
+                              const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
+                              int slot) {
     const PrinterSlotSettings settings = readPrinterSlot(slot);
     if (!settings.hasPrinter())
         return PrintResult::notConfigured(
@@ -243,7 +255,7 @@ PrintResult printTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow
                    kind, getLangText(QStringLiteral("0551")),
                    settingOr(QStringLiteral("BON"), QStringLiteral("BonInhaltFont"), QStringLiteral("0")),
                    BonFormulas::fromSettings(), BonFieldWords::fromLanguage(), SpecialChars::fromSettings());
-    return sendRawPrintJob(settings.printerName, bytes);
+    return queueRawPrintJob(settings.printerName, bytes);
 }
 
 PrintResult printTalon(const QString& ticketNumber, const QList<BonLineRow>& list, const QString& waiterId,

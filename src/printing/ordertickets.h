@@ -51,6 +51,10 @@ QByteArray bestellBonBytes(const PrinterSlotSettings& slot, const TicketHead& he
 PrintResult printBestellBon(const QString& header, const QList<TicketRow>& list, const QString& waiterId,
                             const QString& note, int kind, const QString& tableCaption, int slot,
                             int courseHeadings);
+// The same handed to the printer without waiting for its answer.
+PendingPrint queueBestellBon(const QString& header, const QList<TicketRow>& list, const QString& waiterId,
+                             const QString& note, int kind, const QString& tableCaption, int slot,
+                             int courseHeadings);
 
 // Talons: one per main line of the kind whose talon is not printed yet; the
 // rows are BonLineRows (column 3 name, 10 kind, 12 talon flag).
@@ -67,6 +71,9 @@ PrintResult printTalon(const QString& ticketNumber, const QList<BonLineRow>& lis
 PrintResult printTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
                              const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
                              int slot);
+PendingPrint queueTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
+                              const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
+                              int slot);
 // True when printTalon would print at least one talon of the kind.
 bool hasTalonRows(const QList<BonLineRow>& list, int kind);
 

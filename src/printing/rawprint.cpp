@@ -132,8 +132,7 @@ PrintResult writeFile(const OutputTarget& t, const QByteArray& bytes) {
     return PrintResult::done();
 }
 
-PrintResult writeSocket(const OutputTarget& t, const QByteArray& bytes, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+PrintResult writeSocket(const OutputTarget& t, const QByteArray& bytes, const QDeadlineTimer& deadline) {
     QTcpSocket socket;
     socket.connectToHost(t.name, t.port, QIODevice::WriteOnly);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
@@ -153,8 +152,7 @@ PrintResult writeSocket(const OutputTarget& t, const QByteArray& bytes, int time
 
 // Printer devices (/dev/usb/lp0) block while the printer is off or out of
 // paper: write without blocking and give up at the deadline.
-PrintResult writeDevice(const OutputTarget& t, const QByteArray& bytes, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+PrintResult writeDevice(const OutputTarget& t, const QByteArray& bytes, const QDeadlineTimer& deadline) {
     const int fd =
         ::open(QFile::encodeName(t.name).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -186,8 +184,7 @@ PrintResult writeDevice(const OutputTarget& t, const QByteArray& bytes, int time
     return PrintResult::done();
 }
 
-PrintResult writeSerial(const OutputTarget& t, const QByteArray& bytes, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+PrintResult writeSerial(const OutputTarget& t, const QByteArray& bytes, const QDeadlineTimer& deadline) {
     QSerialPort port;
     port.setPortName(t.name);
     if (!port.open(QIODevice::WriteOnly))
@@ -215,20 +212,37 @@ PrintResult writeSerial(const OutputTarget& t, const QByteArray& bytes, int time
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
     return nullptr;
 }
-int stopWaiting(http_t*, void*) {
-    return 0;
+// Every wait of libcups is cut short at the job's deadline, so the whole job
+// (not each of its requests) keeps the time limit.
+int waitUntilDeadline(http_t*, void* deadline) {
+    return static_cast<const QDeadlineTimer*>(deadline)->hasExpired() ? 0 : 1;
 }
 
-PrintResult sendCupsJob(const OutputTarget& t, const QByteArray& bytes, int timeoutMs) {
+// libcups keeps the server per thread: the job's lane uses the one in force
+// where the job was handed over.
+struct CupsService {
+    QByteArray server;
+    int port = 0;
+    http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+    static CupsService current() { return {QByteArray(cupsServer()), ippPort(), cupsEncryption()}; }
+};
+
+PrintResult sendCupsJob(const OutputTarget& t, const QByteArray& bytes, const CupsService& service,
+                        const QDeadlineTimer& deadline) {
     cupsSetPasswordCB2(noPassword, nullptr);
+    // The job's requests name the server too (its printer URI).
+    cupsSetServer(service.server.constData());
+    ippSetPort(service.port);
+    cupsSetEncryption(service.encryption);
     const QByteArray queue = t.name.toUtf8();
-    const char* server = cupsServer();
     http_t* http =
-        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr);
+        httpConnect2(service.server.constData(), service.port, nullptr, AF_UNSPEC, service.encryption, 1,
+                     int(qMax<qint64>(1, deadline.remainingTime())), nullptr);
     if (!http)
         return PrintResult::failed(QStringLiteral("Der Druckdienst (CUPS, %1) ist nicht erreichbar.")
-                                       .arg(QString::fromUtf8(server)));
-    httpSetTimeout(http, timeoutMs / 1000.0, stopWaiting, nullptr);
+                                       .arg(QString::fromUtf8(service.server)));
+    QDeadlineTimer until = deadline;
+    httpSetTimeout(http, 0.2, waitUntilDeadline, &until);
 
     auto fail = [&](const QString& what) {
         httpClose(http);
@@ -243,6 +257,9 @@ PrintResult sendCupsJob(const OutputTarget& t, const QByteArray& bytes, int time
     cupsFreeDests(1, dest);
     if (stopped) return fail(QStringLiteral("Der Drucker „%1“ ist angehalten.").arg(t.name));
     if (refusing) return fail(QStringLiteral("Der Drucker „%1“ nimmt keine Aufträge an.").arg(t.name));
+    if (deadline.hasExpired())
+        return fail(
+            QStringLiteral("Der Druckdienst antwortet nicht rechtzeitig (Drucker „%1“).").arg(t.name));
 
     const int jobId = cupsCreateJob(http, queue.constData(), rawJobName(), 0, nullptr);
     if (jobId <= 0)
@@ -261,22 +278,57 @@ PrintResult sendCupsJob(const OutputTarget& t, const QByteArray& bytes, int time
     return PrintResult::done();
 }
 
-PrintResult send(const OutputTarget& t, const QByteArray& bytes, int timeoutMs) {
+// Runs on the device's lane.
+PrintResult send(const OutputTarget& t, const QByteArray& bytes, const CupsService& service,
+                 const QDeadlineTimer& deadline) {
     switch (t.kind) {
     case OutputTarget::File:
         return writeFile(t, bytes);
     case OutputTarget::Socket:
-        return writeSocket(t, bytes, timeoutMs);
+        return writeSocket(t, bytes, deadline);
     case OutputTarget::Device:
-        return writeDevice(t, bytes, timeoutMs);
+        return writeDevice(t, bytes, deadline);
     case OutputTarget::SerialPort:
-        return writeSerial(t, bytes, timeoutMs);
+        return writeSerial(t, bytes, deadline);
     case OutputTarget::CupsQueue:
-        return sendCupsJob(t, bytes, timeoutMs);
+        return sendCupsJob(t, bytes, service, deadline);
     case OutputTarget::Invalid:
         break;
     }
     return PrintResult::failed(t.error);
+}
+
+// One lane per device, whatever name reaches it ("COM1" and "/dev/ttyS0",
+// "file:data\\x" and "file:data/x").
+QString deviceKey(const OutputTarget& t) {
+    switch (t.kind) {
+    case OutputTarget::File:
+        return QStringLiteral("file:") + QFileInfo(t.name).absoluteFilePath();
+    case OutputTarget::Socket:
+        return QStringLiteral("socket:%1:%2").arg(t.name.toLower()).arg(t.port);
+    case OutputTarget::CupsQueue:
+        return QStringLiteral("cups:") + t.name.toLower();
+    case OutputTarget::SerialPort:
+    case OutputTarget::Device:
+        return QStringLiteral("dev:") + t.name;
+    case OutputTarget::Invalid:
+        break;
+    }
+    return QString();
+}
+
+PendingPrint queue(const OutputTarget& t, const QByteArray& bytes, int timeoutMs, bool replacesWaiting) {
+    if (t.kind == OutputTarget::Invalid) return PrintResult::failed(t.error);
+    DeviceJobSpec spec;
+    spec.deviceKey = deviceKey(t);
+    spec.deviceLabel = deviceLabel(t);
+    spec.timeoutMs = timeoutMs;
+    spec.replacesWaiting = replacesWaiting;
+    const CupsService service = t.kind == OutputTarget::CupsQueue ? CupsService::current() : CupsService();
+    spec.work = [t, bytes, service](const QDeadlineTimer& deadline) {
+        return send(t, bytes, service, deadline);
+    };
+    return submitDeviceJob(std::move(spec));
 }
 
 } // namespace
@@ -299,9 +351,17 @@ PrintResult sendRawPrintJob(const QString& printerName, const QByteArray& bytes)
 }
 
 PrintResult sendRawPrintJob(const QString& printerName, const QByteArray& bytes, int timeoutMs) {
+    return queueRawPrintJob(printerName, bytes, timeoutMs).result();
+}
+
+PendingPrint queueRawPrintJob(const QString& printerName, const QByteArray& bytes) {
+    return queueRawPrintJob(printerName, bytes, printTimeoutMs());
+}
+
+PendingPrint queueRawPrintJob(const QString& printerName, const QByteArray& bytes, int timeoutMs) {
     if (printerName.trimmed().isEmpty())
         return PrintResult::notConfigured(QStringLiteral("Kein Drucker eingestellt."));
-    return send(resolvePrinterTarget(printerName), bytes, timeoutMs);
+    return queue(resolvePrinterTarget(printerName), bytes, timeoutMs, false);
 }
 
 PrintResult writeToPort(const QString& portName, const QByteArray& bytes) {
@@ -311,5 +371,11 @@ PrintResult writeToPort(const QString& portName, const QByteArray& bytes) {
 PrintResult writeToPort(const QString& portName, const QByteArray& bytes, int timeoutMs) {
     if (portName.trimmed().isEmpty())
         return PrintResult::notConfigured(QStringLiteral("Kein Anschluss eingestellt."));
-    return send(resolvePortTarget(portName), bytes, timeoutMs);
+    return queue(resolvePortTarget(portName), bytes, timeoutMs, false).result();
+}
+
+PendingPrint queueToPort(const QString& portName, const QByteArray& bytes, bool replacesWaiting) {
+    if (portName.trimmed().isEmpty())
+        return PrintResult::notConfigured(QStringLiteral("Kein Anschluss eingestellt."));
+    return queue(resolvePortTarget(portName), bytes, printTimeoutMs(), replacesWaiting);
 }

@@ -1,22 +1,9 @@
 #pragma once
 
+#include "printing/deviceexchange.h"
+
 #include <QByteArray>
 #include <QString>
-
-// What became of a print job, a drawer kick or a display screen.  A missing or
-// unreachable device is a failure with a text the caller can show; a device
-// that the settings leave unset is "not configured" (nothing to do, no message).
-struct PrintResult {
-    enum Status { Done, NotConfigured, Failed };
-    Status status = Failed;
-    QString error;
-
-    static PrintResult done() { return {Done, QString()}; }
-    static PrintResult notConfigured(const QString& why = QString()) { return {NotConfigured, why}; }
-    static PrintResult failed(const QString& why) { return {Failed, why}; }
-    bool ok() const { return status == Done; }
-    bool failed() const { return status == Failed; }
-};
 
 // Where a printer or port name sends its bytes.  Only these kinds exist: a
 // name never runs a program and never opens any other file.
@@ -47,13 +34,20 @@ OutputTarget resolvePortTarget(const QString& portName);
 int printTimeoutMs();
 
 // One document = one raw job.  A CUPS queue gets it as a raw job named
-// "AAAAAA"; the other targets get the bytes written as they are.
+// "AAAAAA"; the other targets get the bytes written as they are.  The job
+// runs on the printer's lane (see deviceexchange.h); sendRawPrintJob waits
+// for its answer with the screen kept alive, queueRawPrintJob returns at once.
 PrintResult sendRawPrintJob(const QString& printerName, const QByteArray& bytes);
 PrintResult sendRawPrintJob(const QString& printerName, const QByteArray& bytes, int timeoutMs);
+PendingPrint queueRawPrintJob(const QString& printerName, const QByteArray& bytes);
+PendingPrint queueRawPrintJob(const QString& printerName, const QByteArray& bytes, int timeoutMs);
 
 // Opens the port, writes the bytes and closes it again (drawer, display).
+// `replacesWaiting`: the bytes make a whole screen of the customer display,
+// so a screen still waiting for the port is dropped in favour of this one.
 PrintResult writeToPort(const QString& portName, const QByteArray& bytes);
 PrintResult writeToPort(const QString& portName, const QByteArray& bytes, int timeoutMs);
+PendingPrint queueToPort(const QString& portName, const QByteArray& bytes, bool replacesWaiting = false);
 
 // The raw job's document name.
 inline const char* rawJobName() {

@@ -264,8 +264,14 @@ void ReceiptFrame::footerBlock(bool bottomLogo, bool openDrawer) {
     }
 }
 
-PrintResult ReceiptFrame::send() {
+PendingPrint ReceiptFrame::queue() {
     if (!m_slot.hasPrinter()) return PrintResult::notConfigured();
-    if (m_drawerOnPort) openKassenladePort();
-    return sendRawPrintJob(m_slot.printerName, m_doc.data());
+    const PendingPrint drawer = m_drawerOnPort ? queueKassenladePort() : PendingPrint();
+    PendingPrint receipt = queueRawPrintJob(m_slot.printerName, m_doc.data());
+    receipt.alsoAwait(drawer);
+    return receipt;
+}
+
+PrintResult ReceiptFrame::send() {
+    return queue().result();
 }

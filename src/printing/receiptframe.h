@@ -110,7 +110,9 @@ public:
     void footerBlock(bool bottomLogo, bool openDrawer);
 
     // Sends the job to the slot's printer (and opens the drawer on its own
-    // port first when the footer asked for it).
+    // port at the same time when the footer asked for it); queue returns at
+    // once, send waits for the answers.
+    PendingPrint queue();
     PrintResult send();
 
 private:

@@ -120,6 +120,11 @@ StoredBill readStoredBill(const QString& billId) {
 
 PrintResult printRechnung(const QString& billId, int layoutVariant, const ReceiptLines& lines,
                           const QString& routingKey, int openDrawer) {
+    return queueRechnung(billId, layoutVariant, lines, routingKey, openDrawer).result();
+}
+
+PendingPrint queueRechnung(const QString& billId, int layoutVariant, const ReceiptLines& lines,
+                           const QString& routingKey, int openDrawer) {
     const bool printZutaten = zutatenPrinted();
     pumpMessages();
     const StoredBill bill = readStoredBill(billId);
@@ -204,7 +209,7 @@ PrintResult printRechnung(const QString& billId, int layoutVariant, const Receip
     }
 
     f.footerBlock(true, openDrawer == 1);
-    return f.send();
+    return f.queue();
 }
 
 PrintResult printStornoBon(const QString& title, const QString& number, const ReceiptLines& lines,

@@ -17,6 +17,9 @@
 // "CopyRechnungPrint" for the copy); `openDrawer` 1 kicks the drawer.
 PrintResult printRechnung(const QString& billId, int layoutVariant, const ReceiptLines& lines,
                           const QString& routingKey, int openDrawer);
+// The same handed to the printer without waiting for its answer.
+PendingPrint queueRechnung(const QString& billId, int layoutVariant, const ReceiptLines& lines,
+                           const QString& routingKey, int openDrawer);
 
 // The storno receipt of a storno bill.  `slotKind` 0 prints through
 // DRUCKER/RechnungPrint, 1 KuechenPrint, 2 ThekePrint.  `printedAt` is the

@@ -204,7 +204,10 @@ PrintResult openDrawTestPort(const QString& typed) {
 PrintResult testCustomerDisplay(const QString& typed) {
     const OutputTarget t = hardwarePortTarget(typed);
     if (t.kind == OutputTarget::Invalid) return PrintResult::failed(t.error);
-    return showDisplayText(drucker(QStringLiteral("CDisplayTextBefore")), t.name);
+    // The test waits for the port's answer, unlike the till's screens.
+    return writeToPort(t.name,
+                       displayTextBytes(drucker(QStringLiteral("CDisplayTextBefore")),
+                                        DisplayControls::fromSettings(), SpecialChars::fromSettings()));
 }
 
 QStringList machinePorts(const QString& devRoot) {

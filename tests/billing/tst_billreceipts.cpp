@@ -8,11 +8,15 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "hangingprinter.h"
 #include "printing/receipts.h"
+#include "readonlyfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QtTest>
+#include <memory>
 
 // The receipts of booked bills, printed through file: printers and compared
 // byte for byte with the files in tests/billing/golden.  Run with
@@ -107,7 +111,7 @@ private slots:
     void stornoRouting();
     void wholeBillStornoReceipt_data() { backendRows(); }
     void wholeBillStornoReceipt();
-    void failedPrinterLeavesBillBooked_data() { backendRows(); }
+    void failedPrinterLeavesBillBooked_data();
     void failedPrinterLeavesBillBooked();
 };
 
@@ -282,19 +286,46 @@ void TestBillReceipts::stornoRouting() {
     QVERIFY(bytes.contains("Bezahlt mit Bar  -6,50 CHF"));
 }
 
+void TestBillReceipts::failedPrinterLeavesBillBooked_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("fault");
+    for (TestBackend b : testBackends())
+        for (const char* fault :
+             {"missing folder", "closed port", "connection never completes", "read-only file"})
+            QTest::addRow("%s, %s", backendLabel(b).toUtf8().constData(), fault) << b << QString(fault);
+}
+
 // A receipt printer that cannot be reached: the bill stays booked, the
 // operator is told so, and the bill prints again once the printer is back.
 void TestBillReceipts::failedPrinterLeavesBillBooked() {
     QFETCH(TestBackend, backend);
+    QFETCH(QString, fault);
     ReceiptSetup s(backend);
     if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
-    writeSetting("DRUCKER", "BonPrinter", "file:kein/ordner/da/bon.bin");
-    s.fx.folder().writeFile("kein", "eine Datei, kein Ordner");
+    writeSetting("DRUCKER", "PrinterTimeout", "800");
+    HangingPrinter hanging;
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    if (fault == "missing folder") {
+        writeSetting("DRUCKER", "BonPrinter", "file:kein/ordner/da/bon.bin");
+        s.fx.folder().writeFile("kein", "eine Datei, kein Ordner");
+    } else if (fault == "closed port") {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        writeSetting("DRUCKER", "BonPrinter", QString("socket://127.0.0.1:%1").arg(probe.serverPort()));
+    } else if (fault == "connection never completes") {
+        QVERIFY(hanging.ok());
+        writeSetting("DRUCKER", "BonPrinter", hanging.printerName());
+    } else {
+        s.fx.folder().writeFile("bon.bin", "");
+        readOnly = std::make_unique<ReadOnlyFile>(s.fx.folder().file("bon.bin"));
+        if (!readOnly->ok()) QSKIP("this file system cannot make a file read-only for this user");
+    }
     const BookingResult r = bookRechnung(tableBill());
     QVERIFY2(r.ok, qPrintable(r.error));
 
     const BillPrintOutcome failed = printBookedBill(QString::number(r.billId), r.rechnungsnr, 1);
+    readOnly.reset();
     QVERIFY(failed.receipt.failed());
     QVERIFY(failed.message.contains("Die Rechnung 00001 ist gebucht"));
     QVERIFY(failed.message.contains("nachdrucken"));

@@ -3,11 +3,14 @@
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "hangingprinter.h"
 #include "orderentryfixture.h"
 #include "pos/saldo.h"
+#include "readonlyfile.h"
 #include "testsupport.h"
 
 #include <QtTest>
+#include <memory>
 
 #include <QTcpServer>
 
@@ -27,7 +30,10 @@ private slots:
     void goldenTickets();
     void stornoSlip();
     void numberingAcrossTwoSends();
+    void failedPrinterKeepsLinesUnsent_data();
     void failedPrinterKeepsLinesUnsent();
+    void deadPrintersCostOneTimeLimit_data();
+    void deadPrintersCostOneTimeLimit();
     void pausesLetTheScreenRun();
     void mergedLists_data();
     void mergedLists();
@@ -254,13 +260,39 @@ void TestSaldo::numberingAcrossTwoSends() {
     QVERIFY(auditLines().contains("Saldo drücken: Tisch 5"));
 }
 
+void TestSaldo::failedPrinterKeepsLinesUnsent_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("closed port") << "closed";
+    QTest::newRow("connection never completes") << "hanging";
+    QTest::newRow("read-only file") << "read-only";
+}
+
 void TestSaldo::failedPrinterKeepsLinesUnsent() {
+    QFETCH(QString, fault);
     addFixtureOrder();
-    const QString deadPrinter = QString("socket://127.0.0.1:%1").arg(closedPort());
-    setSettings("DRUCKER", {"KuechenPrinter=" + deadPrinter, "PrinterTimeout=500"});
+    HangingPrinter hanging;
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    QString deadPrinter = QString("socket://127.0.0.1:%1").arg(closedPort());
+    QString device = "127.0.0.1";
+    if (fault == "hanging") {
+        QVERIFY(hanging.ok());
+        deadPrinter = hanging.printerName();
+        device = QString("127.0.0.1:%1").arg(hanging.port());
+    } else if (fault == "read-only") {
+        QFile f(programFile("kueche.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        readOnly = std::make_unique<ReadOnlyFile>(f.fileName());
+        if (!readOnly->ok()) QSKIP("this file system cannot make a file read-only for this user");
+        deadPrinter = "file:data/kueche.bin";
+        device = "kueche.bin";
+    }
+    setSettings("DRUCKER", {"KuechenPrinter=" + deadPrinter, "PrinterTimeout=800"});
     const SaldoOutcome failed = sendSaldo(context());
+    readOnly.reset();
     QCOMPARE(failed.failures.size(), 1);
     QVERIFY2(failed.message().contains("Küchendrucker (Drucker 2)"), qPrintable(failed.message()));
+    QVERIFY2(failed.message().contains(device), qPrintable(failed.message()));
     QVERIFY(failed.message().contains("nächsten Saldo"));
     QCOMPARE(sentCount(1), 1); // only the soup sent before
     QCOMPARE(sentCount(2), 2); // the counter ticket went out
@@ -279,6 +311,38 @@ void TestSaldo::failedPrinterKeepsLinesUnsent() {
     QVERIFY(kitchen.contains("Dessert"));
     QVERIFY(readAndRemove("theke.bin").isEmpty());
     QCOMPARE(sentCount(1), 5);
+}
+
+void TestSaldo::deadPrintersCostOneTimeLimit_data() {
+    QTest::addColumn<bool>("talons");
+    QTest::newRow("kitchen and counter tickets") << false;
+    QTest::newRow("tickets and talons") << true;
+}
+
+// The kitchen and the counter printer are switched off: their documents wait
+// together, and a talon behind a failed ticket fails with it.
+void TestSaldo::deadPrintersCostOneTimeLimit() {
+    QFETCH(bool, talons);
+    addFixtureOrder();
+    HangingPrinter kitchen, counter;
+    QVERIFY(kitchen.ok() && counter.ok());
+    setSettings("DRUCKER", {"KuechenPrinter=" + kitchen.printerName(),
+                            "ThekePrinter=" + counter.printerName(), "PrinterTimeout=1500"});
+    setSettings("GLOBAL", {talons ? "SaldoTalon=1" : "SaldoTalon=0"});
+    const int limit = printTimeoutMs();
+    QElapsedTimer clock;
+    clock.start();
+    const SaldoOutcome out = sendSaldo(context());
+    const qint64 took = clock.elapsed();
+    QCOMPARE(out.failures.size(), talons ? 4 : 2);
+    QVERIFY(out.failures[0].startsWith("Küchendrucker (Drucker 2) hat den Küchenbon nicht gedruckt"));
+    QVERIFY(out.failures[0].contains(QString::number(kitchen.port())));
+    QVERIFY(out.failures[1].startsWith("Thekendrucker (Drucker 3) hat den Thekenbon nicht gedruckt"));
+    QVERIFY(out.failures[1].contains(QString::number(counter.port())));
+    QCOMPARE(sentCount(1), 1);
+    QCOMPARE(sentCount(2), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5 AND tpBestellTalonPrint = 1"), 0);
+    QVERIFY2(took < limit * 17 / 10, qPrintable(QString("%1 ms for a limit of %2 ms").arg(took).arg(limit)));
 }
 
 void TestSaldo::pausesLetTheScreenRun() {

@@ -165,7 +165,7 @@ void TestCustomerDisplay::serialDisplayReceivesScreens() {
     writeSetting("DRUCKER", "CustomerDisplayPort", cable.a);
     writeSetting("GLOBAL", "smCurrency", "CHF");
     PrintResult r = showDisplayArtikel(QString::fromUtf8("Käsespätzle"), 18.5);
-    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(int(r.status), int(PrintResult::Queued)); // the till does not wait for the display
     const QByteArray article =
         kDefaultStart + "K\x84sesp\x84tzle" + kCrLf + kCrLf + "          18,50 CHF" + kCrLf;
     QTRY_COMPARE_WITH_TIMEOUT(cable.receivedAtB(), article, 20000);
@@ -174,7 +174,7 @@ void TestCustomerDisplay::serialDisplayReceivesScreens() {
     cable.clearReceived();
     writeSetting("DRUCKER", "CustomerDisplayPort", "");
     r = showDisplayText("*** Vielen Dank! ***", cable.a);
-    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(int(r.status), int(PrintResult::Queued)); // the till does not wait for the display
     QTRY_COMPARE_WITH_TIMEOUT(cable.receivedAtB(), kDefaultStart + "*** Vielen Dank! ***" + kCrLf + kCrLf,
                               20000);
 }
