@@ -54,20 +54,6 @@ double median(QList<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-LineRow billRow(const QString& name, const QString& price) {
-    LineRow r(19);
-    r[1] = "2201";
-    r[3] = name;
-    r[4] = "1";
-    r[5] = price;
-    r[6] = "2,5";
-    r[7] = price;
-    r[8] = "21";
-    r[10] = "2";
-    r[17] = "7,7";
-    return r;
-}
-
 } // namespace
 
 void BenchDeviceWait::initTestCase() {
@@ -129,7 +115,8 @@ void BenchDeviceWait::saldoWithTwoDeadPrinters() {
 void BenchDeviceWait::billWithDeadReceiptPrinter() {
     measure("bill booked and printed, receipt printer hangs", [](int) {
         BillBooking b;
-        b.lines << billRow("Lagerbier 5dl", "6,50") << billRow("Tagessuppe", "8,50");
+        b.lines << unitRow("2201", "Lagerbier 5dl", "6,50", "7,7")
+                << unitRow("0101", "Tagessuppe", "8,50", "2,5");
         b.operatorId = "182";
         b.cashmode = "Bar";
         b.tischText = "Tisch 5";

@@ -110,3 +110,17 @@ void compareGolden(const QByteArray& actual, const QString& name) {
         QFAIL(qPrintable(QStringLiteral("%1 differs; the printed bytes are in %2").arg(name, out.fileName())));
     }
 }
+
+QStringList unitRow(const QString& plu, const QString& name, const QString& price, const QString& rate) {
+    QStringList r(19);
+    r[1] = plu;
+    r[3] = name;
+    r[4] = "1";
+    r[5] = price;
+    r[6] = "2,5";
+    r[7] = price;
+    r[8] = "21";
+    r[10] = "2";
+    r[17] = rate;
+    return r;
+}

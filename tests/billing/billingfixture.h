@@ -45,6 +45,10 @@ private:
     TestDatabase m_db;
 };
 
+// One unit of an article as a bill line (payment-dialog layout), category
+// 21, takeaway rate 2,5 and in-house rate `rate`.
+QStringList unitRow(const QString& plu, const QString& name, const QString& price, const QString& rate);
+
 #define KASSE_BILLING_FIXTURE(var, backend)                                                                  \
     BillingFixture var(backend);                                                                             \
     if (var.db().skipped()) QSKIP("skipped: no PostgreSQL");                                                 \

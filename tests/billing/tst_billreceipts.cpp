@@ -26,20 +26,6 @@ namespace {
 
 const QDateTime kBookedAt(QDate(2026, 3, 5), QTime(19, 42, 7));
 
-LineRow unitRow(const QString& plu, const QString& name, const QString& price, const QString& rate) {
-    LineRow r(19);
-    r[1] = plu;
-    r[3] = name;
-    r[4] = "1";
-    r[5] = price;
-    r[6] = "2,5";
-    r[7] = price;
-    r[8] = "21";
-    r[10] = "2";
-    r[17] = rate;
-    return r;
-}
-
 // A folder with its own language texts, receipt files and a receipt printer
 // that writes into bon.bin (drawer through the printer), so that the bytes
 // depend on this test alone.
