@@ -107,7 +107,8 @@ void compareGolden(const QByteArray& actual, const QString& name) {
     if (actual != expected) {
         QFile out(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".actual"));
         if (out.open(QIODevice::WriteOnly)) out.write(actual);
-        QFAIL(qPrintable(QStringLiteral("%1 differs; the printed bytes are in %2").arg(name, out.fileName())));
+        QFAIL(
+            qPrintable(QStringLiteral("%1 differs; the printed bytes are in %2").arg(name, out.fileName())));
     }
 }
 
