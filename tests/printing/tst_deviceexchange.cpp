@@ -85,8 +85,6 @@ void TestDeviceExchange::screenRunsWhileWaiting() {
 // under another spelling.
 void TestDeviceExchange::documentsKeepTheirOrderPerDevice() {
     TempProgramFolder folder;
-    QTcpServer printer;
-    QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
     QList<QByteArray> received; // one entry per connection, in the order they came
     bool reading = false;
     QList<QTcpSocket*> sockets;
@@ -94,19 +92,25 @@ void TestDeviceExchange::documentsKeepTheirOrderPerDevice() {
         for (int i = 0; i < sockets.size(); ++i)
             received[i] += sockets[i]->readAll();
     };
+    // Goes before the state above: its sockets and their handlers end first.
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
     connect(&printer, &QTcpServer::newConnection, this, [&] {
         while (QTcpSocket* s = printer.nextPendingConnection()) {
             sockets << s;
             received << QByteArray();
-            connect(s, &QTcpSocket::readyRead, this, [&] {
+            connect(s, &QTcpSocket::readyRead, s, [&] {
                 if (reading) drain();
             });
         }
     });
-    QTimer::singleShot(300, this, [&] {
+    QTimer startReading; // ends with the test, even when the documents were taken faster
+    startReading.setSingleShot(true);
+    connect(&startReading, &QTimer::timeout, this, [&] {
         reading = true;
         drain();
     });
+    startReading.start(300);
 
     const QString socketName = QString("socket://127.0.0.1:%1").arg(printer.serverPort());
     const QByteArray big(4 * 1024 * 1024, 'A');
