@@ -60,15 +60,15 @@ QString defaultPrinterQueue() {
     return name;
 }
 
-DefaultPrinterSwitch::DefaultPrinterSwitch() : m_remembered(defaultPrinterQueue()) {}
+cSetDfltPrinter::cSetDfltPrinter() : m_remembered(defaultPrinterQueue()), m_current(m_remembered) {}
 
-DefaultPrinterSwitch::~DefaultPrinterSwitch() {
-    if (m_changed && !m_remembered.isEmpty()) makeDefault(m_remembered);
+cSetDfltPrinter::~cSetDfltPrinter() {
+    SetPrinterAsDefault(m_remembered);
 }
 
-bool DefaultPrinterSwitch::setPrinterAsDefault(const QString& queue) {
-    if (queue == m_remembered) return true;
-    if (!makeDefault(queue)) return false;
-    m_changed = true;
+bool cSetDfltPrinter::SetPrinterAsDefault(const QString& queue) {
+    if (queue == m_current) return true;
+    if (queue.isEmpty() || !makeDefault(queue)) return false;
+    m_current = queue;
     return true;
 }

@@ -9,19 +9,22 @@ QStringList installedPrinterQueues();
 // The service's default queue ("" when there is none).
 QString defaultPrinterQueue();
 
-// Makes a queue the user's default printer and puts the earlier default back
-// when it ends (the A4 printer of the hardware page stays the default only
-// while the program runs).
-class DefaultPrinterSwitch {
+// Makes a queue the user's default printer.  The object remembers the default
+// in force when it was made and puts it back when it ends; a request for the
+// queue it made the default last (or, before any switch, the remembered one)
+// is granted without touching the print service.
+class cSetDfltPrinter {
 public:
-    DefaultPrinterSwitch();
-    ~DefaultPrinterSwitch();
-    DefaultPrinterSwitch(const DefaultPrinterSwitch&) = delete;
-    DefaultPrinterSwitch& operator=(const DefaultPrinterSwitch&) = delete;
-    // True when the queue is the remembered default or has been made the default.
-    bool setPrinterAsDefault(const QString& queue);
+    cSetDfltPrinter();
+    ~cSetDfltPrinter();
+    cSetDfltPrinter(const cSetDfltPrinter&) = delete;
+    cSetDfltPrinter& operator=(const cSetDfltPrinter&) = delete;
+    // True when the queue is the default afterwards as far as this object
+    // knows; false (nothing changed) for an empty or unknown queue or when the
+    // service refuses.
+    bool SetPrinterAsDefault(const QString& queue);
 
 private:
     QString m_remembered;
-    bool m_changed = false;
+    QString m_current;
 };

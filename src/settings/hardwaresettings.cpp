@@ -8,6 +8,7 @@
 #include "printing/customerdisplay.h"
 #include "printing/printercodes.h"
 #include "printing/rawdocument.h"
+#include "printing/registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,24 +212,7 @@ PrintResult testCustomerDisplay(const QString& typed) {
 }
 
 QStringList machinePorts(const QString& devRoot) {
-    QStringList ports;
-    auto add = [&ports](const QString& folder, const QString& pattern) {
-        QDir dir(folder);
-        QStringList names =
-            dir.entryList({pattern}, QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-        // ttyS10 after ttyS9
-        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            return a.size() != b.size() ? a.size() < b.size() : a < b;
-        });
-        for (const QString& n : names)
-            ports << dir.filePath(n);
-    };
-    add(devRoot, QStringLiteral("lp*"));
-    add(devRoot + QStringLiteral("/usb"), QStringLiteral("lp*"));
-    add(devRoot, QStringLiteral("ttyS*"));
-    add(devRoot, QStringLiteral("ttyUSB*"));
-    add(devRoot, QStringLiteral("ttyACM*"));
-    return ports;
+    return registryPortList(Registry(devRoot));
 }
 
 QString a4SampleText() {

@@ -76,8 +76,8 @@ PrintResult openDrawTestPort(const QString& typed);
 // "testen" of the display: the greeting DRUCKER/CDisplayTextBefore on the port.
 PrintResult testCustomerDisplay(const QString& typed);
 
-// The machine's parallel and serial ports: /dev/lp*, /dev/usb/lp*, then
-// /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM* below `devRoot`.
+// The machine's ports as the page offers them: the printer devices
+// (/dev/lp*, /dev/usb/lp* below `devRoot`), then the serial ports.
 QStringList machinePorts(const QString& devRoot = QStringLiteral("/dev"));
 
 // The first 500 characters of the A4 sample text file and " ...".

@@ -8,6 +8,7 @@
 #include "printing/printerqueues.h"
 #include "settings/testreceipt.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,10 +41,11 @@ QPushButton* pushButton(const QString& name, const QString& caption, QWidget* pa
 
 } // namespace
 
-std::unique_ptr<DefaultPrinterSwitch>& of_frmHardware::defaultSwitch() {
-    // Kept for the rest of the run: it puts the earlier default back at the end.
-    static std::unique_ptr<DefaultPrinterSwitch> sw;
-    return sw;
+cSetDfltPrinter& of_frmHardware::defaultSwitch() {
+    // Made at the first press and never ended: the printer chosen here stays
+    // the default after the program has ended.
+    static cSetDfltPrinter* sw = new cSetDfltPrinter;
+    return *sw;
 }
 
 of_frmHardware::~of_frmHardware() = default;
@@ -122,8 +124,17 @@ of_frmHardware::of_frmHardware(OfficeHost* host, QWidget* parent) : QWidget(pare
             report(testDrawerViaPrinter(rows[i].printers->currentText(), key));
         });
         connect(c.next, &QPushButton::clicked, this, [this, slot = r.slot, i] {
-            // The printer settings dialog of the slot, where it is built.
-            QWidget* dialog = createProgramWindow(QStringLiteral("frmPortSettings"), this);
+            // The printer settings dialog of the slot: one window per slot,
+            // each bound to its slot for as long as it is open.
+            const QString name = QStringLiteral("frmPortSettings");
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == name && w->isVisible() &&
+                    w->property("intPrinterSlot").toInt() == slot) {
+                    w->raise();
+                    w->activateWindow();
+                    return;
+                }
+            QWidget* dialog = createProgramWindow(name, this);
             if (!dialog) return;
             dialog->setProperty("intPrinterSlot", slot);
             dialog->setProperty("txtHiddenPort", rows[i].printers->currentText());
@@ -244,9 +255,8 @@ of_frmHardware::of_frmHardware(OfficeHost* host, QWidget* parent) : QWidget(pare
             w->setEnabled(chbStandardInvoicePrinter->isChecked());
     });
     connect(cmdStandardDef, &QPushButton::clicked, this, [this, cmdStandardDef] {
-        if (!defaultSwitch()) defaultSwitch() = std::make_unique<DefaultPrinterSwitch>();
         const QString name = cboPrinters2->currentText();
-        const bool ok = defaultSwitch()->setPrinterAsDefault(name);
+        const bool ok = defaultSwitch().SetPrinterAsDefault(name);
         systemMessage(name + QLatin1Char(' ') +
                           getLangText(ok ? QStringLiteral("0206") : QStringLiteral("0207")),
                       QStringLiteral("Kasse"), 1, this);

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-class DefaultPrinterSwitch;
+class cSetDfltPrinter;
 class OfficeHost;
 class QCheckBox;
 class QComboBox;
@@ -59,5 +59,5 @@ private:
     QList<QWidget*> m_frames;
     QList<QPushButton*> m_tabButtons;
     int m_tab = 1;
-    static std::unique_ptr<DefaultPrinterSwitch>& defaultSwitch();
+    static cSetDfltPrinter& defaultSwitch();
 };
