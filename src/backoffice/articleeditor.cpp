@@ -81,9 +81,10 @@ QString taxText(double rate) {
 
 std::optional<double> readPriceField(const QString& text) {
     if (text.trimmed().isEmpty()) return 0.0;
-    // parseNumber takes the last mark as the decimal one and the others as
-    // thousands groups: the shown "1.234,50" and the typed "1234.5" agree.
-    return parseNumber(text);
+    // The last mark is the decimal one and the others group thousands: the
+    // shown "1.234,50" and the typed "1234.5" agree.  A price is an amount a
+    // bill must hold to the cent.
+    return parseTypedAmount(text);
 }
 
 QString showPrice(double price) {
@@ -173,13 +174,13 @@ bool updateArticle(const QSqlDatabase& db, const ArticleFields& f, const QString
 
 bool insertArticle(const QSqlDatabase& db, const ArticleFields& f, int catId, double price, double priceHH,
                    SaveResult& r) {
-    QSqlDatabase conn = db;
-    const bool inTransaction = conn.transaction();
+    sql::WriteTransaction tx(db);
     auto fail = [&](const QString& text) {
-        if (inTransaction) conn.rollback();
+        tx.rollback();
         r.databaseError = text;
         return false;
     };
+    if (!tx.isActive()) return fail(tx.error());
     QString text;
     const QVariant count =
         sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM tbl_artikel WHERE CatID = ?"), {catId}, &text);
@@ -207,7 +208,7 @@ bool insertArticle(const QSqlDatabase& db, const ArticleFields& f, int catId, do
             sql::publicIdUpdate(QStringLiteral("tbl_artikel"), QStringLiteral("oID"), QStringLiteral("ID")),
             {}, &text))
         return fail(text);
-    if (inTransaction && !conn.commit()) return fail(conn.lastError().text());
+    if (!tx.commit()) return fail(tx.error());
     r.oID = QString::number(id.toLongLong());
     return true;
 }

@@ -49,7 +49,8 @@ QString taxText(double rate);
 // A price field as the editor reads it: an empty field is 0; a point counts
 // as the decimal comma; the amount format's thousands separator is accepted,
 // so "1.234,50" (what the editor shows) gives 1234.5 again.  nullopt when the
-// text is not a number.
+// text is not a plain amount (parseTypedAmount: no exponent, two decimals at
+// most, within 9.999.999,99).
 std::optional<double> readPriceField(const QString& text);
 // A stored price as the fields and lists show it ("#,##0.00;").
 QString showPrice(double price);

@@ -57,21 +57,21 @@ QList<ArticleListRow> searchArticles(const QSqlDatabase& db, const QString& text
 }
 
 bool renumberSortID(const QSqlDatabase& db, const QStringList& oIDs, QString* error) {
-    QSqlDatabase conn = db;
-    const bool inTransaction = conn.transaction();
+    sql::WriteTransaction tx(db);
+    if (!tx.isActive()) {
+        if (error) *error = tx.error();
+        return false;
+    }
     for (int i = 0; i < oIDs.size(); ++i) {
         bool ok = false;
         const qint64 id = oIDs.at(i).trimmed().toLongLong(&ok);
         if (!ok) continue; // a row without an article (the placeholder) is skipped
         if (!sql::exec(db, QStringLiteral("UPDATE tbl_artikel SET SortID = ? WHERE ID = ?"), {i + 1, id},
-                       error)) {
-            if (inTransaction) conn.rollback();
-            return false;
-        }
+                       error))
+            return false; // rolled back by tx
     }
-    if (inTransaction && !conn.commit()) {
-        if (error) *error = conn.lastError().text();
-        conn.rollback();
+    if (!tx.commit()) {
+        if (error) *error = tx.error();
         return false;
     }
     return true;

@@ -25,7 +25,8 @@ namespace {
 
 struct RateSum {
     QString rate;
-    double gross = 0;
+    qint64 grossCents = 0; // summed in cents: the bill equals its lines to the cent
+    double gross() const { return centsAmount(grossCents); }
 };
 
 // The VAT rates of tbl_Tax in the order of their ID.
@@ -33,7 +34,7 @@ QList<RateSum> loadRates(QSqlDatabase& db) {
     QList<RateSum> rates;
     QSqlQuery q = runBooking(db, QStringLiteral("SELECT ID, Tax FROM tbl_Tax ORDER BY ID"));
     while (q.next())
-        rates.append({listNumberText(q.value(1).toDouble()), 0.0});
+        rates.append({listNumberText(q.value(1).toDouble()), 0});
     return rates;
 }
 
@@ -138,7 +139,8 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
         const double given = bill.given.trimmed().isEmpty() ? 0.0 : numberOf(bill.given);
 
         // First pass: the bill sum and the gross sum of each rate.
-        double billSum = 0, listDiscount = 0;
+        qint64 billCents = 0;
+        double listDiscount = 0;
         for (const LineRow& row : bill.lines) {
             const QString plu = lineCell(row, 1);
             if (plu == QLatin1String("KRT")) {
@@ -146,11 +148,11 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
                 continue;
             }
             if (lineCell(row, 4).isEmpty()) continue;
-            const double value = amountOf(lineCell(row, 5));
-            billSum += value;
+            const qint64 value = amountCents(amountOf(lineCell(row, 5)));
+            billCents += value;
             const QString rate = lineCell(row, inHouse ? 17 : 6);
             for (RateSum& rs : rates)
-                if (rateTextsMatch(rs.rate, rate)) rs.gross += value;
+                if (rateTextsMatch(rs.rate, rate)) rs.grossCents += value;
         }
 
         const QString artikel = bill.artikelText.isEmpty() ? QStringLiteral(" ") : bill.artikelText;
@@ -172,7 +174,7 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
             q.addBindValue(staffValue(staffId));
             q.addBindValue(bookingDateValue(db, bookedAt));
             q.addBindValue(textValue(artikel));
-            q.addBindValue(numberValue(roundHalfAway(billSum + listDiscount, 2)));
+            q.addBindValue(numberValue(centsAmount(billCents + amountCents(listDiscount))));
             q.addBindValue(numberValue(given));
             q.addBindValue(bill.bezahlt ? -1 : 0);
             q.addBindValue(textValue(bill.cashmode));
@@ -260,11 +262,11 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
         }
 
         // One customer-discount row per rate that has a sum.
-        double discountSum = 0;
+        qint64 discountCents = 0;
         if (bill.kundenRabatt > 0) {
             const QString percent = listNumberText(bill.kundenRabatt);
             for (const RateSum& rs : rates) {
-                const double amount = rs.gross / 100.0 * bill.kundenRabatt;
+                const double amount = rs.gross() / 100.0 * bill.kundenRabatt;
                 if (amount == 0.0) continue;
                 SoldLine k;
                 k.plu = QStringLiteral("KRT");
@@ -275,13 +277,13 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
                 k.rate = numberOf(rs.rate);
                 k.quantity = 1;
                 insertSoldLine(db, k, billId, bill.kassenId, bookedAt);
-                discountSum += k.price;
+                discountCents += amountCents(k.price);
                 r.journal << QStringLiteral("K-Rabatt %1% für Bon: %2; Betrag: %3")
                                  .arg(percent, nr, formatAmount(k.price));
             }
         }
 
-        const double summe = roundHalfAway(billSum + discountSum, 2);
+        const double summe = centsAmount(billCents + discountCents);
         {
             QSqlQuery q =
                 prepareBooking(db, QStringLiteral("UPDATE tbl_bestellungen SET Summe = ? WHERE ID = ?"));

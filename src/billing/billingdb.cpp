@@ -5,17 +5,17 @@
 
 QSqlQuery prepareBooking(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    if (!q.prepare(sql)) throw BookingError(sql + ": " + q.lastError().text());
+    if (!q.prepare(sql)) throw BookingError(sql + ": " + sql::errorText(q.lastError()));
     return q;
 }
 
 void execBooking(QSqlQuery& query) {
-    if (!query.exec()) throw BookingError(query.lastQuery() + ": " + query.lastError().text());
+    if (!query.exec()) throw BookingError(query.lastQuery() + ": " + sql::errorText(query.lastError()));
 }
 
 QSqlQuery runBooking(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    if (!q.exec(sql)) throw BookingError(sql + ": " + q.lastError().text());
+    if (!q.exec(sql)) throw BookingError(sql + ": " + sql::errorText(q.lastError()));
     return q;
 }
 

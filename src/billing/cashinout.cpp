@@ -18,8 +18,7 @@ QString einAusBackText(const QString& field) {
 }
 
 std::optional<double> einAusAmount(const QString& text) {
-    if (text.count(QLatin1Char(',')) > 1) return std::nullopt;
-    return parseNumber(text);
+    return parseTypedAmount(text);
 }
 
 QList<EinAusRate> einAusRates() {

@@ -16,8 +16,9 @@ QString einAusKeyText(const QString& field, const QString& key);
 // The back key: the last character of a non-empty field goes.
 QString einAusBackText(const QString& field);
 
-// The amount as typed when it is a number ("12,50", "-3"): several commas,
-// an empty or another text are none.
+// The amount as typed when it is a plain amount ("12,50", "-3"; see
+// parseTypedAmount): several commas, an exponent, more than two decimals,
+// more than 9.999.999,99, an empty or another text are none.
 std::optional<double> einAusAmount(const QString& text);
 
 // The entries of comboTax: "0" (item data 0), then each rate of tbl_Tax in

@@ -181,6 +181,9 @@ bool PaymentGrid::load(const QSqlDatabase& db, qint64 bonNr, bool preMark, doubl
     }
     q.finish();
 
+    // Summed in cents, each unit as its row shows it: the total equals the
+    // rows to the cent whatever their number and size.
+    qint64 sumCents = 0;
     for (const Line& l : lines) {
         // The ingredient rows of the line: the names found, in id order, each
         // with the text of its code (the last matching code wins).
@@ -210,13 +213,14 @@ bool PaymentGrid::load(const QSqlDatabase& db, qint64 bonNr, bool preMark, doubl
         }
         for (int u = 0; u < l.units; ++u) {
             rows << l.unit;
-            sumGesamt += l.price;
+            sumCents += amountCents(l.price);
             rows << ingredientRows;
             if (!l.beilage.isEmpty())
                 rows << markerRow(QStringLiteral("BL"), QStringLiteral("BL: ") + l.beilage);
         }
     }
 
+    sumGesamt = centsAmount(sumCents);
     if (kRabatt > 0 && itemRowCount() > 0) {
         const double c = sumGesamt / 100.0 * kRabatt;
         GridRow k = markerRow(QStringLiteral("KRT"),
@@ -249,12 +253,18 @@ void PaymentGrid::markBySeat(const QString& seat) {
             rows[r][paygrid::Mark] = rows[r][paygrid::Sitz] == seat ? kMarkedGlyph : kUnmarkedGlyph;
 }
 
-double PaymentGrid::sumMarkedLines(double kRabatt) const {
-    double sum = 0;
+// The value cells of the marked unit rows, summed in cents.
+double PaymentGrid::markedValueSum() const {
+    qint64 cents = 0;
     for (int r = 0; r < rows.size(); ++r) {
         if (!isMarked(r)) continue;
-        if (const auto v = parseNumber(rows.at(r).at(paygrid::Value))) sum += *v;
+        if (const auto v = parseNumber(rows.at(r).at(paygrid::Value))) cents += amountCents(*v);
     }
+    return centsAmount(cents);
+}
+
+double PaymentGrid::sumMarkedLines(double kRabatt) const {
+    double sum = markedValueSum();
     if (kRabatt > 0) sum -= sum / 100.0 * kRabatt;
     return sum;
 }
@@ -285,12 +295,9 @@ LineRow PaymentGrid::billLineOf(const GridRow& g) {
 
 LineList PaymentGrid::collectMarkedLines(double kRabatt2, const QString& discountLabel) const {
     LineList out;
-    double sum = 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        if (!isMarked(r)) continue;
-        out << billLineOf(rows.at(r));
-        if (const auto v = parseNumber(rows.at(r).at(paygrid::Value))) sum += *v;
-    }
+    for (int r = 0; r < rows.size(); ++r)
+        if (isMarked(r)) out << billLineOf(rows.at(r));
+    const double sum = markedValueSum();
     if (kRabatt2 > 0) {
         const double d = sum / 100.0 * kRabatt2;
         LineRow k(19);

@@ -96,6 +96,9 @@ public:
 
     // One grid row as a bill line.
     static LineRow billLineOf(const GridRow& row);
+
+private:
+    double markedValueSum() const;
 };
 
 // The item texts of ingredient codes such as "a12, b3, c7": the ids, and the

@@ -64,9 +64,9 @@ QList<PaymentMethod> loadPaymentMethods(const QSqlDatabase& db, QString* error) 
 // --- Amounts ----------------------------------------------------------------------
 
 std::optional<double> computeRueckgeld(const QString& cash, const QString& tip, const QString& total) {
-    const auto c = parseNumber(cash);
+    const auto c = parseTypedAmount(cash);
     const auto t = parseNumber(total);
-    const auto g = tip.trimmed().isEmpty() ? std::optional<double>(0.0) : parseNumber(tip);
+    const auto g = tip.trimmed().isEmpty() ? std::optional<double>(0.0) : parseTypedAmount(tip);
     if (!c || !t || !g) return std::nullopt;
     // The tip is taken out of the cash given: only what is left above the
     // total goes back to the guest.  Amounts are compared in cents so that
@@ -409,7 +409,7 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
     // is then booked without cash given).  Cash that is no number (typed on
     // a hardware keyboard) cannot be checked and is refused the same way.
     if (!cashText.trimmed().isEmpty()) {
-        const auto cash = parseNumber(cashText);
+        const auto cash = parseTypedAmount(cashText);
         const double total = parseNumber(totalText).value_or(markedTotal());
         if (!cash || *cash < total) {
             MsgCstm(QStringLiteral("Korrigieren Sie Ihren BAR-Betrag!"), QStringLiteral("BAR-Betrag..."), 4,
@@ -439,7 +439,15 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
     const int taxMode = hausMode == QLatin1String("2") ? 2 : 1;
     QString methodName = m ? m->name : QString();
     if (methodName.isEmpty() && m) methodName = getZahlungName(m->zmid);
-    const double tip = tipText.trimmed().isEmpty() ? 0.0 : parseNumber(tipText).value_or(0.0);
+    const std::optional<double> typedTip =
+        tipText.trimmed().isEmpty() ? std::optional<double>(0.0) : parseTypedAmount(tipText);
+    if (!typedTip) {
+        MsgCstm(QStringLiteral("Korrigieren Sie Ihr Trinkgeld!"), QStringLiteral("Trinkgeld..."), 4, 1, false,
+                kOk);
+        out.status = SettleStatus::CashTooLow;
+        return out;
+    }
+    const double tip = *typedTip;
 
     // An order terminal books nothing itself: the main till does.
     if (ctx.order.kassenStatus == 2) {

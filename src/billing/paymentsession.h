@@ -92,7 +92,7 @@ enum class SettleStatus {
     NothingMarked,   // no row, or no row marked: nothing happens
     LinkMissing,     // order terminal without link: the warning box
     GuestCountAsked, // the guest panel is shown; its "speichern" settles
-    CashTooLow,      // "Korrigieren Sie Ihren BAR-Betrag!"
+    CashTooLow,      // "Korrigieren Sie Ihren BAR-Betrag!" (or the tip: "... Trinkgeld!")
     Cancelled,       // the payment terminal step was cancelled
     BookingFailed,   // the database refused the bill: nothing was booked
     HandoffMissing,  // order terminal without the hand-off to the main till

@@ -265,7 +265,7 @@ void ClosingPanel::cmdZEntnahme_Click() {
         if (m_host.openAdminGate) m_host.openAdminGate(6);
         return;
     }
-    const auto amount = parseNumber(m_txtZEntnahme->text());
+    const auto amount = parseTypedAmount(m_txtZEntnahme->text());
     if (!amount || *amount <= 0) {
         markAmountInvalid(true);
         return;

@@ -2,6 +2,7 @@
 
 #include "core/programstate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,7 +24,10 @@ double scaledRound(double value, int digits, bool halfEven) {
     const double fl = std::floor(x);
     const double frac = x - fl;
     double r;
-    if (std::fabs(frac - 0.5) < kTieEpsilon * std::max(1.0, std::fabs(x))) {
+    // A tie within the error a double carries at this size (a few units in
+    // the last place), never wider: a tolerance that grows with the value
+    // whole would count 999999999.0 cents as a half and round it up.
+    if (std::fabs(frac - 0.5) < std::max(kTieEpsilon, std::fabs(x) * 1e-14)) {
         if (halfEven)
             r = (std::fmod(fl, 2.0) == 0.0) ? fl : fl + 1.0;
         else
@@ -57,6 +61,36 @@ std::optional<double> parseNumber(const QString& text) {
     return v;
 }
 
+std::optional<double> parseTypedAmount(const QString& text) {
+    const QString t = text.trimmed();
+    bool digit = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128) {
+            digit = true;
+        } else if (!(c == '.' || c == ',' || (i == 0 && c == '-'))) {
+            return std::nullopt; // exponents, blanks, signs inside, other digits
+        }
+    }
+    if (!digit) return std::nullopt;
+    const std::optional<double> v = parseNumber(t);
+    if (!v) return std::nullopt;
+    // At most two decimals after the mark parseNumber took as the decimal one.
+    const qsizetype mark = std::max(t.lastIndexOf(','), t.lastIndexOf('.'));
+    if (mark >= 0 && t.size() - mark - 1 > 2) return std::nullopt;
+    if (std::fabs(*v) > kMaxTypedAmount) return std::nullopt;
+    return *v == 0.0 ? 0.0 : *v;
+}
+
+qint64 amountCents(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > 9.0e13) return 0; // far beyond any bill
+    return qint64(std::llround(roundHalfAway(value, 2) * 100.0));
+}
+
+double centsAmount(qint64 cents) {
+    return double(cents) / 100.0;
+}
+
 std::optional<int> vbCInt(double value) {
     if (!std::isfinite(value)) return std::nullopt;
     const double r = vbRound(value, 0);
@@ -84,9 +118,13 @@ std::optional<qint32> vbCLng(const QString& text) {
     return vbCLng(*v);
 }
 
-double vbRound(double value, int digits) { return scaledRound(value, digits, true); }
+double vbRound(double value, int digits) {
+    return scaledRound(value, digits, true);
+}
 
-double roundHalfAway(double value, int digits) { return scaledRound(value, digits, false); }
+double roundHalfAway(double value, int digits) {
+    return scaledRound(value, digits, false);
+}
 
 QString formatDecimal(double value, int decimals) {
     double r = roundHalfAway(value, decimals);
@@ -115,28 +153,36 @@ QString numberWithPoint(double value) {
     if (value == 0.0) return QStringLiteral("0");
     QString s = QString::number(value, 'f', 10);
     if (s.contains('.')) {
-        while (s.endsWith('0')) s.chop(1);
+        while (s.endsWith('0'))
+            s.chop(1);
         if (s.endsWith('.')) s.chop(1);
     }
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
     return s;
 }
 
-QString formatDateTimeText(const QDateTime& dt) { return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")); }
+QString formatDateTimeText(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
 
 QDateTime parseDateTimeText(const QString& text) {
     const QString t = text.trimmed();
-    for (const char* fmt : {"dd.MM.yyyy HH:mm:ss", "d.M.yyyy H:m:s", "dd.MM.yyyy HH:mm", "d.M.yyyy H:m",
-                            "dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
+    for (const char* fmt :
+         {"dd.MM.yyyy HH:mm:ss", "d.M.yyyy H:m:s", "dd.MM.yyyy HH:mm", "d.M.yyyy H:m", "dd.MM.yyyy",
+          "d.M.yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
         QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
         if (dt.isValid()) return dt;
     }
     return {};
 }
 
-QString compactDateTimeText(const QDateTime& dt) { return dt.toString(QStringLiteral("ddMMyyyyHHmmss")); }
+QString compactDateTimeText(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("ddMMyyyyHHmmss"));
+}
 
-QString formatDateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString formatDateText(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 QLocale dateLocaleFor(const QString& lcAll, const QString& lcTime, const QString& lang,
                       const QString& programLanguage) {

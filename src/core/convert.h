@@ -15,6 +15,20 @@
 // for an empty or non-numeric text.
 std::optional<double> parseNumber(const QString& text);
 
+// The largest amount a person may type, either sign: 9.999.999,99.  Every
+// cent up to it, and the sums of many such lines, are exact in a double.
+inline constexpr double kMaxTypedAmount = 9999999.99;
+// A price or amount as a person types it: digits with one decimal comma or
+// point (grouping marks as parseNumber reads them), an optional "-" in front,
+// at most two decimals, within kMaxTypedAmount.  No exponent, no blanks
+// inside, nothing that is not finite.  nullopt for anything else.
+std::optional<double> parseTypedAmount(const QString& text);
+// An amount in whole cents (halves away from zero, as the amount format
+// shows it) and back: sums that become a bill are formed in cents, so that
+// they equal their lines to the cent.
+qint64 amountCents(double value);
+double centsAmount(qint64 cents);
+
 // Whole-number conversion as the program does it everywhere: nearest integer,
 // halves to the even neighbour, within -32768..32767.  nullopt when the text
 // is no number or the value lies outside the range.

@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include "core/filehelpers.h"
 #include "core/journal.h"
 #include "core/programfolder.h"
 #include "core/scrambler.h"
@@ -27,11 +28,7 @@ int g_shortPause = 333;
 int g_longPause = 1000;
 
 QString errorText(const QSqlError& e) {
-    QString t = e.databaseText().trimmed();
-    const QString d = e.driverText().trimmed();
-    if (t.isEmpty()) return d;
-    if (!d.isEmpty() && !t.contains(d)) t = d + QStringLiteral(": ") + t;
-    return t;
+    return sql::errorText(e);
 }
 
 void setError(QString* error, const QString& text) {
@@ -218,6 +215,28 @@ bool openNamed(const QString& name, const ConnectionParams& p, QString* error) {
     return openChecked(db, p, error);
 }
 
+// Whether a statement holds a second one after a ";" (outside quoted text and
+// names).  A line of update.ini is one statement: SQLite would run only the
+// first and report "not an error", a server would run both.
+bool holdsSeveralStatements(const QString& statement) {
+    QChar quote;
+    for (qsizetype i = 0; i < statement.size(); ++i) {
+        const QChar c = statement.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
+        } else if (c == '[') {
+            quote = ']';
+        } else if (c == ';' && !statement.mid(i + 1).trimmed().remove(';').trimmed().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString updateFilePath() {
     QString folder = programFolder();
     if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
@@ -225,8 +244,10 @@ QString updateFilePath() {
 }
 
 // Writes `source` (an open SQLite connection) as a compacted copy to
-// `target`, which must not exist.
+// `target`, which must not exist.  The copy is made in an empty file created
+// owner-only, which SQLite keeps: it holds the staff password hashes.
 bool vacuumInto(const QSqlDatabase& source, const QString& target, QString* error) {
+    if (!createOwnerOnlyFile(target, error)) return false;
     QSqlQuery q(source);
     if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
         setError(error, errorText(q.lastError()));
@@ -494,7 +515,11 @@ bool runUpdateScript(UpgradeReport* report) {
         if (!u.backend.isEmpty() && u.backend != myBackend) continue;
         if (!isUpdateLineDue(dbVersion, u.version)) continue;
         QString error;
-        if (!executeUpgradeStatement(u.statement, &error)) {
+        const bool several = holdsSeveralStatements(u.statement);
+        if (several)
+            error = QStringLiteral("Die Zeile enthält mehr als eine Anweisung; jede Zeile von update.ini "
+                                   "darf nur eine enthalten.");
+        if (several || !executeUpgradeStatement(u.statement, &error)) {
             r.failures
                 << QStringLiteral("Zeile %1 [%2]: %3: %4").arg(i + 1).arg(u.version, u.statement, error);
             writeJournal(

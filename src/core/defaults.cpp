@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/version.h"
 
+#include <QDir>
 
 namespace {
 const char* const kCashDraw = "(&H1B)(&H70)(&H0)(60)(120)";
@@ -28,7 +29,9 @@ const char* const kShippedDatabasePassword = "";
 QVector<DefaultSetting> defaultSettings(const QDateTime& now) {
     QVector<DefaultSetting> d;
     QString section;
-    auto add = [&](const QString& key, const QString& value = QString()) { d.push_back({section, key, value}); };
+    auto add = [&](const QString& key, const QString& value = QString()) {
+        d.push_back({section, key, value});
+    };
     const QString folder = programFolderWithSlash();
 
     section = QStringLiteral("DRUCKER");
@@ -109,8 +112,8 @@ QVector<DefaultSetting> defaultSettings(const QDateTime& now) {
     }
 
     section = QStringLiteral("FIRMA");
-    for (const char* k : {"Firma", "Inhaber", "Strasse", "PLZ", "Ort", "Telefon", "Fax", "Email", "Ust-Id", "Steuernr",
-                          "Sonstig"})
+    for (const char* k : {"Firma", "Inhaber", "Strasse", "PLZ", "Ort", "Telefon", "Fax", "Email", "Ust-Id",
+                          "Steuernr", "Sonstig"})
         add(k);
     add("CheckData", "1|0|1|1|0|0|0|0|0|0");
 
@@ -273,8 +276,9 @@ QVector<DefaultSetting> defaultSettings(const QDateTime& now) {
     add("KSOUT");
 
     section = QStringLiteral("ZABSCHLAG");
-    for (const char* k : {"CheckWG", "CheckZahlungen", "CheckOTische", "CheckStornoProtokol0", "CheckStornoProtokol1",
-                          "CheckStornoProtokol2", "CheckSpeiseTheke", "CheckZprot", "CheckSaldoBonnr"})
+    for (const char* k :
+         {"CheckWG", "CheckZahlungen", "CheckOTische", "CheckStornoProtokol0", "CheckStornoProtokol1",
+          "CheckStornoProtokol2", "CheckSpeiseTheke", "CheckZprot", "CheckSaldoBonnr"})
         add(k, "1");
     return d;
 }
@@ -289,6 +293,17 @@ bool writeDefaultSettings(QString* error) {
             *error = QStringLiteral("Die Einstellungsdatei kann nicht vollständig gelesen werden (%1). "
                                     "Sie wird nicht überschrieben.")
                          .arg(ini.loadError());
+        return false;
+    }
+    // Completed with defaults, a file cut short would turn a shared-server
+    // terminal into a till of its own on the local file without a word.
+    if (ini.endsInsideLine()) {
+        if (error)
+            *error = QStringLiteral("Die Einstellungsdatei %1 endet mitten in einer Zeile: Sie ist "
+                                    "unvollständig und wird nicht verändert.\nBitte stellen Sie die Datei "
+                                    "wieder her (oder schließen Sie ihre letzte Zeile ab) und starten Sie "
+                                    "das Programm neu.")
+                         .arg(QDir::toNativeSeparators(ini.Filename()));
         return false;
     }
     QString lastSection;

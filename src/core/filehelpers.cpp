@@ -29,23 +29,29 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QIODevice::OpenMod
 
 QString trimBlanks(const QString& s) {
     int b = 0, e = int(s.size());
-    while (b < e && (s.at(b) == ' ' || s.at(b) == '\t')) ++b;
-    while (e > b && (s.at(e - 1) == ' ' || s.at(e - 1) == '\t')) --e;
+    while (b < e && (s.at(b) == ' ' || s.at(b) == '\t'))
+        ++b;
+    while (e > b && (s.at(e - 1) == ' ' || s.at(e - 1) == '\t'))
+        --e;
     return s.mid(b, e - b);
 }
 } // namespace
 
-bool pathExists(const QString& path) { return QFileInfo::exists(appPath(path)); }
+bool pathExists(const QString& path) {
+    return QFileInfo::exists(appPath(path));
+}
 
-QString fileHeaderLine() { return formatDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(";Datei erstellt"); }
+QString fileHeaderLine() {
+    return formatDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(";Datei erstellt");
+}
 
 bool createEmptyFile(const QString& path, QString* error) {
     return writeBytes(appPath(path), {}, QIODevice::WriteOnly | QIODevice::Truncate, error);
 }
 
 bool createFileWithHeader(const QString& path, QString* error) {
-    return writeBytes(appPath(path), toWindows1252(fileHeaderLine() + "\r\n"), QIODevice::WriteOnly | QIODevice::Truncate,
-                      error);
+    return writeBytes(appPath(path), toWindows1252(fileHeaderLine() + "\r\n"),
+                      QIODevice::WriteOnly | QIODevice::Truncate, error);
 }
 
 bool resetFileWithHeader(const QString& path, QString* error) {
@@ -74,7 +80,8 @@ void appendLineToFile(const QString& text, const QString& path) {
 }
 
 void writeTextFile(const QString& text, const QString& path) {
-    writeBytes(appPath(path), toWindows1252(text + "\r\n"), QIODevice::WriteOnly | QIODevice::Truncate, nullptr);
+    writeBytes(appPath(path), toWindows1252(text + "\r\n"), QIODevice::WriteOnly | QIODevice::Truncate,
+               nullptr);
 }
 
 bool writeAppFile(const QString& relativePath, const QString& text, QString* error) {
@@ -93,8 +100,10 @@ QString readFileTrimmed(const QString& path, bool* ok) {
     // Blanks and line ends around the whole text go; those inside stay.
     int b = 0, e = int(text.size());
     auto blank = [](QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (b < e && blank(text.at(b))) ++b;
-    while (e > b && blank(text.at(e - 1))) --e;
+    while (b < e && blank(text.at(b)))
+        ++b;
+    while (e > b && blank(text.at(e - 1)))
+        --e;
     return text.mid(b, e - b);
 }
 
@@ -104,7 +113,17 @@ qint64 getFileLength(const QString& path) {
     return fi.size();
 }
 
-bool copyFileBinary(const QString& source, const QString& target) {
+bool createOwnerOnlyFile(const QString& path, QString* error) {
+    QFile f(appPath(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error) *error = QStringLiteral("%1: %2").arg(f.fileName(), f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool copyFileBinary(const QString& source, const QString& target, bool ownerOnly) {
     QFile in(appPath(source));
     if (!in.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = in.readAll();
@@ -114,6 +133,7 @@ bool copyFileBinary(const QString& source, const QString& target) {
     // leaves a truncated target behind.
     QSaveFile out(appPath(target));
     if (!out.open(QIODevice::WriteOnly)) return false;
+    if (ownerOnly && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
     if (out.write(bytes) != bytes.size()) return false;
     return out.commit();
 }

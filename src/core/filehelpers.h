@@ -21,7 +21,12 @@ bool writeAppFile(const QString& relativePath, const QString& text, QString* err
 // nullopt-like: `ok` false when the file cannot be read.
 QString readFileTrimmed(const QString& path, bool* ok = nullptr);
 qint64 getFileLength(const QString& path);
-bool copyFileBinary(const QString& source, const QString& target);
+// `ownerOnly`: the copy is readable by its owner alone (database files hold
+// the staff password hashes).
+bool copyFileBinary(const QString& source, const QString& target, bool ownerOnly = false);
+// Creates an empty file that only its owner may read and write (0600) from
+// the first moment; false when it exists already or cannot be made.
+bool createOwnerOnlyFile(const QString& path, QString* error = nullptr);
 
 // The header line of a new file: "dd.mm.yyyy hh:nn:ss;Datei erstellt".
 QString fileHeaderLine();

@@ -17,8 +17,10 @@ bool sameName(const QString& a, const QString& b) {
 
 QString trimSpaces(const QString& s) {
     int b = 0, e = int(s.size());
-    while (b < e && s.at(b) == ' ') ++b;
-    while (e > b && s.at(e - 1) == ' ') --e;
+    while (b < e && s.at(b) == ' ')
+        ++b;
+    while (e > b && s.at(e - 1) == ' ')
+        --e;
     return s.mid(b, e - b);
 }
 } // namespace
@@ -36,6 +38,7 @@ void clsINI::setFilename(const QString& path) {
     m_filename = path;
     m_sections.clear();
     m_loadError.clear();
+    m_endsInsideLine = false;
     QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists()) return;
     QFile f(path);
@@ -47,6 +50,7 @@ void clsINI::setFilename(const QString& path) {
     if (f.error() != QFileDevice::NoError) {
         m_loadError = QStringLiteral("%1: %2").arg(path, f.errorString());
     }
+    m_endsInsideLine = !bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r');
     parse(decodeTextFile(bytes));
 }
 
@@ -80,7 +84,8 @@ QByteArray clsINI::serialize() const {
     QString out;
     for (const Section& s : m_sections) {
         out += '[' + s.name + "]\r\n";
-        for (const Key& k : s.keys) out += k.name + '=' + k.value + "\r\n";
+        for (const Key& k : s.keys)
+            out += k.name + '=' + k.value + "\r\n";
         out += QStringLiteral("\r\n");
     }
     return out.toUtf8();
@@ -123,7 +128,9 @@ bool clsINI::RemoveSection(const QString& section) {
     return true;
 }
 
-bool clsINI::SectionExists(const QString& section) const { return sectionIndex(section) >= 0; }
+bool clsINI::SectionExists(const QString& section) const {
+    return sectionIndex(section) >= 0;
+}
 
 bool clsINI::ValueExists(const QString& section, const QString& valueName) const {
     const int s = sectionIndex(section);
@@ -198,7 +205,9 @@ IniFileModule::IniFileModule(QString relativePath, bool ownerOnly) : m_relative(
     m_ini.setCreateOwnerOnly(ownerOnly);
 }
 
-QString IniFileModule::path() const { return appPath(m_relative); }
+QString IniFileModule::path() const {
+    return appPath(m_relative);
+}
 
 IniFileModule::Stamp IniFileModule::stampOf(const QString& path) {
     Stamp st;
@@ -213,7 +222,9 @@ IniFileModule::Stamp IniFileModule::stampOf(const QString& path) {
     return st;
 }
 
-void IniFileModule::invalidate() { m_valid = false; }
+void IniFileModule::invalidate() {
+    m_valid = false;
+}
 
 void IniFileModule::load() {
     const QString p = path();

@@ -36,6 +36,9 @@ public:
     bool loadFailed() const { return !m_loadError.isEmpty(); }
     QString loadError() const { return m_loadError; }
     QString errorString() const { return m_writeError; }
+    // The file ends inside a line: its last line has no line end, which our
+    // own writes never leave (a copy or a write cut short).
+    bool endsInsideLine() const { return m_endsInsideLine; }
 
     // A file this instance creates is made readable by its owner only.
     void setCreateOwnerOnly(bool on) { m_ownerOnly = on; }
@@ -61,6 +64,7 @@ private:
     QString m_loadError;
     QString m_writeError;
     bool m_ownerOnly = false;
+    bool m_endsInsideLine = false;
 };
 
 // Reads INI-style text files of our own: UTF-8, or Windows-1252 when the bytes

@@ -11,13 +11,33 @@ namespace sql {
 namespace {
 const QString kStorageFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QString errorText(const QSqlError& e) {
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty()) t = e.text().trimmed();
-    if (t.isEmpty()) t = e.driverText().trimmed();
-    return t;
-}
 } // namespace
+
+QString errorText(const QSqlError& e) {
+    QString reason = e.databaseText().trimmed();
+    const QString driver = e.driverText().trimmed();
+    // SQLite leaves "not an error" when Qt itself refused the statement
+    // (several statements at once): Qt's own text says why.
+    if (reason.isEmpty() || reason == QLatin1String("not an error")) reason = driver;
+    if (reason.isEmpty()) reason = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet.");
+    const QString code = e.nativeErrorCode().trimmed();
+    QString german;
+    // SQLite result codes (the primary code is what Qt reports).
+    if (code == QLatin1String("13"))
+        german = QStringLiteral("Der Datenträger ist voll; die Daten wurden nicht gespeichert.");
+    else if (code == QLatin1String("8"))
+        german = QStringLiteral("Die Datenbank ist schreibgeschützt; die Daten wurden nicht gespeichert.");
+    else if (code == QLatin1String("5") || code == QLatin1String("6"))
+        german = QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt.");
+    else if (code == QLatin1String("10"))
+        german = QStringLiteral("Die Datenbankdatei kann nicht gelesen oder geschrieben werden.");
+    // PostgreSQL: connection exceptions (class 08) and a server shut down.
+    else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+             e.type() == QSqlError::ConnectionError)
+        german = QStringLiteral("Keine Verbindung mit der Datenbank.");
+    if (german.isEmpty()) return reason;
+    return german + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
 
 namespace {
 // ODBC connections whose server said it is PostgreSQL, by connection name

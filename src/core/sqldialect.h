@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QSqlError;
 class QSqlQuery;
 
 // The few places where the SQL of the embedded file (SQLite) and of a shared
@@ -110,6 +111,18 @@ private:
     bool m_active = false;
     QString m_error;
 };
+
+// Every other write transaction: the same without table locks.  On the
+// embedded file it begins IMMEDIATE, so a second terminal waits for the
+// write lock within the busy timeout; a deferred transaction that reads
+// first and writes later gets "database is locked" at once instead.
+using WriteTransaction = NumberTransaction;
+
+// The text of a failed statement, never empty: the program's German text
+// for what a person must act on (disk full, read-only or locked file, lost
+// connection) followed by the driver's own reason in brackets; otherwise the
+// driver's reason alone.
+QString errorText(const QSqlError& e);
 
 // Small statement helpers ----------------------------------------------------------------
 // Prepares `statement`, binds `values` in order (positional "?"), runs it.

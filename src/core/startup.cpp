@@ -97,6 +97,13 @@ std::optional<SettingError> readProgramState() {
     int farbschema = 1;
     if (auto e = readInt(G, QStringLiteral("Farbschema"), farbschema)) return e;
     applyColorScheme(farbschema);
+    // Read at each print job; a value the printing would pass over in silence
+    // is named here instead.
+    const QString timeout = readSetting(QStringLiteral("DRUCKER"), QStringLiteral("PrinterTimeout"));
+    const auto ms = parseNumber(timeout);
+    if (!timeout.trimmed().isEmpty() && (!ms || *ms < 100 || *ms > 60000))
+        return SettingError{QStringLiteral("DRUCKER"), QStringLiteral("PrinterTimeout"), timeout,
+                            QStringLiteral("eine Zahl von 100 bis 60000 (Millisekunden)")};
     return std::nullopt;
 }
 
@@ -129,7 +136,7 @@ std::optional<SettingError> migrateSettings(const QString& versionText) {
 void provideProtokolDatabase() {
     const QString target = QStringLiteral("data/protokol.posdb");
     if (fileExists(target)) return;
-    copyFileBinary(appPath(QStringLiteral("defaultbackup/protokol.posdb")), appPath(target));
+    copyFileBinary(appPath(QStringLiteral("defaultbackup/protokol.posdb")), appPath(target), true);
 }
 
 bool identityCheckDue(const QString& dbNetzwerk, int revision) {
@@ -186,8 +193,10 @@ StartUpOutcome runStartUp() {
     if (!ensureConfigFile(&error)) {
         out.result = StartUpResult::SettingsError;
         out.detail =
-            QStringLiteral("Die Einstellungsdatei data\\config.ini kann nicht geschrieben werden.\n%1")
-                .arg(error);
+            settingsModule().ini().endsInsideLine()
+                ? error
+                : QStringLiteral("Die Einstellungsdatei data\\config.ini kann nicht geschrieben werden.\n%1")
+                      .arg(error);
         systemMessage(out.detail, QStringLiteral("Einstellungen"), 3);
         return out;
     }

@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/dbfailure.h"
 #include "core/frmreloadform.h"
 #include "core/frmsetup.h"
 #include "core/journal.h"
@@ -233,17 +234,19 @@ void frmMain::buildScreen() {
     m_frameM1 = new TablePlanPanel([this] { return tischContext(); }, this);
     connect(m_frameM1, &TablePlanPanel::tischSelected, this, &frmMain::selectTisch);
     connect(m_frameM1, &TablePlanPanel::tischTakenOver, this, &frmMain::showTischplan);
-    connect(m_frameM1, &TablePlanPanel::parkingOrderSelected, this, &frmMain::reopenParkingOrder);
+    connect(m_frameM1, &TablePlanPanel::parkingOrderSelected, this, [this](int settMode, qint64 bonNr) {
+        if (ensureDatabaseConnection(this)) reopenParkingOrder(settMode, bonNr);
+    });
     connect(m_frameM1, &TablePlanPanel::showTischplanRequested, this, &frmMain::showTischplan);
     connect(m_frameM1, &TablePlanPanel::newOrderRequested, this, [this](int settMode) {
+        if (!ensureDatabaseConnection(this)) return;
         if (settMode == CounterOrder)
             startThekeOrder();
         else if (settMode == TakeawayOrder)
             startAusserHausOrder();
     });
-    connect(m_frameM1, &TablePlanPanel::databaseError, this, [](const QString& text) {
-        MsgCstm(text, QStringLiteral("Fehler"), 3, 1, false, {QStringLiteral("Ok")});
-    });
+    connect(m_frameM1, &TablePlanPanel::databaseError, this,
+            [this](const QString& text) { reportDatabaseFailure(QString(), text, this); });
     m_frameTischEbene = new QWidget(this);
     m_frameTischEbene->setObjectName(QStringLiteral("FrameTischEbene"));
     m_frameBtnEbene = new QWidget(this);
@@ -760,6 +763,9 @@ void frmMain::btnPic6_Click() {
 }
 
 void frmMain::runOrderKey(const QString& key) {
+    // Each key finds a lost connection opened again (the server is back) or
+    // says that there is none, before it works on the order.
+    if (!ensureDatabaseConnection(this)) return;
     if (runPosAction(key, *this)) return;
     if (key == posactions::Rechnung)
         openPaymentDialog(1);

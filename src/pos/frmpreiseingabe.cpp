@@ -96,7 +96,7 @@ void frmPreisEingabe::pressKey(const QString& key) {
 
 void frmPreisEingabe::cmdOK_Click() {
     const QString text = m_txtCalculator->text();
-    if (text.isEmpty() || !parseNumber(text)) {
+    if (text.isEmpty() || !parseTypedAmount(text)) {
         m_txtCalculator->setStyleSheet(QStringLiteral("background-color: %1;").arg(colourCss(0xC0C0FF)));
         return;
     }

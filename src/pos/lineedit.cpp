@@ -137,17 +137,13 @@ bool deleteOrderLine(const OrderContext& ctx, OrderEntryState& state) {
     const std::optional<qint64> id = idOf(state.strHiddenTempProd);
     if (!id) return false;
     // The line and the lines that hang on it go together or not at all.
-    QSqlDatabase db = ctx.db;
-    const bool tx = db.transaction();
-    QSqlQuery q(db);
+    sql::WriteTransaction tx(ctx.db);
+    if (!tx.isActive()) return false;
+    QSqlQuery q(ctx.db);
     const bool ok =
         run(q, QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ?"), {*id, ctx.bonNr}) &&
         run(q, QStringLiteral("DELETE FROM tbl_temp WHERE tpKeyID = ? AND tpBonID = ?"), {*id, ctx.bonNr});
-    if (!ok) {
-        if (tx) db.rollback();
-        return false;
-    }
-    if (tx && !db.commit()) return false;
+    if (!ok || !tx.commit()) return false;
     state.intWareIndex = 0;
     writeJournal(QStringLiteral("Sofort Storno Artikel: ") + QString::number(*id));
     return true;

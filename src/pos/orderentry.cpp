@@ -94,7 +94,7 @@ TempLine baseLine(const OrderContext& ctx) {
 
 // The common end of the article and PLU bookings: happy hour, row, message.
 OrderBookingResult bookArticleRow(const OrderContext& ctx, const ArticleRow& a, double price, int quantity,
-                             const QString& plu, int mode) {
+                                 const QString& plu, int mode) {
     OrderBookingResult r;
     r.articleId = a.oID;
     r.catID = a.catID;
@@ -204,7 +204,9 @@ QString plainNumberText(double value) {
 }
 
 std::optional<int> wholeQuantity(const QString& text) {
-    return vbCInt(text);
+    const std::optional<double> typed = parseNumber(text);
+    if (!typed || *typed < 1) return std::nullopt;
+    return vbCInt(*typed);
 }
 
 QString displayLineText(const QString& name, int quantity, int lineVolume) {
@@ -219,13 +221,13 @@ QString displayLineText(const QString& name, int quantity, int lineVolume) {
 
 std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& line, bool activate,
                                      QString* error) {
-    QSqlDatabase conn = db;
-    const bool inTransaction = conn.transaction();
+    sql::WriteTransaction tx(db);
     auto fail = [&](const QString& text) -> std::optional<qint64> {
-        if (inTransaction) conn.rollback();
+        tx.rollback();
         if (error) *error = text;
         return std::nullopt;
     };
+    if (!tx.isActive()) return fail(tx.error());
 
     QString columns = QStringLiteral(
         "tpPLU, tpProdName, tpProdTax, tpProdTax2, tpProdPrice, tpProdVol, tpDate, tpKellnerID, tpBonID, "
@@ -279,7 +281,7 @@ std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& lin
     if (activate &&
         !run(u, QStringLiteral("UPDATE tbl_tische SET aktive = 1 WHERE BonNr = ?"), {line.bonID}, &text))
         return fail(text);
-    if (inTransaction && !conn.commit()) return fail(conn.lastError().text());
+    if (!tx.commit()) return fail(tx.error());
     return lineId;
 }
 
@@ -323,7 +325,7 @@ std::optional<int> QuantityEntry::quantity() const {
 }
 
 OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId, int priceSource,
-                          const QString& freePriceText, QuantityEntry& quantity, int displayLineVolume) {
+                              const QString& freePriceText, QuantityEntry& quantity, int displayLineVolume) {
     OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
@@ -340,7 +342,7 @@ OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId
     }
     std::optional<double> freePrice;
     if (priceSource == 1) {
-        freePrice = parseNumber(freePriceText);
+        freePrice = parseTypedAmount(freePriceText);
         if (!freePrice) {
             r.status = BookingStatus::BadInput;
             r.badPrice = true;
@@ -381,7 +383,7 @@ OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId
 }
 
 OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QString& quantityText,
-                      QuantityEntry& quantity, int displayLineVolume) {
+                          QuantityEntry& quantity, int displayLineVolume) {
     OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
@@ -442,7 +444,7 @@ OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QS
 }
 
 OrderBookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& entry,
-                              QuantityEntry& quantity) {
+                                  QuantityEntry& quantity) {
     OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
@@ -454,7 +456,7 @@ OrderBookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEnt
     }
     const QString name = entry.name.trimmed();
     const std::optional<int> qty = wholeQuantity(entry.quantity.trimmed());
-    const std::optional<double> price = parseNumber(entry.price.trimmed());
+    const std::optional<double> price = parseTypedAmount(entry.price);
     r.badName = name.isEmpty();
     r.badQuantity = !qty;
     r.badPrice = !price;

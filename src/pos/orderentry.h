@@ -90,7 +90,9 @@ std::optional<HappyHourRule> readHappyHourRule(const QSqlDatabase& db, int catId
 QString plainNumberText(double value);
 // A quantity as the quantity column keeps it: the typed number taken once to
 // the nearest whole number (halves to the even one, "1,5" -> 2, "2,5" -> 2)
-// within -32768..32767.  nullopt for a text that is no number or lies outside.
+// up to 32767.  nullopt for a text that is no number, lies outside, or is
+// below 1: the payment counts such a line as one unit, so the bill would
+// differ from the order.
 std::optional<int> wholeQuantity(const QString& text);
 
 // The customer display text of a booked line in a display of `lineVolume`
@@ -182,12 +184,12 @@ struct QuantityEntry {
 // The quantity entry is cleared when a line is booked.  `displayLineVolume`
 // > 0 fills the display text (0: no customer display).
 OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId, int priceSource,
-                          const QString& freePriceText, QuantityEntry& quantity, int displayLineVolume);
+                              const QString& freePriceText, QuantityEntry& quantity, int displayLineVolume);
 
 // The PLU entry: the typed PLU and quantity ("1,5" books 2).  A quantity that
-// is no number books 1.
+// is no number books 1; a number below 1 books nothing (BadQuantity).
 OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QString& quantityText,
-                      QuantityEntry& quantity, int displayLineVolume);
+                          QuantityEntry& quantity, int displayLineVolume);
 
 // The free article of the entry panel: name, quantity and price as typed, the
 // tax rate of the tax key.
@@ -196,7 +198,7 @@ struct FreeArticleEntry {
     double taxRate = 0;
 };
 OrderBookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& entry,
-                              QuantityEntry& quantity);
+                                  QuantityEntry& quantity);
 
 // A free text line (no price, no order row, no active mark).
 OrderBookingResult bookFreeText(const OrderContext& ctx, const QString& text, QuantityEntry& quantity);

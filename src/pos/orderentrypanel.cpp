@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/dbfailure.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_staff.h"
@@ -152,13 +153,7 @@ void OrderEntryPanel::showNoLinkWarning() {
 }
 
 bool OrderEntryPanel::ensureConnection() {
-    QString error;
-    if (connectDatabase(&error) || reopenDatabase(&error)) return true;
-    systemMessage(
-        QStringLiteral("Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.\n") +
-            error,
-        QStringLiteral("Keine Verbindung mit der Datenbank ..."), 3, this);
-    return false;
+    return ensureDatabaseConnection(this);
 }
 
 // --- Keys -----------------------------------------------------------------------
@@ -270,7 +265,7 @@ void OrderEntryPanel::bookArtikel(const QString& articleId, int priceSource) {
     }
     if (!ensureConnection()) return;
     const OrderBookingResult r = ::bookArtikel(ctx, articleId, priceSource, m_txtFreiePreisangabe->text(),
-                                          state.menge, displayWidth());
+                                              state.menge, displayWidth());
     afterBooking(r);
 }
 
@@ -293,6 +288,9 @@ void OrderEntryPanel::afterBooking(const OrderBookingResult& r) {
         return;
     case BookingStatus::Booked:
         break;
+    case BookingStatus::DatabaseError:
+        reportDatabaseFailure(QStringLiteral("Die Buchung wurde nicht gespeichert."), r.error, this);
+        return;
     default:
         return;
     }
@@ -441,6 +439,8 @@ void OrderEntryPanel::cmdOASave_Click() {
                 QStringLiteral("background-color: %1;").arg(colorFromRgbNumber(kBadPanelColour).name()));
         return;
     }
+    if (r.status == BookingStatus::DatabaseError)
+        reportDatabaseFailure(QStringLiteral("Die Buchung wurde nicht gespeichert."), r.error, this);
     if (!r.booked()) return;
     pumpMessages();
     closeFreeEntry();
@@ -487,6 +487,11 @@ void OrderEntryPanel::cmdSaveFreeText_Click() {
     const OrderBookingResult r = bookFreeText(context(), txtFreeText()->text(), state.menge);
     if (r.status == BookingStatus::NoLink) {
         showNoLinkWarning();
+        return;
+    }
+    if (r.status == BookingStatus::DatabaseError) {
+        // The text stays in the box to be saved again.
+        reportDatabaseFailure(QStringLiteral("Der Text wurde nicht gespeichert."), r.error, this);
         return;
     }
     pumpMessages();

@@ -29,7 +29,7 @@ qint64 toInt64(const QVariant& v) {
 }
 
 QString sqlErrorText(const QSqlError& e) {
-    return e.nativeErrorCode() + " : " + (e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    return e.nativeErrorCode() + " : " + sql::errorText(e);
 }
 
 // Runs `work` inside one transaction that keeps other terminals from drawing
@@ -420,7 +420,7 @@ SelectTischAction selectTischAction(const TischContext& ctx, int tag) {
     return SelectTischAction::Open;
 }
 
-bool takeOverTisch(const TischContext& ctx, qint64 tischNr) {
+bool takeOverTisch(const TischContext& ctx, qint64 tischNr, QString* error) {
     const bool ok = inOrderTransaction(
         ctx.db,
         [&](QString* error) {
@@ -430,7 +430,7 @@ bool takeOverTisch(const TischContext& ctx, qint64 tischNr) {
                    execBound(q, "UPDATE tbl_temp SET tpKellnerID = ? WHERE tpBonID = ?",
                              {ctx.kellnerID, tischNr}, error);
         },
-        nullptr);
+        error);
     if (ok) send(ctx, {"38", QString::number(tischNr), ctx.kellnerID, QString::number(ctx.kassenID)});
     return ok;
 }

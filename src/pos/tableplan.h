@@ -199,7 +199,8 @@ SelectTischAction selectTischAction(const TischContext& ctx, int tag);
 // The main till takes a table over from another terminal: every row of the
 // table and every line of its order get this terminal and operator, then
 // message 38 goes out.
-bool takeOverTisch(const TischContext& ctx, qint64 tischNr);
+// false with the database's text in `error` when nothing was taken over.
+bool takeOverTisch(const TischContext& ctx, qint64 tischNr, QString* error = nullptr);
 
 // What the POS screen needs to show a table's order.
 struct TischOrderInfo {

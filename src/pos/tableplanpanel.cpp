@@ -1,6 +1,7 @@
 #include "pos/tableplanpanel.h"
 
 #include "core/convert.h"
+#include "core/dbfailure.h"
 #include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
@@ -293,13 +294,17 @@ void TablePlanPanel::selectTisch(int index) {
     TischLabel* label = m_tische.value(index);
     if (!label) return;
     const int tag = label->tag.toInt();
+    if (tag != 0 && !ensureDatabaseConnection(this)) return;
     const TischContext ctx = m_context();
     switch (selectTischAction(ctx, tag)) {
     case SelectTischAction::Nothing:
         return;
     case SelectTischAction::AskTakeover:
         if (!(askTakeover ? askTakeover() : askTakeoverBox())) return;
-        takeOverTisch(ctx, tag);
+        if (QString error; !takeOverTisch(ctx, tag, &error)) {
+            reportDatabaseFailure(QStringLiteral("Der Tisch wurde nicht übergeben."), error, this);
+            return;
+        }
         emit tischTakenOver(tag);
         return;
     case SelectTischAction::Open:

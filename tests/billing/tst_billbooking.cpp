@@ -1,4 +1,5 @@
 #include "billing/billbooking.h"
+#include "billing/paymentgrid.h"
 #include "billingfixture.h"
 #include "core/convert.h"
 #include "core/database.h"
@@ -82,7 +83,55 @@ private slots:
     void cashSlips_data();
     void cashSlips();
     void updateLog();
+    void billEqualsOrderToTheCent_data();
+    void billEqualsOrderToTheCent();
 };
+
+// Large prices and many small ones: the grid's total, the bill's stored sum
+// and its lines agree to the cent with what the order shows.
+void TestBillBooking::billEqualsOrderToTheCent_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QList<double>>("prices"); // one order line of one unit each
+    QTest::addColumn<QString>("total");
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "largest typed price") << QList<double>{9999999.99} << "9.999.999,99";
+        KASSE_BACKEND_ROW(b, "an older line above the typed range")
+            << QList<double>{21474836.47} << "21.474.836,47";
+        KASSE_BACKEND_ROW(b, "large and small") << QList<double>{9999999.99, 0.01, 0.1} << "10.000.000,10";
+        KASSE_BACKEND_ROW(b, "tenths") << QList<double>{0.1, 0.2, 0.7, 0.1, 0.2, 0.7} << "2,00";
+    }
+}
+
+void TestBillBooking::billEqualsOrderToTheCent() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QList<double>, prices);
+    QFETCH(QString, total);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    for (int i = 0; i < prices.size(); ++i)
+        fx.addOrderLine(12, QString::number(9100 + i), QString("Posten %1").arg(i), prices[i], 1, 7.7, 7.7);
+    PaymentGrid grid;
+    QString error;
+    QVERIFY2(grid.load(objConn(), 12, true, 0, &error), qPrintable(error));
+    QCOMPARE(formatAmount(grid.sumGesamt), total);
+    QCOMPARE(formatAmount(grid.sumMarkedLines(0)), total);
+    BillBooking b;
+    b.lines = grid.collectMarkedLines(0, QString());
+    b.operatorId = "182";
+    b.cashmode = "Bar";
+    b.orderNumber = 12;
+    b.kassenId = 1;
+    const BookingResult r = bookRechnung(b);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(formatAmount(r.summe), total);
+    QCOMPARE(
+        formatAmount(fx.scalar("SELECT Summe FROM tbl_bestellungen WHERE ID = ?", {r.billId}).toDouble()),
+        total);
+    QCOMPARE(
+        formatAmount(fx.scalar("SELECT SUM(ProdPrice * ProdVol) FROM tbl_vwaren WHERE BonNr = ?", {r.billId})
+                         .toDouble()),
+        total);
+    QCOMPARE(fx.count("tbl_temp", "tpBonID = 12"), 0);
+}
 
 // A table order of two beers (one line of 2) with a note attached to it and a
 // soup, paid as three unit rows, with or without a customer discount.

@@ -152,6 +152,7 @@ bool PgServer::start() {
         return false;
     }
     m_port = port;
+    m_options = options;
     // Stops the server and removes its folder should this executable die
     // without running its destructors (a failed assertion, a sanitizer abort).
     const QString ctl =
@@ -178,6 +179,25 @@ void PgServer::stop() {
     }
     QDir(m_base).removeRecursively();
     m_base.clear();
+}
+
+bool PgServer::pgCtl(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList all = QStringList{"-D", m_base + "/data"} + args;
+    if (m_runAs.isEmpty())
+        p.start(m_bin + "/pg_ctl", all);
+    else
+        p.start(QStringLiteral("runuser"), QStringList{"-u", m_runAs, "--", m_bin + "/pg_ctl"} + all);
+    return p.waitForFinished(90000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool PgServer::pause() {
+    return available() && pgCtl({"-m", "fast", "-w", "stop"});
+}
+
+bool PgServer::resume() {
+    return available() && pgCtl({"-o", m_options, "-l", m_base + "/log", "-w", "-t", "60", "start"});
 }
 
 QString PgServer::url(const QString& name) const {

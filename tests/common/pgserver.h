@@ -38,6 +38,12 @@ public:
     // environment's ODBCINI/ODBCSYSINI point there).  Empty when the driver is
     // not installed (tests QSKIP with "skipped: no PostgreSQL ODBC driver").
     QString odbcDataSource(const QString& name);
+    // Stops the server (fast: open connections are cut), keeping its cluster
+    // and port, and starts it again: a server that goes away under a
+    // logged-in terminal and comes back.
+    bool pause();
+    bool resume();
+
     // A fresh database name, unique within this executable.
     QString uniqueDatabaseName(const QString& prefix = QStringLiteral("kasse"));
 
@@ -51,11 +57,13 @@ private:
     void stop();
     bool adminExec(const QString& statement, QString* error);
     bool buildTemplate(const QString& name, bool seed, QString* error);
+    bool pgCtl(const QStringList& args);
 
     QString m_bin;
     QString m_base;  // temporary folder: data/, log, socket
     QString m_runAs; // "postgres" when running as root, else empty
     int m_port = 0;
+    QString m_options; // the server options of pg_ctl start
     QString m_reason;
     int m_counter = 0;
     bool m_templateSeed = false;

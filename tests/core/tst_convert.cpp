@@ -1,6 +1,8 @@
 #include "core/convert.h"
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 class TestConvert : public QObject {
     Q_OBJECT
@@ -11,6 +13,9 @@ private slots:
     void bankersRound();
     void wholeNumber_data();
     void wholeNumber();
+    void typedAmount_data();
+    void typedAmount();
+    void centsSums();
     void dateTimeText();
     void systemDateAndTime_data();
     void systemDateAndTime();
@@ -33,6 +38,10 @@ void TestConvert::amountFormat_data() {
     QTest::newRow("negative zero itself") << -0.0 << "0,00";
     QTest::newRow("rounding carries into thousands") << 999.995 << "1.000,00";
     QTest::newRow("sum of tenths") << (0.1 + 0.2) << "0,30";
+    // Large amounts stay themselves: no cent is taken for a half.
+    QTest::newRow("largest typed amount") << 9999999.99 << "9.999.999,99";
+    QTest::newRow("beyond the typed range") << 21474836.47 << "21.474.836,47";
+    QTest::newRow("large tie away from zero") << 1234567.125 << "1.234.567,13";
 }
 
 void TestConvert::amountFormat() {
@@ -55,6 +64,8 @@ void TestConvert::bankersRound_data() {
     QTest::newRow("0.135 to 0.14") << 0.135 << 2 << 0.14;
     QTest::newRow("2.675 to 2.68") << 2.675 << 2 << 2.68;
     QTest::newRow("no tie") << 1.2349 << 2 << 1.23;
+    QTest::newRow("large whole cents stay") << 9999999.99 << 2 << 9999999.99;
+    QTest::newRow("large tie to even") << 1234567.125 << 2 << 1234567.12;
 }
 
 void TestConvert::bankersRound() {
@@ -93,6 +104,67 @@ void TestConvert::wholeNumber() {
     if (ok) QCOMPARE(*v, expected);
 }
 
+void TestConvert::typedAmount_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("comma") << "3,50" << true << 3.5;
+    QTest::newRow("point") << "3.5" << true << 3.5;
+    QTest::newRow("whole") << "12" << true << 12.0;
+    QTest::newRow("blanks around") << " 7,20 " << true << 7.2;
+    QTest::newRow("negative") << "-4,5" << true << -4.5;
+    QTest::newRow("grouped as shown") << "9.999.999,99" << true << 9999999.99;
+    QTest::newRow("largest plain") << "9999999,99" << true << 9999999.99;
+    QTest::newRow("smallest negative") << "-9999999.99" << true << -9999999.99;
+    QTest::newRow("no negative zero") << "-0" << true << 0.0;
+    QTest::newRow("one cent over") << "10000000" << false << 0.0;
+    QTest::newRow("int32 limit") << "21.474.836,47" << false << 0.0;
+    QTest::newRow("twenty digits") << "99999999999999999999" << false << 0.0;
+    QTest::newRow("exponent") << "1e308" << false << 0.0;
+    QTest::newRow("small exponent") << "1e2" << false << 0.0;
+    QTest::newRow("infinity") << "inf" << false << 0.0;
+    QTest::newRow("not a number") << "nan" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("three decimals") << "1,125" << false << 0.0;
+    QTest::newRow("point with three digits") << "1.234" << false << 0.0;
+    QTest::newRow("plus sign") << "+5" << false << 0.0;
+    QTest::newRow("two signs") << "--5" << false << 0.0;
+    QTest::newRow("sign inside") << "5-" << false << 0.0;
+    QTest::newRow("blank inside") << "1 000" << false << 0.0;
+    QTest::newRow("mark only") << "," << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+    QTest::newRow("arabic digits") << QString::fromUtf8("\u0663") << false << 0.0;
+}
+
+void TestConvert::typedAmount() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, expected);
+    const auto v = parseTypedAmount(text);
+    QCOMPARE(v.has_value(), ok);
+    if (ok) {
+        QCOMPARE(*v, expected);
+        if (expected == 0.0) QVERIFY(!std::signbit(*v)); // never "-0,00"
+    }
+}
+
+void TestConvert::centsSums() {
+    // Many lines of the largest amount sum to the exact cent.
+    qint64 cents = 0;
+    for (int i = 0; i < 1000; ++i)
+        cents += amountCents(9999999.99);
+    QCOMPARE(cents, qint64(999999999000));
+    QCOMPARE(formatAmount(centsAmount(cents)), QString("9.999.999.990,00"));
+    // A thousand lines of 0,10 are 100,00, not a hair below.
+    cents = 0;
+    for (int i = 0; i < 1000; ++i)
+        cents += amountCents(0.1);
+    QCOMPARE(centsAmount(cents), 100.0);
+    QCOMPARE(amountCents(-2.675), qint64(-268));
+    QCOMPARE(amountCents(std::numeric_limits<double>::infinity()), qint64(0));
+}
+
 void TestConvert::dateTimeText() {
     const QDateTime t(QDate(2026, 3, 5), QTime(9, 7, 1));
     QCOMPARE(formatDateTimeText(t), QString("05.03.2026 09:07:01"));
@@ -113,7 +185,8 @@ void TestConvert::colours() {
 void TestConvert::windows1252() {
     const QString text = QString::fromUtf8("Grüße 3,50 € – ok");
     const QByteArray bytes = toWindows1252(text);
-    QCOMPARE(bytes, QByteArray("Gr\xfc\xdf" "e 3,50 \x80 \x96 ok"));
+    QCOMPARE(bytes, QByteArray("Gr\xfc\xdf"
+                               "e 3,50 \x80 \x96 ok"));
     QCOMPARE(fromWindows1252(bytes), text);
     QCOMPARE(toWindows1252(QString::fromUtf8("Привет")), QByteArray("??????"));
 }

@@ -438,6 +438,15 @@ void TestDatabaseLayer::failingUpgradeStatementIsNotRecordedAsDone_data() {
                    QByteArray(b == TestBackend::SQLite ? "sqlite" : "postgresql") +
                    "] INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('mine');\r\n"
             << QStringList{"mine"} << QStringList{"Update Version :3.4.11"} << "";
+        QTest::newRow(rowName(b, "two statements in one line are refused whole"))
+            << b
+            << QByteArray("[3.4.11] INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('a'); "
+                          "INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('b');\r\n"
+                          "[3.4.12] INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('c;d');\r\n")
+            << QStringList{"c;d"}
+            << QStringList{"Update Version :3.4.11 fehlgeschlagen (Zeile 1)", "Update Version :3.4.12"}
+            << "Zeile 1 [3.4.11]: INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('a'); INSERT INTO TBL_UPGRADE "
+               "(U_DESCR) VALUES ('b'): Die Zeile enthält mehr als eine Anweisung";
         QTest::newRow(rowName(b, "malformed line"))
             << b
             << QByteArray("ALTER TABLE x;\r\n[3.4.11] INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('a');\r\n")

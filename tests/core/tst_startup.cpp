@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMovie>
@@ -39,6 +40,8 @@ private slots:
     void unreadableDatabaseOpensTheSettingsDialog();
     void unusableSettingStopsWithItsName_data();
     void unusableSettingStopsWithItsName();
+    void truncatedSettingsFileStopsTheStart_data();
+    void truncatedSettingsFileStopsTheStart();
     void programState_data();
     void programState();
     void migration_data();
@@ -216,6 +219,50 @@ void TestStartUp::unusableSettingStopsWithItsName_data() {
     QTest::newRow("old version without revision") << "GLOBAL"
                                                   << "Version"
                                                   << "3.2";
+    QTest::newRow("printer time limit not a number") << "DRUCKER"
+                                                     << "PrinterTimeout"
+                                                     << "zz";
+    QTest::newRow("printer time limit below range") << "DRUCKER"
+                                                    << "PrinterTimeout"
+                                                    << "50";
+}
+
+// A settings file that ends inside a line was cut short: completing it with
+// defaults would turn a server terminal into a till of its own on the local
+// file.  The start names the file and stops without writing it; a file that
+// only lacks keys (every line ended) is completed as before.
+void TestStartUp::truncatedSettingsFileStopsTheStart_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("stops");
+    const QByteArray server = "[GLOBAL]\r\nKassenID=2\r\nKassenStatus=2\r\nDBPath=data\\db_source.mdb\r\n";
+    QTest::newRow("cut inside DBConn=ODBC") << server + "DBConn=OD" << true;
+    QTest::newRow("cut after a key name") << server + "DBConn" << true;
+    QTest::newRow("only a terminal number, no line end") << QByteArray("[GLOBAL]\r\nKassenID=2") << true;
+    QTest::newRow("only a terminal number") << QByteArray("[GLOBAL]\r\nKassenID=2\r\n") << false;
+    QTest::newRow("LF line ends") << QByteArray("[GLOBAL]\nKassenID=2\n") << false;
+}
+
+void TestStartUp::truncatedSettingsFileStopsTheStart() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, stops);
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    folder.writeFile("data/config.ini", content);
+    MsgBoxAnswerer answers;
+    const StartUpOutcome out = runStartUp();
+    if (!stops) {
+        QCOMPARE(int(out.result), int(StartUpResult::LoginShown));
+        QCOMPARE(readSetting("GLOBAL", "KassenID"), QString("2"));
+        QCOMPARE(readSetting("GLOBAL", "Language"), QString("german"));
+        return;
+    }
+    QCOMPARE(int(out.result), int(StartUpResult::SettingsError));
+    QCOMPARE(answers.calls().size(), 1);
+    const QString prompt = answers.calls()[0].prompt;
+    QVERIFY2(prompt.contains(QDir::toNativeSeparators(folder.file("data/config.ini"))), qPrintable(prompt));
+    QVERIFY2(prompt.contains("endet mitten in einer Zeile"), qPrintable(prompt));
+    QCOMPARE(folder.readFile("data/config.ini"), content);
+    QVERIFY(!out.window);
+    QVERIFY(!objConn().isOpen());
 }
 
 void TestStartUp::unusableSettingStopsWithItsName() {

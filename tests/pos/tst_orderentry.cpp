@@ -1,7 +1,9 @@
 #include "core/database.h"
+#include "core/sqldialect.h"
 #include "orderentryfixture.h"
 #include "pos/orderentry.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -36,6 +38,8 @@ private slots:
     void freeArticle();
     void freeTextNeedsNoOrderRow_data();
     void freeTextNeedsNoOrderRow();
+    void readOnlyDatabaseRefusesWithItsReason_data();
+    void readOnlyDatabaseRefusesWithItsReason();
     void keysAndHappyHourKey_data();
     void keysAndHappyHourKey();
 };
@@ -94,9 +98,12 @@ void TestOrderEntry::quantityText_data() {
     QTest::newRow("whole") << "3" << 3;
     QTest::newRow("1,5 to 2") << "1,5" << 2;
     QTest::newRow("2,5 to 2") << "2,5" << 2;
-    QTest::newRow("0,5 to 0") << "0,5" << 0;
     QTest::newRow("point") << "3.5" << 4;
-    QTest::newRow("negative") << "-1" << -1;
+    // Below one unit: the payment would count it as one.
+    QTest::newRow("0,5 refused") << "0,5" << -99999;
+    QTest::newRow("zero refused") << "0" << -99999;
+    QTest::newRow("negative refused") << "-1" << -99999;
+    QTest::newRow("smallest") << "1" << 1;
     QTest::newRow("blanks") << " 4 " << 4;
     QTest::newRow("largest") << "32767" << 32767;
     QTest::newRow("too large") << "32768" << -99999;
@@ -156,8 +163,8 @@ void TestOrderEntry::taxKey() {
 
 namespace {
 
-OrderBookingResult book(const OrderContext& ctx, const QString& kind, const QString& key, const QString& quantity,
-                   const QString& freePrice) {
+OrderBookingResult book(const OrderContext& ctx, const QString& kind, const QString& key,
+                       const QString& quantity, const QString& freePrice) {
     QuantityEntry entry;
     if (kind == "key") {
         if (!quantity.isEmpty()) entry = QuantityEntry{quantity, "x"};
@@ -208,10 +215,12 @@ void TestOrderEntry::booking_data() {
                                    << "9001"
                                    << "3"
                                    << "" << tuesday(12, 0) << B << 4.0 << 3 << 0 << 1;
+        // The payment counts a line below one unit as one: refused at entry.
         row("key: quantity key 0") << "key"
                                    << "9001"
                                    << "0"
-                                   << "" << tuesday(12, 0) << B << 4.0 << 0 << 0 << 1;
+                                   << "" << tuesday(12, 0) << BookingStatus::BadQuantity << 0.0 << 0 << 0
+                                   << 0;
         row("key: quantity too large")
             << "key"
             << "9001"
@@ -229,6 +238,20 @@ void TestOrderEntry::booking_data() {
                                    << "9004"
                                    << ""
                                    << "-2,00" << tuesday(18, 0) << B << -2.0 << 1 << 0 << 1;
+        row("free price at the largest amount")
+            << "key"
+            << "9004"
+            << ""
+            << "9.999.999,99" << tuesday(18, 0) << B << 9999999.99 << 1 << 0 << 1;
+        for (const char* typed : {"1e308", "99999999999999999999", "10000000", "1,125", "inf"})
+            row(qPrintable(QString("free price refused: ") + typed))
+                << "key"
+                << "9004"
+                << "" << typed << tuesday(18, 0) << BookingStatus::BadInput << 0.0 << 0 << 0 << 0;
+        for (const char* typed : {"-5", "0", "0,4", "-0,5"})
+            row(qPrintable(QString("plu: quantity below one refused: ") + typed))
+                << "plu"
+                << "HH1" << typed << "" << tuesday(12, 0) << BookingStatus::BadQuantity << 0.0 << 0 << 0 << 0;
         row("free price not a number")
             << "key"
             << "9004"
@@ -445,6 +468,19 @@ void TestOrderEntry::freeArticle_data() {
                                                         << "50000"
                                                         << "1"
                                                         << "q" << 0.0 << 0;
+        // The payment would bill -5 x 1,00 as one unit at +1,00.
+        for (const char* typed : {"-5", "0", "0,4"})
+            QTest::newRow(rowName(b, qPrintable(QString("quantity below one: ") + typed)))
+                << b << "Wein" << typed << "1,00"
+                << "q" << 0.0 << 0;
+        for (const char* typed : {"1e308", "99999999999999999999", "21.474.836,47", "nan", "3,505"})
+            QTest::newRow(rowName(b, qPrintable(QString("price refused: ") + typed)))
+                << b << "Wein"
+                << "1" << typed << "p" << 0.0 << 0;
+        QTest::newRow(rowName(b, "largest price")) << b << "Bankett"
+                                                   << "1"
+                                                   << "9.999.999,99"
+                                                   << "" << 9999999.99 << 1;
     }
 }
 
@@ -504,6 +540,44 @@ void TestOrderEntry::freeTextNeedsNoOrderRow() {
             "AND tpProdVol = 0 AND tpProdPrice = 0 AND tpProdTax = 0 AND tpGang = '2' AND tpTerminalID = ID"),
         1);
     QCOMPARE(count("SELECT COUNT(*) FROM tbl_tische"), 0);
+}
+
+void TestOrderEntry::readOnlyDatabaseRefusesWithItsReason_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("undo");
+    for (TestBackend b : testBackends())
+        QTest::newRow(rowName(b, "database that cannot be written"))
+            << b
+            << (b == TestBackend::SQLite ? "PRAGMA query_only = ON"
+                                         : "SET default_transaction_read_only = on")
+            << (b == TestBackend::SQLite ? "PRAGMA query_only = OFF"
+                                         : "SET default_transaction_read_only = off");
+}
+
+// Every kind of booking on a database that refuses writes: a database error
+// with the driver's reason (the screen shows it), nothing written.
+void TestOrderEntry::readOnlyDatabaseRefusesWithItsReason() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, fault);
+    QFETCH(QString, undo);
+    ORDER_TEST_DATABASE(backend);
+    QVERIFY(sql::exec(objConn(), fault));
+    auto restore = qScopeGuard([&] { sql::exec(objConn(), undo); });
+    const OrderContext ctx = tableContext(tuesday(12, 0));
+    QuantityEntry entry;
+    const QList<OrderBookingResult> results{
+        bookArtikel(ctx, "9001", 0, {}, entry, 0), bookPLU(ctx, "HH1", "1", entry, 0),
+        bookFreiArtikel(ctx, FreeArticleEntry{"Wein", "1", "3,50", 7.7}, entry),
+        bookFreeText(ctx, "ohne Eis", entry)};
+    for (const OrderBookingResult& r : results) {
+        QCOMPARE(r.status, BookingStatus::DatabaseError);
+        QVERIFY(!r.error.trimmed().isEmpty());
+    }
+    restore.dismiss();
+    QVERIFY(sql::exec(objConn(), undo));
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_tische WHERE BonNr <> 0"), 0);
 }
 
 void TestOrderEntry::keysAndHappyHourKey_data() {

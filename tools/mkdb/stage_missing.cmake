@@ -10,5 +10,8 @@ foreach(f IN LISTS files)
     get_filename_component(dir ${target} DIRECTORY)
     file(MAKE_DIRECTORY ${dir})
     file(COPY_FILE ${SRC}/${f} ${target})
+    # The databases hold the staff password hashes: owner-only, as the
+    # settings file.
+    file(CHMOD ${target} PERMISSIONS OWNER_READ OWNER_WRITE)
   endif()
 endforeach()

@@ -1,0 +1,207 @@
+#include "core/database.h"
+#include "core/dbfailure.h"
+#include "core/msgbox.h"
+#include "core/programfolder.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "core/sqldialect.h"
+#include "core/startup.h"
+#include "dbfixture.h"
+#include "pgserver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+// Faults of the database under a running terminal: a file that cannot be
+// written, a full disk, a server that goes away and comes back, two
+// terminals writing one file; and who may read the database files.
+class TestDbFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { strLanguage = QStringLiteral("german"); }
+    void cleanup() { closeDatabaseConnections(); }
+    void failedWritesAreNamed_data();
+    void failedWritesAreNamed();
+    void lostServerIsNamedAndReconnected();
+    void writeTransactionsWaitForTheLock();
+    void databaseFilesAreOwnerOnly();
+};
+
+namespace {
+
+const char* const kInsertLine =
+    "INSERT INTO tbl_temp (tpBonID, tpPLU, tpProdName, tpProdPrice, tpProdVol) VALUES (7, 'X', ?, 1, 1)";
+
+int lineCount() {
+    return sql::scalar(objConn(), QStringLiteral("SELECT COUNT(*) FROM tbl_temp")).toInt();
+}
+
+} // namespace
+
+void TestDbFaults::failedWritesAreNamed_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("german"); // the program's text ("" where the driver's reason stands alone)
+    QTest::addColumn<QString>("reason"); // part of the driver's reason
+    for (TestBackend b : testBackends()) {
+        if (b == TestBackend::SQLite) {
+            QTest::newRow(rowName(b, "read-only file"))
+                << b << "PRAGMA query_only = ON"
+                << "Die Datenbank ist schreibgeschützt; die Daten wurden nicht gespeichert."
+                << "readonly";
+            QTest::newRow(rowName(b, "disk full"))
+                << b << "PRAGMA max_page_count = 1"
+                << "Der Datenträger ist voll; die Daten wurden nicht gespeichert."
+                << "database or disk is full";
+        } else {
+            QTest::newRow(rowName(b, "read-only database"))
+                << b << "SET default_transaction_read_only = on" << QString() << "read-only";
+        }
+    }
+}
+
+// The write fails with the program's text and the driver's reason, is
+// reported as such (not as a lost connection), and leaves nothing behind.
+void TestDbFaults::failedWritesAreNamed() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, fault);
+    QFETCH(QString, german);
+    QFETCH(QString, reason);
+    KASSE_TEST_DATABASE(db, backend);
+    QVERIFY(sql::exec(objConn(), fault));
+    // max_page_count cannot go below the pages in use: the file is full now.
+    QString error;
+    QVERIFY(!sql::exec(objConn(), kInsertLine, {QString(200000, QLatin1Char('x'))}, &error));
+    if (!german.isEmpty()) QVERIFY2(error.startsWith(german + " ("), qPrintable(error));
+    QVERIFY2(error.contains(reason, Qt::CaseInsensitive), qPrintable(error));
+    QCOMPARE(lineCount(), 0);
+
+    // Inside a write transaction the write fails the same way.
+    sql::WriteTransaction tx(objConn());
+    if (tx.isActive()) QVERIFY(!sql::exec(objConn(), kInsertLine, {QString(200000, QLatin1Char('y'))}));
+    tx.rollback();
+
+    QVERIFY(!databaseConnectionLost());
+    MsgBoxAnswerer answers;
+    reportDatabaseFailure(QStringLiteral("Die Buchung wurde nicht gespeichert."), error);
+    QCOMPARE(answers.prompts(), QStringList{"Die Buchung wurde nicht gespeichert.\n" + error});
+}
+
+// A server stopped under a logged-in terminal: every step says "no
+// connection" with the driver's reason; once the server is back the next
+// step, whichever it is, opens the connection again and works.
+void TestDbFaults::lostServerIsNamedAndReconnected() {
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_TEST_DATABASE(db, TestBackend::PostgreSQL);
+    QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("vorher")}));
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+
+    QString error;
+    QVERIFY(!sql::exec(objConn(), kInsertLine, {QStringLiteral("weg")}, &error));
+    QVERIFY(!error.trimmed().isEmpty());
+    QVERIFY(databaseConnectionLost());
+    const QString noConnection =
+        QStringLiteral("Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.\n");
+    QCOMPARE(databaseFailureText(QStringLiteral("Die Buchung wurde nicht gespeichert."), error),
+             noConnection + error);
+    {
+        MsgBoxAnswerer answers;
+        // The table plan's refresh fails every two seconds: one box.
+        reportDatabaseFailure(QString(), error);
+        reportDatabaseFailure(QString(), error);
+        QCOMPARE(answers.prompts(), QStringList{noConnection + error});
+        // A key a person presses always says.
+        QVERIFY(!ensureDatabaseConnection());
+        QCOMPARE(answers.calls().size(), 2);
+        const QString prompt = answers.calls()[1].prompt;
+        QVERIFY2(prompt.startsWith(noConnection), qPrintable(prompt));
+        QVERIFY2(prompt.size() > noConnection.size() + 5, qPrintable(prompt)); // the driver's reason
+        QCOMPARE(answers.calls()[1].title, QString("Keine Verbindung mit der Datenbank ..."));
+    }
+
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+    MsgBoxAnswerer answers;
+    QVERIFY(ensureDatabaseConnection());
+    QCOMPARE(answers.prompts(), QStringList());
+    QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error));
+    QCOMPARE(lineCount(), 2);
+}
+
+// Another terminal holds the write lock of the file for a moment: a write
+// transaction begins IMMEDIATE and waits for it within the busy timeout
+// (deferred, it would read first and get "database is locked" at its first
+// write).
+void TestDbFaults::writeTransactionsWaitForTheLock() {
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    const QString file = appPath(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPath")));
+    std::atomic<bool> locked{false};
+    std::thread other([&] {
+        {
+            QString error;
+            if (!openSqliteFile(QStringLiteral("other terminal"), file, &error))
+                qFatal("%s", qPrintable(error));
+            QSqlDatabase conn = QSqlDatabase::database(QStringLiteral("other terminal"));
+            sql::WriteTransaction tx(conn);
+            sql::exec(conn, kInsertLine, {QStringLiteral("andere Kasse")});
+            locked = true;
+            QThread::msleep(600);
+            tx.commit();
+            conn.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other terminal"));
+    });
+    while (!locked)
+        QThread::msleep(5);
+    QElapsedTimer waited;
+    waited.start();
+    // Reads first, as a booking does, then writes.
+    const int before = lineCount();
+    sql::WriteTransaction tx(objConn());
+    const bool active = tx.isActive();
+    const QString beginError = tx.error();
+    const bool wrote = active && sql::exec(objConn(), kInsertLine, {QStringLiteral("diese Kasse")});
+    const bool committed = wrote && tx.commit();
+    other.join();
+    QVERIFY2(active, qPrintable(beginError));
+    QVERIFY(wrote && committed);
+    QVERIFY(waited.elapsed() >= 300);
+    QCOMPARE(before, 0);
+    QCOMPARE(lineCount(), 2);
+}
+
+// The database files hold the staff password hashes: the protocol database
+// the start copies and every backup copy are made owner-only, as the settings
+// file.
+void TestDbFaults::databaseFilesAreOwnerOnly() {
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    closeDatabaseConnections();
+    QFile::remove(db.folder().file("data/protokol.posdb"));
+    provideProtokolDatabase();
+    QVERIFY(QFile::exists(db.folder().file("data/protokol.posdb")));
+    QCOMPARE(int(QFileInfo(db.folder().file("data/protokol.posdb")).permissions() & others), 0);
+    QVERIFY(QFileInfo(db.folder().file("data/protokol.posdb")).permissions().testFlags(ownerOnly));
+
+    QVERIFY(connectDatabase());
+    QString error;
+    const QString backup = db.folder().file("backup.mdb");
+    QVERIFY2(copyDatabaseTo(backup, &error), qPrintable(error));
+    QCOMPARE(int(QFileInfo(backup).permissions() & others), 0);
+    closeDatabaseConnections();
+    QVERIFY2(compactDatabaseFile(backup, QString(), &error), qPrintable(error));
+    QCOMPARE(int(QFileInfo(backup).permissions() & others), 0);
+    QVERIFY(QFileInfo(backup).permissions().testFlags(ownerOnly));
+}
+
+QTEST_MAIN(TestDbFaults)
+#include "tst_dbfaults.moc"
