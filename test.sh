@@ -16,4 +16,7 @@ fi
 cmake --preset dev >/dev/null
 scripts/check-packages.sh build/dev
 cmake --build --preset dev
+# Link the program once with LTO so that a type defined twice in two libraries fails here.
+cmake --preset odr >/dev/null
+cmake --build --preset odr
 ctest --preset dev -LE bench

@@ -486,6 +486,8 @@ void TestPosScreen::screenLayoutFollowsTheCalculator() {
     QFETCH(QSize, screen);
     QFETCH(int, kassenStatus);
     intKassenStatus = kassenStatus;
+    // An order terminal without a link key says at start that its link stays closed.
+    MsgBoxAnswerer answers({1});
     Login* login = Login::create();
     login->show();
     loginByTouch(login, QStringLiteral("anna"));
