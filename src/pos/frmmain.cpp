@@ -1200,9 +1200,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     // A key event a widget ignores travels on to its parent and passes the
     // filter again: only its first stop counts.
-    if (event == m_lastKeyEvent && m_lastKeyReceiver && w->isAncestorOf(m_lastKeyReceiver)) return false;
-    m_lastKeyEvent = event;
-    m_lastKeyReceiver = w;
+    if (!m_keyDelivery.firstStop(*key, w)) return false;
     m_lock.keyDown(vk, key->nativeScanCode());
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         Form_KeyPress(13);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pos/admingate.h"
+#include "pos/keydelivery.h"
 #include "pos/poslayout.h"
 #include "pos/tableplan.h"
 #include "pos/waiterlock.h"
@@ -197,6 +198,5 @@ private:
     QTimer m_timer1;
     QTimer m_timer2;
     QTimer m_timer3;
-    const QEvent* m_lastKeyEvent = nullptr;
-    QPointer<QWidget> m_lastKeyReceiver;
+    KeyDeliveryMemo m_keyDelivery;
 };

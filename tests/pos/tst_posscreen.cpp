@@ -35,6 +35,7 @@ private slots:
     void guardedFunctionNeedsTheRight();
     void everyCommandWordActs();
     void waiterLockLogsOffByCode();
+    void keysBuiltInOneMemorySlot();
     void loginOpensTheScreenOfTheStaffMember_data();
     void loginOpensTheScreenOfTheStaffMember();
     void enterInThePasswordBoxLogsIn();
@@ -74,6 +75,32 @@ TouchButton* keyWithCaption(const QList<TouchButton*>& keys, const QString& capt
         if (k->isVisible() && k->text() == caption) return k;
     return nullptr;
 }
+
+// Types the way the event loop delivers the window system's keys: every press
+// and release built anew in the same memory, with rising timestamps.
+class OneSlotKeyboard {
+public:
+    // '\r' is Enter.
+    void type(QWidget* to, const QString& keys) {
+        for (const QChar c : keys) {
+            const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return)
+                            : c.isDigit()          ? Qt::Key_0 + c.digitValue()
+                                                   : Qt::Key_A + (c.toUpper().unicode() - 'A');
+            send(to, QEvent::KeyPress, key, QString(c));
+            send(to, QEvent::KeyRelease, key, QString(c));
+        }
+    }
+
+private:
+    void send(QWidget* to, QEvent::Type type, int key, const QString& text) {
+        auto* e = new (m_slot) QKeyEvent(type, key, Qt::NoModifier, text);
+        e->setTimestamp(m_time += 15);
+        QApplication::sendEvent(to, e);
+        e->~QKeyEvent();
+    }
+    alignas(QKeyEvent) unsigned char m_slot[sizeof(QKeyEvent)];
+    quint64 m_time = 1000;
+};
 
 } // namespace
 
@@ -257,6 +284,56 @@ void TestPosScreen::waiterLockLogsOffByCode() {
     // The code in capitals and Enter log the waiter off.
     QTest::keyClicks(box, QStringLiteral("OUT"));
     QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(!m->isVisible());
+    QVERIFY(login->isVisible());
+}
+
+void TestPosScreen::keysBuiltInOneMemorySlot() {
+    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m && m->isVisible());
+    QWidget* box = m->findChild<QWidget*>(QStringLiteral("txtHiddenKey"));
+    QVERIFY(box);
+    OneSlotKeyboard keys;
+
+    // Typed slowly: a tick between the keys empties the box.
+    keys.type(box, QStringLiteral("ou"));
+    m->pollHiddenKeys();
+    keys.type(box, QStringLiteral("t\r"));
+    QVERIFY(m->isVisible());
+
+    // The administrator prompt takes Enter.
+    m->btnPic5_Click();
+    QTest::mouseClick(m->functionPanel()->button(QStringLiteral("cmdZAb")), Qt::LeftButton);
+    QVERIFY(m->pbAdminErr()->isVisible());
+    keys.type(m->txtAdminPass(), QStringLiteral("kasse\r"));
+    QVERIFY(!m->pbAdminErr()->isVisible());
+    QWidget* closing = m->functionPanel()->panel(QStringLiteral("pbF4"));
+    QVERIFY(closing && closing->isVisible());
+
+    // After a login without password a digit sets the seat of the selected line.
+    m->postCommand(QStringLiteral("reset"));
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    OrderEntryPanel* e = m->orderEntry();
+    TouchButton* category = keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen"));
+    QVERIFY(category);
+    category->click();
+    TouchButton* soup = keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe"));
+    QVERIFY(soup);
+    soup->click();
+    e->LvWare_ItemClick(1);
+    strPass.clear();
+    keys.type(box, QStringLiteral("3"));
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5 AND tpSitzplatz = '3'"), 1);
+
+    // Code and Enter within one tick log the waiter off.
+    m->postCommand(QStringLiteral("reset"));
+    m->waiterLock().clearBox();
+    keys.type(box, QStringLiteral("out\r"));
     QVERIFY(!m->isVisible());
     QVERIFY(login->isVisible());
 }

@@ -1,6 +1,9 @@
 #include "pos/admingate.h"
+#include "pos/keydelivery.h"
 #include "pos/waiterlock.h"
 
+#include <QKeyEvent>
+#include <QWidget>
 #include <QtTest>
 
 // Scripts of what the keyboard does between the 500 ms ticks:
@@ -54,6 +57,8 @@ private slots:
     void adminGate_data();
     void adminGate();
     void adminGateRetry();
+    void keyDeliveryCountsEachEventOnce_data();
+    void keyDeliveryCountsEachEventOnce();
 };
 
 void TestWaiterLock::modeFromSettings_data() {
@@ -257,5 +262,51 @@ void TestWaiterLock::adminGateRetry() {
     QVERIFY(adminGateJournalText(2, 1, QStringLiteral("1815")).contains(QStringLiteral("1815")));
 }
 
-QTEST_APPLESS_MAIN(TestWaiterLock)
+void TestWaiterLock::keyDeliveryCountsEachEventOnce_data() {
+    // The second event is built in the memory of the first; it either is the
+    // first handed on to another widget, or a new event.
+    QTest::addColumn<QString>("to");      // where the second stop is: same, parent, other
+    QTest::addColumn<QString>("change");  // what differs: none, time, key, type
+    QTest::addColumn<bool>("counted");
+
+    QTest::newRow("handed on to the parent") << "parent" << "none" << false;
+    QTest::newRow("same key again to the same box") << "same" << "none" << true;
+    QTest::newRow("same key later to the same box") << "same" << "time" << true;
+    QTest::newRow("next key to the same box") << "same" << "key" << true;
+    QTest::newRow("its release") << "same" << "type" << true;
+    QTest::newRow("same key later to the parent") << "parent" << "time" << true;
+    QTest::newRow("another key to the parent") << "parent" << "key" << true;
+    QTest::newRow("same key to another widget") << "other" << "none" << true;
+}
+
+void TestWaiterLock::keyDeliveryCountsEachEventOnce() {
+    QFETCH(QString, to);
+    QFETCH(QString, change);
+    QFETCH(bool, counted);
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* box = new QWidget(panel);
+    auto* other = new QWidget(&window);
+    KeyDeliveryMemo memo;
+
+    alignas(QKeyEvent) unsigned char slot[sizeof(QKeyEvent)];
+    auto* first = new (slot) QKeyEvent(QEvent::KeyPress, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
+    first->setTimestamp(1000);
+    QVERIFY(memo.firstStop(*first, box));
+    const void* firstAddress = first;
+    first->~QKeyEvent();
+
+    const bool release = change == QLatin1String("type");
+    const bool nextKey = change == QLatin1String("key");
+    auto* second = new (slot) QKeyEvent(release ? QEvent::KeyRelease : QEvent::KeyPress,
+                                        nextKey ? Qt::Key_U : Qt::Key_O, Qt::NoModifier,
+                                        nextKey ? QStringLiteral("u") : QStringLiteral("o"));
+    second->setTimestamp(change == QLatin1String("time") ? 1012 : 1000);
+    QCOMPARE(static_cast<const void*>(second), firstAddress);
+    QWidget* receiver = to == QLatin1String("parent") ? panel : to == QLatin1String("other") ? other : box;
+    QCOMPARE(memo.firstStop(*second, receiver), counted);
+    second->~QKeyEvent();
+}
+
+QTEST_MAIN(TestWaiterLock)
 #include "tst_waiterlock.moc"
