@@ -1,6 +1,7 @@
 #include "backoffice/articleeditor.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/scrambler.h"

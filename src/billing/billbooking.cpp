@@ -3,6 +3,7 @@
 #include "billing/billingdb.h"
 #include "billing/billnumber.h"
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/filehelpers.h"
 #include "core/journal.h"
@@ -34,7 +35,7 @@ QList<RateSum> loadRates(QSqlDatabase& db) {
     QList<RateSum> rates;
     QSqlQuery q = runBooking(db, QStringLiteral("SELECT ID, Tax FROM tbl_Tax ORDER BY ID"));
     while (q.next())
-        rates.append({listNumberText(q.value(1).toDouble()), 0});
+        rates.append({plainNumberText(q.value(1).toDouble()), 0.0});
     return rates;
 }
 
@@ -264,7 +265,7 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
         // One customer-discount row per rate that has a sum.
         qint64 discountCents = 0;
         if (bill.kundenRabatt > 0) {
-            const QString percent = listNumberText(bill.kundenRabatt);
+            const QString percent = plainNumberText(bill.kundenRabatt);
             for (const RateSum& rs : rates) {
                 const double amount = rs.gross() / 100.0 * bill.kundenRabatt;
                 if (amount == 0.0) continue;
@@ -435,7 +436,7 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
         l.defaultTexts = true;
         insertSoldLine(db, l, billId, slip.kassenId, bookedAt);
         r.journal
-            << QStringLiteral("%1-Bon %2 erstellen | Betrag: %3").arg(kind, nr, listNumberText(slip.amount));
+            << QStringLiteral("%1-Bon %2 erstellen | Betrag: %3").arg(kind, nr, plainNumberText(slip.amount));
 
         tx.commit();
         r.ok = true;

@@ -1,6 +1,7 @@
 #include "billing/billloader.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -29,7 +30,7 @@ LineRow emptyRow() {
 }
 
 QString quantityText(const QVariant& v) {
-    return v.isNull() ? QString() : listNumberText(v.toDouble());
+    return v.isNull() ? QString() : plainNumberText(v.toDouble());
 }
 
 } // namespace
@@ -60,8 +61,8 @@ LineList loadRechnungLines(const QString& bonId, BillLoadMode mode, LoaderOwner 
         row[3] = q.value(2).toString();
         row[4] = plu == QLatin1String("ZT") ? QString() : quantityText(q.value(3));
         row[5] = price == 0.0 ? QString() : formatAmount(price * vol);
-        row[6] = listNumberText(q.value(5).toDouble());
-        row[7] = listNumberText(price);
+        row[6] = plainNumberText(q.value(5).toDouble());
+        row[7] = plainNumberText(price);
         row[8] = q.value(6).toString();
         if (owner == LoaderOwner::PosScreen) {
             bool numeric = false;
@@ -145,10 +146,10 @@ LineList loadCombinedRechnung(const QString& bonId) {
         row[0] = g.id.toString();
         row[1] = g.plu.toString();
         row[3] = g.name.toString();
-        row[4] = listNumberText(g.quantity);
+        row[4] = plainNumberText(g.quantity);
         row[5] = price == 0.0 ? QString() : formatAmount(price * g.quantity);
-        row[6] = listNumberText(g.tax.toDouble());
-        row[7] = listNumberText(price);
+        row[6] = plainNumberText(g.tax.toDouble());
+        row[7] = plainNumberText(price);
         row[8] = g.cat.toString();
         rows.append(row);
         if (zutatenPrint != 1) return;

@@ -1,6 +1,7 @@
 #include "billing/cashinout.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/language.h"
 #include "printing/receiptnumbers.h"
@@ -27,7 +28,7 @@ QList<EinAusRate> einAusRates() {
     if (q.exec(QStringLiteral("SELECT Tax FROM tbl_Tax ORDER BY ID")))
         while (q.next()) {
             const double rate = q.value(0).toDouble();
-            rates.append({listNumberText(rate), int(vbRound(rate, 0))});
+            rates.append({plainNumberText(rate), int(vbRound(rate, 0))});
         }
     return rates;
 }

@@ -1,6 +1,7 @@
 #include "billing/paymentgrid.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "printing/receiptnumbers.h"
 
 #include <QSqlError>
@@ -19,7 +20,7 @@ QString numberTextOf(const QVariant& v, const QString& whenNull = QString()) {
     if (v.isNull()) return whenNull;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? listNumberText(d) : v.toString();
+    return ok ? plainNumberText(d) : v.toString();
 }
 
 GridRow emptyRow() {
@@ -224,7 +225,7 @@ bool PaymentGrid::load(const QSqlDatabase& db, qint64 bonNr, bool preMark, doubl
     if (kRabatt > 0 && itemRowCount() > 0) {
         const double c = sumGesamt / 100.0 * kRabatt;
         GridRow k = markerRow(QStringLiteral("KRT"),
-                              QStringLiteral("K-Rabatt ") + listNumberText(kRabatt) + QLatin1Char('%'));
+                              QStringLiteral("K-Rabatt ") + plainNumberText(kRabatt) + QLatin1Char('%'));
         k[paygrid::Anzahl] = QStringLiteral("1");
         k[paygrid::Preis] = formatAmount(-c);
         k[paygrid::Value] = formatAmount(-c);
@@ -302,7 +303,7 @@ LineList PaymentGrid::collectMarkedLines(double kRabatt2, const QString& discoun
         const double d = sum / 100.0 * kRabatt2;
         LineRow k(19);
         k[1] = QStringLiteral("KRT");
-        k[3] = discountLabel + listNumberText(kRabatt2) + QLatin1Char('%');
+        k[3] = discountLabel + plainNumberText(kRabatt2) + QLatin1Char('%');
         k[5] = formatAmount(-d);
         k[7] = formatAmount(-d);
         for (int c = 10; c <= 15; ++c)

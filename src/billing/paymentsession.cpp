@@ -2,6 +2,7 @@
 
 #include "billing/billprint.h"
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/language.h"
 #include "core/lookups_master.h"
@@ -383,9 +384,9 @@ QStringList PaymentSession::billMessage(const LineList& lines, bool paid, const 
             methodName,
             cashText,
             hausMode == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1"),
-            listNumberText(ctx.kundenRabatt),
+            plainNumberText(ctx.kundenRabatt),
             ctx.kundenText,
-            listNumberText(tip),
+            plainNumberText(tip),
             tableText(),
             o.ebeneID,
             QString::number(o.tischNr),

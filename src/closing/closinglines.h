@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storedtext.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -31,13 +33,14 @@ struct LineGroup {
     qint64 mode = 0;
     qint64 count = 0;
 
-    bool isStornoBill() const { return artikel.toString() == QLatin1String("Storno"); }
+    // Stored names compare without regard to case ("BAR" is cash).
+    bool isStornoBill() const { return sameStoredText(artikel.toString(), QStringLiteral("Storno")); }
     bool isNotStornoBill() const { return !artikel.isNull() && !isStornoBill(); }
     // A sale line: its bill is neither a deposit nor a withdrawal.
     bool isSale() const { return eingabe == Flag::No && ausgabe == Flag::No; }
     bool isDeposit() const { return eingabe == Flag::Yes; }
     bool isWithdrawal() const { return ausgabe == Flag::Yes; }
-    bool isCash() const { return cashmode == QLatin1String("Bar"); }
+    bool isCash() const { return sameStoredText(cashmode, QStringLiteral("Bar")); }
     // Line value ProdVol × ProdPrice and its VAT rounded to three decimals.
     double value() const { return vol * price; }
     double vat() const;

@@ -192,9 +192,9 @@ ZClosingResult createZAbschlagOn(QSqlDatabase& db, const ZClosingRequest& reques
         {
             QSqlQuery c =
                 run(db,
-                    QStringLiteral("SELECT COUNT(*) FROM tbl_bestellungen b WHERE %1 AND b.Artikel <> "
-                                   "'Storno' AND b.Eingabe = 0 AND b.Ausgabe = 0")
-                        .arg(open),
+                    QStringLiteral("SELECT COUNT(*) FROM tbl_bestellungen b WHERE %1 AND NOT (%2) AND "
+                                   "b.Eingabe = 0 AND b.Ausgabe = 0")
+                        .arg(open, sql::textEquals(db, QStringLiteral("b.Artikel"), QStringLiteral("'Storno'"))),
                     {nowValue});
             r.sums.mengeRechnung = c.next() ? c.value(0).toLongLong() : 0;
         }
@@ -206,8 +206,8 @@ ZClosingResult createZAbschlagOn(QSqlDatabase& db, const ZClosingRequest& reques
                 "MengeWare, Eingabe, EingabeSum, Ausgabe, AusgabeSum, StornoWare, StornoSum, StornoMwSt, "
                 "TotalSum, "
                 "TotalMwSt, TotalSumBar, TotalMwStBar, TotalSumEC, TotalMwStEC, TotalKundenRabatt, KassenID, "
-                "Checkprotocol, RNummer, BNummer) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                "Checkprotocol, RNummer, BNummer, Kassenbestand) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {r.nr,
              sql::dateValue(db, r.von),
              nowValue,
@@ -232,7 +232,8 @@ ZClosingResult createZAbschlagOn(QSqlDatabase& db, const ZClosingRequest& reques
              request.kassenId,
              closingStamp(now, nr),
              rNummer,
-             bNummer});
+             bNummer,
+             request.startGeld});
         run(db, QStringLiteral("UPDATE tbl_zabLastDate SET LastDate = ?"), {formatDateTimeText(now)});
         run(db,
             QStringLiteral("UPDATE tbl_bestellungen SET Zabschlag = ? WHERE Zabschlag = '0' AND Datum < ?"),

@@ -60,6 +60,11 @@ struct ZClosingRequest {
     bool checkExpectedLastNr = false;
     // The cash the cash count entered (dblBarZAb), for the report.
     double countedCash = 0;
+    // The opening float in force (GLOBAL/StartGeld), part of the expected
+    // cash.  Stored with the closing in tbl_zabschlag.Kassenbestand (the cash
+    // that stays in the drawer for the next period), so that the report and
+    // any reprint of it expect the cash the closing panel expected.
+    double startGeld = dblStartGeld;
 };
 
 struct ZClosingResult {

@@ -2,6 +2,7 @@
 
 #include "closing/closinglines.h"
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -10,6 +11,7 @@
 #include "core/lookups_staff.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "core/storedtext.h"
 #include "printing/receiptnumbers.h"
 
 #include <QMap>
@@ -100,7 +102,7 @@ double r2(double x) {
 }
 
 bool taxTextsEqual(double a, double b) {
-    return listNumberText(a) == listNumberText(b);
+    return plainNumberText(a) == plainNumberText(b);
 }
 
 } // namespace
@@ -118,11 +120,11 @@ ReportRows buildZReportView(const QString& closingNumber, ZReportVariant variant
     QDateTime von, bis;
     qint64 personalId = 0, mengeRechnung = 0;
     QString rNummer, bNummer;
+    double startGeld = 0; // the opening float the closing expected in the drawer
     {
         QSqlQuery q(db);
-        q.prepare(
-            QStringLiteral("SELECT DatumVon, DatumBis, PersonalID, MengeRechnung, RNummer, BNummer FROM "
-                           "tbl_zabschlag WHERE Nr = ? ORDER BY ID"));
+        q.prepare(QStringLiteral("SELECT DatumVon, DatumBis, PersonalID, MengeRechnung, RNummer, BNummer, "
+                                 "Kassenbestand FROM tbl_zabschlag WHERE Nr = ? ORDER BY ID"));
         q.addBindValue(nr);
         if (!q.exec() || !q.next()) return {};
         von = sql::readDate(q.value(0));
@@ -131,6 +133,7 @@ ReportRows buildZReportView(const QString& closingNumber, ZReportVariant variant
         mengeRechnung = q.value(3).toLongLong();
         rNummer = q.value(4).toString();
         bNummer = q.value(5).toString();
+        startGeld = q.value(6).toDouble();
     }
     pumpMessages();
 
@@ -162,7 +165,7 @@ ReportRows buildZReportView(const QString& closingNumber, ZReportVariant variant
         while (q.next()) {
             Rate r;
             r.tax = q.value(1).toDouble();
-            r.text = listNumberText(r.tax);
+            r.text = plainNumberText(r.tax);
             rates.append(r);
         }
     }
@@ -267,7 +270,7 @@ ReportRows buildZReportView(const QString& closingNumber, ZReportVariant variant
         if (q.exec())
             while (q.next()) {
                 const qint64 n = q.value(5).toLongLong();
-                const bool storno = q.value(0).toString() == QLatin1String("Storno");
+                const bool storno = sameStoredText(q.value(0).toString(), QStringLiteral("Storno"));
                 const bool cashSlip = flagOf(q.value(1)) == Flag::Yes || flagOf(q.value(2)) == Flag::Yes;
                 if (!storno && !cashSlip) guests += (q.value(3).isNull() ? 1 : q.value(3).toLongLong()) * n;
                 if (!q.value(4).isNull())
@@ -300,7 +303,7 @@ ReportRows buildZReportView(const QString& closingNumber, ZReportVariant variant
     // line is summed.
     Pair total, storno, other0, other0Storno, discount, discountStorno, kitchen, counter;
     qint64 stornoQty = 0, soldQty = 0, depositCount = 0, withdrawalCount = 0, returnCount = 0;
-    double depositSum = 0, withdrawalSum = 0, cashTarget = 0, kitchenQty = 0, counterQty = 0;
+    double depositSum = 0, withdrawalSum = 0, cashTarget = startGeld, kitchenQty = 0, counterQty = 0;
     qint64 currentCat = -1;
     Category cat;
     auto flushCategory = [&]() {
@@ -331,7 +334,7 @@ ReportRows buildZReportView(const QString& closingNumber, ZReportVariant variant
             for (Rate& r : rates)
                 if (taxTextsEqual(r.tax, g.tax)) r.sum.add(v, t, n);
             for (Method& m : methods)
-                if (m.name == g.cashmode) {
+                if (sameStoredText(m.name, g.cashmode)) {
                     m.sum.add(v, t, n);
                     for (Rate& r : m.rates)
                         if (taxTextsEqual(r.tax, g.tax)) r.sum.add(v, t, n);
@@ -469,7 +472,7 @@ ReportRows buildZReportView(const QString& closingNumber, ZReportVariant variant
         b.heading(11, QStringLiteral("Storno nach Saldo"));
         for (const Reason& r : reasons)
             if (r.afterQty != 0) {
-                b.row(r.name + QLatin1Char(':'), listNumberText(r.afterQty));
+                b.row(r.name + QLatin1Char(':'), plainNumberText(r.afterQty));
                 b.row(QStringLiteral("   Gesamt:"), b.money(r2(r.afterAmount)));
             }
     }
@@ -477,21 +480,21 @@ ReportRows buildZReportView(const QString& closingNumber, ZReportVariant variant
         b.heading(13, QStringLiteral("Warenrückgabe"));
         for (const Reason& r : reasons)
             if (r.returnQty != 0) {
-                b.row(r.name + QLatin1Char(':'), listNumberText(r.returnQty));
+                b.row(r.name + QLatin1Char(':'), plainNumberText(r.returnQty));
                 b.row(QStringLiteral("   Gesamt:"), b.money(r2(r.returnAmount)));
             }
     }
     if (zSwitch("CheckSpeiseTheke")) {
         b.heading(14, QStringLiteral("Hauptsparten"));
         if (kitchen.gross != 0) {
-            b.row(QStringLiteral("Speisen:"), listNumberText(kitchenQty));
+            b.row(QStringLiteral("Speisen:"), plainNumberText(kitchenQty));
             b.row(QStringLiteral("Gesamt Speisen:"), b.money(kitchen.gross));
             b.row(QStringLiteral("davon MwSt.:"), b.money(kitchen.vat));
             b.row(QStringLiteral("davon ohne MwSt.:"), b.money(kitchen.gross - kitchen.vat));
         }
         if (counter.gross != 0) {
             b.empty();
-            b.row(QStringLiteral("Theke:"), listNumberText(counterQty));
+            b.row(QStringLiteral("Theke:"), plainNumberText(counterQty));
             b.row(QStringLiteral("Gesamt Theke:"), b.money(counter.gross));
             b.row(QStringLiteral("davon MwSt.:"), b.money(counter.vat));
             b.row(QStringLiteral("davon ohne MwSt.:"), b.money(counter.gross - counter.vat));

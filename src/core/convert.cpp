@@ -1,4 +1,5 @@
 #include "core/convert.h"
+#include "core/numbertext.h"
 
 #include "core/programstate.h"
 
@@ -150,15 +151,21 @@ QString formatAmount(double value) {
 }
 
 QString numberWithPoint(double value) {
-    if (value == 0.0) return QStringLiteral("0");
-    QString s = QString::number(value, 'f', 10);
-    if (s.contains('.')) {
-        while (s.endsWith('0'))
+    if (value == 0.0 || !std::isfinite(value)) return QStringLiteral("0");
+    // 15 significant digits drop the noise of binary fractions (3.3 * 3).
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) s = QString::number(value, 'f', 10);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
             s.chop(1);
-        if (s.endsWith('.')) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
     return s;
+}
+
+QString plainNumberText(double value) {
+    return numberWithPoint(value).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString formatDateTimeText(const QDateTime& dt) {

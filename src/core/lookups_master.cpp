@@ -1,6 +1,7 @@
 #include "core/lookups_master.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/lookups_sql.h"
 #include "core/lookups_staff.h"
 #include "core/programstate.h"
@@ -37,7 +38,7 @@ std::optional<double> numberOf(const QVariant& v) {
 
 // A VAT rate as the lists show it: German decimal comma, no trailing zeros.
 QString rateText(double rate) {
-    return numberWithPoint(rate).replace(QLatin1Char('.'), QLatin1Char(','));
+    return plainNumberText(rate);
 }
 
 } // namespace

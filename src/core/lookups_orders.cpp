@@ -1,6 +1,7 @@
 #include "core/lookups_orders.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/lookups_sql.h"
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -263,7 +264,7 @@ QString getLineText(const QString& lineId) {
     Run run(QStringLiteral("SELECT tpProdName, tpPLU, tpProdPrice FROM tbl_temp WHERE ID = ?"), {*id});
     if (!run.next()) return {};
     return textOrEmpty(run.value(0)) + QStringLiteral(" | PLU: ") + textOrEmpty(run.value(1)) +
-           QStringLiteral(" | Preis: ") + numberWithPoint(run.value(2).toDouble());
+           QStringLiteral(" | Preis: ") + plainNumberText(run.value(2).toDouble());
 }
 
 int hasPositiveValue(const QString& condition, const QVariantList& values) {

@@ -190,19 +190,6 @@ std::optional<HappyHourRule> readHappyHourRule(const QSqlDatabase& db, int catId
 
 // --- Numbers and texts ------------------------------------------------------
 
-QString plainNumberText(double value) {
-    if (!std::isfinite(value)) return QStringLiteral("0");
-    QString text = QString::number(value, 'f', 10);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    }
-    if (text == QLatin1String("-0")) text = QStringLiteral("0");
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
-}
-
 std::optional<int> wholeQuantity(const QString& text) {
     const std::optional<double> typed = parseNumber(text);
     if (!typed || *typed < 1) return std::nullopt;

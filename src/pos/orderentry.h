@@ -7,6 +7,7 @@
 // (message boxes, customer display, side dishes, the refreshed list).  Tests
 // call these directly on a database of their own.
 
+#include "core/numbertext.h"
 #include "pos/tableplan.h"
 
 #include <QDateTime>
@@ -85,9 +86,6 @@ std::optional<HappyHourRule> readHappyHourRule(const QSqlDatabase& db, int catId
 
 // --- Numbers and texts ------------------------------------------------------
 
-// Plain number text as the till writes it into messages and the audit log:
-// decimal comma, no grouping, no trailing zeros ("3,5", "2", "-1,125").
-QString plainNumberText(double value);
 // A quantity as the quantity column keeps it: the typed number taken once to
 // the nearest whole number (halves to the even one, "1,5" -> 2, "2,5" -> 2)
 // up to 32767.  nullopt for a text that is no number, lies outside, or is

@@ -1,6 +1,7 @@
 #include "printing/receiptframe.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -106,7 +107,7 @@ QList<TaxRateSum> loadTaxRateSums() {
     while (q.next()) {
         TaxRateSum s;
         s.id = q.value(0).toLongLong();
-        s.rate = listNumberText(q.value(1).toDouble());
+        s.rate = plainNumberText(q.value(1).toDouble());
         s.label = q.value(2).isNull() ? QString() : q.value(2).toString();
         sums.append(s);
     }

@@ -1,6 +1,7 @@
 #include "printing/templatereceipts.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/journal.h"
 #include "core/lookups_staff.h"
 #include "core/settings.h"
@@ -53,7 +54,7 @@ QString fillEinAusTemplate(const QString& templ, const EinAusBonValues& v, const
     QString t = templ;
     t.replace(QStringLiteral("[PersonalName]"), staffName);
     t.replace(QStringLiteral("[EinAusSum]"), formatAmount(shown));
-    t.replace(QStringLiteral("[EinAusMwst]"), QString::number(v.taxRate));
+    t.replace(QStringLiteral("[EinAusMwst]"), plainNumberText(v.taxRate));
     t.replace(QStringLiteral("[EinAusBetreff]"), v.subject);
     t.replace(QStringLiteral("[BelegNr]"), v.belegNr);
     t.replace(QStringLiteral("[Datum]"), formatDateText(v.at.date()));

@@ -1,6 +1,7 @@
 #include "reports/staffbilling.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -9,6 +10,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "core/storedtext.h"
 #include "pos/posservices.h"
 
 #include <QDate>
@@ -65,7 +67,7 @@ bool sameRate(double a, double b) {
 QString rateText(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? QString::number(d).replace(QLatin1Char('.'), QLatin1Char(',')) : v.toString();
+    return ok ? plainNumberText(d) : v.toString();
 }
 
 bool flagSet(const QVariant& v) {
@@ -190,7 +192,7 @@ void addCommon(Totals& s, const SoldLine& l) {
         s.counterVat += t;
         s.counterQty += l.vol;
     }
-    if (l.cashmode == QLatin1String("Bar")) s.cash += v;
+    if (sameStoredText(l.cashmode, QStringLiteral("Bar"))) s.cash += v;
 }
 
 // The staff settlement's own counting.
@@ -224,7 +226,7 @@ void addStaffLine(Totals& s, Tables& tables, const SoldLine& l) {
         if (sameRate(r.rate, l.tax)) r.vat += t;
     }
     for (MethodSum& m : tables.methods) {
-        if (m.name != l.cashmode) continue;
+        if (!sameStoredText(m.name, l.cashmode)) continue;
         m.gross += v;
         m.vat += t;
         for (RateSum& r : m.rates) {
@@ -240,7 +242,7 @@ void addXLine(Totals& s, Tables& tables, const SoldLine& l) {
     addCommon(s, l);
     const double v = l.value();
     const double t = l.vatOf();
-    const bool stornoBill = l.artikel == QLatin1String("Storno");
+    const bool stornoBill = sameStoredText(l.artikel, QStringLiteral("Storno"));
     if (l.isSale() && !stornoBill) s.items += wholeNumber(l.vol);
     if (stornoBill) {
         s.cancelledGross += vbRound(v, 3);
@@ -260,7 +262,7 @@ void addXLine(Totals& s, Tables& tables, const SoldLine& l) {
     const double g3 = vbRound(v, 3);
     const double t3 = g3 - vbRound(100.0 * v / (100.0 + l.tax), 3);
     for (MethodSum& m : tables.methods) {
-        if (m.name != l.cashmode) continue;
+        if (!sameStoredText(m.name, l.cashmode)) continue;
         m.gross += g3;
         m.vat += t3;
         for (RateSum& r : m.rates) {
@@ -283,7 +285,7 @@ bool countBills(const QSqlDatabase& db, const Conditions& c, Totals& s, QString&
     }
     while (q.next()) {
         const bool bill =
-            q.value(0).toString() != QLatin1String("Storno") && !flagSet(q.value(1)) && !flagSet(q.value(2));
+            !sameStoredText(q.value(0).toString(), QStringLiteral("Storno")) && !flagSet(q.value(1)) && !flagSet(q.value(2));
         if (bill) {
             ++s.bills;
             s.guests += q.value(3).isNull() ? 1 : q.value(3).toLongLong();
@@ -347,7 +349,7 @@ QString lang(const char* code) {
 }
 
 QString count(double n) {
-    return QString::number(n, 'g', 15);
+    return plainNumberText(n);
 }
 
 // The per-method block of the summary; `digits` is the rounding of every

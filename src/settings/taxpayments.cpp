@@ -1,6 +1,7 @@
 #include "settings/taxpayments.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/scrambler.h"
@@ -41,7 +42,7 @@ QList<TaxRateRow> readTaxRates(const QSqlDatabase& db) {
     while (q.next()) {
         TaxRateRow r;
         r.id = q.value(0).toLongLong();
-        r.tax = q.value(1).isNull() ? QString() : listNumberText(q.value(1).toDouble());
+        r.tax = q.value(1).isNull() ? QString() : plainNumberText(q.value(1).toDouble());
         r.bez = textOf(q.value(2));
         r.descr = textOf(q.value(3));
         rows.append(r);

@@ -1,4 +1,5 @@
 #include "closing/cashcount.h"
+#include "closing/cashsummary.h"
 #include "closing/closingperiod.h"
 #include "closing/zclosing.h"
 #include "closing/zreport.h"
@@ -75,6 +76,10 @@ private slots:
     void cashCountStorage();
     void reportSwitchesAndVariants_data();
     void reportSwitchesAndVariants();
+    void cashTargetIncludesTheOpeningFloat_data();
+    void cashTargetIncludesTheOpeningFloat();
+    void storedNamesWithoutRegardToCase_data() { backendRows(); }
+    void storedNamesWithoutRegardToCase();
 };
 
 void tst_zclosing::fixtureDayRow() {
@@ -536,6 +541,90 @@ void tst_zclosing::reportSwitchesAndVariants() {
     // The closing rule differs by host.
     const bool pos = ZReportVariant(variant) == ZReportVariant::Pos;
     QVERIFY(captions.contains(QString(pos ? 28 : 27, '=')));
+}
+
+void tst_zclosing::cashTargetIncludesTheOpeningFloat_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<double>("startGeld");
+    for (TestBackend b : testBackends()) {
+        QTest::addRow("%s, no float", qPrintable(backendLabel(b))) << b << 0.0;
+        QTest::addRow("%s, float 100", qPrintable(backendLabel(b))) << b << 100.0;
+    }
+}
+
+void tst_zclosing::cashTargetIncludesTheOpeningFloat() {
+    QFETCH(TestBackend, backend);
+    QFETCH(double, startGeld);
+    KASSE_CLOSING_FIXTURE(fx, backend);
+    fx.bookFixtureDay();
+    struct RestoreFloat {
+        ~RestoreFloat() { dblStartGeld = 0; }
+    } restore;
+    dblStartGeld = startGeld;
+    // The day's cash lines come to 65,00; the drawer holds them and the float.
+    const double expected = 65 + startGeld;
+    const QString expectedText = money(formatAmount(expected));
+
+    // The closing panel expects the float in the drawer ...
+    const KassenbestandSummary panel = computeKassenbestand(fixtureTime(0, 0), kClosedAt, dblStartGeld, expected);
+    QCOMPARE(panel.expected, expected);
+    QVERIFY(!panel.kassenDifferenz);
+
+    // ... and so does the report printed right after the closing.
+    QVERIFY(closeAt(kClosedAt).ok);
+    QCOMPARE(fx.scalar("SELECT Kassenbestand FROM tbl_zabschlag WHERE Nr = '1'").toDouble(), startGeld);
+    int flag = 1;
+    ReportRows rows = buildZReportView("1", ZReportVariant::Pos, &flag, expected, kPrintedAt);
+    QCOMPARE(reportValue(rows, "Kassenendbestand (Soll):"), expectedText);
+    QCOMPARE(reportValue(rows, "Bargeld-Differenz:"), money("0,00"));
+
+    // A reprint after the float setting changed shows the closing's figures.
+    dblStartGeld = 30;
+    writeSetting("GLOBAL", "StartGeld", "30");
+    rows = buildZReportView("1", ZReportVariant::BackOffice, nullptr, 0, kPrintedAt);
+    QCOMPARE(reportValue(rows, "Kassenendbestand (Soll):"), expectedText);
+    QCOMPARE(reportValue(rows, "Bargeld-Differenz:"), money(formatAmount(0 - expected)));
+}
+
+void tst_zclosing::storedNamesWithoutRegardToCase() {
+    QFETCH(TestBackend, backend);
+    KASSE_CLOSING_FIXTURE(fx, backend);
+    fx.bookFixtureDay();
+    // The cash method renamed "BAR" (its bills with it) and the storno bill
+    // marked "STORNO": every figure stays that of the fixture day.
+    fx.exec("UPDATE TBL_ZAHLUNG SET ZMNAME = 'BAR' WHERE ZMNAME = 'Bar'");
+    fx.exec("UPDATE tbl_bestellungen SET Cashmode = 'BAR' WHERE Cashmode = 'Bar'");
+    fx.exec("UPDATE tbl_bestellungen SET Artikel = 'STORNO' WHERE Artikel = 'Storno'");
+    QCOMPARE(fx.count("tbl_bestellungen", "Cashmode = 'BAR'"), 4);
+    QCOMPARE(fx.count("tbl_bestellungen", "Artikel = 'STORNO'"), 1);
+
+    const KassenbestandSummary panel = computeKassenbestand(fixtureTime(0, 0), kClosedAt, 0, 65);
+    QVERIFY(closeAt(kClosedAt).ok);
+    int flag = 1;
+    const ReportRows rows = buildZReportView("1", ZReportVariant::Pos, &flag, 65, kPrintedAt);
+    auto column = [&](const char* name) {
+        return fx.scalar(QStringLiteral("SELECT %1 FROM tbl_zabschlag WHERE Nr = '1'").arg(name)).toDouble();
+    };
+
+    struct Place {
+        const char* where;
+        QString actual;
+        QString expected;
+    };
+    const QList<Place> places = {
+        {"cash summary: cash sales (Cashmode against \"Bar\")", formatAmount(panel.cashSales), "15,00"},
+        {"cash summary: expected cash", formatAmount(panel.expected), "65,00"},
+        {"closing row: TotalSumBar (Cashmode)", formatAmount(column("TotalSumBar")), "15,00"},
+        {"closing row: TotalSumEC (Cashmode)", formatAmount(column("TotalSumEC")), "29,70"},
+        {"closing row: StornoSum (Artikel against \"Storno\")", formatAmount(column("StornoSum")), "-6,50"},
+        {"closing row: MengeRechnung (Artikel, in SQL)", QString::number(column("MengeRechnung")), "2"},
+        {"report: cash target (Cashmode)", reportValue(rows, "Kassenendbestand (Soll):"), money("65,00")},
+        {"report: payment method BAR (ZMNAME against Cashmode)", reportValue(rows, "BAR:"), money("15,00")},
+        {"report: storno (Artikel)", reportValue(rows, "Storno:", 1), money("6,50")},
+        {"report: sold quantity (Artikel)", reportValue(rows, "Anzahl Artikel:"), "7"},
+    };
+    for (const Place& p : places)
+        QVERIFY2(p.actual == p.expected, qPrintable(QStringLiteral("%1: %2").arg(p.where, p.actual)));
 }
 
 QTEST_MAIN(tst_zclosing)

@@ -1,4 +1,5 @@
 #include "core/convert.h"
+#include "core/numbertext.h"
 
 #include <QtTest>
 #include <cmath>
@@ -16,6 +17,8 @@ private slots:
     void typedAmount_data();
     void typedAmount();
     void centsSums();
+    void numberTexts_data();
+    void numberTexts();
     void dateTimeText();
     void systemDateAndTime_data();
     void systemDateAndTime();
@@ -163,6 +166,26 @@ void TestConvert::centsSums() {
     QCOMPARE(centsAmount(cents), 100.0);
     QCOMPARE(amountCents(-2.675), qint64(-268));
     QCOMPARE(amountCents(std::numeric_limits<double>::infinity()), qint64(0));
+void TestConvert::numberTexts_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("withPoint"); // scripts and files for other programs
+    QTest::addColumn<QString>("plain");     // what people read: audit log, captions
+    QTest::newRow("price") << 3.5 << "3.5" << "3,5";
+    QTest::newRow("whole") << 19.0 << "19" << "19";
+    QTest::newRow("rate") << 7.7 << "7.7" << "7,7";
+    QTest::newRow("negative") << -1.125 << "-1.125" << "-1,125";
+    QTest::newRow("no grouping") << 1234.5 << "1234.5" << "1234,5";
+    QTest::newRow("binary noise") << 3.3 * 3 << "9.9" << "9,9";
+    QTest::newRow("minus a hair") << -1e-13 << "0" << "0";
+    QTest::newRow("no number") << std::nan("") << "0" << "0";
+}
+
+void TestConvert::numberTexts() {
+    QFETCH(double, value);
+    QFETCH(QString, withPoint);
+    QFETCH(QString, plain);
+    QCOMPARE(numberWithPoint(value), withPoint);
+    QCOMPARE(plainNumberText(value), plain);
 }
 
 void TestConvert::dateTimeText() {

@@ -547,7 +547,7 @@ void tst_lookups::orderLines_data() {
     QTest::newRow("terminal id NULL") << "terminal 2"
                                       << "0";
     QTest::newRow("audit text") << "text 1"
-                                << "Cola | PLU: 100 | Preis: 3.5";
+                                << "Cola | PLU: 100 | Preis: 3,5";
     QTest::newRow("audit text unknown") << "text 99"
                                         << "";
     QTest::newRow("positive") << "positive 3 1"

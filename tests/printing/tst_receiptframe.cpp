@@ -1,4 +1,5 @@
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/settings.h"
 #include "printing/receiptframe.h"
 #include "testsupport.h"
@@ -145,7 +146,7 @@ void TestReceiptFrame::rateTexts() {
     QFETCH(QString, text);
     QFETCH(QString, lineRate);
     QFETCH(bool, matches);
-    QCOMPARE(listNumberText(value), text);
+    QCOMPARE(plainNumberText(value), text);
     QCOMPARE(rateTextsMatch(text, lineRate), matches);
     QList<TaxRateSum> sums{TaxRateSum{1, text, "A", 0}};
     addToTaxRateSums(sums, lineRate, 5.0);

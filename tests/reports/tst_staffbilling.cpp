@@ -218,6 +218,8 @@ private slots:
     void staffSettlementFull();
     void xReport_data();
     void xReport();
+    void ratesWithCommaAndNamesWithoutCase_data();
+    void ratesWithCommaAndNamesWithoutCase();
     void monthPeriod();
     void rowText_data();
     void rowText();
@@ -337,6 +339,58 @@ void TestStaffBilling::staffSettlementFull() {
     const StaffBillingView failed = buildStaffBillingView(from, to, "0", "");
     QVERIFY(!failed.ok());
     QVERIFY(failed.summary.isEmpty());
+}
+
+void TestStaffBilling::ratesWithCommaAndNamesWithoutCase_data() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(rowName(b, "7,7 %, BAR, STORNO")) << b;
+}
+
+void TestStaffBilling::ratesWithCommaAndNamesWithoutCase() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    insertFixtureDay();
+    // The 7 % rate becomes 7,7 % (stored as a number), the cash method and
+    // its bills "BAR", the storno bill "STORNO".
+    exec("UPDATE tbl_Tax SET Tax = 7.7 WHERE Tax = 7");
+    exec("UPDATE tbl_vwaren SET ProdTax = 7.7 WHERE ProdTax = 7");
+    exec("UPDATE TBL_ZAHLUNG SET ZMNAME = 'BAR' WHERE ZMNAME = 'Bar'");
+    exec("UPDATE tbl_bestellungen SET Cashmode = 'BAR' WHERE Cashmode = 'Bar'");
+    exec("UPDATE tbl_bestellungen SET Artikel = 'STORNO' WHERE Artikel = 'Storno'");
+    const QString from = "10.03.2026 00:00:00", to = "11.03.2026 00:00:00";
+    const StaffBillingView view = buildStaffBillingView(from, to, "1", "Anna");
+    QVERIFY2(view.ok(), qPrintable(view.error));
+    const XReportView x = buildXReportView(objConn(), at("00:00:00"), at("00:00:00", 11), XReportOpenPeriod, 1, "Anna");
+    QVERIFY2(x.ok(), qPrintable(x.error));
+
+    // Gross figures as on the fixture day; captions with the decimal comma.
+    auto present = [](const SettlementRows& rows, const QString& caption) {
+        return QString(valueOf(rows, caption) == "<missing>" ? "missing" : "present");
+    };
+    struct Place {
+        const char* where;
+        QString actual;
+        QString expected;
+    };
+    const QList<Place> places = {
+        {"settlement: rate caption", present(view.summary, "davon MwSt. 7,7%: "), "present"},
+        {"settlement: method BAR (ZMNAME against Cashmode)", valueOf(view.summary, "BAR:"), "20,00 CHF"},
+        {"settlement: method rate caption", valueOf(view.summary, "davon mit MwSt.7,7%: "), "0,00 CHF"},
+        {"settlement: cash in the drawer (Cashmode against \"Bar\")",
+         valueOf(view.summary, "Bargeld in der Kasse:"), "10,00 CHF"},
+        {"settlement: bills (Artikel against \"Storno\")", valueOf(view.summary, "Anzahl Rechnungen:"), "2"},
+        {"settlement: guests (Artikel)", valueOf(view.summary, "Kundenanzahl:"), "3"},
+        {"X report: rate caption", valueOf(x.rows, "Umsatz 7,7%: "), "3,60 CHF"},
+        {"X report: method BAR", valueOf(x.rows, "BAR:"), "20,00 CHF"},
+        {"X report: cash in the drawer", valueOf(x.rows, "Bargeld in der Kasse:"), "10,00 CHF"},
+    };
+    for (const Place& p : places)
+        QVERIFY2(p.actual == p.expected, qPrintable(QStringLiteral("%1: %2").arg(p.where, p.actual)));
+    for (const QStringList& rows : {joined(view.summary), joined(x.rows)})
+        for (const QString& r : rows)
+            QVERIFY2(!r.contains("7.7"), qPrintable(r));
 }
 
 void TestStaffBilling::xReport_data() {
