@@ -55,6 +55,8 @@ private:
     void setUpTerminal();
     // Types a password on the login's letter pad and presses "anmelden".
     void loginByTouch(Login* login, const QString& lettersOnPad);
+    // Logs Anna in with the waiter lock on (KSOUT "out").
+    Login* loginWithWaiterLock();
     std::unique_ptr<TestDatabase> m_db;
 };
 
@@ -265,12 +267,17 @@ void TestPosScreen::everyCommandWordActs() {
     QVERIFY(m->txtHiddenRestart->text().isEmpty());
 }
 
-void TestPosScreen::waiterLockLogsOffByCode() {
+Login* TestPosScreen::loginWithWaiterLock() {
     writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("1"));
     writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
     Login* login = Login::create();
     login->show();
     loginByTouch(login, QStringLiteral("anna"));
+    return login;
+}
+
+void TestPosScreen::waiterLockLogsOffByCode() {
+    Login* login = loginWithWaiterLock();
     frmMain* m = frmMain::instance();
     QVERIFY(m && m->isVisible());
     QVERIFY(m->waiterLock().isOn());
@@ -289,11 +296,7 @@ void TestPosScreen::waiterLockLogsOffByCode() {
 }
 
 void TestPosScreen::keysBuiltInOneMemorySlot() {
-    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
-    Login* login = Login::create();
-    login->show();
-    loginByTouch(login, QStringLiteral("anna"));
+    Login* login = loginWithWaiterLock();
     frmMain* m = frmMain::instance();
     QVERIFY(m && m->isVisible());
     QWidget* box = m->findChild<QWidget*>(QStringLiteral("txtHiddenKey"));
