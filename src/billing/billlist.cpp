@@ -2,6 +2,7 @@
 
 #include "billing/billloader.h"
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -125,8 +126,8 @@ BillDetail loadBillDetail(const QString& key, bool byNumber, const QString& oper
                 const double vol = l.value(3).toDouble();
                 const QString id = l.value(0).toString();
                 d.lines.append(LineRow{id, text(l.value(1)), QString(), text(l.value(2)),
-                                       l.value(3).isNull() ? QString() : listNumberText(vol),
-                                       formatAmount(price * vol), listNumberText(l.value(5).toDouble()),
+                                       l.value(3).isNull() ? QString() : plainNumberText(vol),
+                                       formatAmount(price * vol), plainNumberText(l.value(5).toDouble()),
                                        formatAmount(price), l.value(6).toString(),
                                        l.value(7).toInt() != 0 ? QStringLiteral("True") : QStringLiteral("False"),
                                        l.value(8).toString(), d.cashmode, id});

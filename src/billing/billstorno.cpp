@@ -4,6 +4,7 @@
 #include "billing/billlist.h"
 #include "billing/billloader.h"
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -183,7 +184,7 @@ LineRow stornoLineRow(const LineRow& shownLine) {
                    plu == QLatin1String("ZT") ? QString() : lineCell(shownLine, billLineCol::Menge),
                    negatedAmount(lineCell(shownLine, billLineCol::Wert)),
                    lineCell(shownLine, billLineCol::Tax),
-                   listNumberText(price == 0.0 ? 0.0 : -price),
+                   plainNumberText(price == 0.0 ? 0.0 : -price),
                    lineCell(shownLine, billLineCol::Cat),
                    QString(),
                    lineCell(shownLine, billLineCol::Mode),

@@ -1,6 +1,7 @@
 #include "billing/frmopenorder.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -116,7 +117,7 @@ void OpenOrdersDialog::setUpOpenOrders() {
         item->setText(5, o.personalId);
         item->setTextAlignment(5, Qt::AlignCenter);
         item->setText(6, QString::number(o.kundenNr));
-        item->setText(7, listNumberText(o.kundenRabatt));
+        item->setText(7, plainNumberText(o.kundenRabatt));
         item->setText(8, QString::number(o.settMode));
         item->setText(9, QString::number(o.ebeneId));
         item->setText(10, QString::number(o.tischNr));

@@ -1,4 +1,5 @@
 #include "billing/interimbill.h"
+#include "core/numbertext.h"
 
 #include "billing/maintillhandoff.h"
 #include "core/journal.h"
@@ -57,7 +58,7 @@ QStringList interimBillMessage(const InterimBillContext& ctx) {
             QStringLiteral("0"),
             ctx.tableCaption,
             QString::number(ctx.kundenID),
-            listNumberText(ctx.kRabatt),
+            plainNumberText(ctx.kRabatt),
             QString::number(ctx.kassenID)};
 }
 

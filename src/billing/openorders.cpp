@@ -1,6 +1,7 @@
 #include "billing/openorders.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/language.h"
 #include "core/lookups_orders.h"
 #include "core/settings.h"
@@ -19,7 +20,7 @@ QString textOf(const QVariant& v) {
 }
 
 QString rateTextOf(const QVariant& v) {
-    return v.isNull() ? QStringLiteral("0") : listNumberText(v.toDouble());
+    return v.isNull() ? QStringLiteral("0") : plainNumberText(v.toDouble());
 }
 
 } // namespace
@@ -140,7 +141,7 @@ LineList openOrderLines(const QSqlDatabase& db, qint64 bonNr, double discount) {
         LineRow k(18);
         const QString amount = formatAmount(-(sum / 100 * discount));
         k[1] = QStringLiteral("KRT");
-        k[3] = QStringLiteral("K-Rabatt ") + listNumberText(discount) + QLatin1Char('%');
+        k[3] = QStringLiteral("K-Rabatt ") + plainNumberText(discount) + QLatin1Char('%');
         k[4] = QStringLiteral("1");
         k[5] = amount;
         k[7] = amount;

@@ -1,6 +1,7 @@
 #include "pos/terminalmessages.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "printing/receiptnumbers.h"
 
 #include <QCryptographicHash>
@@ -27,7 +28,7 @@ QStringList decode(const QByteArray& bytes) {
 }
 
 QString number(double value) {
-    return listNumberText(value);
+    return plainNumberText(value);
 }
 
 QByteArray leaveMessage(int kassenId) {

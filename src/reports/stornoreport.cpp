@@ -1,6 +1,7 @@
 #include "reports/stornoreport.h"
 
 #include "core/convert.h"
+#include "core/numbertext.h"
 #include "core/sqldialect.h"
 #include "printing/receiptnumbers.h"
 #include "reports/reportexport.h"
@@ -66,8 +67,8 @@ StornoReport buildStornoReport(const QSqlDatabase& db, const StornoReportFilter&
         QString article = q.value(1).toString();
         if (kind != QLatin1String("0")) article += QStringLiteral(": ") + q.value(12).toString();
         r.rows.append({q.value(5).toString(), sql::readDate(q.value(0)).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
-                       q.value(7).toString(), article, formatAmount(price), listNumberText(qty),
-                       listNumberText(rate), formatAmount(total), q.value(6).toString(), q.value(8).toString(),
+                       q.value(7).toString(), article, formatAmount(price), plainNumberText(qty),
+                       plainNumberText(rate), formatAmount(total), q.value(6).toString(), q.value(8).toString(),
                        q.value(9).toString(), kind});
         r.gross += total;
         r.vat += vbRound(total - 100.0 * total / (100.0 + rate), 2);
