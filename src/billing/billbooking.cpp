@@ -35,7 +35,7 @@ QList<RateSum> loadRates(QSqlDatabase& db) {
     QList<RateSum> rates;
     QSqlQuery q = runBooking(db, QStringLiteral("SELECT ID, Tax FROM tbl_Tax ORDER BY ID"));
     while (q.next())
-        rates.append({plainNumberText(q.value(1).toDouble()), 0.0});
+        rates.append({plainNumberText(q.value(1).toDouble()), 0});
     return rates;
 }
 
