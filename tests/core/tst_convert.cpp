@@ -166,6 +166,8 @@ void TestConvert::centsSums() {
     QCOMPARE(centsAmount(cents), 100.0);
     QCOMPARE(amountCents(-2.675), qint64(-268));
     QCOMPARE(amountCents(std::numeric_limits<double>::infinity()), qint64(0));
+}
+
 void TestConvert::numberTexts_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("withPoint"); // scripts and files for other programs
