@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QVariant>
 
@@ -63,6 +64,35 @@ void TischLabel::setBackColour(qint64 colourNumber) {
     QPalette p = palette();
     p.setColor(QPalette::Window, colorFromRgbNumber(colourNumber));
     setPalette(p);
+}
+
+QRect TischLabel::captionRect() const {
+    // The frame and a little air stay free, as on the touch keys.
+    return contentsRect().adjusted(2, 2, -2, -2);
+}
+
+KeyCaptionFit TischLabel::captionFit() const {
+    const QRect r = captionRect();
+    const QString key = text() + QChar(0) + font().key() + QChar(0) + QString::number(r.width()) + 'x' +
+                        QString::number(r.height());
+    if (key != m_fitKey) {
+        m_fit = fitKeyCaption(text(), font(), r.size());
+        m_fitKey = key;
+    }
+    return m_fit;
+}
+
+void TischLabel::paintEvent(QPaintEvent* event) {
+    // A picture (the reservation icon) is drawn as the label does; a caption
+    // wraps and steps its font down instead of being cut on both sides.
+    if (text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    drawKeyCaption(p, captionRect(), captionFit());
 }
 
 void TischLabel::mousePressEvent(QMouseEvent* event) {

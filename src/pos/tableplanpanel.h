@@ -27,6 +27,10 @@ public:
     QString caption() const { return m_caption; }
     void setBackColour(qint64 colourNumber);
     qint64 backColour() const { return m_backColour; }
+    // How the caption fills the label (the touch-key rule of keycaption.h)
+    // and the space it is fitted into.
+    KeyCaptionFit captionFit() const;
+    QRect captionRect() const;
     QString tag;
 
 signals:
@@ -37,10 +41,13 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_caption;
     qint64 m_backColour = -1;
+    mutable KeyCaptionFit m_fit;
+    mutable QString m_fitKey;
 };
 
 class TablePlanPanel : public QWidget {

@@ -104,31 +104,48 @@ QList<QWidget*> visibleControls(QWidget* window) {
     return all;
 }
 
-void checkKeysWhole(QWidget* window, const QString& where) {
+// One key or table label: its fitted caption is whole, inside the space it
+// is fitted to and where the widget can be seen.
+template <typename Key>
+void checkCaptionWhole(Key* k, const QString& where) {
+    const KeyCaptionFit fit = k->captionFit();
+    QVERIFY2(!fit.elided, qPrintable(where + ": " + nameOf(k) + " shows " + fit.lines.join('|')));
+    const QRect caption = k->captionRect();
+    QVERIFY2(fit.used.width() <= caption.width() && fit.used.height() <= caption.height(),
+             qPrintable(where + ": " + nameOf(k)));
+    // What the caption covers lies where the key can be seen.
+    QRect drawn(caption.topLeft() + QPoint((caption.width() - fit.used.width()) / 2,
+                                           (caption.height() - fit.used.height()) / 2),
+                fit.used);
+    drawn.translate(k->mapTo(k->window(), QPoint(0, 0)));
+    const QRect seen = seenRegion(k).boundingRect();
+    QVERIFY2(seenRegion(k).intersected(drawn) == QRegion(drawn),
+             qPrintable(QStringLiteral("%1: %2 is cut by its panel: %3x%4 of %5x%6")
+                            .arg(where, nameOf(k))
+                            .arg(seen.width())
+                            .arg(seen.height())
+                            .arg(k->width())
+                            .arg(k->height())));
+}
+
+template <typename Key>
+int checkCaptionsWhole(QWidget* window, const QString& where) {
     int keys = 0;
-    for (TouchButton* k : window->findChildren<TouchButton*>()) {
+    for (Key* k : window->findChildren<Key*>()) {
         if (!k->isVisible() || k->text().isEmpty() || seenRegion(k).isEmpty()) continue;
         ++keys;
-        const KeyCaptionFit fit = k->captionFit();
-        QVERIFY2(!fit.elided, qPrintable(where + ": " + nameOf(k) + " shows " + fit.lines.join('|')));
-        const QRect caption = k->captionRect();
-        QVERIFY2(fit.used.width() <= caption.width() && fit.used.height() <= caption.height(),
-                 qPrintable(where + ": " + nameOf(k)));
-        // What the caption covers lies where the key can be seen.
-        QRect drawn(caption.topLeft() + QPoint((caption.width() - fit.used.width()) / 2,
-                                               (caption.height() - fit.used.height()) / 2),
-                    fit.used);
-        drawn.translate(k->mapTo(k->window(), QPoint(0, 0)));
-        const QRect seen = seenRegion(k).boundingRect();
-        QVERIFY2(seenRegion(k).intersected(drawn) == QRegion(drawn),
-                 qPrintable(QStringLiteral("%1: %2 is cut by its panel: %3x%4 of %5x%6")
-                                .arg(where, nameOf(k))
-                                .arg(seen.width())
-                                .arg(seen.height())
-                                .arg(k->width())
-                                .arg(k->height())));
+        checkCaptionWhole(k, where);
+        if (QTest::currentTestFailed()) break;
     }
+    return keys;
+}
+
+void checkKeysWhole(QWidget* window, const QString& where) {
+    const int keys = checkCaptionsWhole<TouchButton>(window, where);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(keys > 0, qPrintable(where));
+    // The table plan's labels and order badges follow the same rule.
+    checkCaptionsWhole<TischLabel>(window, where);
 }
 
 void checkNoOverlap(QWidget* window, const QString& where) {
@@ -201,7 +218,35 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         strKellnerID.clear();
     });
+    // Tables held by another waiter and by another till show who holds them
+    // on a second line.
+    fx.exec("UPDATE tbl_personal SET Login = 'Servicekraft' WHERE PersonalID = 17");
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+            "VALUES (901, 2, 0, 17, 1, 1, 1)");
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+            "VALUES (902, 3, 0, 17, 1, 1, 2)");
     m->setScreenLayout(screen);
+    m->showTischplan();
+    {
+        TischLabel* held = m->findChild<TischLabel*>("lblSTische_1");
+        QVERIFY(held && held->isVisible());
+        QVERIFY2(held->text().endsWith(" Bediener: Servicekraft"), qPrintable(held->text()));
+        QVERIFY(m->findChild<TischLabel*>("lblSTische_2")->text().endsWith(" Kasse: 2"));
+        // As drawn: no stroke of the caption runs into the label's sides
+        // (a label that centres and clips its text shows "ediener: Servi").
+        for (int i : {0, 1, 2}) {
+            TischLabel* l = m->findChild<TischLabel*>(QStringLiteral("lblSTische_%1").arg(i));
+            const QImage img = l->grab().toImage();
+            const QRgb back = l->palette().color(QPalette::Window).rgb();
+            for (int x : {1, img.width() - 2})
+                for (int y = 1; y < img.height() - 1; ++y)
+                    QVERIFY2(img.pixel(x, y) == back,
+                             qPrintable(QStringLiteral("table plan: %1 drawn into its side at %2,%3")
+                                            .arg(nameOf(l))
+                                            .arg(x)
+                                            .arg(y)));
+        }
+    }
     checkScreen(m, "table plan");
     if (QTest::currentTestFailed()) return;
 
