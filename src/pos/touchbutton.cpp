@@ -8,6 +8,9 @@
 
 namespace {
 constexpr int kCaptionMargin = 3; // frame and a little air around the caption
+// Across, the frame and one pixel of air: a long word on a narrow key (the
+// function screen's "Monatsumsatz" at 800x600) then stays whole.
+constexpr int kCaptionSideMargin = 2;
 }
 
 TouchButton::TouchButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
@@ -101,7 +104,8 @@ QRect TouchButton::pictureRect() const {
 }
 
 QRect TouchButton::captionRect() const {
-    QRect inner = rect().adjusted(kCaptionMargin, kCaptionMargin, -kCaptionMargin, -kCaptionMargin);
+    QRect inner =
+        rect().adjusted(kCaptionSideMargin, kCaptionMargin, -kCaptionSideMargin, -kCaptionMargin);
     const QRect picture = pictureRect();
     if (!picture.isEmpty()) {
         if (height() > width())

@@ -39,6 +39,12 @@ namespace {
 
 const QString kLongName = QStringLiteral("Zwiebelrostbraten mit Bratkartoffeln XXL"); // 40 characters
 
+// Key names a waiter met cut or broken before.
+const QStringList kOwnCaptions = {"Rechnung",        "Funktion",     "beenden",         "Storno",
+                                  "Texteingabe",     "Happy - Hour", "Hauptgerichte",   "letzte Rechnung",
+                                  "Reservierung",    "Monatsumsatz", "Tisch übergeben", "neu außer Haus",
+                                  "Bestellung splitten"};
+
 // The part of a widget that can be seen: its rectangle clipped by every
 // parent and by the screen, in the window's coordinates.
 QSize g_screen;
@@ -110,6 +116,13 @@ template <typename Key>
 void checkCaptionWhole(Key* k, const QString& where) {
     const KeyCaptionFit fit = k->captionFit();
     QVERIFY2(!fit.elided, qPrintable(where + ": " + nameOf(k) + " shows " + fit.lines.join('|')));
+    // The screens' own key names keep their words whole (only a long
+    // article name may break one with a hyphen): a line ends with a hyphen
+    // only where the caption has one.
+    if (kOwnCaptions.contains(k->text()))
+        for (const QString& line : fit.lines)
+            QVERIFY2(!line.endsWith('-') || k->text().contains(line),
+                     qPrintable(where + ": " + nameOf(k) + " breaks a word: " + fit.lines.join('|')));
     const QRect caption = k->captionRect();
     QVERIFY2(fit.used.width() <= caption.width() && fit.used.height() <= caption.height(),
              qPrintable(where + ": " + nameOf(k)));
