@@ -1,10 +1,12 @@
 #include "pos/saldo.h"
 
 #include "core/convert.h"
+#include "core/dbfailure.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_orders.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "pos/orderentry.h"
 #include "pos/orderlist.h"
 #include "printing/printerslots.h"
@@ -162,16 +164,18 @@ int countFlag(const QList<OrderListItem>& items, int mode, int flagColumn) {
     return n;
 }
 
-bool markLines(const QSqlDatabase& db, const QString& column, const QList<qint64>& ids) {
-    if (ids.isEmpty()) return true;
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("UPDATE tbl_temp SET %1 = 1 WHERE ID = ?").arg(column))) return false;
-    bool ok = true;
-    for (qint64 id : ids) {
-        q.addBindValue(id);
-        ok = q.exec() && ok;
-    }
-    return ok;
+// Marks the lines as sent in one transaction: all of them or none, so that a
+// failure leaves no order half marked.  "" or what the database said.
+QString markLines(const QSqlDatabase& db, const QString& column, const QList<qint64>& ids) {
+    if (ids.isEmpty()) return QString();
+    sql::WriteTransaction tx(db);
+    if (!tx.isActive()) return tx.error();
+    const QString statement = QStringLiteral("UPDATE tbl_temp SET %1 = 1 WHERE ID = ?").arg(column);
+    QString error;
+    for (qint64 id : ids)
+        if (!sql::exec(db, statement, {id}, &error)) return error;
+    if (!tx.commit()) return tx.error();
+    return QString();
 }
 
 } // namespace
@@ -225,9 +229,15 @@ int countUntalonedLines(const QList<OrderListItem>& items, int mode) {
 }
 
 QString SaldoOutcome::message() const {
-    if (failures.isEmpty()) return QString();
-    return failures.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\n\r\nDiese Zeilen bleiben offen und werden beim nächsten Saldo gedruckt.");
+    QStringList parts;
+    if (!failures.isEmpty())
+        parts << failures.join(QStringLiteral("\r\n")) +
+                     QStringLiteral("\r\n\r\nDiese Zeilen bleiben offen und werden beim nächsten Saldo gedruckt.");
+    if (!markFailure.isEmpty())
+        parts << markFailure +
+                     QStringLiteral("\r\n\r\nDie Bons sind gedruckt; beim nächsten Saldo werden diese Zeilen "
+                                    "noch einmal gedruckt.");
+    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 void saldoPause(int ms) {
@@ -407,11 +417,12 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
         if (s.ticketMode) failedTicketModes.insert(s.ticketMode);
         if (s.talonMode) failedTalonModes.insert(s.talonMode);
     }
+    QString markError;
     if (tickets) {
         QList<qint64> ids;
         for (const auto& [id, mode] : ticketLines)
             if (!failedTicketModes.contains(mode)) ids.append(id);
-        markLines(ctx.db, QStringLiteral("tpBestellPrint"), ids);
+        markError = markLines(ctx.db, QStringLiteral("tpBestellPrint"), ids);
     }
     for (const int mode : talonModes) {
         if (failedTalonModes.contains(mode)) continue;
@@ -422,8 +433,12 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
             if (ok && item.col(wareCol::Mode) == modeText) ids.append(id);
         }
-        markLines(ctx.db, QStringLiteral("tpBestellTalonPrint"), ids);
+        const QString error = markLines(ctx.db, QStringLiteral("tpBestellTalonPrint"), ids);
+        if (markError.isEmpty()) markError = error;
     }
+    if (!markError.isEmpty())
+        out.markFailure = databaseFailureText(
+            QStringLiteral("Die gedruckten Zeilen wurden nicht als gedruckt vermerkt."), markError);
 
     writeJournal(QStringLiteral("Saldo drücken: ") + ctx.tableCaption);
     return out;

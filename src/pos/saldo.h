@@ -86,7 +86,11 @@ struct SaldoOutcome {
     QString kitchenNumber; // ticket numbers used ("" none)
     QString counterNumber;
     QStringList failures; // one text per printer that did not print
-    // The message for the screen; empty when every print reached its printer.
+    // The printed lines could not be marked as sent (a read-only or lost
+    // database): what the database said; they print again at the next Saldo.
+    QString markFailure;
+    // The message for the screen; empty when every print reached its printer
+    // and its lines were marked as sent.
     QString message() const;
 };
 

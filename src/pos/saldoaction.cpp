@@ -41,7 +41,8 @@ void cmdSaldo_Click(frmMain& screen) {
     const SaldoOutcome out = sendSaldo(ctx);
     screen.setEnabled(true);
     if (out.empty) return;
-    if (!out.failures.isEmpty())
+    // Printers that failed and lines that could not be marked as sent.
+    if (!out.message().isEmpty())
         MsgCstm(out.message(), QStringLiteral("Saldo"), 3, 1, false, {QStringLiteral("Ok")});
 
     screen.lngKundenID = 0;

@@ -32,6 +32,8 @@ private slots:
     void numberingAcrossTwoSends();
     void failedPrinterKeepsLinesUnsent_data();
     void failedPrinterKeepsLinesUnsent();
+    void unmarkedLinesAreReported_data();
+    void unmarkedLinesAreReported();
     void deadPrintersCostOneTimeLimit_data();
     void deadPrintersCostOneTimeLimit();
     void pausesLetTheScreenRun();
@@ -311,6 +313,50 @@ void TestSaldo::failedPrinterKeepsLinesUnsent() {
     QVERIFY(kitchen.contains("Dessert"));
     QVERIFY(readAndRemove("theke.bin").isEmpty());
     QCOMPARE(sentCount(1), 5);
+}
+
+void TestSaldo::unmarkedLinesAreReported_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("mend");
+    QTest::addColumn<QString>("reason"); // part of what the database said
+    QTest::newRow("read-only database") << "PRAGMA query_only = ON" << "PRAGMA query_only = OFF"
+                                        << "schreibgeschützt";
+    // The fourth line of the order cannot be marked: none of them is.
+    QTest::newRow("one line refused")
+        << "CREATE TRIGGER refuse_mark BEFORE UPDATE ON tbl_temp WHEN NEW.tpProdName = 'Dessert' "
+           "BEGIN SELECT RAISE(ABORT, 'injected fault'); END"
+        << "DROP TRIGGER refuse_mark" << "injected fault";
+}
+
+// The tickets print but their lines cannot be marked as sent: the operator
+// is told (they print again at the next Saldo), and no line of the order is
+// marked while others are not.
+void TestSaldo::unmarkedLinesAreReported() {
+    QFETCH(QString, fault);
+    QFETCH(QString, mend);
+    QFETCH(QString, reason);
+    addFixtureOrder();
+    exec(fault);
+    auto mendFault = qScopeGuard([&] { exec(mend); });
+    const SaldoOutcome out = sendSaldo(context());
+    mendFault.dismiss();
+    exec(mend);
+    QVERIFY(out.failures.isEmpty());
+    QVERIFY2(out.markFailure.startsWith("Die gedruckten Zeilen wurden nicht als gedruckt vermerkt.\n"),
+             qPrintable(out.markFailure));
+    QVERIFY2(out.markFailure.contains(reason), qPrintable(out.markFailure));
+    QVERIFY2(out.message().contains(out.markFailure), qPrintable(out.message()));
+    QVERIFY(out.message().contains("beim nächsten Saldo werden diese Zeilen noch einmal gedruckt"));
+    QVERIFY(!readAndRemove("kueche.bin").isEmpty());
+    QVERIFY(!readAndRemove("theke.bin").isEmpty());
+    QCOMPARE(sentCount(1), 1); // only the soup sent before
+    QCOMPARE(sentCount(2), 0);
+
+    // The database takes writes again: the next Saldo sends and marks them.
+    const SaldoOutcome again = sendSaldo(context());
+    QVERIFY2(again.message().isEmpty(), qPrintable(again.message()));
+    QCOMPARE(sentCount(1), 5);
+    QCOMPARE(sentCount(2), 2);
 }
 
 void TestSaldo::deadPrintersCostOneTimeLimit_data() {
