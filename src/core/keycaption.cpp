@@ -142,6 +142,16 @@ KeyCaptionFit fitKeyCaption(const QString& text, const QFont& font, const QSize&
     return fit;
 }
 
+const KeyCaptionFit& KeyCaptionCache::fit(const QString& text, const QFont& font, const QSize& space) const {
+    const QString key = text + QChar(0) + font.key() + QChar(0) + QString::number(space.width()) +
+                        QLatin1Char('x') + QString::number(space.height());
+    if (key != m_key) {
+        m_fit = fitKeyCaption(text, font, space);
+        m_key = key;
+    }
+    return m_fit;
+}
+
 void drawKeyCaption(QPainter& painter, const QRect& rect, const KeyCaptionFit& fit) {
     if (fit.lines.isEmpty()) return;
     painter.save();

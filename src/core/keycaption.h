@@ -26,6 +26,17 @@ struct KeyCaptionFit {
 
 KeyCaptionFit fitKeyCaption(const QString& text, const QFont& font, const QSize& space);
 
+// The last fit of one key, made again only when its text, font or space
+// changed (a key is drawn far more often than its caption changes).
+class KeyCaptionCache {
+public:
+    const KeyCaptionFit& fit(const QString& text, const QFont& font, const QSize& space) const;
+
+private:
+    mutable KeyCaptionFit m_fit;
+    mutable QString m_key;
+};
+
 // Draws a fitted caption centred in `rect` with the painter's pen.
 void drawKeyCaption(QPainter& painter, const QRect& rect, const KeyCaptionFit& fit);
 

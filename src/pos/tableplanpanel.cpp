@@ -72,14 +72,7 @@ QRect TischLabel::captionRect() const {
 }
 
 KeyCaptionFit TischLabel::captionFit() const {
-    const QRect r = captionRect();
-    const QString key = text() + QChar(0) + font().key() + QChar(0) + QString::number(r.width()) + 'x' +
-                        QString::number(r.height());
-    if (key != m_fitKey) {
-        m_fit = fitKeyCaption(text(), font(), r.size());
-        m_fitKey = key;
-    }
-    return m_fit;
+    return m_fit.fit(text(), font(), captionRect().size());
 }
 
 void TischLabel::paintEvent(QPaintEvent* event) {

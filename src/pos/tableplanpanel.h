@@ -46,8 +46,7 @@ protected:
 private:
     QString m_caption;
     qint64 m_backColour = -1;
-    mutable KeyCaptionFit m_fit;
-    mutable QString m_fitKey;
+    KeyCaptionCache m_fit;
 };
 
 class TablePlanPanel : public QWidget {

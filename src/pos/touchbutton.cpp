@@ -117,14 +117,7 @@ QRect TouchButton::captionRect() const {
 }
 
 KeyCaptionFit TouchButton::captionFit() const {
-    const QRect r = captionRect();
-    const QString key = text() + QChar(0) + font().key() + QChar(0) + QString::number(r.width()) + 'x' +
-                        QString::number(r.height());
-    if (key != m_fitKey) {
-        m_fit = fitKeyCaption(text(), font(), r.size());
-        m_fitKey = key;
-    }
-    return m_fit;
+    return m_fit.fit(text(), font(), captionRect().size());
 }
 
 void TouchButton::paintEvent(QPaintEvent*) {

@@ -44,8 +44,7 @@ protected:
 private:
     void restyle();
     // Fitting costs text measuring: kept until text, font or size change.
-    mutable KeyCaptionFit m_fit;
-    mutable QString m_fitKey;
+    KeyCaptionCache m_fit;
     qint64 m_back = 0xC0C0C0;
     qint64 m_hover = 0xC0C0C0;
     qint64 m_fore = 0;
