@@ -363,7 +363,7 @@ CREATE INDEX ix_temp_bonid ON tbl_temp (tpBonID);
 CREATE INDEX ix_bestellungen_datum ON tbl_bestellungen (Datum);
 CREATE INDEX ix_bestellungen_zabschlag ON tbl_bestellungen (Zabschlag, Datum);
 CREATE INDEX ix_bestellungen_rechnungsnr ON tbl_bestellungen (Rechnungsnr);
-CREATE INDEX ix_vwaren_bonnr ON tbl_vwaren (BonNr);
+CREATE INDEX ix_vwaren_bonnr ON tbl_vwaren (BonNr, Date);
 CREATE INDEX ix_vwaren_date ON tbl_vwaren (Date);
 CREATE INDEX ix_monitoring_datum ON TBL_MONITORING (M_DATUM);
 CREATE INDEX ix_zabschlag_nr ON tbl_zabschlag (Nr);

@@ -7,6 +7,7 @@
 #include "core/sqldialect.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -62,23 +63,45 @@ QString cashJournalOrderBy(int sortColumn, const QString& sortOrder) {
                                           "b.Rechnungsnr", "b.Cashmode"};
     const QString column =
         sortColumn >= 0 && sortColumn < 10 ? QString::fromLatin1(columns[sortColumn]) : QStringLiteral("v.Date");
-    return QStringLiteral(" ORDER BY ") + column +
-           (sortOrder == QLatin1String("DESC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    const QString direction = sortOrder == QLatin1String("DESC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    return QStringLiteral(" ORDER BY ") + column + direction + QStringLiteral(", v.ID") + direction;
 }
+
+namespace {
+
+const QString kJournalColumns = QStringLiteral(
+    "SELECT v.ID, v.Date, v.ProdName, v.PLU, v.ProdPrice, v.ProdTax, v.ProdVol, p.Login, b.Rechnungsnr, b.Cashmode");
+
+// The window lists by booking time; ties by line id keep the order stable.
+QString journalOrderBy(CashJournalPlace place, int sortColumn, const QString& sortOrder) {
+    return place == CashJournalPlace::BackOffice ? QStringLiteral(" ORDER BY v.Date, v.ID")
+                                                 : cashJournalOrderBy(sortColumn, sortOrder);
+}
+
+// The first `rows` lines of cashJournalSql's list: the inner statement
+// orders only the line ids with their sort keys (the index on bill and
+// line date holds both for the default order), then those few lines are
+// read whole.
+QString journalFirstRowsSql(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId,
+                            CashJournalPlace place, int sortColumn, const QString& sortOrder, int rows,
+                            QVariantList* values) {
+    const Where w = journalWhere(db, from, to, staffId);
+    if (values) *values = w.values;
+    const QString order = journalOrderBy(place, sortColumn, sortOrder);
+    return kJournalColumns +
+           QStringLiteral(" FROM (SELECT v.ID AS LineID") + kJournalFrom + w.clause + order + sql::limit(db, rows) +
+           QStringLiteral(") f INNER JOIN tbl_vwaren v ON v.ID = f.LineID INNER JOIN tbl_bestellungen b ON "
+                          "b.ID = v.BonNr INNER JOIN tbl_personal p ON p.PersonalID = b.PersonalID") +
+           order;
+}
+
+} // namespace
 
 QString cashJournalSql(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId,
                        CashJournalPlace place, int sortColumn, const QString& sortOrder, QVariantList* values) {
     const Where w = journalWhere(db, from, to, staffId);
     if (values) *values = w.values;
-    QString s = QStringLiteral("SELECT v.ID, v.Date, v.ProdName, v.PLU, v.ProdPrice, v.ProdTax, v.ProdVol, "
-                               "p.Login, b.Rechnungsnr, b.Cashmode") +
-                kJournalFrom + w.clause;
-    // The window lists by booking time; ties by line id keep the order stable.
-    if (place == CashJournalPlace::BackOffice)
-        s += QStringLiteral(" ORDER BY v.Date, v.ID");
-    else
-        s += cashJournalOrderBy(sortColumn, sortOrder);
-    return s;
+    return kJournalColumns + kJournalFrom + w.clause + journalOrderBy(place, sortColumn, sortOrder);
 }
 
 CashJournalTotals cashJournalTotals(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to,
@@ -108,9 +131,16 @@ QString cashJournalFooter(const CashJournalTotals& t, const QString& currency) {
            formatAmount(t.vat) + c + QStringLiteral("     ohne MwSt.: ") + formatAmount(t.net()) + c;
 }
 
+// The list is read in two statements: the first screen on its own (it
+// needs no sort of every line), then, when a row beyond it is wanted, the
+// whole list in the same order, skipping the lines already shown.
 struct CashJournalModel::Cursor {
     QSqlQuery query;
     bool atEnd = false;
+    bool restOpen = false;
+    QString restSql;
+    QVariantList restValues;
+    QSet<qint64> shown;
 };
 
 CashJournalModel::CashJournalModel(CashJournalPlace place, QObject* parent)
@@ -145,15 +175,17 @@ bool CashJournalModel::query(const QDateTime& from, const QDateTime& to, qint64 
     const QSqlDatabase db = objConn();
     m_cursor->query = QSqlQuery(db);
     m_cursor->query.setForwardOnly(true);
+    m_cursor->restSql =
+        cashJournalSql(db, from, to, staffId, m_place, sortColumn, sortOrder, &m_cursor->restValues);
     QVariantList values;
-    const QString s = cashJournalSql(db, from, to, staffId, m_place, sortColumn, sortOrder, &values);
+    const QString first =
+        journalFirstRowsSql(db, from, to, staffId, m_place, sortColumn, sortOrder, kBatch, &values);
     QString why;
-    const bool ok = sql::run(m_cursor->query, s, values, &why);
+    bool ok = sql::run(m_cursor->query, first, values, &why) && readRows(kBatch, &why);
     if (!ok) {
+        m_lines.clear();
         m_cursor.reset();
         if (error) *error = why.isEmpty() ? QStringLiteral("Abfrage fehlgeschlagen") : why;
-    } else {
-        readRows(kBatch);
     }
     endResetModel();
     return ok;
@@ -166,16 +198,38 @@ void CashJournalModel::clear() {
     endResetModel();
 }
 
-void CashJournalModel::readRows(int n) {
-    if (!m_cursor || m_cursor->atEnd) return;
-    QSqlQuery& q = m_cursor->query;
-    for (int i = 0; i < n; ++i) {
-        if (!q.next()) {
-            m_cursor->atEnd = true;
-            break;
+bool CashJournalModel::readRows(int n, QString* error) {
+    if (!m_cursor || m_cursor->atEnd) return true;
+    Cursor& c = *m_cursor;
+    for (int i = 0; i < n;) {
+        if (!c.query.next()) {
+            if (c.query.lastError().isValid()) {
+                if (error) *error = c.query.lastError().text();
+                m_cursor.reset();
+                return false;
+            }
+            // A first screen shorter than a screenful is the whole list.
+            if (c.restOpen || m_lines.size() < kBatch) {
+                c.atEnd = true;
+                break;
+            }
+            c.restOpen = true;
+            for (const CashJournalLine& l : std::as_const(m_lines))
+                c.shown.insert(l.id);
+            c.query = QSqlQuery(objConn());
+            c.query.setForwardOnly(true);
+            QString why;
+            if (!sql::run(c.query, c.restSql, c.restValues, &why)) {
+                if (error) *error = why.isEmpty() ? QStringLiteral("Abfrage fehlgeschlagen") : why;
+                m_cursor.reset();
+                return false;
+            }
+            continue;
         }
+        const QSqlQuery& q = c.query;
         CashJournalLine l;
         l.id = q.value(0).toLongLong();
+        if (!c.shown.isEmpty() && c.shown.remove(l.id)) continue;
         l.date = sql::readDate(q.value(1));
         l.name = q.value(2).toString();
         l.plu = q.value(3).toString();
@@ -188,36 +242,38 @@ void CashJournalModel::readRows(int n) {
         l.billNumber = q.value(8).toString();
         l.cashmode = q.value(9).toString();
         m_lines.append(std::move(l));
+        ++i;
     }
-    if (m_cursor->atEnd) m_cursor.reset();
+    if (c.atEnd) m_cursor.reset();
+    return true;
 }
 
 bool CashJournalModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && m_cursor && !m_cursor->atEnd;
 }
 
-void CashJournalModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
+bool CashJournalModel::readMore(int n, QString* error) {
     const int before = int(m_lines.size());
     // Read into the list first, then tell the view how many arrived.
-    readRows(kBatch * 4);
+    const bool ok = readRows(n, error);
     const int after = int(m_lines.size());
     if (after > before) {
         beginInsertRows(QModelIndex(), before, after - 1);
         endInsertRows();
     }
+    return ok;
 }
 
-void CashJournalModel::fetchAll() {
-    if (!m_cursor) return;
-    const int before = int(m_lines.size());
+void CashJournalModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    QString error;
+    if (!readMore(kBatch * 4, &error)) emit readFailed(error);
+}
+
+bool CashJournalModel::fetchAll(QString* error) {
     while (m_cursor && !m_cursor->atEnd)
-        readRows(1 << 16);
-    const int after = int(m_lines.size());
-    if (after > before) {
-        beginInsertRows(QModelIndex(), before, after - 1);
-        endInsertRows();
-    }
+        if (!readMore(1 << 16, error)) return false;
+    return true;
 }
 
 int CashJournalModel::count() const {
@@ -258,7 +314,11 @@ ReportRows CashJournalModel::rows() const {
 }
 
 void CashJournalModel::sortRows(int column, Qt::SortOrder order, int compareType) {
-    fetchAll();
+    QString error;
+    if (!fetchAll(&error)) {
+        emit readFailed(error);
+        return;
+    }
     beginResetModel();
     // Compare the texts as shown, formatted once per row.
     QList<QPair<QString, int>> keys;

@@ -37,7 +37,8 @@ double cashJournalLineVat(double value, double rate);
 
 // The ORDER BY of the administration area's journal for a clicked column
 // (0 "Datum" .. 9 "Zahlung"; any other: the line date) and a direction
-// ("DESC" descending, anything else ascending).  Only these texts reach SQL.
+// ("DESC" descending, anything else ascending), then the line id the same
+// way, so that equal values keep one order.  Only these texts reach SQL.
 QString cashJournalOrderBy(int sortColumn, const QString& sortOrder);
 
 // The statement and its bound values.  `from`/`to` invalid: no bound (both
@@ -61,9 +62,9 @@ CashJournalTotals cashJournalTotals(const QSqlDatabase& db, const QDateTime& fro
 // "Gesamt: G C     inkl. Mwst T C     ohne MwSt.: N C" (the A4 footer).
 QString cashJournalFooter(const CashJournalTotals& t, const QString& currency);
 
-// The journal list: its rows come from the database a screenful at a time,
-// so a year of lines shows at once; the export, the prints and a column
-// sort read the rest first.
+// The journal list: the first screenful of rows comes from a statement of
+// its own, so a year of lines shows at once; the rest is read as the view
+// scrolls, and the export, the prints and a column sort read it first.
 class CashJournalModel : public ReportListModel {
     Q_OBJECT
 public:
@@ -75,8 +76,9 @@ public:
     bool query(const QDateTime& from, const QDateTime& to, qint64 staffId, int sortColumn,
                const QString& sortOrder, QString* error = nullptr);
     void clear();
-    // Reads every row still in the database.
-    void fetchAll();
+    // Reads every row still in the database; false with `error` when that
+    // failed (the list then holds only a part).
+    bool fetchAll(QString* error = nullptr);
     const QList<CashJournalLine>& lines() const { return m_lines; }
 
     ReportRows rows() const override;
@@ -86,8 +88,13 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+signals:
+    // Reading the rest of the list for the view or a column sort failed.
+    void readFailed(const QString& error);
+
 private:
-    void readRows(int n);
+    bool readRows(int n, QString* error);
+    bool readMore(int n, QString* error);
     CashJournalPlace m_place;
     QList<CashJournalLine> m_lines;
     struct Cursor;

@@ -120,6 +120,10 @@ of_frmKassenjournal::of_frmKassenjournal(const Options& options, ReportHost host
         Frame2->resize(reportTwipsToPixels(11700), reportTwipsToPixels(420));
     }
     connect(m_search, &QAbstractButton::clicked, this, &of_frmKassenjournal::searchCashJournal);
+    // The view asks for the rest of the list while it paints or scrolls: the
+    // list is emptied after that.
+    connect(m_model, &CashJournalModel::readFailed, this, &of_frmKassenjournal::showJournalFailure,
+            Qt::QueuedConnection);
 
     if (!options.adminPanel) {
         periodFrom()->setText(defaultPeriodStartText());
@@ -196,19 +200,7 @@ bool of_frmKassenjournal::queryCashJournal(const QString& fromText, const QStrin
     QApplication::restoreOverrideCursor();
     if (disable) disable->setEnabled(true);
     if (!ok) {
-        // Never a partial list that reads as complete.
-        m_model->clear();
-        m_footer.clear();
-        const QString failed = QStringLiteral("Kassenjournal nicht erstellt");
-        if (m_options.adminPanel)
-            LvKJTotal->reportModel()->setRows({{QString(), failed, QString(), QString(), QString(), QString(),
-                                                QString()}});
-        else {
-            lblKJTotal->setText(failed);
-            lblKJTax->clear();
-            lblKJohneTax->clear();
-        }
-        systemMessage(failed + QStringLiteral(": ") + error, QString(), 3, this);
+        showJournalFailure(error);
         return false;
     }
     const QString c = QLatin1Char(' ') + currency;
@@ -226,6 +218,21 @@ bool of_frmKassenjournal::queryCashJournal(const QString& fromText, const QStrin
     m_footer = cashJournalFooter(totals, currency);
     if (m_options.adminPanel) fillStaff(staffId);
     return true;
+}
+
+void of_frmKassenjournal::showJournalFailure(const QString& error) {
+    // Never a partial list that reads as complete.
+    m_model->clear();
+    m_footer.clear();
+    const QString failed = QStringLiteral("Kassenjournal nicht erstellt");
+    if (m_options.adminPanel)
+        LvKJTotal->reportModel()->setRows({{QString(), failed, QString(), QString(), QString(), QString(), QString()}});
+    else {
+        lblKJTotal->setText(failed);
+        lblKJTax->clear();
+        lblKJohneTax->clear();
+    }
+    systemMessage(failed + QStringLiteral(": ") + error, QString(), 3, this);
 }
 
 void of_frmKassenjournal::searchCashJournal() {
@@ -260,7 +267,11 @@ QStringList of_frmKassenjournal::totalTexts() const {
 }
 
 bool of_frmKassenjournal::printA4() {
-    m_model->fetchAll();
+    QString error;
+    if (!m_model->fetchAll(&error)) {
+        showJournalFailure(error);
+        return false;
+    }
     const QString from = fromField()->text();
     const QString to = toField()->text();
     QString title;
@@ -283,10 +294,14 @@ bool of_frmKassenjournal::printA4() {
 
 bool of_frmKassenjournal::exportCsv() {
     const bool panel = m_options.adminPanel;
+    QString readError;
+    if (!m_model->fetchAll(&readError)) {
+        showJournalFailure(readError);
+        return false;
+    }
     return runListExport(
         this, QStringLiteral("Kassenjournal"),
         [this, panel](const QString& path, QString* error) {
-            m_model->fetchAll();
             return exportListViewCsv(path, *m_model, panel ? 1 : 0, nullptr, error);
         },
         [panel](const QString& path) {

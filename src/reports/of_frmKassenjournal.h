@@ -52,6 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Empties the list, says so in the totals and shows why.
+    void showJournalFailure(const QString& error);
     qint64 chosenStaff() const;
     void fillStaff(qint64 selected);
     void buildPanelColumns();

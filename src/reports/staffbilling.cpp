@@ -39,7 +39,8 @@ struct MethodSum {
     QList<RateSum> rates;
 };
 
-// One line of the lines query.
+// One line of the lines query, or `count` lines alike (the month's lines
+// are summed in the database over groups of equal values).
 struct SoldLine {
     int catId = 0;
     QString plu;
@@ -52,6 +53,7 @@ struct SoldLine {
     bool ausgabe = false;
     QString cashmode;
     QString artikel;
+    qint64 count = 1;
     double value() const { return vol * price; }
     double vatOf() const { return vbRound(value() - 100.0 * value() / (100.0 + tax), 3); }
     bool isSale() const { return !eingabe && !ausgabe; }
@@ -168,29 +170,32 @@ qint64 wholeNumber(double v) {
 }
 
 // What both reports count alike.
+// Every amount is one line's, rounded as for one line, times the lines
+// alike.
 void addCommon(Totals& s, const SoldLine& l) {
-    const double v = l.value();
-    const double t = l.vatOf();
+    const qint64 n = l.count;
+    const double v = l.value() * n;
+    const double t = l.vatOf() * n;
     if (l.isSale()) {
         s.gross += v;
         s.vat += t;
     }
     if (l.eingabe) {
-        ++s.depositCount;
-        s.depositSum += l.price;
+        s.depositCount += n;
+        s.depositSum += l.price * n;
     }
     if (l.ausgabe) {
-        ++s.withdrawalCount;
-        s.withdrawalSum += l.price;
+        s.withdrawalCount += n;
+        s.withdrawalSum += l.price * n;
     }
     if (l.mode == 1) {
-        s.foodGross += vbRound(v, 3);
+        s.foodGross += vbRound(l.value(), 3) * n;
         s.foodVat += t;
-        s.foodQty += l.vol;
+        s.foodQty += l.vol * n;
     } else if (l.mode == 2) {
-        s.counterGross += vbRound(v, 3);
+        s.counterGross += vbRound(l.value(), 3) * n;
         s.counterVat += t;
-        s.counterQty += l.vol;
+        s.counterQty += l.vol * n;
     }
     if (sameStoredText(l.cashmode, QStringLiteral("Bar"))) s.cash += v;
 }
@@ -198,13 +203,14 @@ void addCommon(Totals& s, const SoldLine& l) {
 // The staff settlement's own counting.
 void addStaffLine(Totals& s, Tables& tables, const SoldLine& l) {
     addCommon(s, l);
-    const double v = l.value();
-    const double t = l.vatOf();
-    if (l.isSale() && !l.storno) s.items += wholeNumber(l.vol);
+    const qint64 n = l.count;
+    const double v = l.value() * n;
+    const double t = l.vatOf() * n;
+    if (l.isSale() && !l.storno) s.items += wholeNumber(l.vol) * n;
     if (l.storno) {
         s.cancelledGross += v;
         s.cancelledVat += t;
-        s.cancelledQty += l.vol;
+        s.cancelledQty += l.vol * n;
     }
     if (l.plu == QLatin1String("ART")) s.artSum += v;
     if (l.plu == QLatin1String("ZWRT")) s.zwrtSum += v;
@@ -240,14 +246,15 @@ void addStaffLine(Totals& s, Tables& tables, const SoldLine& l) {
 // The X report's own counting.
 void addXLine(Totals& s, Tables& tables, const SoldLine& l) {
     addCommon(s, l);
-    const double v = l.value();
-    const double t = l.vatOf();
+    const qint64 n = l.count;
+    const double v = l.value() * n;
+    const double t = l.vatOf() * n;
     const bool stornoBill = sameStoredText(l.artikel, QStringLiteral("Storno"));
-    if (l.isSale() && !stornoBill) s.items += wholeNumber(l.vol);
+    if (l.isSale() && !stornoBill) s.items += wholeNumber(l.vol) * n;
     if (stornoBill) {
-        s.cancelledGross += vbRound(v, 3);
+        s.cancelledGross += vbRound(l.value(), 3) * n;
         s.cancelledVat += t;
-        s.cancelledQty += wholeNumber(l.vol);
+        s.cancelledQty += wholeNumber(l.vol) * n;
     }
     if (l.catId == 0 && l.plu == QLatin1String("KRT") && l.isSale()) s.discountGross += v;
     if (!l.isSale()) return;
@@ -259,8 +266,9 @@ void addXLine(Totals& s, Tables& tables, const SoldLine& l) {
     // Vouchers are paid with, not sold: they count in no payment method.
     if (l.plu == QLatin1String("GS") || l.plu == QLatin1String("GSA") || l.plu == QLatin1String("SGS"))
         return;
-    const double g3 = vbRound(v, 3);
-    const double t3 = g3 - vbRound(100.0 * v / (100.0 + l.tax), 3);
+    const double g1 = vbRound(l.value(), 3);
+    const double g3 = g1 * n;
+    const double t3 = (g1 - vbRound(100.0 * l.value() / (100.0 + l.tax), 3)) * n;
     for (MethodSum& m : tables.methods) {
         if (!sameStoredText(m.name, l.cashmode)) continue;
         m.gross += g3;
@@ -300,21 +308,30 @@ bool countBills(const QSqlDatabase& db, const Conditions& c, Totals& s, QString&
     return true;
 }
 
+// How the lines query reads: each line, or groups of lines alike in every
+// column the month's turnover counts (summed in the database, so a month
+// of lines is not sorted and carried over one by one), each with its count.
+enum class LineReading { EachLine, Grouped };
+
 // Runs the lines query, ordered by category.
-bool readLines(const QSqlDatabase& db, const Conditions& c, bool onlyNamed, QList<SoldLine>& lines,
-               QString& error) {
+bool readLines(const QSqlDatabase& db, const Conditions& c, bool onlyNamed, LineReading reading,
+               QList<SoldLine>& lines, QString& error) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QStringList where = c.where;
     if (onlyNamed) where.append(QStringLiteral("tbl_vwaren.ProdName IS NOT NULL"));
+    const QString columns = QStringLiteral(
+        "tbl_vwaren.CatID, tbl_vwaren.PLU, tbl_vwaren.ProdPrice, tbl_vwaren.ProdVol, tbl_vwaren.ProdTax, "
+        "tbl_vwaren.Storno, tbl_vwaren.Mode, tbl_bestellungen.Eingabe, tbl_bestellungen.Ausgabe, "
+        "tbl_bestellungen.Cashmode");
+    const bool grouped = reading == LineReading::Grouped;
     q.prepare(
-        QStringLiteral("SELECT tbl_vwaren.CatID, tbl_vwaren.PLU, tbl_vwaren.ProdPrice, tbl_vwaren.ProdVol, "
-                       "tbl_vwaren.ProdTax, tbl_vwaren.Storno, tbl_vwaren.Mode, tbl_bestellungen.Eingabe, "
-                       "tbl_bestellungen.Ausgabe, tbl_bestellungen.Cashmode, tbl_bestellungen.Artikel "
-                       "FROM tbl_bestellungen INNER JOIN tbl_vwaren ON tbl_bestellungen.ID = "
-                       "tbl_vwaren.BonNr") +
+        QStringLiteral("SELECT ") + columns +
+        (grouped ? QStringLiteral(", COUNT(*)") : QStringLiteral(", tbl_bestellungen.Artikel")) +
+        QStringLiteral(" FROM tbl_bestellungen INNER JOIN tbl_vwaren ON tbl_bestellungen.ID = tbl_vwaren.BonNr") +
         (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
-        QStringLiteral(" ORDER BY tbl_vwaren.CatID, tbl_vwaren.ID"));
+        (grouped ? QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + columns
+                 : QStringLiteral(" ORDER BY tbl_vwaren.CatID, tbl_vwaren.ID")));
     c.bind(q);
     if (!q.exec()) {
         error = queryError(q);
@@ -332,7 +349,10 @@ bool readLines(const QSqlDatabase& db, const Conditions& c, bool onlyNamed, QLis
         l.eingabe = flagSet(q.value(7));
         l.ausgabe = flagSet(q.value(8));
         l.cashmode = q.value(9).toString();
-        l.artikel = q.value(10).toString();
+        if (grouped)
+            l.count = q.value(10).toLongLong();
+        else
+            l.artikel = q.value(10).toString();
         lines.append(l);
     }
     pumpMessages();
@@ -437,7 +457,8 @@ StaffBillingView buildStaffBillingView(const QSqlDatabase& db, const QString& fr
 
     Totals s;
     QList<SoldLine> lines;
-    if (!countBills(db, c, s, view.error) || !readLines(db, c, false, lines, view.error)) return view;
+    if (!countBills(db, c, s, view.error) || !readLines(db, c, false, LineReading::EachLine, lines, view.error))
+        return view;
 
     SettlementRows& cat = view.categories;
     cat.append({QString(), QString(), lang("0111") + QLatin1Char(' ') + from, QString()});
@@ -556,7 +577,8 @@ XReportView buildXReportView(const QSqlDatabase& db, const QDateTime& from, cons
 
     Totals s;
     QList<SoldLine> lines;
-    if (!countBills(db, c, s, view.error) || !readLines(db, c, true, lines, view.error)) return view;
+    if (!countBills(db, c, s, view.error) || !readLines(db, c, true, LineReading::EachLine, lines, view.error))
+        return view;
     for (const SoldLine& l : std::as_const(lines))
         addXLine(s, tables, l);
     roundShownTotals(s);
@@ -636,7 +658,8 @@ MonthTurnoverView buildMonthTurnoverView(const QSqlDatabase& db, const QDate& mo
 
     Totals s;
     QList<SoldLine> lines;
-    if (!countBills(db, c, s, view.error) || !readLines(db, c, false, lines, view.error)) return view;
+    if (!countBills(db, c, s, view.error) || !readLines(db, c, false, LineReading::Grouped, lines, view.error))
+        return view;
 
     row(lang("0304") + QLatin1Char(' ') + QLocale(QLocale::German).standaloneMonthName(first.month()));
     row(QString());
@@ -672,18 +695,18 @@ MonthTurnoverView buildMonthTurnoverView(const QSqlDatabase& db, const QDate& mo
         }
         block.number = l.catId;
         block.name = l.catId >= 0 && l.catId < kCategorySlots ? tables.categoryNames.at(l.catId) : QString();
-        block.gross += l.value();
-        block.vat += l.vatOf();
+        block.gross += l.value() * l.count;
+        block.vat += l.vatOf() * l.count;
         if (l.storno) {
-            block.cancelledGross += l.value();
-            block.cancelledVat += l.vatOf();
-            cancelledQty += wholeNumber(l.vol);
+            block.cancelledGross += l.value() * l.count;
+            block.cancelledVat += l.vatOf() * l.count;
+            cancelledQty += wholeNumber(l.vol) * l.count;
         }
         addStaffLine(s, tables, l);
         // The turnover per rate shows the gross too.
         if (l.isSale())
             for (RateSum& r : tables.rates)
-                if (sameRate(r.rate, l.tax)) r.gross += l.value();
+                if (sameRate(r.rate, l.tax)) r.gross += l.value() * l.count;
         previous = l.catId;
         if (withCategories && i == lines.size() - 1) writeBlock();
     }

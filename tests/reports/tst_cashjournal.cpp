@@ -10,6 +10,7 @@
 #include "reports/reportexport.h"
 
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -77,6 +78,8 @@ private slots:
     void panelOrder();
     void exports_data();
     void exports();
+    void beyondFirstScreen_data();
+    void beyondFirstScreen();
 };
 
 void tst_cashjournal::lineVat_data() {
@@ -239,6 +242,65 @@ void tst_cashjournal::exports() {
     setReportSaveFileAsker({});
     QCOMPARE(fx.folder().readFile("journal.csv"), bytes);
     QCOMPARE(answers.prompts().size(), 1);
+}
+
+// The first screen and the rest of a long list come from two statements:
+// together they hold every line of the period once, in the list's order,
+// with equal dates and prices on both sides of the seam.
+void tst_cashjournal::beyondFirstScreen_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<bool>("panel");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("order");
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "window: by line date")) << b << false << 0 << "ASC";
+        QTest::newRow(rowName(b, "panel: by price, descending")) << b << true << 6 << "DESC";
+    }
+}
+
+void tst_cashjournal::beyondFirstScreen() {
+    QFETCH(TestBackend, backend);
+    QFETCH(bool, panel);
+    QFETCH(int, column);
+    QFETCH(QString, order);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    writeDefaultSettings();
+    // Three bills; the one of staff 9 (no staff row) stays out.  Seven lines
+    // share each minute, five prices repeat.
+    const qint64 bills[3] = {addBill(fx, "00001", 1, at(2, 10, 0), "Bar"),
+                             addBill(fx, "00002", 9, at(2, 11, 0), "Bar"),
+                             addBill(fx, "00003", 2, at(2, 12, 0), "Karte")};
+    QSqlDatabase db = objConn();
+    QVERIFY(db.transaction());
+    for (int i = 0; i < 700; ++i)
+        addLine(fx, bills[i % 3], at(2, 8 + i / 420, (i / 7) % 60), "10", "Bier", 1.0 + i % 5, 1, 19);
+    QVERIFY(db.commit());
+
+    struct Line {
+        qint64 id;
+        QDateTime date;
+        double price;
+    };
+    QList<Line> expected;
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("SELECT ID, Date, ProdPrice FROM tbl_vwaren WHERE BonNr <> %1").arg(bills[1])));
+    while (q.next())
+        expected.append({q.value(0).toLongLong(), sql::readDate(q.value(1)), q.value(2).toDouble()});
+    const bool descending = order == "DESC";
+    std::sort(expected.begin(), expected.end(), [&](const Line& a, const Line& b) {
+        if (column == 0 && a.date != b.date) return a.date < b.date;
+        if (column == 6 && a.price != b.price) return descending ? a.price > b.price : a.price < b.price;
+        return descending ? a.id > b.id : a.id < b.id;
+    });
+
+    CashJournalModel model(panel ? CashJournalPlace::AdminArea : CashJournalPlace::BackOffice);
+    QVERIFY(model.query(at(2, 0, 0), at(2, 23, 59, 59), 0, column, order));
+    QVERIFY(model.count() < expected.size());
+    QVERIFY(model.canFetchMore({}));
+    QVERIFY(model.fetchAll());
+    QCOMPARE(model.count(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        QCOMPARE(model.lines().at(r).id, expected.at(r).id);
 }
 
 QTEST_MAIN(tst_cashjournal)
