@@ -17,23 +17,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
-
-ReportWindowFrame::Design staffDesign(bool panel) {
-    ReportWindowFrame::Design d;
-    d.fromLeft = 5700;
-    d.toLeft = 7860;
-    d.fieldWidth = 2100;
-    d.popupPlace = QPoint(4800, 600);
-    d.withPeriod = !panel;
-    d.adminPanel = panel;
-    return d;
-}
-
-} // namespace
-
 of_frmBedienerbericht::of_frmBedienerbericht(const Options& options, ReportHost host, QWidget* parent)
-    : ReportWindowFrame(staffDesign(options.adminPanel), std::move(host), parent), m_options(options),
+    : ReportWindowFrame(periodDesign(options.adminPanel, 5700, 7860, QPoint(4800, 600)), std::move(host), parent), m_options(options),
       m_summary(new ReportListView(this)), m_categories(new ReportListView(this)) {
     const bool panel = options.adminPanel;
     setObjectName(panel ? QStringLiteral("pbUserStatistik") : QStringLiteral("of_frmBedienerbericht"));
@@ -69,16 +54,8 @@ of_frmBedienerbericht::of_frmBedienerbericht(const Options& options, ReportHost 
         m_closing = new QComboBox(this);
         m_closing->setObjectName(QStringLiteral("ComboZAbschlag2"));
         m_closing->setGeometry(reportTwipsRect(QRect(5880, 180, 1500, 400)));
-        auto field = [this](const char* name, int left) {
-            auto* e = new QLineEdit(this);
-            e->setObjectName(QString::fromLatin1(name));
-            e->setGeometry(reportTwipsRect(QRect(left, 840, 2100, 375)));
-            setPeriodFieldMarked(e, false);
-            return e;
-        };
         label(QStringLiteral("Zeitraum:"), QRect(240, 900, 1200, 300));
-        m_panelFrom = field("txtUserDatumVon3", 1440);
-        m_panelTo = field("txtUserDatumBis3", 3660);
+        addPanelPeriodFields("txtUserDatumVon3", 1440, "txtUserDatumBis3", 3660, 840);
         auto button = [this](const char* name, const QString& caption, QRect place) {
             return makePanelButton(this, name, caption, place);
         };
@@ -137,24 +114,16 @@ of_frmBedienerbericht::of_frmBedienerbericht(const Options& options, ReportHost 
     }
 }
 
-QLineEdit* of_frmBedienerbericht::fromField() const {
-    return m_options.adminPanel ? m_panelFrom : periodFrom();
-}
-
-QLineEdit* of_frmBedienerbericht::toField() const {
-    return m_options.adminPanel ? m_panelTo : periodTo();
-}
-
 QAbstractButton* of_frmBedienerbericht::printButton(int list, bool a4) const {
     return m_prints[qBound(1, list, 2) - 1][a4 ? 1 : 0];
 }
 
 void of_frmBedienerbericht::showPanel() {
     fillComboPersonal(*m_staff, 0, 1, QStringLiteral("  -- Alle --  "));
-    m_panelFrom->setText(defaultPeriodStartText());
-    m_panelTo->setText(defaultPeriodEndText());
-    fillComboZAbschlag(*m_closing, 0, m_panelFrom->text(), m_panelTo->text());
-    fill({m_panelFrom->text(), m_panelTo->text(), QStringLiteral("0"), QStringLiteral("  -- Alle --  ")});
+    fromField()->setText(defaultPeriodStartText());
+    toField()->setText(defaultPeriodEndText());
+    fillComboZAbschlag(*m_closing, 0, fromField()->text(), toField()->text());
+    fill({fromField()->text(), toField()->text(), QStringLiteral("0"), QStringLiteral("  -- Alle --  ")});
 }
 
 of_frmBedienerbericht::Inputs of_frmBedienerbericht::searchInputs() const {

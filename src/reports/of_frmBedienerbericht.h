@@ -36,8 +36,6 @@ public:
     ReportListView* categoryList() const { return m_categories; }
     QComboBox* staffCombo() const { return m_staff; }
     QComboBox* closingCombo() const { return m_closing; }
-    QLineEdit* fromField() const;
-    QLineEdit* toField() const;
     QAbstractButton* printButton(int list, bool a4) const;
 
 public slots:
@@ -56,8 +54,6 @@ private:
     ReportListView* m_categories;
     QComboBox* m_staff = nullptr;
     QComboBox* m_closing = nullptr;
-    QLineEdit* m_panelFrom = nullptr;
-    QLineEdit* m_panelTo = nullptr;
     QAbstractButton* m_search = nullptr;
     QAbstractButton* m_prints[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}}; // [list-1][a4]
 };

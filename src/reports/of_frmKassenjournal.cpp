@@ -20,24 +20,13 @@
 
 namespace {
 
-ReportWindowFrame::Design journalDesign(bool panel) {
-    ReportWindowFrame::Design d;
-    d.fromLeft = 3960;
-    d.toLeft = 6120;
-    d.fieldWidth = 2100;
-    d.popupPlace = QPoint(1920, 600);
-    d.withPeriod = !panel;
-    d.adminPanel = panel;
-    return d;
-}
-
 // The window's sort combo names the columns of the panel's order table.
 const int kSortComboColumns[9] = {0, 1, 2, 3, 4, 5, 7, 8, 9};
 
 } // namespace
 
 of_frmKassenjournal::of_frmKassenjournal(const Options& options, ReportHost host, QWidget* parent)
-    : ReportWindowFrame(journalDesign(options.adminPanel), std::move(host), parent), m_options(options),
+    : ReportWindowFrame(periodDesign(options.adminPanel, 3960, 6120, QPoint(1920, 600)), std::move(host), parent), m_options(options),
       m_model(new CashJournalModel(options.adminPanel ? CashJournalPlace::AdminArea : CashJournalPlace::BackOffice,
                                    this)),
       m_list(new ReportListView(this)),
@@ -55,15 +44,7 @@ of_frmKassenjournal::of_frmKassenjournal(const Options& options, ReportHost host
     m_list->setReportModel(m_model);
 
     if (options.adminPanel) {
-        auto field = [this](const char* name, int left) {
-            auto* e = new QLineEdit(this);
-            e->setObjectName(QString::fromLatin1(name));
-            e->setGeometry(reportTwipsRect(QRect(left, 180, 2100, 375)));
-            setPeriodFieldMarked(e, false);
-            return e;
-        };
-        m_panelFrom = field("txtUserDatumVon1", 0);
-        m_panelTo = field("txtUserDatumBis1", 2220);
+        addPanelPeriodFields("txtUserDatumVon1", 0, "txtUserDatumBis1", 2220, 180);
         m_staff = new QComboBox(this);
         m_staff->setObjectName(QStringLiteral("cmbPersonalForm"));
         m_staff->setGeometry(reportTwipsRect(QRect(4440, 180, 2700, 375)));
@@ -134,14 +115,6 @@ of_frmKassenjournal::of_frmKassenjournal(const Options& options, ReportHost host
     }
 }
 
-QLineEdit* of_frmKassenjournal::fromField() const {
-    return m_options.adminPanel ? m_panelFrom : periodFrom();
-}
-
-QLineEdit* of_frmKassenjournal::toField() const {
-    return m_options.adminPanel ? m_panelTo : periodTo();
-}
-
 void of_frmKassenjournal::fillStaff(qint64 selected) {
     if (m_options.adminPanel)
         fillComboPersonal(*m_staff, int(selected), 1, QStringLiteral("  --  alle  --"));
@@ -171,10 +144,10 @@ void of_frmKassenjournal::buildPanelColumns() {
 }
 
 void of_frmKassenjournal::showPanel() {
-    m_panelFrom->setText(defaultPeriodStartText());
-    m_panelTo->setText(defaultPeriodEndText());
+    fromField()->setText(defaultPeriodStartText());
+    toField()->setText(defaultPeriodEndText());
     buildPanelColumns();
-    queryCashJournal(m_panelFrom->text(), m_panelTo->text(), 0, 0, QStringLiteral("ASC"));
+    queryCashJournal(fromField()->text(), toField()->text(), 0, 0, QStringLiteral("ASC"));
 }
 
 bool of_frmKassenjournal::queryCashJournal(const QString& fromText, const QString& toText, qint64 staffId,
@@ -252,7 +225,7 @@ void of_frmKassenjournal::searchCashJournal() {
 void of_frmKassenjournal::panelColumnClicked(int column) {
     m_panelSortColumn = column;
     toggleSortDirection(m_panelSortOrder);
-    queryCashJournal(m_panelFrom->text(), m_panelTo->text(), chosenStaff(), m_panelSortColumn, m_panelSortOrder);
+    queryCashJournal(fromField()->text(), toField()->text(), chosenStaff(), m_panelSortColumn, m_panelSortOrder);
 }
 
 void of_frmKassenjournal::periodTaken() {
@@ -316,7 +289,7 @@ void of_frmKassenjournal::resizeEvent(QResizeEvent* e) {
     ReportWindowFrame::resizeEvent(e);
     if (m_options.adminPanel) {
         // The administration area places LvKJ and LvKJTotal.
-        layoutPanelRow(this, {m_panelFrom, m_panelTo, m_staff, m_search,
+        layoutPanelRow(this, {fromField(), toField(), m_staff, m_search,
                               findChild<QWidget*>(QStringLiteral("cmdKJPrint")),
                               findChild<QWidget*>(QStringLiteral("cmdKJExportXLS"))});
         return;

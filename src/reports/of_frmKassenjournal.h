@@ -37,8 +37,6 @@ public:
     ReportListView* list() const { return m_list; }
     QComboBox* staffCombo() const { return m_staff; }
     QComboBox* sortCombo() const { return m_sortCombo; }
-    QLineEdit* fromField() const;
-    QLineEdit* toField() const;
     QString footerText() const { return m_footer; }
     QStringList totalTexts() const; // window: the three labels; panel: the totals row
     int sortColumn() const { return m_panelSortColumn; }
@@ -64,8 +62,6 @@ private:
     ReportColumnSort m_windowSort;
     QComboBox* m_staff = nullptr;
     QComboBox* m_sortCombo = nullptr;
-    QLineEdit* m_panelFrom = nullptr;
-    QLineEdit* m_panelTo = nullptr;
     QAbstractButton* m_search = nullptr;
     QWidget* Frame2 = nullptr;
     QLabel* lblKJTotal = nullptr;

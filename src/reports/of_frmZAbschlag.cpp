@@ -15,15 +15,9 @@
 namespace {
 
 ReportWindowFrame::Design zabDesign(bool adminPanel) {
-    ReportWindowFrame::Design d;
+    ReportWindowFrame::Design d = ReportWindowFrame::periodDesign(adminPanel, 1380, 3540, QPoint(600, 600));
     d.captionLeft = 120;
-    d.fromLeft = 1380;
-    d.toLeft = 3540;
-    d.fieldWidth = 2100;
-    d.popupPlace = QPoint(600, 600);
     d.periodCaption = QStringLiteral("Z-Abschläge:");
-    d.withPeriod = !adminPanel;
-    d.adminPanel = adminPanel;
     return d;
 }
 
@@ -51,15 +45,7 @@ of_frmZAbschlag::of_frmZAbschlag(const Options& options, ReportHost host, QWidge
         label->setObjectName(QStringLiteral("Labe22"));
         label->setStyleSheet(QStringLiteral("color: white;"));
         label->setGeometry(reportTwipsRect(QRect(360, 240, 1500, 300)));
-        auto field = [this](const char* name, int left) {
-            auto* e = new QLineEdit(this);
-            e->setObjectName(QString::fromLatin1(name));
-            e->setGeometry(reportTwipsRect(QRect(left, 200, 2100, 375)));
-            setPeriodFieldMarked(e, false);
-            return e;
-        };
-        m_panelFrom = field("txtUserDatumVon2", 1920);
-        m_panelTo = field("txtUserDatumBis2", 4140);
+        addPanelPeriodFields("txtUserDatumVon2", 1920, "txtUserDatumBis2", 4140, 200);
         auto button = [this](const char* name, const QString& caption, int left) {
             return makePanelButton(this, name, caption, QRect(left, 120, 1500, 540));
         };
@@ -91,14 +77,6 @@ of_frmZAbschlag::of_frmZAbschlag(const Options& options, ReportHost host, QWidge
     // Opening: every stored closing, newest first.
     fillZabList(QString(), QString());
     this->host().status(getLangText(QStringLiteral("0460")), QString());
-}
-
-QLineEdit* of_frmZAbschlag::fromField() const {
-    return m_options.adminPanel ? m_panelFrom : periodFrom();
-}
-
-QLineEdit* of_frmZAbschlag::toField() const {
-    return m_options.adminPanel ? m_panelTo : periodTo();
 }
 
 double of_frmZAbschlag::widthFactor() const {
@@ -134,8 +112,8 @@ void of_frmZAbschlag::buildColumns() {
 
 void of_frmZAbschlag::showPanel() {
     const QDateTime now = QDateTime::currentDateTime();
-    m_panelFrom->setText(formatDateText(now.date().addMonths(-1)) + QStringLiteral(" 00:00:00"));
-    m_panelTo->setText(formatDateTimeText(now));
+    fromField()->setText(formatDateText(now.date().addMonths(-1)) + QStringLiteral(" 00:00:00"));
+    toField()->setText(formatDateTimeText(now));
     buildColumns();
     m_sort.setDirection(QStringLiteral("ASC"));
     fillZabList(QString(), QString());
@@ -211,7 +189,7 @@ void of_frmZAbschlag::resizeEvent(QResizeEvent* e) {
     if (m_options.adminPanel) {
         // The lists are placed by the administration area; the buttons share
         // the width right of the period fields.
-        layoutPanelRow(this, {findChild<QWidget*>(QStringLiteral("Labe22")), m_panelFrom, m_panelTo, m_search,
+        layoutPanelRow(this, {findChild<QWidget*>(QStringLiteral("Labe22")), fromField(), toField(), m_search,
                               findChild<QWidget*>(QStringLiteral("cmdZPrint")),
                               findChild<QWidget*>(QStringLiteral("cmdZAExportXLS")),
                               findChild<QWidget*>(QStringLiteral("cmdZBonPrint"))});

@@ -36,8 +36,6 @@ public:
     ReportListView* lvZab() const { return m_list; }
     ReportListView* lvZabDetals() const { return m_details; }
     QString txtHiddenZID() const { return m_shownNr; }
-    QLineEdit* fromField() const;
-    QLineEdit* toField() const;
     const ReportColumnSort& sortState() const { return m_sort; }
     QAbstractButton* searchButton() const { return m_search; }
 
@@ -59,7 +57,5 @@ private:
     ReportListView* m_details;
     ReportColumnSort m_sort;
     QString m_shownNr;
-    QLineEdit* m_panelFrom = nullptr;
-    QLineEdit* m_panelTo = nullptr;
     QAbstractButton* m_search = nullptr;
 };

@@ -75,6 +75,31 @@ ReportWindowFrame::ReportWindowFrame(const Design& design, ReportHost host, QWid
     }
 }
 
+ReportWindowFrame::Design ReportWindowFrame::periodDesign(bool adminPanel, int fromLeft, int toLeft,
+                                                          QPoint popupPlace) {
+    Design d;
+    d.fromLeft = fromLeft;
+    d.toLeft = toLeft;
+    d.fieldWidth = 2100;
+    d.popupPlace = popupPlace;
+    d.withPeriod = !adminPanel;
+    d.adminPanel = adminPanel;
+    return d;
+}
+
+void ReportWindowFrame::addPanelPeriodFields(const char* fromName, int fromLeft, const char* toName, int toLeft,
+                                             int top) {
+    auto field = [this, top](const char* name, int left) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(reportTwipsRect(QRect(left, top, 2100, 375)));
+        setPeriodFieldMarked(e, false);
+        return e;
+    };
+    m_panelFrom = field(fromName, fromLeft);
+    m_panelTo = field(toName, toLeft);
+}
+
 int ReportWindowFrame::barHeight() const {
     return pbLeiste2->height();
 }

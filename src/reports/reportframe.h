@@ -34,10 +34,17 @@ public:
         bool adminPanel = false;
     };
     ReportWindowFrame(const Design& design, ReportHost host, QWidget* parent = nullptr);
+    // A report that is a back-office window with the period fields in its
+    // bar (2100 twips wide), or an administration-area panel that adds its
+    // own (addPanelPeriodFields).
+    static Design periodDesign(bool adminPanel, int fromLeft, int toLeft, QPoint popupPlace);
 
     QWidget* topBar() const { return pbLeiste2; }
     QLineEdit* periodFrom() const { return txtUserDatumVon1; }
     QLineEdit* periodTo() const { return txtUserDatumBis1; }
+    // The period fields the report reads: a panel's own, else the bar's.
+    QLineEdit* fromField() const { return m_panelFrom ? m_panelFrom : txtUserDatumVon1; }
+    QLineEdit* toField() const { return m_panelTo ? m_panelTo : txtUserDatumBis1; }
     ReportPeriodPopup* periodPopup() const { return m_popup; }
     const ReportHost& host() const { return m_host; }
 
@@ -58,6 +65,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     int barHeight() const;
+    // A panel's two period fields at `top` (twips, 2100 x 375 each).
+    void addPanelPeriodFields(const char* fromName, int fromLeft, const char* toName, int toLeft, int top);
 
 private:
     Design m_design;
@@ -66,6 +75,8 @@ private:
     QLineEdit* txtUserDatumVon1 = nullptr;
     QLineEdit* txtUserDatumBis1 = nullptr;
     ReportPeriodPopup* m_popup = nullptr;
+    QLineEdit* m_panelFrom = nullptr;
+    QLineEdit* m_panelTo = nullptr;
 };
 
 // The background of a period field (white, or light red when marked).
