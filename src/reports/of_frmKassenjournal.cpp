@@ -164,7 +164,20 @@ bool of_frmKassenjournal::queryCashJournal(const QString& fromText, const QStrin
     const int column = m_options.adminPanel ? sortColumn : kSortComboColumns[qBound(0, sortColumn, 8)];
     if (ok) ok = m_model->query(period.from, period.to, staffId, column, sortOrder, &error);
     CashJournalTotals totals;
-    if (ok) totals = cashJournalTotals(objConn(), period.from, period.to, staffId);
+    if (ok) {
+        // The first screen of rows shows while the totals are summed; the
+        // totals of the list before are gone by then.
+        if (m_options.adminPanel) {
+            LvKJTotal->reportModel()->clearRows();
+        } else {
+            lblKJTotal->clear();
+            lblKJTax->clear();
+            lblKJohneTax->clear();
+        }
+        // Painted at once, without running other events meanwhile.
+        repaint();
+        totals = cashJournalTotals(objConn(), period.from, period.to, staffId);
+    }
     if (ok && !totals.ok()) {
         ok = false;
         error = totals.error;
