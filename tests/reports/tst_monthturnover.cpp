@@ -73,6 +73,8 @@ class tst_monthturnover : public QObject {
 private slots:
     void leapFebruary_data();
     void leapFebruary();
+    void equalLines_data();
+    void equalLines();
     void monthList_data();
     void monthList();
 };
@@ -120,6 +122,47 @@ void tst_monthturnover::leapFebruary() {
         if (!row.value(0).isEmpty()) ++blocks;
     QCOMPARE(blocks, categories ? 2 : 0);
     QCOMPARE(r.contains(SettlementRow{QString(), "Warengruppenabrechnung", QString()}), categories);
+}
+
+// The month is summed over groups of equal lines: three equal lines count
+// three times, each with its own rounded VAT.
+void tst_monthturnover::equalLines_data() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(rowName(b, "three of each line")) << b;
+}
+
+void tst_monthturnover::equalLines() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    writeDefaultSettings();
+    writeSetting("GLOBAL", "smCurrency", "CHF");
+    strLanguage = "german";
+    const qint64 sold = addBill(fx, at(2024, 2, 5, 12, 0), "Bar", 2);
+    const qint64 cancelled = addBill(fx, at(2024, 2, 6, 12, 0), "Bar", 2);
+    for (int i = 0; i < 3; ++i) {
+        addLine(fx, sold, 1, "10", 10.0, 1, 7.7, 1);     // VAT 0,714949 -> 0,715
+        addLine(fx, sold, 0, "KRT", -1.0, 1, 7.7, 0);    // VAT -0,071495 -> -0,071
+        addLine(fx, cancelled, 1, "10", 10.0, 1, 7.7, 1, 1);
+    }
+    const MonthTurnoverView v = buildMonthTurnoverView(QDate(2024, 2, 1), true);
+    QVERIFY2(v.ok(), qPrintable(v.error));
+    const SettlementRows& r = v.rows;
+    QCOMPARE(valueOf(r, "Gesamtumsatz:"), QString("57,00 CHF"));
+    QCOMPARE(valueOf(r, "Umsatz 7,7%: "), QString("57,00 CHF"));
+    // 6 x 0,715 - 3 x 0,071 = 4,077, not the VAT of the gross (4,07).
+    QCOMPARE(valueOf(r, "davon MwSt. 7,7%: "), QString("4,08 CHF"));
+    QCOMPARE(valueOf(r, "Netto:"), QString("52,92 CHF"));
+    QCOMPARE(valueOf(r, "Bar:"), QString("57,00 CHF"));
+    QCOMPARE(valueOf(r, "Storno:"), QString("-30,00 CHF"));
+    QCOMPARE(valueOf(r, "Storno Anzahl:"), QString("3"));
+    QCOMPARE(valueOf(r, "Anzahl Artikel:"), QString("6"));
+    QCOMPARE(valueOf(r, "Kundenrabatt:"), QString("3,00 CHF"));
+    QCOMPARE(valueOf(r, "Rabatt:"), QString("-3,00 CHF"));
+    SettlementRow block;
+    for (const SettlementRow& row : r)
+        if (row.value(0) == "1") block = row;
+    QCOMPARE(block.value(2), QString("60,00 CHF"));
 }
 
 void tst_monthturnover::monthList_data() {
