@@ -1,5 +1,6 @@
 #include "backoffice/of_frmMain.h"
 
+#include "backoffice/articlecopy.h"
 #include "backoffice/articlelist.h"
 #include "backoffice/categoryslots.h"
 #include "backoffice/officehost.h"
@@ -9,6 +10,7 @@
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/listsort.h"
+#include "core/lookups_master.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -100,6 +103,30 @@ private:
     std::function<void()> m_press, m_keyDown, m_keyUp;
 };
 
+// Hourglass and the main window disabled while rows are written; both
+// return however the work ends.
+class BusyWindow {
+public:
+    explicit BusyWindow(QWidget* window) : m_window(window) {
+        m_window->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyWindow() {
+        QApplication::restoreOverrideCursor();
+        m_window->setEnabled(true);
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+private:
+    QWidget* m_window;
+};
+
+// A list's price cell as the journal words it ("#,##0.00;").
+QString journalPrice(const QString& cell) {
+    return showPrice(readPriceField(cell).value_or(0));
+}
+
 } // namespace
 
 of_frmMain::of_frmMain(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
@@ -121,6 +148,8 @@ void of_frmMain::buildControls() {
     auto* bar = new QHBoxLayout(pbLeiste1);
     bar->setContentsMargins(4, 2, 4, 2);
     imgDeleteGW = touchButton(pbLeiste1, "imgDeleteGW", QStringLiteral("Waren gruppe"));
+    imgDeleteAlleArtikel = touchButton(pbLeiste1, "imgDeleteAlleArtikel", QStringLiteral(" alle Artikel"));
+    imgDeleteArtikel = touchButton(pbLeiste1, "imgDeleteArtikel", QStringLiteral("Artikel"));
     imgNeuartikel = touchButton(pbLeiste1, "imgNeuartikel", QStringLiteral("Artikel"));
     imgTextsuche = touchButton(pbLeiste1, "imgTextsuche", QStringLiteral("Text"));
     imgPLUsuche = touchButton(pbLeiste1, "imgPLUsuche", QStringLiteral("PLU"));
@@ -139,7 +168,7 @@ void of_frmMain::buildControls() {
     lblFarbe->setFixedWidth(30);
     lblFarbe->setAutoFillBackground(true);
     for (QWidget* w :
-         std::initializer_list<QWidget*>{imgDeleteGW, imgNeuartikel, imgTextsuche, imgPLUsuche, txtEANSearch,
+         std::initializer_list<QWidget*>{imgDeleteGW, imgDeleteAlleArtikel, imgDeleteArtikel, imgNeuartikel, imgTextsuche, imgPLUsuche, txtEANSearch,
                                          txtWGName, imgSortUnten, imgSortOben, imgSaveGW, imgFarbe, lblFarbe})
         bar->addWidget(w);
     bar->addStretch();
@@ -199,11 +228,25 @@ void of_frmMain::buildControls() {
     grid->addWidget(cmdProdColor, 3, 3);
     right->addWidget(frameArtikel);
 
-    auto* frame1 = new QHBoxLayout();
+    Frame1 = new QWidget(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* frame1 = new QHBoxLayout(Frame1);
+    frame1->setContentsMargins(0, 0, 0, 0);
+    ComboWG = new QComboBox(Frame1);
+    ComboWG->setObjectName(QStringLiteral("ComboWG"));
+    ComboWG->setMinimumContentsLength(16);
+    cmdInsertNewArtikelCat =
+        touchButton(Frame1, "cmdInsertNewArtikelCat", QStringLiteral("kopieren in Warengruppe"));
+    imgVerschWG = touchButton(Frame1, "imgVerschWG", QStringLiteral("verschieben in Warengrupppe"));
+    cmdInsertNewArtikel = touchButton(Frame1, "cmdInsertNewArtikel", QStringLiteral("Kopie  speichern"));
+    cmdSave = touchButton(Frame1, "cmdSave", QStringLiteral("speichern"));
+    frame1->addWidget(ComboWG);
+    frame1->addWidget(cmdInsertNewArtikelCat);
+    frame1->addWidget(imgVerschWG);
     frame1->addStretch();
-    cmdSave = touchButton(this, "cmdSave", QStringLiteral("speichern"));
+    frame1->addWidget(cmdInsertNewArtikel);
     frame1->addWidget(cmdSave);
-    right->addLayout(frame1);
+    right->addWidget(Frame1);
 
     LvArtikel = new QTreeWidget(this);
     LvArtikel->setObjectName(QStringLiteral("LvArtikel"));
@@ -223,13 +266,25 @@ void of_frmMain::buildControls() {
     txtHiddenKatID->hide();
 
     enableDragReorder(LvArtikel, [this] { articlesReordered(); });
-    LvArtikel->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows are copied, moved or deleted at once.
+    LvArtikel->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LvArtikelSuche->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    acceptRowDrops(
+        TvwBestell, LvArtikel, [this] { return workingNode(); },
+        [this](QTreeWidgetItem* node) { TvwBestell_Drop(node); });
     m_articleSorter = new ListColumnSorter(LvArtikel, articleListCompareTypes());
     m_searchSorter = new ListColumnSorter(LvArtikelSuche, searchListCompareTypes());
 
     connect(cmdSave, &QPushButton::clicked, this, &of_frmMain::cmdSave_Click);
     connect(imgSaveGW, &QToolButton::clicked, this, &of_frmMain::imgSaveGW_Click);
     connect(imgDeleteGW, &QPushButton::clicked, this, &of_frmMain::imgDeleteGW_Click);
+    connect(imgDeleteAlleArtikel, &QPushButton::clicked, this, &of_frmMain::imgDeleteAlleArtikel_Click);
+    connect(imgDeleteArtikel, &QPushButton::clicked, this, &of_frmMain::imgDeleteArtikel_Click);
+    connect(cmdInsertNewArtikel, &QPushButton::clicked, this, &of_frmMain::cmdInsertNewArtikel_Click);
+    connect(cmdInsertNewArtikelCat, &QPushButton::clicked, this,
+            &of_frmMain::cmdInsertNewArtikelCat_Click);
+    connect(imgVerschWG, &QPushButton::clicked, this, &of_frmMain::imgVerschWG_Click);
+    connect(ComboWG, &QComboBox::activated, this, [this] { setFieldColour(ComboWG, 0xFFFFFF); });
     connect(imgFarbe, &QToolButton::clicked, this, &of_frmMain::imgFarbe_Click);
     connect(cmdProdColor, &QPushButton::clicked, this, &of_frmMain::cmdProdColor_Click);
     connect(imgEANgenerieren, &QToolButton::clicked, this, &of_frmMain::imgEANgenerieren_Click);
@@ -268,6 +323,7 @@ void of_frmMain::loadPage() {
     setWorkingCategory(strKatID);
     populateKategorieTree(strKatID.toInt());
     setKategorieView(strKatID.toInt());
+    fillTargetList();
     showStatus(1, QStringLiteral(" ") + getLangText(QStringLiteral("0255")) + QStringLiteral(" ") +
                       QString::number(categories::CountAllArtikel(objConn())) + QStringLiteral(" ") +
                       getLangText(QStringLiteral("0256")));
@@ -275,6 +331,8 @@ void of_frmMain::loadPage() {
     newArtikel();
     blnClickSelect = true;
     intSearchMode = 0;
+    // Nothing is selected yet that the delete button could act on.
+    imgDeleteArtikel->setEnabled(false);
 }
 
 QString of_frmMain::workingCategory() const {
@@ -297,6 +355,7 @@ void of_frmMain::setFieldColour(QWidget* w, qint64 colour) {
     const QColor c = colorFromRgbNumber(colour);
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c); // a drop-down list draws its face with it
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -362,6 +421,8 @@ void of_frmMain::modePressed(int mode, bool pressed) {
     LvArtikelSuche->hide();
     intSearchMode = 0;
     imgDeleteGW->setEnabled(true);
+    imgDeleteAlleArtikel->setEnabled(true);
+    imgDeleteArtikel->setEnabled(false);
 }
 
 void of_frmMain::TvwBestell_NodeClick(QTreeWidgetItem* item) {
@@ -409,6 +470,7 @@ void of_frmMain::imgSaveGW_Click() {
     }
     pumpMessages();
     populateKategorieTree(0);
+    fillTargetList();
 }
 
 void of_frmMain::imgFarbe_Click() {
@@ -435,6 +497,8 @@ void of_frmMain::imgDeleteGW_Click() {
             systemMessage(error, QString(), 3, this);
     }
     populateKategorieTree(0);
+    // A blanked slot is no target any more.
+    fillTargetList();
     populateArtikel(id);
 }
 
@@ -470,6 +534,7 @@ void of_frmMain::newArtikel() {
     txtBestand->setText(QStringLiteral("1"));
     setFieldColour(txtPLU, 0xFFFFFF);
     setButtonColour(cmdProdColor, varBtnBackColor);
+    showCopyControls(false);
 }
 
 void of_frmMain::imgEANgenerieren_Click() {
@@ -644,6 +709,7 @@ void of_frmMain::articleSelected(QTreeWidget* list) {
     }
     strOID = item->text(0);
     lngArtIndex = list->indexOfTopLevelItem(item) + 1;
+    imgDeleteArtikel->setEnabled(true);
     pumpMessages();
     if (list == LvArtikel) {
         imgSortOben->setEnabled(lngArtIndex >= 2);
@@ -660,6 +726,7 @@ void of_frmMain::articleSelected(QTreeWidget* list) {
     if (blnClickSelect) {
         blnClickSelect = false;
         setArtikelView(strOID);
+        if (list == LvArtikel) showCopyControls(true);
     }
     pumpMessages();
 }
@@ -696,4 +763,219 @@ void of_frmMain::moveSelected(int delta) {
     imgSortOben->setEnabled(lngArtIndex >= 2);
     imgSortUnten->setEnabled(lngArtIndex < LvArtikel->topLevelItemCount());
     populateArtikel(strKatID.toInt());
+}
+
+// --- Copy, move and delete -------------------------------------------------------------------
+
+void of_frmMain::fillTargetList() {
+    fillComboKategorie(*ComboWG, QString(), getLangText(QStringLiteral("0254")));
+}
+
+void of_frmMain::showCopyControls(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdInsertNewArtikel, cmdInsertNewArtikelCat, imgVerschWG,
+                                                      ComboWG})
+        w->setVisible(on);
+}
+
+QList<QTreeWidgetItem*> of_frmMain::selectedRows(QTreeWidget* list) const {
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->isSelected()) rows << list->topLevelItem(i);
+    return rows;
+}
+
+QTreeWidgetItem* of_frmMain::workingNode() const {
+    const QString key = QStringLiteral("LI") + workingCategory();
+    if (workingCategory().isEmpty()) return nullptr;
+    for (int i = 0; i < TvwBestell->topLevelItemCount(); ++i)
+        if (TvwBestell->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
+            return TvwBestell->topLevelItem(i);
+    return nullptr;
+}
+
+void of_frmMain::resetKategorieNodes() {
+    markDropNode(TvwBestell, nullptr, workingNode());
+}
+
+void of_frmMain::cmdInsertNewArtikel_Click() {
+    const QString cat = workingCategory();
+    if (cat.isEmpty() || cat == QLatin1String("0") || strOID.isEmpty()) return;
+    if (MsgCstm(getLangText(QStringLiteral("0239")), getLangText(QStringLiteral("0240")), 4, 1, false,
+                {QStringLiteral("ja"), QStringLiteral("nein")}) != 1)
+        return;
+    QString error;
+    bool copied = false;
+    {
+        BusyWindow busy(window());
+        const QString name = txtArtName->text();
+        copied = copyArticle(objConn(), strOID, cat.toInt(), name, readPriceField(txtPrice->text()).value_or(0),
+                             nullptr, &error);
+        if (copied)
+            writeJournal(articleJournalText(QStringLiteral("Artikel kopieren"), name, QStringLiteral("EAN"),
+                                            txtPLU->text(), txtPrice->text()));
+        populateArtikel(cat.toInt());
+    }
+    if (!copied) systemMessage(error, QString(), 3, this);
+}
+
+int of_frmMain::transferSelected(int target, bool move, const QString& moveAction, bool stopAtError,
+                                 QString* error) {
+    int done = 0;
+    for (QTreeWidgetItem* row : selectedRows(LvArtikel)) {
+        const QString oID = row->text(0), plu = row->text(1), name = row->text(2);
+        const QString price = journalPrice(row->text(3));
+        const bool ok = move ? moveArticle(objConn(), oID, target, error)
+                             : copyArticle(objConn(), oID, target, name, readPriceField(price).value_or(0),
+                                           nullptr, error);
+        if (ok) {
+            ++done;
+            writeJournal(articleJournalText(move ? moveAction : QStringLiteral("Artikel kopieren"), name,
+                                            QStringLiteral("PLU"), plu, price));
+        }
+        pumpMessages();
+        if (!ok && stopAtError) break;
+    }
+    return done;
+}
+
+void of_frmMain::afterTransfer(bool move) {
+    // A move leaves gaps in the source: the list refilled without the moved
+    // rows is renumbered, while the moved articles stay at the target's end.
+    if (move) populateArtikel(workingCategory().toInt());
+    renumberSortID();
+    populateArtikel(workingCategory().toInt());
+    resetKategorieNodes();
+    pumpMessages();
+}
+
+void of_frmMain::copyOrMoveToTarget(bool move) {
+    const int target = ComboWG->currentData().toInt();
+    if (target == 0) {
+        setFieldColour(ComboWG, kMarkMissing);
+        return;
+    }
+    const qsizetype n = selectedRows(LvArtikel).size();
+    if (n == 0) return;
+    const QString count = QString::number(n);
+    const QString targetName = ComboWG->currentText();
+    const QString prompt = getLangText(move ? QStringLiteral("0268") : QStringLiteral("0242")) +
+                           QStringLiteral(" ") + count + QStringLiteral(" ") +
+                           getLangText(move ? QStringLiteral("0269") : QStringLiteral("0243")) +
+                           QStringLiteral(" '") + targetName + QStringLiteral("' ") +
+                           getLangText(move ? QStringLiteral("0270") : QStringLiteral("0244"));
+    if (msgBoxButtons(this, prompt, getLangText(move ? QStringLiteral("0240") : QStringLiteral("0245")),
+                      QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString(), 4) != 1)
+        return;
+    QString error;
+    int done = 0;
+    {
+        BusyWindow busy(window());
+        done = transferSelected(target, move, QStringLiteral("Artikel verschieben"), false, &error);
+        afterTransfer(move);
+    }
+    // The box counts what was written; a row that failed is named by its error.
+    if (done < n) systemMessage(error, QString(), 3, this);
+    systemMessage(QString::number(done) + QStringLiteral(" ") +
+                      getLangText(move ? QStringLiteral("0271") : QStringLiteral("0246")) +
+                      QStringLiteral(" \"") + targetName + QStringLiteral("\" ") +
+                      getLangText(move ? QStringLiteral("0272") : QStringLiteral("0247")),
+                  QString(), 0, this);
+}
+
+void of_frmMain::TvwBestell_Drop(QTreeWidgetItem* node) {
+    const auto finish = qScopeGuard([this] { setDropHighlight(LvArtikel, nullptr); });
+    QTreeWidgetItem* from = workingNode();
+    if (workingCategory().isEmpty() || !node) {
+        resetKategorieNodes();
+        return;
+    }
+    const qsizetype n = selectedRows(LvArtikel).size();
+    if (n == 0) {
+        resetKategorieNodes();
+        return;
+    }
+    const int target = node->data(0, Qt::UserRole).toString().mid(2).toInt();
+    const QString targetName = node->text(0);
+    const QString prompt =
+        QString::number(n) + QStringLiteral(" ") + getLangText(QStringLiteral("0294")) + QStringLiteral(" \"") +
+        (from ? from->text(0) : QString()) + QStringLiteral("\"\n ") + getLangText(QStringLiteral("0295")) +
+        QStringLiteral(" \"") + targetName + QStringLiteral("\"");
+    const int answer = msgBoxButtons(this, prompt, getLangText(QStringLiteral("0296")),
+                                     getLangText(QStringLiteral("0297")), getLangText(QStringLiteral("0298")),
+                                     getLangText(QStringLiteral("0299")), 2);
+    if (answer != 1 && answer != 2) {
+        resetKategorieNodes();
+        return;
+    }
+    const bool move = answer == 2;
+    QString error;
+    int done = 0;
+    {
+        BusyWindow busy(window());
+        done = transferSelected(target, move, QStringLiteral("Artikel verschieben "), true, &error);
+        afterTransfer(move);
+    }
+    if (done < n) {
+        systemMessage(error, QString(), 3, this);
+        return;
+    }
+    if (!move)
+        systemMessage(QString::number(done) + QStringLiteral(" ") + getLangText(QStringLiteral("0300")) +
+                          QStringLiteral(" \"") + targetName + QStringLiteral("\" ") +
+                          getLangText(QStringLiteral("0301")),
+                      QString(), 0, this);
+}
+
+void of_frmMain::imgDeleteArtikel_Click() {
+    setDropHighlight(LvArtikel, nullptr);
+    if (strOID.isEmpty()) return;
+    const bool search = intSearchMode == SearchPLU || intSearchMode == SearchName;
+    QTreeWidget* list = search ? LvArtikelSuche : LvArtikel;
+    const QList<QTreeWidgetItem*> rows = selectedRows(list);
+    const QString prompt = getLangText(QStringLiteral("0257")) + QStringLiteral("\n\n") +
+                           getLangText(QStringLiteral("0261")) + QStringLiteral(" ") +
+                           QString::number(rows.size()) + QStringLiteral(" ") + getLangText(QStringLiteral("0262"));
+    if (msgBoxButtons(this, prompt, getLangText(QStringLiteral("0259")), QStringLiteral("OK"),
+                      QStringLiteral("Abbrechen"), QString(), 1) == 1) {
+        QString error;
+        for (QTreeWidgetItem* row : rows) {
+            // The search list has the category in front of PLU, name and price.
+            const int c = search ? 2 : 1;
+            const QString plu = row->text(c), name = row->text(c + 1), price = row->text(c + 2);
+            if (!deleteArticle(objConn(), row->text(0), &error)) continue;
+            writeJournal(search ? QStringList{getLangText(QStringLiteral("0263")), name,
+                                              getLangText(QStringLiteral("0251")), plu,
+                                              getLangText(QStringLiteral("0252")), price}
+                                      .join(QLatin1Char(' '))
+                                : articleJournalText(QStringLiteral("Löschen Artikel"), name,
+                                                     QStringLiteral("EAN"), plu, price));
+        }
+        if (!error.isEmpty()) systemMessage(error, QString(), 3, this);
+    }
+    lngArtIndex = 0;
+    strOID.clear();
+    imgDeleteArtikel->setEnabled(false);
+    refillShownList();
+}
+
+void of_frmMain::imgDeleteAlleArtikel_Click() {
+    // Not while search results show: a clicked result's category is not the
+    // one the page shows.
+    const int cat = slotCategory();
+    if (cat <= 0) {
+        systemMessage(QStringLiteral("Wählen Sie eine Warengruppe!"), QString(), 0, this);
+        return;
+    }
+    const QString prompt = getLangText(QStringLiteral("0257")) + QStringLiteral("\n\n") +
+                           getLangText(QStringLiteral("0258"));
+    if (msgBoxButtons(this, prompt, getLangText(QStringLiteral("0259")), QStringLiteral("OK"),
+                      QStringLiteral("Abbrechen"), QString(), 1) == 1) {
+        if (categories::deleteKategorieArtikel(objConn(), cat) < 0)
+            systemMessage(QStringLiteral("Die Artikel der Warengruppe konnten nicht gelesen werden."), QString(),
+                          3, this);
+        lngArtIndex = 0;
+        strOID.clear();
+        imgDeleteArtikel->setEnabled(false);
+    }
+    refillShownList();
 }

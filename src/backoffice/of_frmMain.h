@@ -68,6 +68,12 @@ public:
     QTreeWidget* articleList() const { return LvArtikel; }
     QTreeWidget* searchList() const { return LvArtikelSuche; }
     QPushButton* modeButton(int mode) const { return mode == 2 ? cmbCatMode2 : cmbCatMode1; }
+    QComboBox* targetList() const { return ComboWG; }
+    QPushButton* copySaveButton() const { return cmdInsertNewArtikel; }
+    QPushButton* copyToTargetButton() const { return cmdInsertNewArtikelCat; }
+    QPushButton* moveToTargetButton() const { return imgVerschWG; }
+    QPushButton* deleteArticlesButton() const { return imgDeleteArtikel; }
+    QPushButton* deleteAllButton() const { return imgDeleteAlleArtikel; }
 
 signals:
     // Panel 1 or 2 of the back-office window's status bar.
@@ -90,6 +96,14 @@ public slots:
     // order becomes the SortID order.
     void articlesReordered();
     void TvwBestell_NodeClick(QTreeWidgetItem* item);
+    // Copy, move and delete of the selected articles.
+    void cmdInsertNewArtikel_Click();
+    void cmdInsertNewArtikelCat_Click() { copyOrMoveToTarget(false); }
+    void imgVerschWG_Click() { copyOrMoveToTarget(true); }
+    // Rows of the article list dropped on a node of the category tree.
+    void TvwBestell_Drop(QTreeWidgetItem* node);
+    void imgDeleteArtikel_Click();
+    void imgDeleteAlleArtikel_Click();
 
 private:
     void buildControls();
@@ -97,6 +111,19 @@ private:
     void startSearch(int mode);
     void moveSelected(int delta);
     void renumberSortID();
+    void fillTargetList();
+    void showCopyControls(bool on);
+    void copyOrMoveToTarget(bool move);
+    // Copies (or moves) the selected rows of the article list into `target`
+    // with one journal line each; stops at the first failure when
+    // `stopAtError`.  The number of rows done; the last error in `error`.
+    int transferSelected(int target, bool move, const QString& moveAction, bool stopAtError,
+                         QString* error);
+    void afterTransfer(bool move);
+    QList<QTreeWidgetItem*> selectedRows(QTreeWidget* list) const;
+    // The tree node of the working category (none while search results show).
+    QTreeWidgetItem* workingNode() const;
+    void resetKategorieNodes();
     void articleSelected(QTreeWidget* list);
     void refillShownList();
     void setWorkingCategory(const QString& id);
@@ -116,6 +143,8 @@ private:
 
     QWidget* pbLeiste1;
     QPushButton* imgDeleteGW;
+    QPushButton* imgDeleteAlleArtikel;
+    QPushButton* imgDeleteArtikel;
     QPushButton* imgNeuartikel;
     QPushButton* imgTextsuche;
     QPushButton* imgPLUsuche;
@@ -142,6 +171,11 @@ private:
     QLineEdit* txtBestand;
     QCheckBox* chbBeilage;
     QPushButton* cmdProdColor;
+    QWidget* Frame1;
+    QComboBox* ComboWG;
+    QPushButton* cmdInsertNewArtikelCat;
+    QPushButton* imgVerschWG;
+    QPushButton* cmdInsertNewArtikel;
     QPushButton* cmdSave;
     QLineEdit* txtHiddenKatID;
     ListColumnSorter* m_articleSorter = nullptr;

@@ -7,6 +7,8 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QSignalBlocker>
 #include <QLocale>
 #include <QTreeWidget>
 #include <algorithm>
@@ -254,14 +256,19 @@ protected:
             if (d->source() != m_lv) return false;
             d->setDropAction(Qt::CopyAction);
             d->accept();
+            setDropHighlight(m_lv, m_lv->itemAt(d->position().toPoint()));
             return true;
         }
+        case QEvent::DragLeave:
+            setDropHighlight(m_lv, nullptr);
+            return false;
         case QEvent::Drop: {
             auto* d = static_cast<QDropEvent*>(e);
             if (d->source() != m_lv) return false;
             // Copy, so the view does not remove the dragged item a second time.
             d->setDropAction(Qt::CopyAction);
             d->accept();
+            setDropHighlight(m_lv, nullptr);
             if (moveListViewItem(m_lv, d->position().toPoint()) && m_moved) m_moved();
             return true;
         }
@@ -284,4 +291,121 @@ void enableDragReorder(QTreeWidget* lv, std::function<void()> moved) {
     lv->setDragDropMode(QAbstractItemView::DragDrop);
     lv->setDefaultDropAction(Qt::CopyAction);
     lv->viewport()->installEventFilter(new DragReorderFilter(lv, std::move(moved)));
+}
+
+namespace {
+
+// The row that carries a list's drop highlight and the colours it had.
+class DropHighlightHolder : public QObject {
+public:
+    using QObject::QObject;
+    QPersistentModelIndex row;
+    QList<QVariant> background, foreground;
+};
+
+} // namespace
+
+void setDropHighlight(QTreeWidget* lv, QTreeWidgetItem* item) {
+    if (!lv) return;
+    // Only this function sets the property, so it always holds a holder.
+    static const char* const kHolder = "dropHighlightHolder";
+    auto* holder = static_cast<DropHighlightHolder*>(lv->property(kHolder).value<QObject*>());
+    if (!holder) {
+        holder = new DropHighlightHolder(lv);
+        lv->setProperty(kHolder, QVariant::fromValue<QObject*>(holder));
+    }
+    QAbstractItemModel* model = lv->model();
+    const int columns = lv->columnCount();
+    QModelIndex wanted;
+    if (item && !item->parent() && lv->indexOfTopLevelItem(item) >= 0)
+        wanted = model->index(lv->indexOfTopLevelItem(item), 0);
+    if (holder->row.isValid() && holder->row == wanted) return;
+    // Colours are not a change of the row: listeners of itemChanged (check
+    // boxes) must not hear them.
+    const QSignalBlocker block(lv);
+    if (holder->row.isValid()) {
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex cell = model->index(holder->row.row(), c);
+            model->setData(cell, holder->background.value(c), Qt::BackgroundRole);
+            model->setData(cell, holder->foreground.value(c), Qt::ForegroundRole);
+        }
+    }
+    holder->row = QPersistentModelIndex(wanted);
+    holder->background.clear();
+    holder->foreground.clear();
+    if (!wanted.isValid()) return;
+    const QPalette pal = lv->palette();
+    for (int c = 0; c < columns; ++c) {
+        const QModelIndex cell = wanted.siblingAtColumn(c);
+        holder->background << cell.data(Qt::BackgroundRole);
+        holder->foreground << cell.data(Qt::ForegroundRole);
+        model->setData(cell, QBrush(pal.color(QPalette::Highlight)), Qt::BackgroundRole);
+        model->setData(cell, QBrush(pal.color(QPalette::HighlightedText)), Qt::ForegroundRole);
+    }
+}
+
+void markDropNode(QTreeWidget* tree, QTreeWidgetItem* target, QTreeWidgetItem* keep) {
+    const QSignalBlocker block(tree);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = tree->topLevelItem(i);
+        if (node == keep) continue;
+        const bool on = node == target;
+        node->setBackground(0, on ? QColor(255, 128, 0) : QColor(Qt::white));
+        node->setForeground(0, on ? QColor(Qt::white) : QColor(Qt::black));
+    }
+}
+
+namespace {
+class RowDropFilter : public QObject {
+public:
+    RowDropFilter(QTreeWidget* tree, QTreeWidget* source, std::function<QTreeWidgetItem*()> keep,
+                  std::function<void(QTreeWidgetItem*)> dropped)
+        : QObject(tree), m_tree(tree), m_source(source), m_keep(std::move(keep)),
+          m_dropped(std::move(dropped)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDropEvent*>(e);
+            if (d->source() != m_source) return false;
+            d->setDropAction(Qt::CopyAction);
+            d->accept();
+            markDropNode(m_tree, m_tree->itemAt(d->position().toPoint()), keepNode());
+            return true;
+        }
+        case QEvent::DragLeave:
+            markDropNode(m_tree, nullptr, keepNode());
+            return false;
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            if (d->source() != m_source) return false;
+            // Copy, so the source list keeps the dragged rows.
+            d->setDropAction(Qt::CopyAction);
+            d->accept();
+            QTreeWidgetItem* node = m_tree->itemAt(d->position().toPoint());
+            if (node && m_dropped) m_dropped(node);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QTreeWidgetItem* keepNode() const { return m_keep ? m_keep() : nullptr; }
+    QTreeWidget* m_tree;
+    QTreeWidget* m_source;
+    std::function<QTreeWidgetItem*()> m_keep;
+    std::function<void(QTreeWidgetItem*)> m_dropped;
+};
+} // namespace
+
+void acceptRowDrops(QTreeWidget* tree, QTreeWidget* source, std::function<QTreeWidgetItem*()> keep,
+                    std::function<void(QTreeWidgetItem*)> dropped) {
+    tree->setAcceptDrops(true);
+    tree->viewport()->setAcceptDrops(true);
+    tree->setDragDropMode(QAbstractItemView::DropOnly);
+    tree->viewport()->installEventFilter(new RowDropFilter(tree, source, std::move(keep), std::move(dropped)));
 }

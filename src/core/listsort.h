@@ -10,6 +10,7 @@
 #include <optional>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The program's order for list columns: natural text order (digit runs
 // compared as numbers), amount order and date order.
@@ -56,6 +57,8 @@ public:
     ListColumnSorter(QTreeWidget* lv, QHash<int, int> types);
     void columnClicked(int column);
     QString direction() const { return m_direction; }
+    // A list that starts at "ASC" sorts descending at its first click.
+    void setDirection(const QString& direction) { m_direction = direction; }
 
 private:
     QTreeWidget* m_lv;
@@ -88,3 +91,21 @@ bool moveListViewItem(QTreeWidget* lv, const QPoint& dropPoint);
 // Lets the user drag items of `lv` into a new order; `moved` runs after each
 // move (the caller stores the new order).
 void enableDragReorder(QTreeWidget* lv, std::function<void()> moved = {});
+
+// The drop highlight of a report list: one row at a time drawn in the
+// selection colours, apart from the selection itself (the row a drag points
+// at, a row just ticked).  nullptr clears it; a refilled list has none.
+void setDropHighlight(QTreeWidget* lv, QTreeWidgetItem* item);
+
+// Draws the nodes of a category tree for a drag: `target` orange (RGB 255,
+// 128, 0) with white text, every other node white with black text; `keep`
+// (the node the page works on) keeps its colours, also when it is the target.
+void markDropNode(QTreeWidget* tree, QTreeWidgetItem* target, QTreeWidgetItem* keep = nullptr);
+
+// Lets rows dragged from `source` be dropped on the nodes of `tree`: the node
+// under the pointer is marked (markDropNode with the node `keep` returns;
+// `keep` may be empty); leaving the tree draws every node plain again.  At
+// the drop `dropped` gets the node under the drop point; a drop where no
+// node lies does nothing.  The dragged rows stay in their list.
+void acceptRowDrops(QTreeWidget* tree, QTreeWidget* source, std::function<QTreeWidgetItem*()> keep,
+                    std::function<void(QTreeWidgetItem*)> dropped);
