@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -44,8 +45,18 @@ QToolButton* imageButton(QWidget* parent, const char* name, const QString& base,
     b->setObjectName(QLatin1String(name));
     b->setToolTip(tip);
     const QString picture = appPath(QStringLiteral("images/") + base + QStringLiteral(".gif"));
+    // Without the picture a built-in symbol keeps the bar narrow enough for
+    // an 800-pixel screen; the tooltip still names the button.
+    static const QHash<QString, QStyle::StandardPixmap> symbols{
+        {QStringLiteral("sort_unten"), QStyle::SP_ArrowDown},
+        {QStringLiteral("sort_oben"), QStyle::SP_ArrowUp},
+        {QStringLiteral("save"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("farbe"), QStyle::SP_DesktopIcon},
+        {QStringLiteral("ean"), QStyle::SP_BrowserReload}};
     if (QFile::exists(picture))
         b->setIcon(QIcon(picture));
+    else if (symbols.contains(base))
+        b->setIcon(b->style()->standardIcon(symbols.value(base)));
     else
         b->setText(tip);
     b->setCursor(Qt::PointingHandCursor);
@@ -135,6 +146,11 @@ of_frmMain::of_frmMain(OfficeHost* host, QWidget* parent) : QWidget(parent), m_h
     m_chooseColour = [](QWidget* owner) { return chooseColorDlg(owner); };
     buildControls();
     translateForm(this);
+    // The bar's buttons as wide as their (translated) captions, so the search
+    // and slot name fields keep room on an 800-pixel screen.
+    for (QPushButton* b : {imgDeleteGW, imgDeleteAlleArtikel, imgDeleteArtikel, imgNeuartikel, imgTextsuche,
+                           imgPLUsuche})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 18);
     loadPage();
 }
 
@@ -170,8 +186,7 @@ void of_frmMain::buildControls() {
     for (QWidget* w :
          std::initializer_list<QWidget*>{imgDeleteGW, imgDeleteAlleArtikel, imgDeleteArtikel, imgNeuartikel, imgTextsuche, imgPLUsuche, txtEANSearch,
                                          txtWGName, imgSortUnten, imgSortOben, imgSaveGW, imgFarbe, lblFarbe})
-        bar->addWidget(w);
-    bar->addStretch();
+        bar->addWidget(w, w == txtEANSearch || w == txtWGName ? 1 : 0);
     root->addWidget(pbLeiste1);
 
     auto* body = new QHBoxLayout();
@@ -230,22 +245,36 @@ void of_frmMain::buildControls() {
 
     Frame1 = new QWidget(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* frame1 = new QHBoxLayout(Frame1);
+    // Two rows, so the frame fits beside the tree on an 800-pixel screen.
+    auto* frame1 = new QVBoxLayout(Frame1);
     frame1->setContentsMargins(0, 0, 0, 0);
+    auto* targetRow = new QHBoxLayout();
+    auto* saveRow = new QHBoxLayout();
     ComboWG = new QComboBox(Frame1);
     ComboWG->setObjectName(QStringLiteral("ComboWG"));
-    ComboWG->setMinimumContentsLength(16);
+    ComboWG->setMinimumContentsLength(14);
     cmdInsertNewArtikelCat =
         touchButton(Frame1, "cmdInsertNewArtikelCat", QStringLiteral("kopieren in Warengruppe"));
     imgVerschWG = touchButton(Frame1, "imgVerschWG", QStringLiteral("verschieben in Warengrupppe"));
     cmdInsertNewArtikel = touchButton(Frame1, "cmdInsertNewArtikel", QStringLiteral("Kopie  speichern"));
     cmdSave = touchButton(Frame1, "cmdSave", QStringLiteral("speichern"));
-    frame1->addWidget(ComboWG);
-    frame1->addWidget(cmdInsertNewArtikelCat);
-    frame1->addWidget(imgVerschWG);
-    frame1->addStretch();
-    frame1->addWidget(cmdInsertNewArtikel);
-    frame1->addWidget(cmdSave);
+    targetRow->addWidget(ComboWG);
+    targetRow->addWidget(cmdInsertNewArtikelCat);
+    targetRow->addWidget(imgVerschWG);
+    targetRow->addStretch();
+    saveRow->addStretch();
+    saveRow->addWidget(cmdInsertNewArtikel);
+    saveRow->addWidget(cmdSave);
+    // The frame keeps its height while the copy controls are hidden, so the
+    // list does not jump under the pointer when an article is clicked.
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboWG, cmdInsertNewArtikelCat, imgVerschWG,
+                                                      cmdInsertNewArtikel}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    frame1->addLayout(targetRow);
+    frame1->addLayout(saveRow);
     right->addWidget(Frame1);
 
     LvArtikel = new QTreeWidget(this);
@@ -300,6 +329,11 @@ void of_frmMain::buildControls() {
     connect(txtArtName, &QLineEdit::textEdited, this, [this] { setFieldColour(txtArtName, 0xFFFFFF); });
     for (QTreeWidget* lv : {LvArtikel, LvArtikelSuche}) {
         connect(lv, &QTreeWidget::itemSelectionChanged, this, [this, lv] { articleSelected(lv); });
+        // A click on the row that is already selected loads it too (after a
+        // copy or move the editor may hold another article).
+        connect(lv, &QTreeWidget::itemClicked, this, [this, lv] {
+            if (blnClickSelect) articleSelected(lv);
+        });
         lv->viewport()->installEventFilter(new ListInputFilter(
             lv, [this] { blnClickSelect = true; }, [] {}, [] {}));
         lv->installEventFilter(new ListInputFilter(

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QLocale>
 #include <QTreeWidget>
 #include <algorithm>
@@ -384,8 +385,13 @@ protected:
             // Copy, so the source list keeps the dragged rows.
             d->setDropAction(Qt::CopyAction);
             d->accept();
-            QTreeWidgetItem* node = m_tree->itemAt(d->position().toPoint());
-            if (node && m_dropped) m_dropped(node);
+            const int index = m_tree->indexOfTopLevelItem(m_tree->itemAt(d->position().toPoint()));
+            if (index < 0 || !m_dropped) return true;
+            // Handled once the drag has ended: a box opened inside the drop
+            // would find the pointer still held by the drag.
+            QTimer::singleShot(0, m_tree, [tree = m_tree, index, dropped = m_dropped] {
+                if (QTreeWidgetItem* node = tree->topLevelItem(index)) dropped(node);
+            });
             return true;
         }
         default:

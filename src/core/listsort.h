@@ -105,7 +105,8 @@ void markDropNode(QTreeWidget* tree, QTreeWidgetItem* target, QTreeWidgetItem* k
 // Lets rows dragged from `source` be dropped on the nodes of `tree`: the node
 // under the pointer is marked (markDropNode with the node `keep` returns;
 // `keep` may be empty); leaving the tree draws every node plain again.  At
-// the drop `dropped` gets the node under the drop point; a drop where no
-// node lies does nothing.  The dragged rows stay in their list.
+// the drop `dropped` gets the node under the drop point, once the drag has
+// ended (from the event loop); a drop where no node lies does nothing.  The
+// dragged rows stay in their list.
 void acceptRowDrops(QTreeWidget* tree, QTreeWidget* source, std::function<QTreeWidgetItem*()> keep,
                     std::function<void(QTreeWidgetItem*)> dropped);
