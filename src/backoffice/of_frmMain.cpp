@@ -521,11 +521,9 @@ void of_frmMain::imgDeleteGW_Click() {
         systemMessage(QStringLiteral("Wählen Sie eine Warengruppe!"), QString(), 0, this);
         return;
     }
-    const QString prompt = getLangText(QStringLiteral("0257")) + QStringLiteral("\n\n") +
-                           getLangText(QStringLiteral("0264")) + QStringLiteral("\n") +
-                           getLangText(QStringLiteral("0265"));
-    if (msgBoxButtons(this, prompt, getLangText(QStringLiteral("0266")), QStringLiteral("OK"),
-                      QStringLiteral("Abbrechen"), QString(), 1) == 1) {
+    if (confirmDelete(getLangText(QStringLiteral("0264")) + QStringLiteral("\n") +
+                          getLangText(QStringLiteral("0265")),
+                      QStringLiteral("0266"))) {
         QString error;
         if (!categories::clearCategorySlot(objConn(), id, txtWGName->text(), &error))
             systemMessage(error, QString(), 3, this);
@@ -966,11 +964,9 @@ void of_frmMain::imgDeleteArtikel_Click() {
     const bool search = intSearchMode == SearchPLU || intSearchMode == SearchName;
     QTreeWidget* list = search ? LvArtikelSuche : LvArtikel;
     const QList<QTreeWidgetItem*> rows = selectedRows(list);
-    const QString prompt = getLangText(QStringLiteral("0257")) + QStringLiteral("\n\n") +
-                           getLangText(QStringLiteral("0261")) + QStringLiteral(" ") +
-                           QString::number(rows.size()) + QStringLiteral(" ") + getLangText(QStringLiteral("0262"));
-    if (msgBoxButtons(this, prompt, getLangText(QStringLiteral("0259")), QStringLiteral("OK"),
-                      QStringLiteral("Abbrechen"), QString(), 1) == 1) {
+    if (confirmDelete(getLangText(QStringLiteral("0261")) + QStringLiteral(" ") + QString::number(rows.size()) +
+                          QStringLiteral(" ") + getLangText(QStringLiteral("0262")),
+                      QStringLiteral("0259"))) {
         QString error;
         for (QTreeWidgetItem* row : rows) {
             // The search list has the category in front of PLU, name and price.
@@ -1000,10 +996,7 @@ void of_frmMain::imgDeleteAlleArtikel_Click() {
         systemMessage(QStringLiteral("Wählen Sie eine Warengruppe!"), QString(), 0, this);
         return;
     }
-    const QString prompt = getLangText(QStringLiteral("0257")) + QStringLiteral("\n\n") +
-                           getLangText(QStringLiteral("0258"));
-    if (msgBoxButtons(this, prompt, getLangText(QStringLiteral("0259")), QStringLiteral("OK"),
-                      QStringLiteral("Abbrechen"), QString(), 1) == 1) {
+    if (confirmDelete(getLangText(QStringLiteral("0258")), QStringLiteral("0259"))) {
         if (categories::deleteKategorieArtikel(objConn(), cat) < 0)
             systemMessage(QStringLiteral("Die Artikel der Warengruppe konnten nicht gelesen werden."), QString(),
                           3, this);
@@ -1012,4 +1005,10 @@ void of_frmMain::imgDeleteAlleArtikel_Click() {
         imgDeleteArtikel->setEnabled(false);
     }
     refillShownList();
+}
+
+bool of_frmMain::confirmDelete(const QString& text, const QString& titleCode) {
+    const QString prompt = getLangText(QStringLiteral("0257")) + QStringLiteral("\n\n") + text;
+    return msgBoxButtons(this, prompt, getLangText(titleCode), QStringLiteral("OK"), QStringLiteral("Abbrechen"),
+                         QString(), 1) == 1;
 }

@@ -124,6 +124,9 @@ private:
     // The tree node of the working category (none while search results show).
     QTreeWidgetItem* workingNode() const;
     void resetKategorieNodes();
+    // The OK/Cancel box of the deletes: "Achtung!", a blank line, `text`;
+    // true for OK.
+    bool confirmDelete(const QString& text, const QString& titleCode);
     void articleSelected(QTreeWidget* list);
     void refillShownList();
     void setWorkingCategory(const QString& id);

@@ -243,6 +243,16 @@ bool moveListViewItem(QTreeWidget* lv, const QPoint& dropPoint) {
 }
 
 namespace {
+// Takes a drag or drop from `source` as a copy, so the source view keeps its
+// rows (the receiver does the moving); false for anything else.
+bool acceptCopyFrom(QEvent* e, const QObject* source) {
+    auto* d = static_cast<QDropEvent*>(e);
+    if (d->source() != source) return false;
+    d->setDropAction(Qt::CopyAction);
+    d->accept();
+    return true;
+}
+
 class DragReorderFilter : public QObject {
 public:
     DragReorderFilter(QTreeWidget* lv, std::function<void()> moved)
@@ -252,27 +262,19 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* d = static_cast<QDropEvent*>(e);
-            if (d->source() != m_lv) return false;
-            d->setDropAction(Qt::CopyAction);
-            d->accept();
-            setDropHighlight(m_lv, m_lv->itemAt(d->position().toPoint()));
+        case QEvent::DragMove:
+            if (!acceptCopyFrom(e, m_lv)) return false;
+            setDropHighlight(m_lv, m_lv->itemAt(static_cast<QDropEvent*>(e)->position().toPoint()));
             return true;
-        }
         case QEvent::DragLeave:
             setDropHighlight(m_lv, nullptr);
             return false;
-        case QEvent::Drop: {
-            auto* d = static_cast<QDropEvent*>(e);
-            if (d->source() != m_lv) return false;
-            // Copy, so the view does not remove the dragged item a second time.
-            d->setDropAction(Qt::CopyAction);
-            d->accept();
+        case QEvent::Drop:
+            if (!acceptCopyFrom(e, m_lv)) return false;
             setDropHighlight(m_lv, nullptr);
-            if (moveListViewItem(m_lv, d->position().toPoint()) && m_moved) m_moved();
+            if (moveListViewItem(m_lv, static_cast<QDropEvent*>(e)->position().toPoint()) && m_moved)
+                m_moved();
             return true;
-        }
         default:
             return false;
         }
@@ -368,24 +370,17 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* d = static_cast<QDropEvent*>(e);
-            if (d->source() != m_source) return false;
-            d->setDropAction(Qt::CopyAction);
-            d->accept();
-            markDropNode(m_tree, m_tree->itemAt(d->position().toPoint()), keepNode());
+        case QEvent::DragMove:
+            if (!acceptCopyFrom(e, m_source)) return false;
+            markDropNode(m_tree, m_tree->itemAt(static_cast<QDropEvent*>(e)->position().toPoint()), keepNode());
             return true;
-        }
         case QEvent::DragLeave:
             markDropNode(m_tree, nullptr, keepNode());
             return false;
         case QEvent::Drop: {
-            auto* d = static_cast<QDropEvent*>(e);
-            if (d->source() != m_source) return false;
-            // Copy, so the source list keeps the dragged rows.
-            d->setDropAction(Qt::CopyAction);
-            d->accept();
-            const int index = m_tree->indexOfTopLevelItem(m_tree->itemAt(d->position().toPoint()));
+            if (!acceptCopyFrom(e, m_source)) return false;
+            const QPoint at = static_cast<QDropEvent*>(e)->position().toPoint();
+            const int index = m_tree->indexOfTopLevelItem(m_tree->itemAt(at));
             if (index < 0 || !m_dropped) return true;
             // Handled once the drag has ended: a box opened inside the drop
             // would find the pointer still held by the drag.

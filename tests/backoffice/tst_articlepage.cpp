@@ -42,14 +42,6 @@ void selectRows(of_frmMain& page, QTreeWidget* lv, const QList<int>& rows) {
     for (int r : rows)
         lv->topLevelItem(r)->setSelected(true);
 }
-QStringList journalLines() {
-    QStringList lines;
-    QSqlQuery q(objConnProtokol());
-    q.exec("SELECT Aktion FROM TBL_AUSWERTUNG ORDER BY SID");
-    while (q.next())
-        lines << q.value(0).toString();
-    return lines;
-}
 QString articleRow(const QString& plu) {
     QSqlQuery q(objConn());
     q.prepare("SELECT ProdName, CatID, SortID FROM tbl_artikel WHERE PLU = ? ORDER BY ID");
@@ -195,9 +187,9 @@ void TestArticlePage::copyMoveDeleteThroughThePage() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     MsgBoxAnswerer answers;
     of_frmMain page;
-    QStringList journal = journalLines();
+    QStringList journal = journalActions();
     auto newJournal = [&] {
-        const QStringList all = journalLines();
+        const QStringList all = journalActions();
         const QStringList added = all.mid(journal.size());
         journal = all;
         return added;
