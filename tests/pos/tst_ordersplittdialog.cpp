@@ -1,0 +1,87 @@
+#include "core/sqldialect.h"
+#include "pos/frmordersplitt.h"
+#include "pos/touchbutton.h"
+#include "tischtestdb.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableWidget>
+#include <QtTest>
+
+// The move dialog as the operator uses it: marks by touch and key, the
+// refusals of "Tisch splitten", a partial move that keeps the dialog open and
+// the last one that closes it with the way back to the start screen.
+
+namespace {
+
+void clickCell(QTableWidget* grid, int row, int col) {
+    const QRect r = grid->visualRect(grid->model()->index(row, col));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+} // namespace
+
+class TestOrderSplittDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void moveByTouch();
+};
+
+void TestOrderSplittDialog::moveByTouch() {
+    KASSE_TISCH_DB(t, TestBackend::SQLite);
+    t.addOrder(5, 5, 1, 181, 1);
+    t.addLine(5, 3, 4.5);
+
+    OrderSplittContext ctx;
+    ctx.tisch.db = t.db();
+    ctx.tisch.kellnerID = "181";
+    ctx.bonNr = 5;
+    ctx.tischNr = 5;
+    ctx.tischCaption = "Tisch 5";
+    QStringList commands;
+    ctx.restartCommand = [&commands](const QString& word) { commands << word; };
+    QPointer<frmOrderSplitt> dialog = new frmOrderSplitt(ctx, QRect(0, 0, 800, 500));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTableWidget* grid = dialog->MSFlexDefault;
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(t.count("SELECT MAX(tpBonNr) FROM tbl_BonNr_temp"), 5);
+
+    // No table chosen: the list turns dark red, nothing moves.
+    clickCell(grid, 0, splitgrid::Mark);
+    QCOMPARE(grid->item(0, splitgrid::Mark)->checkState(), Qt::Checked);
+    dialog->cmdTischSplitt->click();
+    QVERIFY(dialog->ComboTischSplitt->styleSheet().contains("#800000"));
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 7"), 0);
+
+    const int seven = dialog->ComboTischSplitt->findData(7);
+    QVERIFY(seven > 0);
+    dialog->ComboTischSplitt->setCurrentIndex(seven);
+    // Right after a sort the header row is current: the key does nothing.
+    dialog->MSFlexDefault->horizontalHeader()->sectionClicked(splitgrid::Name);
+    dialog->cmdTischSplitt->click();
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 7"), 0);
+
+    // Space marks a second unit; two move, one stays, the dialog stays open.
+    clickCell(grid, 1, splitgrid::Name);
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(dialog->session().grid.markedCount(), 2);
+    dialog->cmdTischSplitt->click();
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 7 AND tpProdVol = 1"), 2);
+    QCOMPARE(t.count("SELECT tpProdVol FROM tbl_temp WHERE tpBonID = 5"), 1);
+    QVERIFY(dialog);
+    QCOMPARE(grid->rowCount(), 1);
+    QVERIFY(commands.isEmpty());
+
+    // The last unit: the order is removed and the screen goes back to the start.
+    dialog->cmdAllSelect->click();
+    dialog->cmdTischSplitt->click();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(commands, QStringList{"tisch"});
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5"), 0);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 7"), 3);
+}
+
+QTEST_MAIN(TestOrderSplittDialog)
+#include "tst_ordersplittdialog.moc"
