@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
+#include "pos/orderdialogs.h"
 #include "pos/orderpanel.h"
 #include "pos/posservices.h"
 #include "pos/posstate.h"
@@ -585,12 +586,8 @@ PaymentContext paymentContextOf(frmMain& screen) {
     c.kundenRabatt = screen.dblKRabatt;
     c.splittMode = screen.intSplittMode;
     c.posTotal = screen.txtTotal()->text();
-    c.restartCommand = [](const QString& word) {
-        if (frmMain* s = frmMain::instance()) s->postCommand(word);
-    };
-    c.setPosEnabled = [](bool enabled) {
-        if (frmMain* s = frmMain::instance()) s->setEnabled(enabled);
-    };
+    c.restartCommand = postPosCommand;
+    c.setPosEnabled = setPosScreenEnabled;
     c.customerChanged = [](const PaymentContext& ctx) {
         if (frmMain* s = frmMain::instance()) {
             s->lngKundenID = ctx.order.kundenID;
@@ -605,8 +602,6 @@ PaymentContext paymentContextOf(frmMain& screen) {
 // the order it shows and in the place of its order panel.
 KASSE_REGISTER_WINDOW(frmOrderSplitt2, [](QWidget* parent) -> QWidget* {
     frmMain* screen = frmMain::instance();
-    if (!screen) return new frmOrderSplitt2(PaymentContext(), QRect(0, 0, 800, 600), parent);
-    QWidget* panel = screen->orderPanel();
-    const QRect area(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-    return new frmOrderSplitt2(paymentContextOf(*screen), area, parent);
+    return new frmOrderSplitt2(screen ? paymentContextOf(*screen) : PaymentContext(), orderDialogArea(),
+                               parent);
 })

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
-#include "pos/orderpanel.h"
+#include "pos/orderdialogs.h"
 #include "pos/posstate.h"
 #include "pos/touchbutton.h"
 
@@ -376,12 +376,8 @@ OrderSplittContext orderSplittContextOf(frmMain& screen) {
     c.tischCaption = screen.lblTisch()->text();
     c.kRabatt = screen.dblKRabatt;
     c.mainPanelWidth = screen.width();
-    c.restartCommand = [](const QString& word) {
-        if (frmMain* s = frmMain::instance()) s->postCommand(word);
-    };
-    c.setPosEnabled = [](bool enabled) {
-        if (frmMain* s = frmMain::instance()) s->setEnabled(enabled);
-    };
+    c.restartCommand = postPosCommand;
+    c.setPosEnabled = setPosScreenEnabled;
     return c;
 }
 
@@ -389,8 +385,6 @@ OrderSplittContext orderSplittContextOf(frmMain& screen) {
 // registry, on the order it shows and in the place of its order panel.
 KASSE_REGISTER_WINDOW(frmOrderSplitt, [](QWidget* parent) -> QWidget* {
     frmMain* screen = frmMain::instance();
-    if (!screen) return new frmOrderSplitt(OrderSplittContext(), QRect(0, 0, 800, 600), parent);
-    QWidget* panel = screen->orderPanel();
-    const QRect area(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-    return new frmOrderSplitt(orderSplittContextOf(*screen), area, parent);
+    return new frmOrderSplitt(screen ? orderSplittContextOf(*screen) : OrderSplittContext(),
+                              orderDialogArea(), parent);
 })

@@ -1,0 +1,19 @@
+#include "pos/orderdialogs.h"
+
+#include "pos/frmmain.h"
+#include "pos/orderpanel.h"
+
+QRect orderDialogArea() {
+    frmMain* screen = frmMain::instance();
+    if (!screen) return QRect(0, 0, 800, 600);
+    QWidget* panel = screen->orderPanel();
+    return QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+}
+
+void postPosCommand(const QString& word) {
+    if (frmMain* s = frmMain::instance()) s->postCommand(word);
+}
+
+void setPosScreenEnabled(bool enabled) {
+    if (frmMain* s = frmMain::instance()) s->setEnabled(enabled);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+// What the dialogs over an open order (payment, move) ask of the POS screen
+// while it is loaded; without a screen they do nothing.
+
+// Where such a dialog opens: the screen's order panel, in screen pixels;
+// 800 x 600 at the origin without a screen.
+QRect orderDialogArea();
+// Writes a command word into the screen's command box.
+void postPosCommand(const QString& word);
+void setPosScreenEnabled(bool enabled);
