@@ -12,6 +12,7 @@
 #include "core/sqldialect.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -110,13 +111,27 @@ std::optional<double> importPrice(const QString& text) {
     return parseNumber(text);
 }
 
+ListProgress::ListProgress(int rows) : m_step(int(vbRound(rows / 100.0))) {}
+
+std::optional<int> ListProgress::afterRow(int counted) {
+    if (counted != m_step * (m_k + 1)) return std::nullopt;
+    ++m_k;
+    if (m_k > 100) return std::nullopt;
+    return m_k;
+}
+
 ImportSaveOutcome saveImportRows(const QList<ImportRow>& rows, const QList<bool>& checked, int categoryId,
-                                 const ImportTaxChoice& tax, bool allowDuplicates, ImportWay way) {
+                                 const ImportTaxChoice& tax, bool allowDuplicates, ImportWay way,
+                                 const std::function<void(int saved)>& afterRow) {
     ImportSaveOutcome out;
     const QSqlDatabase db = objConn();
     const QString third =
         getLangText(way == ImportWay::SaveButton ? QStringLiteral("0222") : QStringLiteral("0223"));
     for (int r = 0; r < rows.size(); ++r) {
+        // Every row passed counts for the progress, saved or not.
+        const auto reportRow = qScopeGuard([&] {
+            if (afterRow) afterRow(int(out.saved.size()));
+        });
         if (!checked.value(r)) continue;
         const ImportRow& row = rows[r];
         if (row.name.isEmpty()) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 // A ";" file as read for the column mapping: F = the ";" count of the first
@@ -64,8 +65,28 @@ struct ImportSaveOutcome {
 // the category's articles, the key colour of the till, the VAT by `tax`,
 // ProdTax2 only when saved by button with duplicates allowed, the stamp only
 // without duplicates allowed, one audit line per article; then the public ids.
+// `afterRow` hears after every list row how many rows are saved so far.
 ImportSaveOutcome saveImportRows(const QList<ImportRow>& rows, const QList<bool>& checked, int categoryId,
-                                 const ImportTaxChoice& tax, bool allowDuplicates, ImportWay way);
+                                 const ImportTaxChoice& tax, bool allowDuplicates, ImportWay way,
+                                 const std::function<void(int saved)>& afterRow = {});
+
+// The percent bar of the import and of the transfer into the import list: the
+// step is the number of list rows / 100, rounded half to even; after each
+// row, when the rows counted so far equal step x (k + 1), k goes up by one
+// and the bar shows k percent (at most 100).  With fewer than 50 rows the
+// step is 0: the bar then moves on each row passed while the count is 0.
+class ListProgress {
+public:
+    explicit ListProgress(int rows);
+    int step() const { return m_step; }
+    // The new percent after a row, with `counted` rows counted so far;
+    // nullopt when the bar stays.
+    std::optional<int> afterRow(int counted);
+
+private:
+    int m_step = 0;
+    int m_k = 0;
+};
 
 // The export CSV: the header of language texts 0172..0177, then the rows
 // (PLU, name, price, happy-hour price, VAT, category as shown), every field

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
+#include "core/listsort.h"
 #include "core/lookups_master.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
@@ -22,7 +23,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -222,28 +226,6 @@ void of_frmExportArtikel::cmdExportAllSQL_Click() {
 
 // --- Import -----------------------------------------------------------------------
 
-namespace {
-// The category tree of the import page takes rows dropped from the list.
-class ImportCategoryTree : public QTreeWidget {
-public:
-    std::function<void(QTreeWidgetItem*)> dropped;
-    explicit ImportCategoryTree(QWidget* parent) : QTreeWidget(parent) { setAcceptDrops(true); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* e) override { e->acceptProposedAction(); }
-    void dragMoveEvent(QDragMoveEvent* e) override {
-        setCurrentItem(itemAt(e->position().toPoint()));
-        e->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* e) override {
-        QTreeWidgetItem* node = itemAt(e->position().toPoint());
-        e->acceptProposedAction();
-        // A drop where no node lies does nothing.
-        if (node && dropped) dropped(node);
-    }
-};
-} // namespace
-
 of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("of_frmImport"));
     chooseFile = [this](const QString& filter) {
@@ -253,12 +235,7 @@ of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent),
     auto* left = new QVBoxLayout;
     auto* importSql = namedButton(QStringLiteral("cmdImportSQL"), QStringLiteral("Import SQL-Datei"), this);
     left->addWidget(importSql);
-    auto* tree = new ImportCategoryTree(this);
-    tree->setObjectName(QStringLiteral("TvwBestell"));
-    tree->setHeaderHidden(true);
-    tree->setRootIsDecorated(false);
-    tree->setMaximumWidth(220);
-    TvwBestell = tree;
+    TvwBestell = categoryTree(this);
     left->addWidget(TvwBestell, 1);
     layout->addLayout(left);
 
@@ -312,12 +289,9 @@ of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent),
     CheckDuplikate = new QCheckBox(QStringLiteral("Duplikate erlauben"), this);
     CheckDuplikate->setObjectName(QStringLiteral("CheckDuplikate"));
     CheckDuplikate->setChecked(true);
-    lblLoad = new QLabel(this);
-    lblLoad->setObjectName(QStringLiteral("lblLoad"));
     checks->addWidget(CheckAlle);
     checks->addWidget(CheckDuplikate);
     checks->addStretch();
-    checks->addWidget(lblLoad);
     right->addLayout(checks);
     LvArtikel = checkList(this, {{QString(), 450},
                                  {getLangText(QStringLiteral("0164")), 1800},
@@ -325,10 +299,54 @@ of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent),
                                  {getLangText(QStringLiteral("0166")), 1100},
                                  {getLangText(QStringLiteral("0167")), 1100},
                                  {getLangText(QStringLiteral("0168")), 900}});
-    LvArtikel->setDragEnabled(true);
+    // Rows are dragged to a new place in the list or onto a category node.
+    enableDragReorder(LvArtikel);
     LvArtikel->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* sorter = new ListColumnSorter(LvArtikel, {{0, CompareNatural},
+                                                    {1, CompareNatural},
+                                                    {2, CompareNatural},
+                                                    {3, CompareNatural},
+                                                    {4, CompareNatural},
+                                                    {5, CompareNatural}});
+    // The first click on a column sorts descending.
+    sorter->setDirection(QStringLiteral("ASC"));
     right->addWidget(LvArtikel, 1);
     layout->addLayout(right, 1);
+
+    picLoad = new QFrame(this);
+    picLoad->setObjectName(QStringLiteral("picLoad"));
+    static_cast<QFrame*>(picLoad)->setFrameShape(QFrame::Box);
+    picLoad->setAutoFillBackground(true);
+    QPalette white = picLoad->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    picLoad->setPalette(white);
+    auto* panel = new QVBoxLayout(picLoad);
+    auto* wait = new QLabel(QStringLiteral("Die Artikel werden übertragen. Bitte warten..."), picLoad);
+    wait->setObjectName(QStringLiteral("Label4"));
+    lblGesamt = new QLabel(picLoad);
+    lblGesamt->setObjectName(QStringLiteral("lblGesamt"));
+    auto* countRow = new QHBoxLayout;
+    auto* savedLabel = new QLabel(QStringLiteral("gespeichert:"), picLoad);
+    savedLabel->setObjectName(QStringLiteral("Label1"));
+    lblLoad = new QLabel(picLoad);
+    lblLoad->setObjectName(QStringLiteral("lblLoad"));
+    countRow->addWidget(savedLabel);
+    countRow->addWidget(lblLoad, 1);
+    PicLoadBar = new QProgressBar(picLoad);
+    PicLoadBar->setObjectName(QStringLiteral("PicLoadBar"));
+    PicLoadBar->setRange(0, 100);
+    PicLoadBar->setFormat(QStringLiteral("%v %"));
+    PicLoadBar->setMinimumWidth(300);
+    cmdLoadSave = namedButton(QStringLiteral("cmdLoadSave"), QStringLiteral("Ok"), picLoad);
+    panel->addWidget(wait);
+    panel->addWidget(lblGesamt);
+    panel->addLayout(countRow);
+    panel->addWidget(PicLoadBar);
+    panel->addWidget(cmdLoadSave, 0, Qt::AlignHCenter);
+    picLoad->hide();
+    cmdLoadSave->hide();
+    connect(cmdLoadSave, &QPushButton::clicked, picLoad, &QWidget::hide);
 
     connect(search, &QPushButton::clicked, this, &of_frmImport::cmdCVSGroupSearch_Click);
     connect(save, &QPushButton::clicked, this, &of_frmImport::cmdSave_Click);
@@ -339,15 +357,21 @@ of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent),
         markStep(3);
     });
     connect(ComboTax, &QComboBox::activated, this, [this] { markStep(3); });
-    connect(LvArtikel, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
-        if (column == 0) markStep(2);
+    connect(LvArtikel, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column != 0) return;
+        // The row just ticked or cleared stands out.
+        setDropHighlight(LvArtikel, item);
+        markStep(2);
     });
-    connect(TvwBestell, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* node) { selectedCategory = categoryOf(node); });
-    tree->dropped = [this](QTreeWidgetItem* node) {
+    connect(TvwBestell, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+        selectedCategory = categoryOf(node);
+        markDropNode(TvwBestell, nullptr);
+    });
+    acceptRowDrops(TvwBestell, LvArtikel, {}, [this](QTreeWidgetItem* node) {
         if (selectedCategory.isEmpty()) selectedCategory = categoryOf(node);
         saveInto(categoryOf(node).toInt(), ImportWay::Drop);
-    };
+        markDropNode(TvwBestell, nullptr);
+    });
 
     translateForm(this, QStringLiteral("of_frmImport"));
     setTax(*ComboTax, QStringLiteral("0"));
@@ -435,6 +459,20 @@ void of_frmImport::saveInto(int category, ImportWay way) {
     QWidget* window = m_host ? m_host->hostWindow() : nullptr;
     if (window) window->setEnabled(false);
     setCursor(Qt::WaitCursor);
+    const QString rowCount = QString::number(LvArtikel->topLevelItemCount());
+    lblGesamt->setText(way == ImportWay::Drop
+                           ? QStringLiteral("Insgesamt: ") + rowCount + QStringLiteral(" Artikel")
+                           : getLangText(QStringLiteral("0217")) + QLatin1Char(' ') + rowCount +
+                                 QLatin1Char(' ') + getLangText(QStringLiteral("0218")));
+    lblLoad->setText(QStringLiteral("0"));
+    PicLoadBar->setValue(0);
+    PicLoadBar->show();
+    cmdLoadSave->hide();
+    picLoad->adjustSize();
+    picLoad->move((width() - picLoad->width()) / 2, (height() - picLoad->height()) / 2);
+    picLoad->show();
+    picLoad->raise();
+    ListProgress progress(LvArtikel->topLevelItemCount());
     ImportTaxChoice tax;
     tax.fromFile = CheckMwst->isChecked();
     if (!tax.fromFile && ComboTax->currentIndex() >= 0) {
@@ -442,7 +480,11 @@ void of_frmImport::saveInto(int category, ImportWay way) {
         tax.rateId = ComboTax->currentData().toLongLong();
     }
     const ImportSaveOutcome out =
-        saveImportRows(rows, checked, category, tax, CheckDuplikate->isChecked(), way);
+        saveImportRows(rows, checked, category, tax, CheckDuplikate->isChecked(), way, [&](int saved) {
+            lblLoad->setText(QString::number(saved));
+            if (const std::optional<int> percent = progress.afterRow(saved)) PicLoadBar->setValue(*percent);
+            pumpMessages();
+        });
     for (int i = int(out.removed.size()) - 1; i >= 0; --i)
         delete LvArtikel->takeTopLevelItem(out.removed[i]);
     for (int r : out.refused) {
@@ -454,7 +496,9 @@ void of_frmImport::saveInto(int category, ImportWay way) {
             for (int c = 0; c < LvArtikel->columnCount(); ++c)
                 item->setBackground(c, QColor(0xFF, 0xC0, 0xC0));
     }
-    lblLoad->setText(QStringLiteral("gespeichert: %1").arg(out.saved.size()));
+    lblLoad->setText(QString::number(out.saved.size()));
+    PicLoadBar->hide();
+    cmdLoadSave->show();
     CheckAlle->setChecked(false);
     pumpMessages();
     unsetCursor();

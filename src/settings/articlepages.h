@@ -15,6 +15,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -63,8 +65,14 @@ public:
     QCheckBox* CheckDuplikate = nullptr;
     QTreeWidget* TvwBestell = nullptr;
     QTreeWidget* LvArtikel = nullptr;
-    QLabel* lblLoad = nullptr;
     QString selectedCategory;
+    // The progress panel of a save: the total line, the saved count, the
+    // percent bar and "Ok", which hides the panel.
+    QWidget* picLoad = nullptr;
+    QLabel* lblGesamt = nullptr;
+    QLabel* lblLoad = nullptr;
+    QProgressBar* PicLoadBar = nullptr;
+    QPushButton* cmdLoadSave = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

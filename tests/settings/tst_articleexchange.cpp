@@ -1,6 +1,7 @@
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/language.h"
+#include "core/listsort.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "fakeofficehost.h"
@@ -9,6 +10,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -39,6 +44,9 @@ private slots:
     void saveRows();
     void pages();
     void mutatedFiles();
+    void progressSteps_data();
+    void progressSteps();
+    void importListHandling();
 };
 
 void TestArticleExchange::init() {
@@ -466,6 +474,109 @@ void TestArticleExchange::mutatedFiles() {
         }
     }
     QVERIFY(refused > 0);
+}
+
+// The percent bar: the step is the row count / 100 rounded half to even; the
+// bar moves when the count reaches step x (k + 1).
+void TestArticleExchange::progressSteps_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("counts");   // the count after each row
+    QTest::addColumn<QList<int>>("percents"); // -1: the bar stays
+    QTest::newRow("30 rows: step 0, moves while nothing is saved")
+        << 30 << QList<int>{0, 0, 1, 2} << QList<int>{1, 2, -1, -1};
+    QTest::newRow("250 rows: step 2 (2.5 to even)")
+        << 250 << QList<int>{1, 2, 3, 4, 4} << QList<int>{-1, 1, -1, 2, -1};
+    QTest::newRow("350 rows: step 4 (3.5 to even)") << 350 << QList<int>{3, 4, 8} << QList<int>{-1, 1, 2};
+    QList<int> counts, percents;
+    for (int n = 1; n <= 101; ++n) {
+        counts << n;
+        percents << (n <= 100 ? n : -1);
+    }
+    QTest::newRow("100 rows: step 1, never past 100 %") << 100 << counts << percents;
+}
+
+void TestArticleExchange::progressSteps() {
+    QFETCH(int, rows);
+    QFETCH(QList<int>, counts);
+    QFETCH(QList<int>, percents);
+    ListProgress progress(rows);
+    for (int i = 0; i < counts.size(); ++i)
+        QCOMPARE(progress.afterRow(counts[i]).value_or(-1), percents[i]);
+}
+
+// The import list: sorting by a column (descending first), dragging a row to
+// a new place, the ticked row highlighted, and the progress panel of a save.
+void TestArticleExchange::importListHandling() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    strKellnerID = "181";
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("liste.csv");
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("8002;Bier;3.50;;7,7;\r\n8001;Limo;2,80;;7,7;\r\n8010;Wein;6,00;;7,7;\r\n");
+    f.close();
+    FakeHost host;
+    of_frmImport import(&host);
+    import.chooseFile = [&](const QString&) { return csv; };
+    import.cmdCVSGroupSearch_Click();
+    of_frmCSVOrder mapping(&host);
+    mapping.chbKopf->setChecked(false);
+    mapping.cmdImport_Click();
+    import.resize(900, 600);
+    import.show();
+    QTreeWidget* lv = import.LvArtikel;
+    auto plus = [lv] {
+        QStringList out;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            out << lv->topLevelItem(i)->text(1);
+        return out;
+    };
+    QCOMPARE(plus(), (QStringList{"8002", "8001", "8010"}));
+    emit lv->header()->sectionClicked(1);
+    QCOMPARE(plus(), (QStringList{"8010", "8002", "8001"}));
+    emit lv->header()->sectionClicked(1);
+    QCOMPARE(plus(), (QStringList{"8001", "8002", "8010"}));
+
+    // A row dragged onto the last row takes its place.
+    QVERIFY(QTest::qWaitForWindowExposed(&import));
+    lv->setCurrentItem(lv->topLevelItem(0));
+    QVERIFY(moveListViewItem(lv, lv->visualItemRect(lv->topLevelItem(2)).center()));
+    QCOMPARE(plus(), (QStringList{"8002", "8010", "8001"}));
+
+    // A ticked row is drawn highlighted, and only the last one.
+    const QColor highlight = lv->palette().color(QPalette::Highlight);
+    lv->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    QCOMPARE(lv->topLevelItem(0)->background(2).color(), highlight);
+    lv->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    QCOMPARE(lv->topLevelItem(2)->background(2).color(), highlight);
+    QVERIFY(lv->topLevelItem(0)->background(2).style() == Qt::NoBrush);
+
+    // Saving two of three rows: the panel counts them, then offers "Ok".
+    QVERIFY(import.picLoad->isHidden());
+    import.selectedCategory = "2";
+    {
+        MsgBoxAnswerer answers({1});
+        import.cmdSave_Click();
+    }
+    QVERIFY(!import.picLoad->isHidden());
+    QCOMPARE(import.lblGesamt->text(),
+             getLangText("0217") + " 3 " + getLangText("0218"));
+    QCOMPARE(import.lblLoad->text(), QString("2"));
+    QVERIFY(import.PicLoadBar->isHidden());
+    QVERIFY(!import.cmdLoadSave->isHidden());
+    QCOMPARE(plus(), QStringList{"8010"});
+    import.cmdLoadSave->click();
+    QVERIFY(import.picLoad->isHidden());
+
+    // Dropped on a node: the drop's own total line.
+    lv->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    {
+        MsgBoxAnswerer answers({1});
+        import.saveInto(2, ImportWay::Drop);
+        QVERIFY(answers.prompts().value(0).startsWith("1 " + getLangText("0224")));
+    }
+    QCOMPARE(import.lblGesamt->text(), QString("Insgesamt: 1 Artikel"));
+    QCOMPARE(import.lblLoad->text(), QString("1"));
 }
 
 QTEST_MAIN(TestArticleExchange)
