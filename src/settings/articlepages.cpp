@@ -316,11 +316,9 @@ of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent),
     picLoad = new QFrame(this);
     picLoad->setObjectName(QStringLiteral("picLoad"));
     static_cast<QFrame*>(picLoad)->setFrameShape(QFrame::Box);
-    picLoad->setAutoFillBackground(true);
-    QPalette white = picLoad->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    picLoad->setPalette(white);
+    // White over the grey page, whatever the back office's style sheet says.
+    picLoad->setStyleSheet(QStringLiteral("QFrame#picLoad { background-color: white; border: 1px solid gray; }"
+                                          " QLabel { color: black; }"));
     auto* panel = new QVBoxLayout(picLoad);
     auto* wait = new QLabel(QStringLiteral("Die Artikel werden übertragen. Bitte warten..."), picLoad);
     wait->setObjectName(QStringLiteral("Label4"));
@@ -400,9 +398,14 @@ void of_frmImport::takeHandedRows() {
     if (!handoff.rows) return;
     const QList<ImportRow> rows = *handoff.rows;
     handoff.rows.reset();
-    LvArtikel->clear();
-    for (const ImportRow& r : rows)
-        checkRow(LvArtikel, {r.plu, r.name, r.price, r.priceHH, r.tax});
+    {
+        // Filling the list ticks nothing: step 2 and the highlight wait for
+        // the user.
+        const QSignalBlocker block(LvArtikel);
+        LvArtikel->clear();
+        for (const ImportRow& r : rows)
+            checkRow(LvArtikel, {r.plu, r.name, r.price, r.priceHH, r.tax});
+    }
     markStep(1);
     CheckAlle->setEnabled(true);
     CheckAlle->setChecked(false);
