@@ -46,6 +46,16 @@ private slots:
     void importListHandling();
 };
 
+namespace {
+// A ";" file in the test's folder; "" when it cannot be written.
+QString writeCsv(const QTemporaryDir& dir, const QByteArray& bytes) {
+    const QString path = dir.filePath(QStringLiteral("liste.csv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
+    return path;
+}
+} // namespace
+
 void TestArticleExchange::init() {
     strLanguage = QStringLiteral("german");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -331,11 +341,8 @@ void TestArticleExchange::pages() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     strKellnerID = "181";
     QTemporaryDir dir;
-    const QString csv = dir.filePath("liste.csv");
-    QFile f(csv);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("PLU;Name;VK;HH;MwSt;\r\n8001;Limo;2,80;;7,7;\r\n8002;Bier;3.50;;7,7;\r\n");
-    f.close();
+    const QString csv = writeCsv(dir, "PLU;Name;VK;HH;MwSt;\r\n8001;Limo;2,80;;7,7;\r\n8002;Bier;3.50;;7,7;\r\n");
+    QVERIFY(!csv.isEmpty());
     FakeHost host;
     of_frmImport import(&host);
     import.chooseFile = [&](const QString&) { return csv;
@@ -425,11 +432,8 @@ void TestArticleExchange::importListHandling() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     strKellnerID = "181";
     QTemporaryDir dir;
-    const QString csv = dir.filePath("liste.csv");
-    QFile f(csv);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("8002;Bier;3.50;;7,7;\r\n8001;Limo;2,80;;7,7;\r\n8010;Wein;6,00;;7,7;\r\n");
-    f.close();
+    const QString csv = writeCsv(dir, "8002;Bier;3.50;;7,7;\r\n8001;Limo;2,80;;7,7;\r\n8010;Wein;6,00;;7,7;\r\n");
+    QVERIFY(!csv.isEmpty());
     FakeHost host;
     of_frmImport import(&host);
     import.chooseFile = [&](const QString&) { return csv; };
