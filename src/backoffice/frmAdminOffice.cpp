@@ -3,6 +3,7 @@
 #include "backoffice/AdminPeriodPopup.h"
 #include "backoffice/of_frmHH.h"
 #include "backoffice/of_frmPersonal.h"
+#include "backoffice/of_frm_Start.h"
 #include "backoffice/officenavigation.h"
 #include "backoffice/officewindowrules.h"
 #include "core/convert.h"
@@ -31,6 +32,11 @@ QHash<QString, AdminPanelFactory>& panelTable() {
             of_frmPersonal::Options options;
             options.adminPanel = true;
             return new of_frmPersonal(options, nullptr, parent);
+        });
+        t.insert(QStringLiteral("pbStart"), [](QWidget* parent) -> QWidget* {
+            of_frm_Start::Options options;
+            options.adminPanel = true;
+            return new of_frm_Start(options, nullptr, parent);
         });
         t.insert(QStringLiteral("pbHH"), [](QWidget* parent) -> QWidget* {
             of_frmHH::Options options;

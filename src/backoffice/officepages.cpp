@@ -4,6 +4,7 @@
 #include "backoffice/of_frmMain.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/of_frmWarenbestand.h"
+#include "backoffice/of_frm_Start.h"
 #include "backoffice/officehost.h"
 
 #include <QLabel>
@@ -58,7 +59,9 @@ QMap<int, PageEntry>& pageTable() {
         add(OfficePage::MonthlyTurnover, "of_frmMonatsumsatz", "Monatsumsatz");
         add(OfficePage::FloorPlan, "of_frmTischEbene", "Tisch - Ebene");
         add(OfficePage::TableReport, "of_frmTischebericht", "Tische - Bericht");
-        add(OfficePage::Start, "of_frm_Start", "Start-Statistik");
+        add(OfficePage::Start, "of_frm_Start", "Start-Statistik", [](OfficeHost& host, QWidget* parent) {
+            return new of_frm_Start(of_frm_Start::Options(), &host, parent);
+        });
         add(OfficePage::CustomerList, "of_frmKundenliste", "Kundenliste");
         add(OfficePage::NewCustomer, "of_frmNewKunden", "neuer Kunde");
         add(OfficePage::Staff, "of_frmPersonal", "Personalverwaltung", [](OfficeHost& host, QWidget* parent) {

@@ -2,6 +2,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -46,3 +50,41 @@ struct StaffTurnover {
     bool ok() const { return error.isEmpty(); }
 };
 StaffTurnover staffTurnover(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to);
+
+// --- Open orders --------------------------------------------------------------
+
+// The open-orders list of a dashboard: 11 cells a row (order number, running
+// number, place, table, open amount, staff, customer number, customer
+// discount, mode, level, table number) and the sum of the open amounts.
+struct DashboardOpenOrders {
+    QList<QStringList> rows;
+    double dblOffenSumme = 0;
+    QString error;
+};
+struct DashboardOpenOrderOptions {
+    // The administration area: every terminal and any `aktive`, the staff
+    // member's login instead of the stored operator id.
+    bool adminArea = false;
+    int kassenId = 0; // this terminal (the start page only)
+    bool floorMode = false;
+};
+DashboardOpenOrders dashboardOpenOrders(const QSqlDatabase& db, const DashboardOpenOrderOptions& options);
+
+// --- Layout -------------------------------------------------------------------
+
+// The places (twips, page coordinates for the panels, panel coordinates for
+// what they hold) and visibilities of the start page's controls.  The layout
+// changes what it names and keeps the rest, as the page's controls keep
+// their last place.
+struct StartPageControls {
+    QHash<QString, QRectF> place;
+    QHash<QString, bool> visible;
+    QString front; // the panel brought to the front
+};
+// The design places: the turnover panel chosen, every other panel hidden.
+StartPageControls startPageDesign();
+// `page` and `mainWindow` in twips; `narrow` from startPageIsNarrow.
+void layoutStartPage(StartPageControls& controls, const QSizeF& page, const QSizeF& mainWindow, bool narrow);
+// A panel button ("cmdStat1", "cmdStat2", "cmdStat3", "cmdStat5"): its panel
+// shown, the others hidden.  Returns the panel's name.
+QString chooseStartPanel(StartPageControls& controls, const QString& button);

@@ -30,15 +30,23 @@ int OpenOrderRow::taxMode(const QString& aktImHaus) const {
 }
 
 QList<OpenOrderRow> listOpenOrders(const QSqlDatabase& db, int kassenId, bool floorMode, QString* error) {
+    OpenOrderSelection selection;
+    selection.kassenId = kassenId;
+    selection.floorMode = floorMode;
+    return listOpenOrders(db, selection, error);
+}
+
+QList<OpenOrderRow> listOpenOrders(const QSqlDatabase& db, const OpenOrderSelection& selection, QString* error) {
     QList<OpenOrderRow> rows;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString sql = QStringLiteral("SELECT BonNr, EbeneID, TischNr, settMode, PersonalID, KundenNr, KundenRabatt "
-                                 "FROM tbl_tische WHERE BonNr <> 0 AND aktive = 1");
+                                 "FROM tbl_tische WHERE BonNr <> 0");
+    if (selection.activeOnly) sql += QStringLiteral(" AND aktive = 1");
     QVariantList values;
-    if (kassenId != 0) {
+    if (selection.kassenId != 0) {
         sql += QStringLiteral(" AND KassenID = ?");
-        values << kassenId;
+        values << selection.kassenId;
     }
     if (!sql::run(q, sql, values, error)) return rows;
     while (q.next()) {
@@ -56,10 +64,11 @@ QList<OpenOrderRow> listOpenOrders(const QSqlDatabase& db, int kassenId, bool fl
     int running = 0;
     for (OpenOrderRow& r : rows) {
         r.running = ++running;
-        if (floorMode) {
+        const bool byMode = !selection.tableBeforeMode && (r.settMode == 2 || r.settMode == 3);
+        if (selection.floorMode) {
             r.area = getEbeneName(r.ebeneId);
             r.table = getEbeneTischName(r.tischNr);
-        } else if (r.tischNr != 0 && r.settMode != 2 && r.settMode != 3) {
+        } else if (r.tischNr != 0 && !byMode) {
             r.area = QStringLiteral("Tische");
             r.table = getTischName(r.tischNr);
         } else if (r.settMode == 2) {

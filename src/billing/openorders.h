@@ -38,6 +38,18 @@ struct OpenOrderRow {
 QList<OpenOrderRow> listOpenOrders(const QSqlDatabase& db, int kassenId, bool floorMode,
                                    QString* error = nullptr);
 
+// Which open orders a list shows and how it names their place.
+struct OpenOrderSelection {
+    int kassenId = 0;       // 0: every terminal
+    bool activeOnly = true; // only rows with aktive = 1
+    bool floorMode = false; // level and table names
+    // The dashboards name a row with a table number as a table whatever its
+    // mode; the closing lists name counter and takeaway orders by their mode.
+    bool tableBeforeMode = false;
+};
+QList<OpenOrderRow> listOpenOrders(const QSqlDatabase& db, const OpenOrderSelection& selection,
+                                   QString* error = nullptr);
+
 // The bill lines of an order: each tbl_temp line (booking order) with its
 // ingredient and side-dish text rows, then the customer-discount row when
 // `discount` is above 0.  Column 6 holds the takeaway rate, 17 the in-house rate.

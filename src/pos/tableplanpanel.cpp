@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/dbfailure.h"
+#include "core/handcursor.h"
 #include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
@@ -20,15 +21,6 @@ namespace {
 const qint64 kMenuActive = 0x80C0FF;
 const qint64 kMenuInactive = 0xC0C0C0;
 const qint64 kBadgeYellow = 0xFFFF;
-
-QCursor handCursor() {
-    const QString path = appPath("images\\Hand.ico");
-    if (QFile::exists(path)) {
-        const QPixmap pm(path);
-        if (!pm.isNull()) return QCursor(pm, 0, 0);
-    }
-    return QCursor(Qt::PointingHandCursor);
-}
 
 QRect toPixels(const QRect& twips) {
     return twipsToPixels(QRectF(twips));
@@ -50,7 +42,7 @@ TischLabel::TischLabel(QWidget* parent) : QLabel(parent) {
     QFont f = font();
     f.setPointSize(11);
     setFont(f);
-    setCursor(handCursor());
+    setCursor(programHandCursor());
 }
 
 void TischLabel::setCaption(const QString& caption) {
@@ -301,7 +293,7 @@ void TablePlanPanel::listParkingOrders(int settMode) {
     const TischContext ctx = m_context();
     const QList<ParkingOrder> orders = readParkingOrders(ctx, settMode);
     const int panelWidth = sizeInTwips(m_pbAktBestell).width();
-    const QCursor hand = handCursor();
+    const QCursor hand = programHandCursor();
     for (int i = 0; i < orders.size() && i < badges.size(); ++i) {
         TischLabel* b = badges[i];
         b->setGeometry(toPixels(parkingBadgeRect(i, panelWidth)));
