@@ -83,19 +83,32 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
     const double halfY = 1 + (s.sy - 1) / 2;
     const double dateWidth = designWidths.value(QStringLiteral("lblDateTime"), 2400);
     const double startDateWidth = designWidths.value(QStringLiteral("lblStartDate"), 1500);
-    l.controls.insert(QStringLiteral("lblDateTime"), place(PW - dateWidth, {}, {}, {}));
-    l.controls.insert(QStringLiteral("lblStartDate"), place(PW - dateWidth - startDateWidth, {}, {}, {}));
     const double chartButtonW = 1815 * halfX;
     const double chartButtonH = 615 * halfY;
+    l.controls.insert(QStringLiteral("lblDateTime"), place(PW - dateWidth, {}, {}, {}));
+    // On a small screen "Heute ist der" stays right of the chart buttons.
+    l.controls.insert(QStringLiteral("lblStartDate"),
+                      place(std::max(PW - dateWidth - startDateWidth, 120 + 3 * chartButtonW + 60), {}, {}, {}));
     l.controls.insert(QStringLiteral("cmdStart1"), place(120, 120, chartButtonW, chartButtonH));
     l.controls.insert(QStringLiteral("cmdStart3"),
                       place(120 + chartButtonW, 120, chartButtonW, chartButtonH));
     l.controls.insert(QStringLiteral("cmdStart2"),
                       place(120 + 2 * chartButtonW, 120, chartButtonW, chartButtonH));
-    l.controls.insert(QStringLiteral("MSChart1"), place(-300 * s.sx, 1200, 11295 * halfX, 8535 * s.sy));
-    l.controls.insert(QStringLiteral("MSChart2"), place(-300 * s.sx, 1200, 10815 * halfX, 8295 * s.sy));
-    l.controls.insert(QStringLiteral("MSChart3"), place(240 + 6975 - 360, 1350, 4215 * halfX, 7815 * s.sy));
-    l.controls.insert(QStringLiteral("lvOpenOrder"), place(240, 1920, 6975, 6660 * s.sy));
+    // The charts and the list end inside the panel on a small screen (the
+    // design sizes pass its edges there): the paid/open chart moves left
+    // and the list gives way to it.
+    const auto fitWidth = [PW](double left, double width) { return std::min(width, PW - left - 120); };
+    const auto fitHeight = [PH](double top, double height) { return std::min(height, PH - top - 120); };
+    l.controls.insert(QStringLiteral("MSChart1"), place(-300 * s.sx, 1200, fitWidth(-300 * s.sx, 11295 * halfX),
+                                                        fitHeight(1200, 8535 * s.sy)));
+    l.controls.insert(QStringLiteral("MSChart2"), place(-300 * s.sx, 1200, fitWidth(-300 * s.sx, 10815 * halfX),
+                                                        fitHeight(1200, 8295 * s.sy)));
+    const double openChartWidth = std::max(3000.0, fitWidth(240 + 6975 - 360, 4215 * halfX));
+    const double openChartLeft = std::min(240 + 6975 - 360.0, PW - openChartWidth - 120);
+    l.controls.insert(QStringLiteral("MSChart3"),
+                      place(openChartLeft, 1350, openChartWidth, fitHeight(1350, 7815 * s.sy)));
+    l.controls.insert(QStringLiteral("lvOpenOrder"), place(240, 1920, std::min(6975.0, openChartLeft + 360 - 240),
+                                                           fitHeight(1920, 6660 * s.sy)));
 
     // Cash journal.
     const double journalTotal = designHeights.value(QStringLiteral("LvKJTotal"), 1215);

@@ -22,12 +22,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QDebug>
+#include <QEvent>
+#include <QGraphicsLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QValueAxis>
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +39,8 @@ constexpr qint64 kPanelButtonChosen = 0xFF8080;
 constexpr qint64 kPanelButtonOther = 0xFFC0C0;
 constexpr qint64 kViewButtonChosen = 0x40C0;
 constexpr qint64 kViewButtonOther = 0x996667;
+// The widths of the administration area's open-orders columns, in twips.
+constexpr double kAdminOpenOrderColumns = 400 + 1800 + 1800 + 1200 + 1350;
 
 QString css(qint64 colour) {
     return colorFromRgbNumber(colour).name();
@@ -49,6 +53,9 @@ QChartView* makeChartView(QWidget* parent, const char* name) {
     chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
+    // Small panels: the plot takes what the frame would.
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
@@ -63,7 +70,7 @@ struct BarSet {
 // Hands a grid to a chart: one bar set per column, one category per row, the
 // value of every bar written above it.
 void fillBarChart(QChartView* view, const QString& title, const QStringList& rowLabels,
-                  const QList<BarSet>& columns, bool legend) {
+                  const QList<BarSet>& columns, bool legend, qreal labelAngle = 0) {
     QChart* chart = view->chart();
     chart->removeAllSeries();
     const QList<QAbstractAxis*> axes = chart->axes();
@@ -75,6 +82,8 @@ void fillBarChart(QChartView* view, const QString& title, const QStringList& row
     double top = 0;
     for (const BarSet& column : columns) {
         auto* set = new QBarSet(column.label);
+        // The theme writes labels in white, for inside the bars; these stand above them.
+        set->setLabelColor(Qt::black);
         for (double v : column.values) {
             const double cents = roundHalfAway(v, 2);
             set->append(cents);
@@ -86,6 +95,8 @@ void fillBarChart(QChartView* view, const QString& title, const QStringList& row
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
     series->setLabelsPrecision(15);
+    // Three bars a day stand close together: their values are written upwards.
+    series->setLabelsAngle(labelAngle);
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(rowLabels);
@@ -136,7 +147,8 @@ T* of_frm_Start::named(T* widget, const char* name) {
 void of_frm_Start::buildPage() {
     // The back office's page area paints its own colour over a palette.
     setStyleSheet(QStringLiteral("#of_frm_Start, #pbUmsatz, #pbStat1, #pbStat2, #pbStat3 { background-color: %1; }"
-                                 "#pbUmsatz, #pbStat3 { border: 1px solid #b0b0b0; }")
+                                 "#pbUmsatz, #pbStat3 { border: 1px solid #b0b0b0; }"
+                                 "QLabel { color: black; }")
                       .arg(css(kPageBack)));
     named(makeLabel(this, QStringLiteral("Heute ist der"), true), "Label9");
     m_dateTime = named(makeLabel(this, QStringLiteral("Datum"), true), "lblDateTime");
@@ -151,8 +163,8 @@ void of_frm_Start::buildPage() {
     QWidget* stat2 = panel("pbStat2");
     QWidget* stat3 = panel("pbStat3");
 
-    named(makeLabel(umsatz, QStringLiteral("Gesamt - Abrechnung"), true), "Label10");
-    named(makeLabel(umsatz, QStringLiteral("Warengruppen - Abrechnung"), true), "Label11");
+    named(makeLabel(umsatz, QStringLiteral("Gesamt - Abrechnung"), false), "Label10");
+    named(makeLabel(umsatz, QStringLiteral("Warengruppen - Abrechnung"), false), "Label11");
     m_lvStat1 = named(new ReportListView(umsatz), "lvStat1");
     m_lvStat1->setColumns({{QString(), 2400, Qt::AlignLeft}, {QString(), 1400, Qt::AlignRight}});
     m_lvStat2 = named(new ReportListView(umsatz), "lvStat2");
@@ -160,8 +172,11 @@ void of_frm_Start::buildPage() {
                            {QString(), 400, Qt::AlignRight},
                            {QString(), 2200, Qt::AlignLeft},
                            {QString(), 1200, Qt::AlignRight}});
-    for (ReportListView* list : {m_lvStat1, m_lvStat2})
+    for (ReportListView* list : {m_lvStat1, m_lvStat2}) {
         list->header()->hide();
+        // The separator rows are cut at the column's edge, not ended with "...".
+        list->setTextElideMode(Qt::ElideNone);
+    }
     const QCursor hand = programHandCursor();
     auto printIcon = [&](const char* name, const QString& caption, const QString& tip, auto handler) {
         auto* b = named(new QToolButton(umsatz), name);
@@ -195,12 +210,14 @@ void of_frm_Start::buildAdminPanel() {
     named(makeLabel(this, QStringLiteral("Heute ist der"), true), "lblStartDate");
     m_dateTime = named(makeLabel(this, QString(), true), "lblDateTime");
     m_dateTime->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_dateTime->setContentsMargins(0, 0, 8, 0); // the label is flush with the screen's edge
     for (QLabel* l : {m_dateTime, static_cast<QLabel*>(control(QStringLiteral("lblStartDate")))})
         l->setStyleSheet(QStringLiteral("color: white;"));
     named(makeLabel(this, QStringLiteral("Im Moment sind folgende Bestellungen noch offen."), false),
           "lblStartText1")
         ->setStyleSheet(QStringLiteral("color: white;"));
     m_lvOpenOrder = named(new ReportListView(this), "lvOpenOrder");
+    m_lvOpenOrder->installEventFilter(this);
     m_charts[0] = named(makeChartView(this, "MSChart1"), "MSChart1");
     m_charts[1] = named(makeChartView(this, "MSChart2"), "MSChart2");
     m_charts[2] = named(makeChartView(this, "MSChart3"), "MSChart3");
@@ -315,7 +332,7 @@ void of_frm_Start::setTageChart() {
     const QString since = formatDateText(today.addDays(-4));
     const QString title = m_options.adminPanel ? QStringLiteral("Tagesumsätze seit  ") + since
                                                : getLangText(QStringLiteral("0133")) + QLatin1Char(' ') + since;
-    fillBarChart(m_charts[1], title, rowLabels, columns, true);
+    fillBarChart(m_charts[1], title, rowLabels, columns, true, -90);
 }
 
 void of_frm_Start::setUpOpenOrderList() {
@@ -348,7 +365,9 @@ void of_frm_Start::setOffeneTischeView() {
     pumpMessages();
     const QString rowLabel = m_options.adminPanel ? QStringLiteral(" bezahlt | offen  ")
                                                   : QStringLiteral(" bezahlt     |       offen  ");
-    fillBarChart(m_charts[2], QString(), {rowLabel},
+    // The chart writes its labels as rich text, which folds the runs of
+    // blanks; measured with them, the label would be cut on a narrow chart.
+    fillBarChart(m_charts[2], QString(), {rowLabel.simplified()},
                  {{QStringLiteral("bezahlt"), {m_gesamtUmsatz}}, {QStringLiteral("offen"), {m_offenSumme}}}, false);
 }
 
@@ -409,6 +428,17 @@ void of_frm_Start::applyPlaces() {
     // The buttons stay above the panels they choose.
     for (const char* b : {"cmdStat1", "cmdStat2", "cmdStat3", "cmdStat5"})
         if (QWidget* w = control(QString::fromLatin1(b))) w->raise();
+}
+
+bool of_frm_Start::eventFilter(QObject* watched, QEvent* event) {
+    // On a small screen the area gives the list less than its columns'
+    // design widths: the columns shrink with it so that every one stays in view.
+    if (watched == m_lvOpenOrder && event->type() == QEvent::Resize) {
+        const double available = (m_lvOpenOrder->width() - 2 * m_lvOpenOrder->frameWidth() - 20) *
+                                 poslayout::kTwipsPerPixel;
+        m_lvOpenOrder->setWidthFactor(std::min(1.0, available / kAdminOpenOrderColumns));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void of_frm_Start::resizeEvent(QResizeEvent* event) {

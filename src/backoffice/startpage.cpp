@@ -9,6 +9,7 @@
 #include "core/sqldialect.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -175,7 +176,8 @@ void layoutStartPage(StartPageControls& c, const QSizeF& page, const QSizeF& mai
         QRectF& open = at("pbStat3");
         open = QRectF(1020, 480, umsatz.width(), mh - 480 - 1200);
         at("lvOpenOrder").setHeight(open.height() - 600);
-        at("MSChart3").setHeight(open.height() + 600);
+        // The chart ends with its panel, so that the row label under the bars stays in view.
+        at("MSChart3").setHeight(open.height() - at("MSChart3").top());
         for (const char* panel : {"pbStat1", "pbStat2"}) {
             QRectF& r = at(panel);
             r.setHeight(h - 840);
@@ -221,6 +223,11 @@ void layoutStartPage(StartPageControls& c, const QSizeF& page, const QSizeF& mai
         if (fits) days.setWidth(pw - 540 - open.width());
         show("pbStat2", fits);
     }
+    // The paid/open chart fills what its panel shows right of the list.
+    QRectF& openChart = at("MSChart3");
+    const QRectF& openPanel = at("pbStat3");
+    const double shown = std::min(openPanel.width(), page.width() - openPanel.left());
+    openChart.setWidth(std::max(3000.0, shown - openChart.left() - 120));
     at("MSChart1") = QRectF(-120, -120, at("pbStat1").width(), at("pbStat1").height());
     at("MSChart2") = QRectF(-120, -120, at("pbStat2").width(), at("pbStat2").height());
 }

@@ -176,7 +176,7 @@ void tst_StartPageView::startPage() {
     const auto paidOpen = barsOf(page->chart(3));
     QCOMPARE(paidOpen.value("bezahlt"), QList<double>({30.0}));
     QCOMPARE(paidOpen.value("offen"), QList<double>({12.0}));
-    QCOMPARE(categoriesOf(page->chart(3)), QStringList({" bezahlt     |       offen  "}));
+    QCOMPARE(categoriesOf(page->chart(3)), QStringList({"bezahlt | offen"}));
     delete widget;
 }
 
@@ -198,7 +198,7 @@ void tst_StartPageView::adminPanel() {
     QCOMPARE(panel->dblOffenSumme(), 17.5);
     // The paid bar shows the running turnover as the start page does.
     QCOMPARE(barsOf(panel->chart(3)).value("bezahlt"), QList<double>({30.0}));
-    QCOMPARE(categoriesOf(panel->chart(3)), QStringList({" bezahlt | offen  "}));
+    QCOMPARE(categoriesOf(panel->chart(3)), QStringList({"bezahlt | offen"}));
     QCOMPARE(panel->chart(1)->chart()->title(), QString("Bediener Statistik"));
     QCOMPARE(barsOf(panel->chart(2)).keys(), QStringList({"Gesamt", "Getränke", "Speise"}));
 
