@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -136,7 +137,6 @@ QString cashJournalFooter(const CashJournalTotals& t, const QString& currency) {
 // whole list in the same order, skipping the lines already shown.
 struct CashJournalModel::Cursor {
     QSqlQuery query;
-    bool atEnd = false;
     bool restOpen = false;
     QString restSql;
     QVariantList restValues;
@@ -181,11 +181,18 @@ bool CashJournalModel::query(const QDateTime& from, const QDateTime& to, qint64 
     const QString first =
         journalFirstRowsSql(db, from, to, staffId, m_place, sortColumn, sortOrder, kBatch, &values);
     QString why;
-    bool ok = sql::run(m_cursor->query, first, values, &why) && readRows(kBatch, &why);
+    bool end = false;
+    // The first screen is read to its end, so no statement is left open.
+    const bool ok = sql::run(m_cursor->query, first, values, &why) &&
+                    readStatement(std::numeric_limits<int>::max(), &end, &why);
     if (!ok) {
         m_lines.clear();
         m_cursor.reset();
         if (error) *error = why.isEmpty() ? QStringLiteral("Abfrage fehlgeschlagen") : why;
+    } else {
+        m_cursor->query.finish();
+        // A first screen shorter than a screenful is the whole list.
+        if (m_lines.size() < kBatch) m_cursor.reset();
     }
     endResetModel();
     return ok;
@@ -198,35 +205,19 @@ void CashJournalModel::clear() {
     endResetModel();
 }
 
-bool CashJournalModel::readRows(int n, QString* error) {
-    if (!m_cursor || m_cursor->atEnd) return true;
+bool CashJournalModel::readStatement(int n, bool* end, QString* error) {
     Cursor& c = *m_cursor;
+    *end = false;
     for (int i = 0; i < n;) {
-        if (!c.query.next()) {
-            if (c.query.lastError().isValid()) {
-                if (error) *error = c.query.lastError().text();
-                m_cursor.reset();
+        QSqlQuery& q = c.query;
+        if (!q.next()) {
+            if (q.lastError().isValid()) {
+                if (error) *error = q.lastError().text();
                 return false;
             }
-            // A first screen shorter than a screenful is the whole list.
-            if (c.restOpen || m_lines.size() < kBatch) {
-                c.atEnd = true;
-                break;
-            }
-            c.restOpen = true;
-            for (const CashJournalLine& l : std::as_const(m_lines))
-                c.shown.insert(l.id);
-            c.query = QSqlQuery(objConn());
-            c.query.setForwardOnly(true);
-            QString why;
-            if (!sql::run(c.query, c.restSql, c.restValues, &why)) {
-                if (error) *error = why.isEmpty() ? QStringLiteral("Abfrage fehlgeschlagen") : why;
-                m_cursor.reset();
-                return false;
-            }
-            continue;
+            *end = true;
+            return true;
         }
-        const QSqlQuery& q = c.query;
         CashJournalLine l;
         l.id = q.value(0).toLongLong();
         if (!c.shown.isEmpty() && c.shown.remove(l.id)) continue;
@@ -244,12 +235,40 @@ bool CashJournalModel::readRows(int n, QString* error) {
         m_lines.append(std::move(l));
         ++i;
     }
-    if (c.atEnd) m_cursor.reset();
     return true;
 }
 
-bool CashJournalModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_cursor && !m_cursor->atEnd;
+bool CashJournalModel::readRows(int n, QString* error) {
+    if (!m_cursor) return true;
+    Cursor& c = *m_cursor;
+    if (!c.restOpen) {
+        c.restOpen = true;
+        for (const CashJournalLine& l : std::as_const(m_lines))
+            c.shown.insert(l.id);
+        const QSqlDatabase db = objConn();
+        c.query = QSqlQuery(db);
+        c.query.setForwardOnly(true);
+        QString why;
+        if (!sql::run(c.query, c.restSql, c.restValues, &why)) {
+            if (error) *error = why.isEmpty() ? QStringLiteral("Abfrage fehlgeschlagen") : why;
+            m_cursor.reset();
+            return false;
+        }
+        // The PostgreSQL driver drops the rows of a statement still being
+        // read once the connection runs another one: read them all now.
+        if (db.driverName() == QLatin1String("QPSQL")) n = std::numeric_limits<int>::max();
+    }
+    bool end = false;
+    if (!readStatement(n, &end, error)) {
+        m_cursor.reset();
+        return false;
+    }
+    if (end) m_cursor.reset();
+    return true;
+}
+
+bool CashJournalModel::hasMoreRows() const {
+    return m_cursor != nullptr;
 }
 
 bool CashJournalModel::readMore(int n, QString* error) {
@@ -264,14 +283,13 @@ bool CashJournalModel::readMore(int n, QString* error) {
     return ok;
 }
 
-void CashJournalModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
+void CashJournalModel::readMoreRows() {
     QString error;
-    if (!readMore(kBatch * 4, &error)) emit readFailed(error);
+    if (hasMoreRows() && !readMore(kBatch * 4, &error)) emit readFailed(error);
 }
 
 bool CashJournalModel::fetchAll(QString* error) {
-    while (m_cursor && !m_cursor->atEnd)
+    while (hasMoreRows())
         if (!readMore(1 << 16, error)) return false;
     return true;
 }

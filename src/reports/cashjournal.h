@@ -63,8 +63,9 @@ CashJournalTotals cashJournalTotals(const QSqlDatabase& db, const QDateTime& fro
 QString cashJournalFooter(const CashJournalTotals& t, const QString& currency);
 
 // The journal list: the first screenful of rows comes from a statement of
-// its own, so a year of lines shows at once; the rest is read as the view
-// scrolls, and the export, the prints and a column sort read it first.
+// its own, so a year of lines shows at once; the rest is read as the list
+// is scrolled to its end, and the export, the prints and a column sort
+// read it first.
 class CashJournalModel : public ReportListModel {
     Q_OBJECT
 public:
@@ -85,14 +86,20 @@ public:
     int count() const override;
     QString cell(int row, int column) const override;
     void sortRows(int column, Qt::SortOrder order, int compareType) override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
+    // Rows beyond those read.  The list asks for them as it is scrolled to
+    // its end (a tree view would otherwise fetch every row, one batch at
+    // each layout, right after the first screen).
+    bool hasMoreRows() const;
+    void readMoreRows();
 
 signals:
     // Reading the rest of the list for the view or a column sort failed.
     void readFailed(const QString& error);
 
 private:
+    // Up to n rows of the statement being read; *end when it has no more.
+    bool readStatement(int n, bool* end, QString* error);
+    // Up to n rows beyond those shown (the rest's statement opened first).
     bool readRows(int n, QString* error);
     bool readMore(int n, QString* error);
     CashJournalPlace m_place;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -101,8 +102,11 @@ of_frmKassenjournal::of_frmKassenjournal(const Options& options, ReportHost host
         Frame2->resize(reportTwipsToPixels(11700), reportTwipsToPixels(420));
     }
     connect(m_search, &QAbstractButton::clicked, this, &of_frmKassenjournal::searchCashJournal);
-    // The view asks for the rest of the list while it paints or scrolls: the
-    // list is emptied after that.
+    // More rows as the list reaches its end; when they cannot be read the
+    // list is emptied once the scroll is over.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= m_list->verticalScrollBar()->maximum() && m_model->hasMoreRows()) m_model->readMoreRows();
+    });
     connect(m_model, &CashJournalModel::readFailed, this, &of_frmKassenjournal::showJournalFailure,
             Qt::QueuedConnection);
 

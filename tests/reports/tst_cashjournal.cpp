@@ -10,6 +10,7 @@
 #include "reports/reportexport.h"
 
 #include <QComboBox>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QLineEdit>
 #include <QtTest>
@@ -80,6 +81,8 @@ private slots:
     void exports();
     void beyondFirstScreen_data();
     void beyondFirstScreen();
+    void restUnreadable_data();
+    void restUnreadable();
 };
 
 void tst_cashjournal::lineVat_data() {
@@ -296,11 +299,57 @@ void tst_cashjournal::beyondFirstScreen() {
     CashJournalModel model(panel ? CashJournalPlace::AdminArea : CashJournalPlace::BackOffice);
     QVERIFY(model.query(at(2, 0, 0), at(2, 23, 59, 59), 0, column, order));
     QVERIFY(model.count() < expected.size());
-    QVERIFY(model.canFetchMore({}));
+    QVERIFY(model.hasMoreRows());
+    // The window sums the totals on the same connection before the rest is read.
+    QVERIFY(cashJournalTotals(db, at(2, 0, 0), at(2, 23, 59, 59), 0).ok());
     QVERIFY(model.fetchAll());
     QCOMPARE(model.count(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
         QCOMPARE(model.lines().at(r).id, expected.at(r).id);
+}
+
+// The rest of the list cannot be read after the first screen: the export
+// writes nothing and the list is emptied, never left as a part.
+void tst_cashjournal::restUnreadable_data() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(rowName(b, "staff table gone")) << b;
+}
+
+void tst_cashjournal::restUnreadable() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    writeDefaultSettings();
+    const qint64 bill = addBill(fx, "00001", 1, at(2, 10, 0), "Bar");
+    QSqlDatabase db = objConn();
+    QVERIFY(db.transaction());
+    for (int i = 0; i < 300; ++i)
+        addLine(fx, bill, at(2, 10, 0), "10", "Bier", 2.0, 1, 19);
+    QVERIFY(db.commit());
+    of_frmKassenjournal w{of_frmKassenjournal::Options(), ReportHost()};
+    QVERIFY(w.queryCashJournal("02.03.2024 00:00:00", "02.03.2024 23:59:59", 0, 0, "ASC"));
+    QVERIFY(w.model()->hasMoreRows());
+    {
+        // Another terminal takes the staff table away.
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db, "other");
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY2(q.exec("ALTER TABLE tbl_personal RENAME TO tbl_personal_alt"), qPrintable(q.lastError().text()));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    bool asked = false;
+    setReportSaveFileAsker([&](const QString&, QWidget*) {
+        asked = true;
+        return fx.folder().file("journal.csv");
+    });
+    MsgBoxAnswerer answers;
+    QVERIFY(!w.exportCsv());
+    setReportSaveFileAsker({});
+    QVERIFY(!asked);
+    QCOMPARE(w.model()->count(), 0);
+    QCOMPARE(w.totalTexts().first(), QString("Kassenjournal nicht erstellt"));
+    QCOMPARE(answers.prompts().size(), 1);
 }
 
 QTEST_MAIN(tst_cashjournal)
