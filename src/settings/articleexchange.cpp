@@ -93,7 +93,8 @@ int csvColumnWidthTwips(int fieldCount) {
     return int(vbRound(11400.0 / (fieldCount + 1)));
 }
 
-QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo) {
+QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo,
+                            const std::function<void(int copied)>& afterRow) {
     QList<ImportRow> out;
     auto cell = [&](const QStringList& row, int field) {
         return field >= 1 && field <= file.fieldCount ? row.value(field - 1) : QString();
@@ -102,6 +103,7 @@ QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fie
         const QStringList& row = file.rows[r];
         out << ImportRow{cell(row, fields[0]), cell(row, fields[1]), cell(row, fields[2]),
                          cell(row, fields[3]), cell(row, fields[4])};
+        if (afterRow) afterRow(int(out.size()));
     }
     return out;
 }

@@ -38,7 +38,9 @@ struct ImportRow {
 using CsvFieldChoice = std::array<int, 5>;
 // The import list of the file's rows; without `firstRowToo` the first row
 // (the header) is left out.
-QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo);
+// `afterRow` hears after each row how many rows are copied so far.
+QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo,
+                            const std::function<void(int copied)>& afterRow = {});
 
 // A price cell as typed in another program: "2,50", "2.50" and "1.234,50"
 // alike; an empty cell is 0; nullopt for a text that is no number (the row is

@@ -226,6 +226,43 @@ void of_frmExportArtikel::cmdExportAllSQL_Click() {
 
 // --- Import -----------------------------------------------------------------------
 
+namespace {
+// The white progress panel of the import pages ("picLoad"), hidden: its
+// message on top; the caller adds its lines to the returned layout.
+QFrame* loadPanel(QWidget* page, const QString& message, const char* messageName, QVBoxLayout** lines) {
+    auto* panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("picLoad"));
+    panel->setFrameShape(QFrame::Box);
+    // White over the grey page, whatever the back office's style sheet says.
+    panel->setStyleSheet(QStringLiteral("QFrame#picLoad { background-color: white; border: 1px solid gray; }"
+                                        " QLabel { color: black; }"));
+    *lines = new QVBoxLayout(panel);
+    auto* label = new QLabel(message, panel);
+    label->setObjectName(QLatin1String(messageName));
+    (*lines)->addWidget(label);
+    panel->hide();
+    return panel;
+}
+
+// The percent bar ("PicLoadBar") of such a panel.
+QProgressBar* loadBar(QWidget* panel) {
+    auto* bar = new QProgressBar(panel);
+    bar->setObjectName(QStringLiteral("PicLoadBar"));
+    bar->setRange(0, 100);
+    bar->setFormat(QStringLiteral("%v %"));
+    bar->setMinimumWidth(300);
+    return bar;
+}
+
+void showCentred(QWidget* panel) {
+    QWidget* page = panel->parentWidget();
+    panel->adjustSize();
+    panel->move((page->width() - panel->width()) / 2, (page->height() - panel->height()) / 2);
+    panel->show();
+    panel->raise();
+}
+} // namespace
+
 of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("of_frmImport"));
     chooseFile = [this](const QString& filter) {
@@ -313,15 +350,8 @@ of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent),
     right->addWidget(LvArtikel, 1);
     layout->addLayout(right, 1);
 
-    picLoad = new QFrame(this);
-    picLoad->setObjectName(QStringLiteral("picLoad"));
-    static_cast<QFrame*>(picLoad)->setFrameShape(QFrame::Box);
-    // White over the grey page, whatever the back office's style sheet says.
-    picLoad->setStyleSheet(QStringLiteral("QFrame#picLoad { background-color: white; border: 1px solid gray; }"
-                                          " QLabel { color: black; }"));
-    auto* panel = new QVBoxLayout(picLoad);
-    auto* wait = new QLabel(QStringLiteral("Die Artikel werden übertragen. Bitte warten..."), picLoad);
-    wait->setObjectName(QStringLiteral("Label4"));
+    QVBoxLayout* panel = nullptr;
+    picLoad = loadPanel(this, QStringLiteral("Die Artikel werden übertragen. Bitte warten..."), "Label4", &panel);
     lblGesamt = new QLabel(picLoad);
     lblGesamt->setObjectName(QStringLiteral("lblGesamt"));
     auto* countRow = new QHBoxLayout;
@@ -331,18 +361,12 @@ of_frmImport::of_frmImport(OfficeHost* host, QWidget* parent) : QWidget(parent),
     lblLoad->setObjectName(QStringLiteral("lblLoad"));
     countRow->addWidget(savedLabel);
     countRow->addWidget(lblLoad, 1);
-    PicLoadBar = new QProgressBar(picLoad);
-    PicLoadBar->setObjectName(QStringLiteral("PicLoadBar"));
-    PicLoadBar->setRange(0, 100);
-    PicLoadBar->setFormat(QStringLiteral("%v %"));
-    PicLoadBar->setMinimumWidth(300);
+    PicLoadBar = loadBar(picLoad);
     cmdLoadSave = namedButton(QStringLiteral("cmdLoadSave"), QStringLiteral("Ok"), picLoad);
-    panel->addWidget(wait);
     panel->addWidget(lblGesamt);
     panel->addLayout(countRow);
     panel->addWidget(PicLoadBar);
     panel->addWidget(cmdLoadSave, 0, Qt::AlignHCenter);
-    picLoad->hide();
     cmdLoadSave->hide();
     connect(cmdLoadSave, &QPushButton::clicked, picLoad, &QWidget::hide);
 
@@ -412,6 +436,7 @@ void of_frmImport::takeHandedRows() {
 }
 
 void of_frmImport::cmdCVSGroupSearch_Click() {
+    cmdLoadSave->hide();
     const QString path = chooseFile ? chooseFile(QStringLiteral("CSV (*.csv);;Alle Dateien (*)")) : QString();
     QFile test(path);
     if (path.isEmpty() || !test.open(QIODevice::ReadOnly)) {
@@ -471,10 +496,7 @@ void of_frmImport::saveInto(int category, ImportWay way) {
     PicLoadBar->setValue(0);
     PicLoadBar->show();
     cmdLoadSave->hide();
-    picLoad->adjustSize();
-    picLoad->move((width() - picLoad->width()) / 2, (height() - picLoad->height()) / 2);
-    picLoad->show();
-    picLoad->raise();
+    showCentred(picLoad);
     ListProgress progress(LvArtikel->topLevelItemCount());
     ImportTaxChoice tax;
     tax.fromFile = CheckMwst->isChecked();
@@ -561,6 +583,10 @@ of_frmCSVOrder::of_frmCSVOrder(OfficeHost* host, QWidget* parent) : QWidget(pare
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     layout->addWidget(ListView1, 1);
+    QVBoxLayout* panel = nullptr;
+    picLoad = loadPanel(this, QStringLiteral("Die Daten werden übertragen. Bitte warten..."), "Label3", &panel);
+    PicLoadBar = loadBar(picLoad);
+    panel->addWidget(PicLoadBar);
     connect(import, &QPushButton::clicked, this, &of_frmCSVOrder::cmdImport_Click);
     connect(cancel, &QPushButton::clicked, this, &of_frmCSVOrder::cmdCancel_Click);
 
@@ -606,7 +632,14 @@ void of_frmCSVOrder::cmdImport_Click() {
     CsvFieldChoice fields{};
     for (int i = 0; i < 5; ++i)
         fields[i] = comboFeld[i]->currentIndex() < 0 ? 0 : comboFeld[i]->currentData().toInt();
-    articleImportHandoff().rows = mapCsvRows(m_file, fields, !chbKopf->isChecked());
+    PicLoadBar->setValue(0);
+    showCentred(picLoad);
+    pumpMessages();
+    ListProgress progress(ListView1->topLevelItemCount());
+    articleImportHandoff().rows = mapCsvRows(m_file, fields, !chbKopf->isChecked(), [&](int copied) {
+        if (const std::optional<int> percent = progress.afterRow(copied)) PicLoadBar->setValue(*percent);
+    });
+    pumpMessages();
     if (m_host) m_host->openOfficePage(OfficePage::ImportArticles);
 }
 

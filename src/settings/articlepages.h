@@ -96,6 +96,9 @@ public:
     QCheckBox* chbKopf = nullptr;
     QLabel* lblResult = nullptr;
     QTreeWidget* ListView1 = nullptr;
+    // Shown while the rows go over to the import list.
+    QWidget* picLoad = nullptr;
+    QProgressBar* PicLoadBar = nullptr;
 
 private:
     OfficeHost* m_host = nullptr;

@@ -496,6 +496,20 @@ void TestArticleExchange::importListHandling() {
     }
     QCOMPARE(import.lblGesamt->text(), QString("Insgesamt: 1 Artikel"));
     QCOMPARE(import.lblLoad->text(), QString("1"));
+
+    // The mapping page shows its bar while 250 rows go over (step 2: full
+    // after 200 rows).
+    QByteArray big;
+    for (int i = 0; i < 250; ++i)
+        big += QByteArray::number(9000 + i) + ";Artikel;1,00;;7,7;\r\n";
+    articleImportHandoff().file = writeCsv(dir, big);
+    of_frmCSVOrder bigMapping(&host);
+    QVERIFY(bigMapping.picLoad->isHidden());
+    bigMapping.chbKopf->setChecked(false);
+    bigMapping.cmdImport_Click();
+    QVERIFY(!bigMapping.picLoad->isHidden());
+    QCOMPARE(bigMapping.PicLoadBar->value(), 100);
+    QCOMPARE(articleImportHandoff().rows->size(), 250);
 }
 
 QTEST_MAIN(TestArticleExchange)
