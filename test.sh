@@ -24,4 +24,4 @@ fi
 # Link the program once with LTO so that a type defined twice in two libraries fails here.
 cmake --preset odr >/dev/null
 cmake --build --preset odr
-ctest --preset dev -LE 'bench|long'
+ctest --preset dev -LE bench
