@@ -6,6 +6,7 @@
 #include "reports/staffbilling.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <algorithm>
@@ -73,7 +74,17 @@ void bench_cashjournal::yearOfLines() {
         "SELECT SUM(v.ProdVol * v.ProdPrice), COUNT(*) FROM tbl_bestellungen b INNER JOIN tbl_vwaren v ON "
         "b.ID = v.BonNr INNER JOIN tbl_personal p ON p.PersonalID = b.PersonalID WHERE b.Datum >= ? AND "
         "b.Datum <= ?");
-    QList<double> firstScreen, sums, handYear, month, handMonth;
+    // The month's turnover shows its sums per category, VAT rate, payment
+    // method, mode and storno, with each line's VAT rounded on its own and the
+    // deposits and withdrawals apart: the same sums written by hand in one
+    // statement.
+    const QString monthAggregate = QStringLiteral(
+        "SELECT v.CatID, v.ProdTax, v.Storno, v.Mode, b.Cashmode, b.Eingabe, b.Ausgabe, "
+        "SUM(v.ProdVol * v.ProdPrice), SUM(ROUND(v.ProdVol * v.ProdPrice * v.ProdTax / (100 + v.ProdTax), 3)), "
+        "SUM(v.ProdVol), COUNT(*) FROM tbl_bestellungen b INNER JOIN tbl_vwaren v ON b.ID = v.BonNr "
+        "WHERE b.Datum >= ? AND b.Datum < ? GROUP BY v.CatID, v.ProdTax, v.Storno, v.Mode, b.Cashmode, "
+        "b.Eingabe, b.Ausgabe");
+    QList<double> firstScreen, sums, handYear, month, handMonth, plainMonth;
     for (int round = 0; round < kRounds; ++round) {
         CashJournalModel model(CashJournalPlace::BackOffice);
         firstScreen << seconds([&] { QVERIFY(model.query(from, to, 0, 0, "ASC")); });
@@ -90,6 +101,16 @@ void bench_cashjournal::yearOfLines() {
         month << seconds([&] { view = buildMonthTurnoverView(db, QDate(2025, 3, 1), true); });
         QVERIFY(view.ok());
         handMonth << seconds([&] {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            QVERIFY(q.prepare(monthAggregate));
+            q.addBindValue(sql::dateValue(db, QDateTime(QDate(2025, 3, 1), QTime(0, 0))));
+            q.addBindValue(sql::dateValue(db, QDateTime(QDate(2025, 4, 1), QTime(0, 0))));
+            QVERIFY(q.exec());
+            while (q.next()) {
+            }
+        });
+        plainMonth << seconds([&] {
             sql::scalar(db, aggregate,
                         {sql::dateValue(db, QDateTime(QDate(2025, 3, 1), QTime(0, 0))),
                          sql::dateValue(db, QDateTime(QDate(2025, 3, 31), QTime(23, 59, 59)))});
@@ -98,8 +119,9 @@ void bench_cashjournal::yearOfLines() {
     qInfo("cash journal over %d lines: first screen median %.3f s (target 0.5 s); totals median %.3f s beside "
           "the aggregate %.3f s (%.1fx, target 3x)",
           kBills * 8, median(firstScreen), median(sums), median(handYear), median(sums) / median(handYear));
-    qInfo("monthly turnover of March: median %.3f s beside the aggregate %.3f s (%.1fx, target 3x)",
-          median(month), median(handMonth), median(month) / median(handMonth));
+    qInfo("monthly turnover of March: median %.3f s beside the aggregate of its sums %.3f s (%.1fx, target 3x); "
+          "a plain sum of the month's lines takes %.3f s",
+          median(month), median(handMonth), median(month) / median(handMonth), median(plainMonth));
 }
 
 QTEST_MAIN(bench_cashjournal)
