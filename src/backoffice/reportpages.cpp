@@ -8,10 +8,12 @@
 #include "backoffice/officehost.h"
 #include "backoffice/officepages.h"
 #include "reports/of_frmBedienerbericht.h"
+#include "reports/of_frmEbeneStatistik.h"
 #include "reports/of_frmKassenjournal.h"
 #include "reports/of_frmMonatsumsatz.h"
 #include "reports/of_frmPersonalMonitoring.h"
 #include "reports/of_frmStornobericht.h"
+#include "reports/of_frmTischebericht.h"
 #include "reports/of_frmZAbschlag.h"
 
 ReportHost officeReportHost(OfficeHost& host) {
@@ -60,6 +62,12 @@ void registerReportPages() {
     });
     setOfficePageFactory(OfficePage::CancellationReport, [](OfficeHost& host, QWidget* parent) {
         return new of_frmStornobericht(officeReportHost(host), parent);
+    });
+    setOfficePageFactory(OfficePage::TableReport, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmTischebericht(officeReportHost(host), parent);
+    });
+    setOfficePageFactory(OfficePage::LevelReport, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmEbeneStatistik(officeReportHost(host), parent);
     });
 }
 
