@@ -5,6 +5,7 @@
 #include "core/journal.h"
 #include "core/listsort.h"
 #include "core/sqldialect.h"
+#include "reports/reportperiod.h"
 
 #include <QSqlError>
 #include <QSet>
@@ -24,28 +25,6 @@ QString storedNumberText(const QVariant& v) {
     if (!ok) return v.toString();
     if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
     return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-struct Where {
-    QString clause;
-    QVariantList values;
-};
-
-Where journalWhere(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId) {
-    Where w;
-    if (from.isValid()) {
-        w.clause += QStringLiteral(" AND b.Datum >= ?");
-        w.values << sql::dateValue(db, from);
-    }
-    if (to.isValid()) {
-        w.clause += QStringLiteral(" AND b.Datum <= ?");
-        w.values << sql::dateValue(db, to);
-    }
-    if (staffId != 0) {
-        w.clause += QStringLiteral(" AND b.PersonalID = ?");
-        w.values << staffId;
-    }
-    return w;
 }
 
 const QString kJournalFrom = QStringLiteral(
@@ -100,7 +79,7 @@ QString journalFirstRowsSql(const QSqlDatabase& db, const QDateTime& from, const
 
 QString cashJournalSql(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId,
                        CashJournalPlace place, int sortColumn, const QString& sortOrder, QVariantList* values) {
-    const Where w = journalWhere(db, from, to, staffId);
+    const BillConditions w = billPeriodConditions(db, from, to, staffId);
     if (values) *values = w.values;
     return kJournalColumns + kJournalFrom + w.clause + journalOrderBy(place, sortColumn, sortOrder);
 }
@@ -108,7 +87,7 @@ QString cashJournalSql(const QSqlDatabase& db, const QDateTime& from, const QDat
 CashJournalTotals cashJournalTotals(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to,
                                     qint64 staffId) {
     CashJournalTotals t;
-    const Where w = journalWhere(db, from, to, staffId);
+    const BillConditions w = billPeriodConditions(db, from, to, staffId);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString s = QStringLiteral("SELECT v.ProdVol * v.ProdPrice AS val, v.ProdTax, COUNT(*)") + kJournalFrom +

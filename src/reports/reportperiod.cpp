@@ -54,3 +54,21 @@ QString getZabDate(const QString& closingNumber, int which) {
     const QDateTime t = sql::readDate(v);
     return t.isValid() ? formatDateTimeText(t) : QString();
 }
+
+BillConditions billPeriodConditions(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to,
+                                    qint64 staffId) {
+    BillConditions w;
+    if (from.isValid()) {
+        w.clause += QStringLiteral(" AND b.Datum >= ?");
+        w.values << sql::dateValue(db, from);
+    }
+    if (to.isValid()) {
+        w.clause += QStringLiteral(" AND b.Datum <= ?");
+        w.values << sql::dateValue(db, to);
+    }
+    if (staffId != 0) {
+        w.clause += QStringLiteral(" AND b.PersonalID = ?");
+        w.values << staffId;
+    }
+    return w;
+}

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+class QSqlDatabase;
 
 // The period of a report as its two fields hold it: each bound is a date, a
 // blank and a time ("dd.mm.yyyy hh:nn:ss").  The fields also take typed
@@ -40,3 +43,14 @@ inline constexpr qint64 kPeriodFieldError = 0xC0C0FF;
 // closing whose Nr equals the number as text, "dd.mm.yyyy hh:nn:ss"; "" for
 // an empty number or one no closing has.
 QString getZabDate(const QString& closingNumber, int which);
+
+// The conditions of a report on its bills (alias "b"): the period on the
+// bill's date with both bounds included (an invalid bound is open) and one
+// staff member (0: all).  Each condition begins with " AND ", its values
+// are bound in order.
+struct BillConditions {
+    QString clause;
+    QVariantList values;
+};
+BillConditions billPeriodConditions(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to,
+                                    qint64 staffId);

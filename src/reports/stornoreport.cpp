@@ -3,6 +3,7 @@
 #include "core/convert.h"
 #include "core/numbertext.h"
 #include "core/sqldialect.h"
+#include "reports/reportperiod.h"
 #include "printing/receiptnumbers.h"
 #include "reports/reportexport.h"
 
@@ -40,18 +41,9 @@ StornoReport buildStornoReport(const QSqlDatabase& db, const StornoReportFilter&
     } else {
         statement += QStringLiteral(" AND v.StornoID <> 0");
     }
-    if (filter.from.isValid()) {
-        statement += QStringLiteral(" AND b.Datum >= ?");
-        values << sql::dateValue(db, filter.from);
-    }
-    if (filter.to.isValid()) {
-        statement += QStringLiteral(" AND b.Datum <= ?");
-        values << sql::dateValue(db, filter.to);
-    }
-    if (filter.staffId != 0) {
-        statement += QStringLiteral(" AND b.PersonalID = ?");
-        values << filter.staffId;
-    }
+    const BillConditions bills = billPeriodConditions(db, filter.from, filter.to, filter.staffId);
+    statement += bills.clause;
+    values << bills.values;
     statement += QStringLiteral(" ORDER BY v.Date DESC, v.ID DESC");
     QSqlQuery q(db);
     q.setForwardOnly(true);

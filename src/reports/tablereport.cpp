@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/lookups_orders.h"
 #include "core/sqldialect.h"
+#include "reports/reportperiod.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,18 +53,9 @@ TurnoverGroups groupTurnover(const QSqlDatabase& db, const TableReportFilter& fi
                             .arg(QLatin1String(kMode), QLatin1String(kLevel), QLatin1String(kTable));
     statement += byTable ? QStringLiteral("1 = 1") : QStringLiteral("b.EbeneID <> 0");
     QVariantList values;
-    if (filter.from.isValid()) {
-        statement += QStringLiteral(" AND b.Datum >= ?");
-        values << sql::dateValue(db, filter.from);
-    }
-    if (filter.to.isValid()) {
-        statement += QStringLiteral(" AND b.Datum <= ?");
-        values << sql::dateValue(db, filter.to);
-    }
-    if (filter.staffId != 0) {
-        statement += QStringLiteral(" AND b.PersonalID = ?");
-        values << filter.staffId;
-    }
+    const BillConditions bills = billPeriodConditions(db, filter.from, filter.to, filter.staffId);
+    statement += bills.clause;
+    values << bills.values;
     statement += byTable ? QStringLiteral(" ORDER BY %1, %2, %3").arg(QLatin1String(kMode), QLatin1String(kLevel),
                                                                       QLatin1String(kTable))
                          : QStringLiteral(" ORDER BY b.EbeneID");
