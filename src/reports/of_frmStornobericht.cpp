@@ -61,6 +61,7 @@ of_frmStornobericht::of_frmStornobericht(ReportHost host, QWidget* parent)
     m_total->setObjectName(QStringLiteral("lvStornoTotal"));
     m_total->setColumns(stornoColumns(true));
     m_total->header()->hide();
+    m_list->setTotalsList(m_total, 3);
 
     addBarLabel(QStringLiteral("Bediener:"), 120, 200, 860);
     m_staff = new QComboBox(topBar());
@@ -107,7 +108,6 @@ bool of_frmStornobericht::build(const StornoReportFilter& filter) {
     }
     m_list->reportModel()->setRows(m_report.rows);
     m_total->reportModel()->setRows({m_report.totals});
-    alignTotals();
     return true;
 }
 
@@ -159,11 +159,4 @@ void of_frmStornobericht::resizeEvent(QResizeEvent* e) {
     const int listHeight = qMax(0, height() - bar - totalHeight - host().statusHeight() - reportTwipsToPixels(300));
     m_list->setGeometry(0, bar, width(), listHeight);
     m_total->setGeometry(0, bar + listHeight, width(), totalHeight);
-    alignTotals();
-}
-
-void of_frmStornobericht::alignTotals() {
-    // The totals stand under their columns, as wide as the list shows them.
-    for (int c = 0; c < m_list->reportModel()->columnCount(); ++c)
-        m_total->setColumnWidth(c, m_list->columnWidth(c));
 }

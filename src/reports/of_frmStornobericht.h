@@ -31,7 +31,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void alignTotals();
     ReportListView* m_list;
     ReportListView* m_total;
     QComboBox* m_staff;

@@ -18,8 +18,8 @@ namespace {
 
 ReportWindowFrame::Design tableReportDesign() {
     ReportWindowFrame::Design d;
-    d.fromLeft = 3960;
-    d.toLeft = 6120;
+    d.fromLeft = 4400;
+    d.toLeft = 6580;
     d.fieldTop = 180;
     d.fieldWidth = 2100;
     d.popupPlace = QPoint(2640, 600);
@@ -64,13 +64,13 @@ of_frmTischebericht::of_frmTischebericht(const Options& options, ReportHost host
     addBarLabel(QStringLiteral("Bediener:"), 120, 220, 860);
     m_staff = new QComboBox(topBar());
     m_staff->setObjectName(QStringLiteral("cmbPersonal"));
-    m_staff->setGeometry(reportTwipsRect(QRect(1000, 150, 1900, 330)));
+    m_staff->setGeometry(reportTwipsRect(QRect(1000, 150, 2300, 330)));
     QToolButton* search = addImageButton(QStringLiteral("cmdTBSearch"), QStringLiteral("suchen"),
-                                         QString::fromUtf8("nächster Monat"), 8400, 850);
+                                         QString::fromUtf8("nächster Monat"), 8800, 850);
     QToolButton* print = addImageButton(QStringLiteral("cmdKJPrint"), QStringLiteral("A4"),
-                                        QStringLiteral("A4 drucken"), 9300, 600);
+                                        QStringLiteral("A4 drucken"), 9700, 600);
     QToolButton* exportButton = addImageButton(QStringLiteral("cmdKJExportXLS"), QStringLiteral("Export"),
-                                               QStringLiteral("Export"), 9950, 850);
+                                               QStringLiteral("Export"), 10350, 850);
     connect(search, &QToolButton::clicked, this, &of_frmTischebericht::cmdTBSearch_Click);
     connect(print, &QToolButton::clicked, this, &of_frmTischebericht::printA4);
     connect(exportButton, &QToolButton::clicked, this, &of_frmTischebericht::exportCsv);

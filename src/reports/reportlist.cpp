@@ -1,10 +1,12 @@
 #include "reports/reportlist.h"
 
+#include "core/amountcolumns.h"
 #include "core/listsort.h"
 #include "reports/reportperiodpopup.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 
 void ReportListModel::setColumns(const QList<ReportColumnDef>& columns) {
@@ -129,12 +131,19 @@ bool isRuleText(const QString& t) {
 } // namespace
 
 void ReportListView::applyWidths() {
+    if (m_leader) {
+        // A totals row has no widths of its own.
+        m_leader->applyWidths();
+        return;
+    }
     const QList<ReportColumnDef>& columns = m_model->columns();
     // The designed widths were made for a smaller screen font: a column grows
     // to show its texts whole (the list scrolls sideways when they do not
     // fit).  The first rows stand for the rest.
     const QFontMetrics fm(font());
     const int rows = qMin(m_model->count(), 500);
+    QVector<int> widths(columns.size(), 0);
+    QVector<int> totalsNeeded(columns.size(), 0);
     for (int c = 0; c < columns.size(); ++c) {
         const int w = reportTwipsToPixels(columns.at(c).widthTwips * m_factor);
         setColumnHidden(c, w <= 0);
@@ -144,8 +153,38 @@ void ReportListView::applyWidths() {
             const QString t = m_model->cell(r, c);
             if (!isRuleText(t)) text = qMax(text, fm.horizontalAdvance(t) + 12);
         }
-        setColumnWidth(c, qMax(w, text));
+        widths[c] = qMax(w, text);
+        if (m_totals)
+            for (int r = 0; r < m_totals->m_model->count(); ++r) {
+                const QString t = m_totals->m_model->cell(r, c);
+                if (!isRuleText(t)) totalsNeeded[c] = qMax(totalsNeeded[c], fm.horizontalAdvance(t) + 12);
+            }
     }
+    if (m_totals) widths = widenAmountColumns(widths, totalsNeeded, m_totalsNameColumn);
+    for (int c = 0; c < columns.size(); ++c)
+        if (widths[c] > 0) setColumnWidth(c, widths[c]);
+    if (m_totals)
+        for (int c = 0; c < columns.size() && c < m_totals->m_model->columnCount(); ++c) {
+            m_totals->setColumnHidden(c, widths[c] <= 0);
+            if (widths[c] > 0) m_totals->setColumnWidth(c, widths[c]);
+        }
+}
+
+void ReportListView::setTotalsList(ReportListView* totals, int nameColumn) {
+    m_totals = totals;
+    m_totalsNameColumn = nameColumn;
+    totals->m_leader = this;
+    totals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, totals->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    // Where this list shows its vertical scroll bar the totals keep that much
+    // room free, so both scroll sideways over the same width.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        const int bar = max > 0 ? verticalScrollBar()->sizeHint().width() : 0;
+        if (m_totals) m_totals->setViewportMargins(0, 0, bar, 0);
+    });
+    applyWidths();
 }
 
 void ReportListView::resizeEvent(QResizeEvent* e) {

@@ -90,6 +90,11 @@ public:
     void setWidthFactor(double factor);
     // Column clicks sort the rows with `sort` (kept by the caller).
     void setColumnSort(ReportColumnSort* sort);
+    // A list of the same columns standing under this one (its totals row):
+    // it takes this list's column widths and follows its sideways scrolling.
+    // Its texts widen the amount columns they stand in, and `nameColumn`
+    // gives way by as much (see core/amountcolumns.h).
+    void setTotalsList(ReportListView* totals, int nameColumn);
     // The row texts of a clicked row.
     QStringList rowAt(int row) const { return m_model->rows().value(row); }
 
@@ -103,5 +108,8 @@ private:
     void applyWidths();
     ReportListModel* m_model;
     ReportColumnSort* m_sort = nullptr;
+    ReportListView* m_totals = nullptr; // the list under this one
+    ReportListView* m_leader = nullptr; // the list this one stands under
+    int m_totalsNameColumn = -1;
     double m_factor = 1;
 };

@@ -7,6 +7,8 @@
 #include "reports/stornoreport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 
 #include <QtTest>
@@ -43,6 +45,7 @@ private slots:
     void filters();
     void page_data() { backendRows(); }
     void page();
+    void totalsUnderTheirColumns();
 };
 
 // One line of 10,00 x 2 at 19 %: 20,00 gross, 3,19 VAT, 16,81 net; the
@@ -159,6 +162,34 @@ void TestStornoReport::page() {
     }
     setReportSaveFileAsker({});
     QVERIFY(fx.folder().readFile("Stornobericht.csv").endsWith(";;Gesamt:;-20,00;;-3,19;-16,81;;;;;\r\n"));
+}
+
+// The totals row stands under the list's columns at every width: a sum
+// wider than any line widens its column in both lists (the article column
+// gives way), and both scroll sideways together.
+void TestStornoReport::totalsUnderTheirColumns() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 bill = addBill(fx, "00002", 1, now.addSecs(-60));
+    addLine(fx, bill, "Pizza", -99999.99, 1, 19, 1, now.addSecs(-60));
+    addLine(fx, bill, "Pizza", -99999.99, 1, 19, 1, now.addSecs(-60));
+    of_frmStornobericht page{ReportHost()};
+    page.resize(800, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    ReportListView* list = page.lvStorno();
+    ReportListView* totals = page.lvStornoTotal();
+    const QStringList sums = totals->reportModel()->rows().value(0);
+    QCOMPARE(sums.value(4), QString("-199.999,98"));
+    const QFontMetrics fm(totals->font());
+    for (int c = 0; c < list->reportModel()->columnCount(); ++c) {
+        QCOMPARE(totals->isColumnHidden(c), list->isColumnHidden(c));
+        QCOMPARE(totals->columnWidth(c), list->columnWidth(c));
+        QCOMPARE(totals->header()->sectionPosition(c), list->header()->sectionPosition(c));
+        if (!sums.value(c).isEmpty()) QVERIFY2(fm.horizontalAdvance(sums[c]) < totals->columnWidth(c), qPrintable(sums[c]));
+    }
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    QCOMPARE(totals->horizontalScrollBar()->value(), list->horizontalScrollBar()->value());
 }
 
 QTEST_MAIN(TestStornoReport)
