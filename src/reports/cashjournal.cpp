@@ -65,7 +65,7 @@ QString journalOrderBy(CashJournalPlace place, int sortColumn, const QString& so
 QString journalFirstRowsSql(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId,
                             CashJournalPlace place, int sortColumn, const QString& sortOrder, int rows,
                             QVariantList* values) {
-    const Where w = journalWhere(db, from, to, staffId);
+    const BillConditions w = billPeriodConditions(db, from, to, staffId);
     if (values) *values = w.values;
     const QString order = journalOrderBy(place, sortColumn, sortOrder);
     return kJournalColumns +
