@@ -4,26 +4,16 @@
 #include "core/msgbox.h"
 #include "core/settings.h"
 #include "core/windowregistry.h"
+#include "settings/pagewidgets.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-} // namespace
 
 frmCDisplaySetting::frmCDisplaySetting(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmCDisplaySetting"));
@@ -36,28 +26,18 @@ frmCDisplaySetting::frmCDisplaySetting(QWidget* parent) : QWidget(parent, Qt::Wi
     auto* grid = new QGridLayout(frame);
 
     grid->addWidget(new QLabel(QStringLiteral("Standard  Einstellungen"), frame), 0, 0);
-    cboxKASetting = new QComboBox(frame);
-    cboxKASetting->setObjectName(QStringLiteral("cboxKASetting"));
-    txtNewKAName = new QLineEdit(frame);
-    txtNewKAName->setObjectName(QStringLiteral("txtNewKAName"));
+    m_profile = ProfileDialogControls::create(this, frame, outer, QStringLiteral("cboxKASetting"),
+                                              QStringLiteral("txtNewKAName"));
+    cboxKASetting = m_profile.list;
+    txtNewKAName = m_profile.newName;
     txtNewKAName->installEventFilter(this);
-    cmdPrinterLoad = button(frame, QStringLiteral("cmdPrinterLoad"), QStringLiteral("OK"));
-    auto* profileCell = new QHBoxLayout;
-    profileCell->addWidget(cboxKASetting, 1);
-    profileCell->addWidget(txtNewKAName, 1);
-    profileCell->addWidget(cmdPrinterLoad);
-    grid->addLayout(profileCell, 0, 1);
+    grid->addLayout(m_profile.profileCell, 0, 1);
 
-    auto edit = [frame](const char* name) {
-        auto* e = new QLineEdit(frame);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    txtInitializes1 = edit("txtInitializes1");
-    txtInitializes2 = edit("txtInitializes2");
-    txtLinefeed = edit("txtLinefeed");
-    txtCReturn = edit("txtCReturn");
-    txtClear = edit("txtClear");
+    txtInitializes1 = namedField(QStringLiteral("txtInitializes1"), frame);
+    txtInitializes2 = namedField(QStringLiteral("txtInitializes2"), frame);
+    txtLinefeed = namedField(QStringLiteral("txtLinefeed"), frame);
+    txtCReturn = namedField(QStringLiteral("txtCReturn"), frame);
+    txtClear = namedField(QStringLiteral("txtClear"), frame);
     const std::pair<const char*, QLineEdit*> rows[] = {{"Initialisierung:", txtInitializes1},
                                                        {"Initialisierung 2:", txtInitializes2},
                                                        {"Linefeed:", txtLinefeed},
@@ -69,42 +49,25 @@ frmCDisplaySetting::frmCDisplaySetting(QWidget* parent) : QWidget(parent, Qt::Wi
         grid->addWidget(e, row++, 1);
     }
 
-    auto* buttons = new QHBoxLayout;
-    cmdNewPrinter =
-        button(this, QStringLiteral("cmdNewPrinter"), QStringLiteral("neue Einstellungen erstellen"));
-    cmdNewPrinterSave =
-        button(this, QStringLiteral("cmdNewPrinterSave"), QStringLiteral("neue Einstellungen speichern"));
-    auto* ok = button(this, QStringLiteral("OK"), QStringLiteral("speichern"));
-    auto* cancel = button(this, QStringLiteral("Cancel"), QStringLiteral("abbrechen"));
-    buttons->addWidget(cmdNewPrinter);
-    buttons->addWidget(cmdNewPrinterSave);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
-
-    connect(cmdPrinterLoad, &QPushButton::clicked, this,
+    connect(m_profile.load, &QPushButton::clicked, this,
             [this] { showFields(loadDisplayProfile(cboxKASetting->currentText())); });
-    connect(cmdNewPrinter, &QPushButton::clicked, this, [this] {
-        setNewProfileMode(true);
+    connect(m_profile.newProfile, &QPushButton::clicked, this, [this] {
+        m_profile.setNewProfileMode(true);
         showFields({});
     });
-    connect(cmdNewPrinterSave, &QPushButton::clicked, this, &frmCDisplaySetting::cmdNewPrinterSave_Click);
-    connect(ok, &QPushButton::clicked, this, &frmCDisplaySetting::OK_Click);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_profile.saveNew, &QPushButton::clicked, this, &frmCDisplaySetting::cmdNewPrinterSave_Click);
+    connect(m_profile.ok, &QPushButton::clicked, this, &frmCDisplaySetting::OK_Click);
 
     translateForm(this, QStringLiteral("frmCDisplaySetting"));
     const QString current = readSetting(QStringLiteral("KundenLCD"), QStringLiteral("CDisplaySettings"));
     GetComboBoxPrintersList(cboxKASetting, current);
     showFields(cboxKASetting->currentIndex() < 0 ? DisplaySettingsFields{} : loadDisplayProfile(current));
-    setNewProfileMode(false);
+    m_profile.setNewProfileMode(false);
 }
 
 void frmCDisplaySetting::GetComboBoxPrintersList(QComboBox* list, const QString& profileName) {
     const QStringList profiles = displayProfiles();
-    list->clear();
-    list->addItems(profiles);
-    list->setCurrentIndex(displayProfileIndex(profiles, profileName));
+    ProfileDialogControls::fillList(list, profiles, displayProfileIndex(profiles, profileName));
 }
 
 DisplaySettingsFields frmCDisplaySetting::fields() const {
@@ -127,35 +90,15 @@ bool frmCDisplaySetting::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmCDisplaySetting::setNewProfileMode(bool on) {
-    cboxKASetting->setVisible(!on);
-    cmdPrinterLoad->setVisible(!on);
-    cmdNewPrinter->setVisible(!on);
-    txtNewKAName->setVisible(on);
-    cmdNewPrinterSave->setVisible(on);
-    if (on) txtNewKAName->clear();
-}
-
 void frmCDisplaySetting::cmdNewPrinterSave_Click() {
     const QString name = txtNewKAName->text().trimmed();
-    switch (saveDisplayProfile(name, fields())) {
-    case NewProfileResult::BlankName:
-        txtNewKAName->setStyleSheet(QStringLiteral("background: red;"));
-        txtNewKAName->setText(getLangText(QStringLiteral("0054")));
+    if (!m_profile.showNewProfileResult(
+            saveDisplayProfile(name, fields()), getLangText(QStringLiteral("0054")),
+            QStringLiteral("Die Anzeigeprofile (data/CDisplay.ini) konnten nicht geschrieben werden."), this))
         return;
-    case NewProfileResult::Exists:
-        return;
-    case NewProfileResult::NotWritten:
-        systemMessage(
-            QStringLiteral("Die Anzeigeprofile (data/CDisplay.ini) konnten nicht geschrieben werden."),
-            QString(), 3, this);
-        return;
-    case NewProfileResult::Saved:
-        break;
-    }
     GetComboBoxPrintersList(cboxKASetting, name);
     showFields(loadDisplayProfile(name));
-    setNewProfileMode(false);
+    m_profile.setNewProfileMode(false);
 }
 
 void frmCDisplaySetting::OK_Click() {

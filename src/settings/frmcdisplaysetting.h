@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/portsettings.h"
+#include "settings/profiledialog.h"
 
 #include <QWidget>
 
@@ -28,12 +29,11 @@ protected:
 
 private:
     void showFields(const DisplaySettingsFields& f);
-    void setNewProfileMode(bool on);
     void cmdNewPrinterSave_Click();
     void OK_Click();
 
+    ProfileDialogControls m_profile;
     QComboBox* cboxKASetting = nullptr;
     QLineEdit* txtNewKAName = nullptr;
     QLineEdit *txtInitializes1, *txtInitializes2, *txtLinefeed, *txtCReturn, *txtClear;
-    QPushButton *cmdPrinterLoad, *cmdNewPrinter, *cmdNewPrinterSave;
 };

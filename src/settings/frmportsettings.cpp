@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/msgbox.h"
 #include "core/windowregistry.h"
+#include "settings/pagewidgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -15,18 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit* field(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 QComboBox* logoList(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
@@ -65,29 +54,25 @@ frmPortSettings::frmPortSettings(QWidget* parent) : QWidget(parent, Qt::Window) 
     auto* grid = new QGridLayout(frame);
 
     for (int i = 1; i <= 8; ++i)
-        cmdTest << button(frame, QStringLiteral("cmdTest%1").arg(i), QStringLiteral("testen..."));
+        cmdTest << namedButton(QStringLiteral("cmdTest%1").arg(i), QStringLiteral("testen..."), frame);
 
     grid->addWidget(new QLabel(QStringLiteral("Standard Drucker-Einstellungen"), frame), 0, 0);
-    cboxBonprinter = new QComboBox(frame);
-    cboxBonprinter->setObjectName(QStringLiteral("cboxBonprinter"));
+    m_profile = ProfileDialogControls::create(this, frame, outer, QStringLiteral("cboxBonprinter"),
+                                              QStringLiteral("txtNewPrinterName"));
+    cboxBonprinter = m_profile.list;
     cboxBonprinter->setEditable(true);
-    txtNewPrinterName = field(frame, "txtNewPrinterName");
+    txtNewPrinterName = m_profile.newName;
     txtNewPrinterName->installEventFilter(this);
-    auto* profileCell = new QHBoxLayout;
-    profileCell->addWidget(cboxBonprinter, 1);
-    profileCell->addWidget(txtNewPrinterName, 1);
-    cmdPrinterLoad = button(frame, QStringLiteral("cmdPrinterLoad"), QStringLiteral("OK"));
-    profileCell->addWidget(cmdPrinterLoad);
-    grid->addLayout(profileCell, 0, 1);
+    grid->addLayout(m_profile.profileCell, 0, 1);
     grid->addWidget(cmdTest[0], 0, 2);
 
-    txtInitializes = field(frame, "txtInitializes");
-    txtLinefeed = field(frame, "txtLinefeed");
-    txtCut = field(frame, "txtCut");
-    txtDraw = field(frame, "txtDraw");
-    txtFont = field(frame, "txtFont");
-    txtTitleFont = field(frame, "txtTitleFont");
-    txtPaper = field(frame, "txtPaper");
+    txtInitializes = namedField(QStringLiteral("txtInitializes"), frame);
+    txtLinefeed = namedField(QStringLiteral("txtLinefeed"), frame);
+    txtCut = namedField(QStringLiteral("txtCut"), frame);
+    txtDraw = namedField(QStringLiteral("txtDraw"), frame);
+    txtFont = namedField(QStringLiteral("txtFont"), frame);
+    txtTitleFont = namedField(QStringLiteral("txtTitleFont"), frame);
+    txtPaper = namedField(QStringLiteral("txtPaper"), frame);
     struct Row {
         const char* caption;
         QLineEdit* edit;
@@ -142,43 +127,28 @@ frmPortSettings::frmPortSettings(QWidget* parent) : QWidget(parent, Qt::Window) 
     hint->setWordWrap(true);
     grid->addWidget(hint, row++, 0, 1, 3);
 
-    txtHiddenPort = field(this, "txtHiddenPort");
+    txtHiddenPort = namedField(QStringLiteral("txtHiddenPort"), this);
     txtHiddenPort->setReadOnly(true);
     txtHiddenPort->hide();
 
-    auto* buttons = new QHBoxLayout;
-    cmdNewPrinter =
-        button(this, QStringLiteral("cmdNewPrinter"), QStringLiteral("neue Einstellungen erstellen"));
-    cmdNewPrinterSave =
-        button(this, QStringLiteral("cmdNewPrinterSave"), QStringLiteral("neue Einstellungen speichern"));
-    auto* ok = button(this, QStringLiteral("OK"), QStringLiteral("speichern"));
-    auto* cancel = button(this, QStringLiteral("Cancel"), QStringLiteral("abbrechen"));
-    buttons->addWidget(cmdNewPrinter);
-    buttons->addWidget(cmdNewPrinterSave);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
-
-    connect(cmdPrinterLoad, &QPushButton::clicked, this, [this] {
+    connect(m_profile.load, &QPushButton::clicked, this, [this] {
         clearCommandFields();
         loadPrinterProfile();
     });
-    connect(cmdNewPrinter, &QPushButton::clicked, this, [this] {
-        setNewProfileMode(true);
+    connect(m_profile.newProfile, &QPushButton::clicked, this, [this] {
+        m_profile.setNewProfileMode(true);
         for (int i = 0; i < 6; ++i)
             cmdTest[i]->setEnabled(false);
         clearCommandFields();
     });
-    connect(cmdNewPrinterSave, &QPushButton::clicked, this, &frmPortSettings::cmdNewPrinterSave_Click);
-    connect(ok, &QPushButton::clicked, this, &frmPortSettings::OK_Click);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_profile.saveNew, &QPushButton::clicked, this, &frmPortSettings::cmdNewPrinterSave_Click);
+    connect(m_profile.ok, &QPushButton::clicked, this, &frmPortSettings::OK_Click);
     for (int i = 0; i < cmdTest.size(); ++i)
         connect(cmdTest[i], &QPushButton::clicked, this, [this, i] {
             const PrintResult r = testPortSettings(txtHiddenPort->text(), fields(), i + 1);
             if (r.failed()) systemMessage(r.error, QString(), 1, this);
         });
-    setNewProfileMode(false);
+    m_profile.setNewProfileMode(false);
 }
 
 void frmPortSettings::showEvent(QShowEvent* event) {
@@ -209,9 +179,7 @@ bool frmPortSettings::eventFilter(QObject* watched, QEvent* event) {
 
 void frmPortSettings::GetComboBoxPrintersList(QComboBox* list, const QString& profileName) {
     const QStringList profiles = printerProfiles();
-    list->clear();
-    list->addItems(profiles);
-    list->setCurrentIndex(printerProfileIndex(profiles, profileName));
+    ProfileDialogControls::fillList(list, profiles, printerProfileIndex(profiles, profileName));
 }
 
 PortSettingsFields frmPortSettings::fields() const {
@@ -249,7 +217,7 @@ void frmPortSettings::loadSlotSettings() {
     const PortSettingsFields f = readPortSettings(m_slot);
     GetComboBoxPrintersList(cboxBonprinter, f.profile);
     showFields(f);
-    setNewProfileMode(false);
+    m_profile.setNewProfileMode(false);
 }
 
 void frmPortSettings::clearCommandFields() {
@@ -266,36 +234,16 @@ void frmPortSettings::loadPrinterProfile() {
     cmdTest[0]->setEnabled(true);
 }
 
-void frmPortSettings::setNewProfileMode(bool on) {
-    cmdNewPrinter->setVisible(!on);
-    cmdNewPrinterSave->setVisible(on);
-    cboxBonprinter->setVisible(!on);
-    cmdPrinterLoad->setVisible(!on);
-    txtNewPrinterName->setVisible(on);
-    if (on) txtNewPrinterName->clear();
-}
-
 void frmPortSettings::cmdNewPrinterSave_Click() {
-    switch (savePrinterProfile(txtNewPrinterName->text(), fields())) {
-    case NewProfileResult::BlankName:
-        txtNewPrinterName->setStyleSheet(QStringLiteral("background: red;"));
-        txtNewPrinterName->setText(getLangText(QStringLiteral("0070")));
+    if (!m_profile.showNewProfileResult(
+            savePrinterProfile(txtNewPrinterName->text(), fields()), getLangText(QStringLiteral("0070")),
+            QStringLiteral("Die Druckerprofile (data/printers.ini) konnten nicht geschrieben werden."), this))
         return;
-    case NewProfileResult::Exists:
-        return;
-    case NewProfileResult::NotWritten:
-        systemMessage(
-            QStringLiteral("Die Druckerprofile (data/printers.ini) konnten nicht geschrieben werden."),
-            QString(), 3, this);
-        return;
-    case NewProfileResult::Saved:
-        break;
-    }
     const bool test1 = cmdTest[0]->isEnabled();
     cboxBonprinter->setEditText(txtNewPrinterName->text().trimmed());
     loadPrinterProfile();
     cmdTest[0]->setEnabled(test1);
-    setNewProfileMode(false);
+    m_profile.setNewProfileMode(false);
 }
 
 void frmPortSettings::OK_Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/portsettings.h"
+#include "settings/profiledialog.h"
 
 #include <QWidget>
 
@@ -34,17 +35,16 @@ private:
     void showFields(const PortSettingsFields& f);
     void clearCommandFields();
     void loadPrinterProfile();
-    void setNewProfileMode(bool on);
     void cmdNewPrinterSave_Click();
     void OK_Click();
 
     int m_slot = 0;
     bool m_loaded = false;
+    ProfileDialogControls m_profile;
     QComboBox* cboxBonprinter = nullptr;
     QLineEdit* txtNewPrinterName = nullptr;
     QLineEdit *txtInitializes, *txtLinefeed, *txtCut, *txtDraw, *txtFont, *txtTitleFont, *txtPaper;
     QLineEdit* txtHiddenPort = nullptr;
     QComboBox *ComboLogo, *ComboLogoDruck, *ComboLogo2, *ComboLogoDruck2;
-    QPushButton *cmdPrinterLoad, *cmdNewPrinter, *cmdNewPrinterSave;
     QList<QPushButton*> cmdTest; // cmdTest1 .. cmdTest8
 };

@@ -47,6 +47,8 @@ private slots:
     void charCodes();
     void displayProfiles();
     void displayDialog();
+    void dialogsKeepTheirControlsWhole_data();
+    void dialogsKeepTheirControlsWhole();
 
     void portLists();
     void hardwarePageOpensTheDialogs();
@@ -288,6 +290,43 @@ void TestDeviceSettings::displayDialog() {
     dialog.findChild<QPushButton*>("cmdNewPrinter")->click();
     dialog.findChild<QPushButton*>("cmdNewPrinterSave")->click();
     QCOMPARE(dialog.findChild<QLineEdit*>("txtNewKAName")->text(), getLangText("0054"));
+}
+
+void TestDeviceSettings::dialogsKeepTheirControlsWhole_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("printer settings") << "frmPortSettings";
+    QTest::newRow("customer display settings") << "frmCDisplaySetting";
+}
+
+// On a screen of 800x600 a window is made no higher than two thirds of it
+// (400 pixels) unless its layout says otherwise: no list, key or field of the
+// dialogs may come out lower than it asks (a squashed list cuts its text).
+void TestDeviceSettings::dialogsKeepTheirControlsWhole() {
+    QFETCH(QString, window);
+    QWidget* dialog = createProgramWindow(window, nullptr);
+    QVERIFY(dialog);
+    dialog->setProperty("intPrinterSlot", 1);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->resize(dialog->width(), 400);
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        // (The text field inside an editable list is the list's own part.)
+        if (!w->isVisible() || qobject_cast<QComboBox*>(w->parentWidget()) ||
+            !(qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)))
+            continue;
+        ++checked;
+        QVERIFY2(w->height() >= w->sizeHint().height() && w->width() >= w->minimumSizeHint().width(),
+                 qPrintable(QStringLiteral("%1 is %2x%3, asks %4x%5")
+                                .arg(w->objectName())
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(w->sizeHint().width())
+                                .arg(w->sizeHint().height())));
+    }
+    QVERIFY(checked > 5);
+    dialog->close();
 }
 
 // The two port keys over a folder standing for /dev.
