@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/msgbox.h"
+#include "settings/pagewidgets.h"
 #include "settings/stornoreasons.h"
 
 #include <QGroupBox>
@@ -13,50 +14,30 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kTwip = 15;
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
-
 of_frmSettStorno::of_frmSettStorno(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("of_frmSettStorno"));
     auto* layout = new QVBoxLayout(this);
     auto* frame = new QGroupBox(QStringLiteral(" Stornogründe "), this);
     frame->setObjectName(QStringLiteral("frameTax"));
     auto* inner = new QVBoxLayout(frame);
-    lvStorno = new QTreeWidget(frame);
-    lvStorno->setObjectName(QStringLiteral("lvStorno"));
-    lvStorno->setRootIsDecorated(false);
+    lvStorno = namedList(QStringLiteral("lvStorno"), frame);
     lvStorno->setColumnCount(2);
     lvStorno->setHeaderLabels({QString(), QStringLiteral("Stornogrund")});
     lvStorno->setColumnHidden(0, true);
-    lvStorno->setColumnWidth(1, 6300 / kTwip);
-    lvStorno->setMinimumWidth(6300 / kTwip + 24);
+    lvStorno->setColumnWidth(1, 6300 / kPageTwipsPerPixel);
+    lvStorno->setMinimumWidth(6300 / kPageTwipsPerPixel + 24);
     inner->addWidget(lvStorno);
     frameStornoHidden = new QWidget(frame);
     frameStornoHidden->setObjectName(QStringLiteral("frameStornoHidden"));
     auto* entry = new QHBoxLayout(frameStornoHidden);
     entry->setContentsMargins(0, 0, 0, 0);
-    txtNewDescr = new QLineEdit(frameStornoHidden);
-    txtNewDescr->setObjectName(QStringLiteral("txtNewDescr"));
+    txtNewDescr = namedField(QStringLiteral("txtNewDescr"), frameStornoHidden);
     entry->addWidget(txtNewDescr);
     inner->addWidget(frameStornoHidden);
-    auto* keys = new QHBoxLayout;
-    cmdStornoNew = button("cmdStornoNew", QStringLiteral("neu"), frame);
-    cmdStornoDelete = button("cmdStornoDelete", QStringLiteral("entfernen"), frame);
-    cmdStornoSave = button("cmdStornoSave", QStringLiteral("speichern"), frame);
-    keys->addWidget(cmdStornoNew);
-    keys->addWidget(cmdStornoDelete);
-    keys->addWidget(cmdStornoSave);
-    keys->addStretch();
-    inner->addLayout(keys);
+    m_keys = ListEntryKeys::add(inner, QStringLiteral("cmdStorno"), frame);
+    cmdStornoNew = m_keys.newKey;
+    cmdStornoDelete = m_keys.deleteKey;
+    cmdStornoSave = m_keys.saveKey;
     inner->addStretch();
     layout->addWidget(frame, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch();
@@ -75,7 +56,7 @@ of_frmSettStorno::of_frmSettStorno(OfficeHost* host, QWidget* parent) : QWidget(
 
 void of_frmSettStorno::setListHeight() {
     // 300 twips per reason plus 320, as far as the page reaches.
-    const int wanted = (300 * lvStorno->topLevelItemCount() + 320) / kTwip;
+    const int wanted = pageListHeight(lvStorno->topLevelItemCount());
     lvStorno->setFixedHeight(qMin(wanted, qMax(120, height() - 160)));
 }
 
@@ -88,16 +69,9 @@ void of_frmSettStorno::fillStornoList() {
     }
     pumpMessages();
     setListHeight();
-    if (lvStorno->topLevelItemCount() == 0) {
-        frameStornoHidden->show();
-        cmdStornoSave->setEnabled(true);
-        cmdStornoNew->setEnabled(false);
-    } else {
-        frameStornoHidden->hide();
-        cmdStornoSave->setEnabled(false);
-        cmdStornoDelete->setEnabled(false);
-        cmdStornoNew->setEnabled(true);
-    }
+    const bool any = lvStorno->topLevelItemCount() > 0;
+    frameStornoHidden->setVisible(!any);
+    m_keys.listFilled(any);
 }
 
 void of_frmSettStorno::lvStorno_ItemClick(int row) {
@@ -106,9 +80,7 @@ void of_frmSettStorno::lvStorno_ItemClick(int row) {
     m_open = item->text(0).toLongLong();
     txtNewDescr->setText(item->text(1));
     frameStornoHidden->show();
-    cmdStornoSave->setEnabled(true);
-    cmdStornoNew->setEnabled(true);
-    cmdStornoDelete->setEnabled(stornoReasonDeletable(m_open));
+    m_keys.entryOpened(stornoReasonDeletable(m_open));
     setListHeight();
 }
 
@@ -116,9 +88,7 @@ void of_frmSettStorno::cmdStornoNew_Click() {
     m_open = 0;
     txtNewDescr->clear();
     frameStornoHidden->show();
-    cmdStornoSave->setEnabled(true);
-    cmdStornoNew->setEnabled(false);
-    cmdStornoDelete->setEnabled(false);
+    m_keys.newStarted();
     txtNewDescr->setFocus();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/pagewidgets.h"
+
 #include <QWidget>
 
 class OfficeHost;
@@ -30,6 +32,7 @@ public:
 
 private:
     void setListHeight();
+    ListEntryKeys m_keys;
     OfficeHost* m_host = nullptr;
     qint64 m_open = 0;
 };

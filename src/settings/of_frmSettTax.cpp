@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/msgbox.h"
 #include "core/settings.h"
+#include "settings/pagewidgets.h"
 #include "settings/taxpayments.h"
 
 #include <QCheckBox>
@@ -20,20 +21,6 @@
 
 namespace {
 
-constexpr int kTwip = 15;
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLineEdit* box(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 void setColumns(QTreeWidget* list, const QList<std::pair<QString, int>>& columns,
                 const QList<Qt::Alignment>& align) {
     list->clear();
@@ -43,7 +30,7 @@ void setColumns(QTreeWidget* list, const QList<std::pair<QString, int>>& columns
         headers << c.first;
     list->setHeaderLabels(headers);
     for (int i = 0; i < columns.size(); ++i) {
-        list->setColumnWidth(i, columns[i].second / kTwip);
+        list->setColumnWidth(i, columns[i].second / kPageTwipsPerPixel);
         list->setColumnHidden(i, columns[i].second == 0);
         list->headerItem()->setTextAlignment(i, align.value(i, Qt::AlignLeft) | Qt::AlignVCenter);
     }
@@ -60,56 +47,47 @@ of_frmSettTax::of_frmSettTax(OfficeHost* host, QWidget* parent) : QWidget(parent
     auto* taxLayout = new QVBoxLayout(frameTax);
     auto* stdRow = new QHBoxLayout;
     stdRow->addWidget(new QLabel(QStringLiteral("Standard MwSt:"), frameTax));
-    txtStandardTax = box("txtStandardTax", frameTax);
+    txtStandardTax = namedField(QStringLiteral("txtStandardTax"), frameTax);
     stdRow->addWidget(txtStandardTax);
-    auto* cmdStTaxSave = button("cmdStTaxSave", QStringLiteral("speichern"), frameTax);
+    auto* cmdStTaxSave = namedButton(QStringLiteral("cmdStTaxSave"), QStringLiteral("speichern"), frameTax);
     stdRow->addWidget(cmdStTaxSave);
     stdRow->addStretch();
     taxLayout->addLayout(stdRow);
     taxLayout->addWidget(new QLabel(QStringLiteral("\"Im Haus\"  Funktion"), frameTax));
-    lvTax = new QTreeWidget(frameTax);
-    lvTax->setObjectName(QStringLiteral("lvTax"));
-    lvTax->setRootIsDecorated(false);
+    lvTax = namedList(QStringLiteral("lvTax"), frameTax);
     taxLayout->addWidget(lvTax);
     frameTaxHidden = new QWidget(frameTax);
     frameTaxHidden->setObjectName(QStringLiteral("frameTaxHidden"));
     auto* entry = new QHBoxLayout(frameTaxHidden);
-    txtNewTax = box("txtNewTax", frameTaxHidden);
+    txtNewTax = namedField(QStringLiteral("txtNewTax"), frameTaxHidden);
     txtNewTax->setAlignment(Qt::AlignCenter);
-    txtNewTaxBez = box("txtNewTaxBez", frameTaxHidden);
+    txtNewTaxBez = namedField(QStringLiteral("txtNewTaxBez"), frameTaxHidden);
     txtNewTaxBez->setAlignment(Qt::AlignCenter);
-    txtNewTaxDescr = box("txtNewTaxDescr", frameTaxHidden);
+    txtNewTaxDescr = namedField(QStringLiteral("txtNewTaxDescr"), frameTaxHidden);
     entry->addWidget(txtNewTax);
     entry->addWidget(txtNewTaxBez);
     entry->addWidget(txtNewTaxDescr, 1);
     taxLayout->addWidget(frameTaxHidden);
-    txtTaxID = box("txtTaxID", frameTax);
+    txtTaxID = namedField(QStringLiteral("txtTaxID"), frameTax);
     txtTaxID->hide();
-    auto* taxButtons = new QHBoxLayout;
-    cmdTaxNew = button("cmdTaxNew", QStringLiteral("neu"), frameTax);
-    cmdTaxDelete = button("cmdTaxDelete", QStringLiteral("entfernen"), frameTax);
-    cmdTaxSave = button("cmdTaxSave", QStringLiteral("speichern"), frameTax);
-    taxButtons->addWidget(cmdTaxNew);
-    taxButtons->addWidget(cmdTaxDelete);
-    taxButtons->addWidget(cmdTaxSave);
-    taxButtons->addStretch();
-    taxLayout->addLayout(taxButtons);
+    m_taxKeys = ListEntryKeys::add(taxLayout, QStringLiteral("cmdTax"), frameTax);
+    cmdTaxNew = m_taxKeys.newKey;
+    cmdTaxDelete = m_taxKeys.deleteKey;
+    cmdTaxSave = m_taxKeys.saveKey;
     layout->addWidget(frameTax);
 
     auto* frame1 = new QGroupBox(QStringLiteral(" Zahlungsmethoden "), this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto* payLayout = new QVBoxLayout(frame1);
-    lvZahlung = new QTreeWidget(frame1);
-    lvZahlung->setObjectName(QStringLiteral("lvZahlung"));
-    lvZahlung->setRootIsDecorated(false);
+    lvZahlung = namedList(QStringLiteral("lvZahlung"), frame1);
     payLayout->addWidget(lvZahlung);
-    cmdZahlNeu = button("cmdZahlNeu", QStringLiteral("neu"), frame1);
+    cmdZahlNeu = namedButton(QStringLiteral("cmdZahlNeu"), QStringLiteral("neu"), frame1);
     payLayout->addWidget(cmdZahlNeu, 0, Qt::AlignLeft);
     frameZahlHidden = new QWidget(frame1);
     frameZahlHidden->setObjectName(QStringLiteral("frameZahlHidden"));
     auto* editor = new QVBoxLayout(frameZahlHidden);
     editor->addWidget(new QLabel(QStringLiteral("Zahlungsname:"), frameZahlHidden));
-    txtHiddenZahlName = box("txtHiddenZahlName", frameZahlHidden);
+    txtHiddenZahlName = namedField(QStringLiteral("txtHiddenZahlName"), frameZahlHidden);
     txtHiddenZahlName->setMaxLength(24);
     editor->addWidget(txtHiddenZahlName);
     editor->addWidget(new QLabel(QStringLiteral("Bemerkung für Rechnung:"), frameZahlHidden));
@@ -124,11 +102,11 @@ of_frmSettTax::of_frmSettTax(OfficeHost* host, QWidget* parent) : QWidget(parent
     editor->addWidget(CheckMessage);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(new QLabel(QStringLiteral("Status:"), frameZahlHidden));
-    cmdZahlAktiv = button("cmdZahlAktiv", QStringLiteral("aktiv"), frameZahlHidden);
+    cmdZahlAktiv = namedButton(QStringLiteral("cmdZahlAktiv"), QStringLiteral("aktiv"), frameZahlHidden);
     statusRow->addWidget(cmdZahlAktiv);
-    cmdZahlSave = button("cmdZahlSave", QStringLiteral("speichern"), frameZahlHidden);
+    cmdZahlSave = namedButton(QStringLiteral("cmdZahlSave"), QStringLiteral("speichern"), frameZahlHidden);
     statusRow->addWidget(cmdZahlSave);
-    auto* cmdZahlClose = button("cmdZahlClose", QStringLiteral("X"), frameZahlHidden);
+    auto* cmdZahlClose = namedButton(QStringLiteral("cmdZahlClose"), QStringLiteral("X"), frameZahlHidden);
     cmdZahlClose->setStyleSheet(QStringLiteral("color: white; background-color: red;"));
     statusRow->addWidget(cmdZahlClose);
     statusRow->addStretch();
@@ -163,7 +141,7 @@ of_frmSettTax::of_frmSettTax(OfficeHost* host, QWidget* parent) : QWidget(parent
 }
 
 void of_frmSettTax::placeTaxEntryRow(int rows) {
-    lvTax->setFixedHeight((300 * rows + 320) / kTwip);
+    lvTax->setFixedHeight(pageListHeight(rows));
 }
 
 void of_frmSettTax::setTaxView() {
@@ -184,9 +162,7 @@ void of_frmSettTax::setTaxView() {
     frameTaxHidden->setVisible(!any);
     for (QLineEdit* e : {txtNewTax, txtNewTaxBez, txtNewTaxDescr})
         e->setVisible(!any);
-    cmdTaxSave->setEnabled(!any);
-    cmdTaxDelete->setEnabled(false);
-    cmdTaxNew->setEnabled(any);
+    m_taxKeys.listFilled(any);
 }
 
 void of_frmSettTax::loadTaxRow(const QString& id) {
@@ -201,9 +177,7 @@ void of_frmSettTax::loadTaxRow(const QString& id) {
     frameTaxHidden->show();
     for (QLineEdit* e : {txtNewTax, txtNewTaxBez, txtNewTaxDescr})
         e->show();
-    cmdTaxSave->setEnabled(true);
-    cmdTaxNew->setEnabled(true);
-    cmdTaxDelete->setEnabled(taxRateDeletable(id));
+    m_taxKeys.entryOpened(taxRateDeletable(id));
     placeTaxEntryRow(int(rates.size()));
 }
 
@@ -217,9 +191,7 @@ void of_frmSettTax::cmdTaxNew_Click() {
         e->clear();
     for (QLineEdit* e : {txtNewTax, txtNewTaxBez, txtNewTaxDescr})
         e->show();
-    cmdTaxSave->setEnabled(true);
-    cmdTaxNew->setEnabled(false);
-    cmdTaxDelete->setEnabled(false);
+    m_taxKeys.newStarted();
 }
 
 void of_frmSettTax::cmdTaxSave_Click() {
@@ -260,7 +232,7 @@ void of_frmSettTax::fillZahlungList() {
                                             QString::number(m.aktiv), m.text});
         item->setTextAlignment(2, Qt::AlignCenter);
     }
-    lvZahlung->setFixedHeight((300 * int(methods.size()) + 320) / kTwip);
+    lvZahlung->setFixedHeight(pageListHeight(int(methods.size())));
     cmdZahlNeu->setEnabled(true);
 }
 
@@ -286,7 +258,7 @@ void of_frmSettTax::loadZahlungRow(qint64 zmid) {
     frameZahlHidden->show();
     cmdZahlNeu->setEnabled(false);
     lvZahlung->setEnabled(false);
-    lvZahlung->setFixedHeight((300 * int(methods.size()) + 320) / kTwip);
+    lvZahlung->setFixedHeight(pageListHeight(int(methods.size())));
 }
 
 void of_frmSettTax::cmdZahlNeu_Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/pagewidgets.h"
+
 #include <QWidget>
 
 class OfficeHost;
@@ -55,6 +57,7 @@ public:
 
 private:
     void placeTaxEntryRow(int rows);
+    ListEntryKeys m_taxKeys;
     OfficeHost* m_host = nullptr;
     qint64 m_openMethod = 0;
     int m_pickedStatus = 1;
