@@ -94,6 +94,7 @@ void frmOrderSplitt2::buildControls() {
                       .arg(colorFromRgbNumber(varPanelBackColor).name()));
 
     lblTischSplitten = new QLabel(this);
+    lblTischSplitten->setObjectName(QStringLiteral("lblTischSplitten"));
     lblTischSplitten->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(strPanelForeColor)));
     QFont f = lblTischSplitten->font();
     f.setPointSize(textFont);
@@ -288,8 +289,9 @@ void frmOrderSplitt2::layOut(const QRect& area) {
     const double gridTop = 450 * f, gridLeft = 120 * f, gridWidth = 6700 * f;
     // The hint and the close key stand above the grid and the fields, never on them.
     const int headHeight = std::max(16, px(gridTop) - 2);
-    lblTischSplitten->setGeometry(px(150), 1, r.width() / 2, headHeight);
     cmdExit3->setGeometry(r.width() - 40 - 4, 0, 40, headHeight);
+    // The hint reaches to the close key: half the width cut it at 800x600.
+    lblTischSplitten->setGeometry(px(150), 1, cmdExit3->x() - 8 - px(150), headHeight);
     const double gridHeight = h * 2.0 / 3.0 - gridTop;
     MSFlexDefault->setGeometry(px(gridLeft), px(gridTop), px(gridWidth), px(gridHeight));
 
@@ -342,10 +344,14 @@ void frmOrderSplitt2::layOut(const QRect& area) {
         b->setGeometry(px(keyLeft), y, printWidth, printHeight);
         y += printHeight + 4;
     }
-    const int talonTop = r.height() - 4 * (printHeight + 4) - 4;
-    cmdGetrenntPrint1->setGeometry(px(keyLeft), talonTop, printWidth / 2 - 2, printHeight);
-    cmdGetrenntPrint->setGeometry(px(keyLeft) + printWidth / 2 + 2, talonTop, printWidth / 2 - 2,
-                                  printHeight);
+    // The talon keys stand in the column of the amount fields, one above the
+    // other over the print keys: beside the payment methods, which on a low
+    // screen reach down to the print keys.
+    int talonTop = r.height() - 5 * (printHeight + 4) - 4;
+    for (QPushButton* b : {cmdGetrenntPrint1, cmdGetrenntPrint}) {
+        b->setGeometry(px(fieldLeft), talonTop, fieldWidth, printHeight);
+        talonTop += printHeight + 4;
+    }
 
     // The grid's columns.
     const double s = setting("GLOBAL", "SitzVisible") == QLatin1String("0") ? 0 : 700;

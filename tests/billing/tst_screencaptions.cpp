@@ -319,6 +319,19 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     QVERIFY(dlg->loaded());
     checkScreen(dlg, "payment dialog");
     if (QTest::currentTestFailed()) return;
+    // The dialog stacks no screens: none of its keys lies under a panel (the
+    // payment methods over the talon keys), and its hint reads whole.
+    for (QPushButton* k : dlg->findChildren<QPushButton*>()) {
+        if (!k->isVisible()) continue;
+        QVERIFY2(seenRegion(k) == QRegion(seenRect(k)) && seenRect(k).size() == k->size(),
+                 qPrintable("payment dialog: " + nameOf(k) + " is covered"));
+    }
+    {
+        QLabel* hint = dlg->findChild<QLabel*>("lblTischSplitten");
+        QVERIFY(hint && hint->isVisible());
+        QVERIFY2(QFontMetrics(hint->font()).horizontalAdvance(hint->text()) <= hint->contentsRect().width(),
+                 qPrintable("payment dialog: " + nameOf(hint)));
+    }
     QTableWidget* grid = dlg->MSFlexDefault;
     const QFontMetrics fm(grid->font());
     bool sawLongPrice = false;
