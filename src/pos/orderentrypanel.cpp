@@ -284,7 +284,15 @@ void OrderEntryPanel::afterBooking(const OrderBookingResult& r) {
         openPreisDialog();
         return;
     case BookingStatus::BadQuantity:
-        if (pbPlu()->isVisible()) markBox(txtPLUMenge(), true);
+        if (pbPlu()->isVisible()) {
+            markBox(txtPLUMenge(), true);
+            return;
+        }
+        // The quantity key's quantity counts for one booking: a refused one
+        // goes too, or every article key would refuse it again without a word.
+        state.menge.clear();
+        MsgCstm(QStringLiteral("Die Menge muss mindestens 1 sein. Der Artikel wurde nicht gebucht."),
+                QStringLiteral("Menge"), 3, 1, false, {QStringLiteral("Ok")});
         return;
     case BookingStatus::Booked:
         break;

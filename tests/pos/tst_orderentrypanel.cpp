@@ -1,5 +1,6 @@
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "orderentryfixture.h"
@@ -22,6 +23,7 @@ private slots:
     void cleanupTestCase() { releaseOrderDatabase(); }
 
     void threeArticlesOnTable5();
+    void quantityBelowOneIsRefused();
     void freePriceAndFreeArticle_data();
     void freePriceAndFreeArticle();
     void missingRightOpensTheGate_data();
@@ -128,6 +130,25 @@ void TestOrderEntryPanel::threeArticlesOnTable5() {
     QCOMPARE(s.total, QString("38,50"));
     QCOMPARE(count("SELECT COUNT(*) FROM TBL_MONITORING WHERE M_DESCR = 'Tagessuppe' AND StornoMenge = 2"),
              1);
+}
+
+// "0 x" and an article key: nothing is booked, the waiter is told, and the
+// refused quantity does not stay for the next key.
+void TestOrderEntryPanel::quantityBelowOneIsRefused() {
+    ORDER_TEST_DATABASE(TestBackend::SQLite);
+    Screen s;
+    s.touchCategory("Vorspeisen");
+    s.typeDigits("0");
+    s.panel.button("cmdMenge")->click();
+    {
+        MsgBoxAnswerer answers;
+        s.touchArticle("Tagessuppe");
+        QCOMPARE(answers.prompts(),
+                 QStringList{"Die Menge muss mindestens 1 sein. Der Artikel wurde nicht gebucht."});
+    }
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), 0);
+    s.touchArticle("Tagessuppe");
+    QCOMPARE(s.listRows(), QStringList{"Tagessuppe|1|8,50"});
 }
 
 void TestOrderEntryPanel::freePriceAndFreeArticle_data() {
