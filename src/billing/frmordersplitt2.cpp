@@ -340,6 +340,7 @@ void frmOrderSplitt2::layOut(const QRect& area) {
     const int printWidth = qMax(120, r.width() - px(keyLeft) - 8);
     const int printHeight = 48;
     int y = r.height() - 3 * (printHeight + 4) - 4;
+    m_methodsRoom = y - 4 - methodsTop;
     for (QPushButton* b : {cmdBonPrint, cmdBBonPrint, cmdNoPrint}) {
         b->setGeometry(px(keyLeft), y, printWidth, printHeight);
         y += printHeight + 4;
@@ -378,12 +379,16 @@ void frmOrderSplitt2::createZahlungButtons() {
     qDeleteAll(cmdZahlungsmethode);
     cmdZahlungsmethode.clear();
     const int width = pbZahlungsmethode->width();
+    // Each method key is as high as the layout gives it, lower where the
+    // methods would otherwise reach over the print keys (a low screen).
+    const int count = int(m_session.methods.size());
+    const int step = count > 0 && m_methodsRoom > 0 ? std::min(px(600), m_methodsRoom / count) : px(600);
     for (int k = 0; k < m_session.methods.size(); ++k) {
         QPushButton* b = touchButton(m_session.methods.at(k).name, pbZahlungsmethode,
                                      QStringLiteral("cmdZahlungsmethode_%1").arg(k));
         b->setProperty("Tag", m_session.methods.at(k).zmid);
         b->setCheckable(true);
-        b->setGeometry(0, px(k * 600), width, px(600) - 2);
+        b->setGeometry(0, k * step, width, step - 2);
         b->show();
         connect(b, &QPushButton::clicked, this, [this, k] {
             m_session.chooseMethod(k);
@@ -392,7 +397,7 @@ void frmOrderSplitt2::createZahlungButtons() {
         cmdZahlungsmethode << b;
     }
     // As high as its keys: a higher panel would lie over the print keys below.
-    pbZahlungsmethode->resize(width, px(int(m_session.methods.size()) * 600));
+    pbZahlungsmethode->resize(width, count * step);
     showMethods();
 }
 

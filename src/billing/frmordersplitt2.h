@@ -93,5 +93,6 @@ private:
     bool m_loaded = false;
     bool m_closing = false;
     double m_factor = 1.0;
+    int m_methodsRoom = 0; // pixels from the payment methods' top to the print keys
     QVector<int> m_gridWidths; // the grid's column widths as laid out
 };
