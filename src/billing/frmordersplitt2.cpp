@@ -11,7 +11,6 @@
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
 #include "pos/orderdialogs.h"
-#include "pos/orderpanel.h"
 #include "pos/posservices.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"

@@ -171,8 +171,10 @@ void frmOrderSplitt::layOut(const QRect& area) {
 
     // The grid on the left, the label and the target lists right of it.
     // A dialog narrower than its design (the order frame of a small screen)
-    // shrinks the grid with it, so the target lists keep room for their text.
-    const double gridTop = 450 * k, gridLeft = 240 * k, gridWidth = 6700 * (w >= 12000 ? sx : k);
+    // shrinks the grid with it, so the target lists keep room for their text;
+    // a wider one gives the grid up to 60 % of its width for the names.
+    const double gridTop = 450 * k, gridLeft = 240 * k;
+    const double gridWidth = w >= 12000 ? qMax(6700 * sx, 0.6 * w - gridLeft) : 6700 * k;
     const double gridHeight = (h - 240 * sx - exitH - 240 * k - exitH) - 690 * k - gridTop;
     MSFlexDefault->setGeometry(px(gridLeft), px(gridTop), px(gridWidth), px(gridHeight));
     const double right = gridLeft + gridWidth;
