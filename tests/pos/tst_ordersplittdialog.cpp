@@ -26,6 +26,7 @@ class TestOrderSplittDialog : public QObject {
     Q_OBJECT
 private slots:
     void moveByTouch();
+    void floorLevels();
 };
 
 void TestOrderSplittDialog::moveByTouch() {
@@ -81,6 +82,38 @@ void TestOrderSplittDialog::moveByTouch() {
     QCOMPARE(commands, QStringList{"tisch"});
     QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5"), 0);
     QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 7"), 3);
+}
+
+// Floor levels: the table list waits for a level and then offers its tables;
+// the target order is opened on that level.
+void TestOrderSplittDialog::floorLevels() {
+    KASSE_TISCH_DB(t, TestBackend::SQLite);
+    t.exec("INSERT INTO TBL_TISCH_EBENE (E_OID, E_NAME, E_SORT) VALUES (4, 'Saal', 1)");
+    t.exec(
+        "INSERT INTO TBL_EBENE_DETAILS (ED_OID, E_ID, ED_NAME) VALUES (201, 4, 'Fenster'), (202, 4, 'Ecke')");
+    t.addOrder(5, 5, 1, 181, 1);
+    t.addLine(5, 2, 4.5);
+
+    OrderSplittContext ctx;
+    ctx.tisch.db = t.db();
+    ctx.tischFunktion = 1;
+    ctx.bonNr = 5;
+    ctx.tischNr = 5;
+    QPointer<frmOrderSplitt> dialog = new frmOrderSplitt(ctx, QRect(0, 0, 1024, 700));
+    QVERIFY(!dialog->ComboTischSplitt->isEnabled());
+    const int saal = dialog->ComboEbeneSplitt->findData(4);
+    QVERIFY(saal > 0);
+    dialog->ComboEbeneSplitt->setCurrentIndex(saal);
+    dialog->ComboEbeneSplitt->activated(saal);
+    QVERIFY(dialog->ComboTischSplitt->isEnabled());
+    QCOMPARE(dialog->ComboTischSplitt->count(), 3);
+    dialog->ComboTischSplitt->setCurrentIndex(dialog->ComboTischSplitt->findData(202));
+    dialog->cmdAllSelect->click();
+    dialog->cmdTischSplitt->click();
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_tische WHERE TischNr = 202 AND BonNr = 202 AND EbeneID = 4"),
+             1);
+    QCOMPARE(t.count("SELECT SUM(tpProdVol) FROM tbl_temp WHERE tpBonID = 202"), 2);
+    QTRY_VERIFY(!dialog); // nothing left: the dialog is gone
 }
 
 QTEST_MAIN(TestOrderSplittDialog)
