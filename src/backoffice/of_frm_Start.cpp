@@ -54,7 +54,8 @@ QChartView* makeChartView(QWidget* parent, const char* name) {
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
     // Small panels: the plot takes what the frame would.
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    // The start page sets its charts 120 twips up and left into their panels.
+    chart->setMargins(QMargins(12, 12, 4, 4));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
@@ -285,6 +286,8 @@ void of_frm_Start::loadStartPage() {
     }
     choosePanel(QStringLiteral("cmdStat1"));
     layoutStartPage();
+    // The status bar names the page, as the menu does.
+    if (m_host) m_host->setStatusPanels(QStringLiteral("Start-Statistik"), QStringLiteral(" "));
 }
 
 void of_frm_Start::showPanel() {
@@ -365,10 +368,16 @@ void of_frm_Start::setOffeneTischeView() {
     pumpMessages();
     const QString rowLabel = m_options.adminPanel ? QStringLiteral(" bezahlt | offen  ")
                                                   : QStringLiteral(" bezahlt     |       offen  ");
-    // The chart writes its labels as rich text, which folds the runs of
-    // blanks; measured with them, the label would be cut on a narrow chart.
-    fillBarChart(m_charts[2], QString(), {rowLabel.simplified()},
-                 {{QStringLiteral("bezahlt"), {m_gesamtUmsatz}}, {QStringLiteral("offen"), {m_offenSumme}}}, false);
+    // The row label names the two bars (" bezahlt | offen "): a narrow chart
+    // cuts a label under the bars to a few letters, so each part names its
+    // bar in the legend instead.
+    QStringList names;
+    for (const QString& part : rowLabel.split(QLatin1Char('|')))
+        names << part.trimmed();
+    fillBarChart(m_charts[2], QString(), {QString()},
+                 {{names.value(0), {m_gesamtUmsatz}}, {names.value(1), {m_offenSumme}}}, true);
+    for (QAbstractAxis* axis : m_charts[2]->chart()->axes(Qt::Horizontal))
+        axis->setLabelsVisible(false);
 }
 
 void of_frm_Start::choosePanel(const QString& button) {

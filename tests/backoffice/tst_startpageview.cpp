@@ -173,10 +173,11 @@ void tst_StartPageView::startPage() {
     QCOMPARE(joined(page->lvOpenOrder()->reportModel()->rows()),
              QStringList({"5|1|Tische|5|12,00|182|0|0|1|0|5"}));
     QCOMPARE(page->dblOffenSumme(), 12.0);
+    // Paid (the running turnover) and open, one bar each.
     const auto paidOpen = barsOf(page->chart(3));
     QCOMPARE(paidOpen.value("bezahlt"), QList<double>({30.0}));
     QCOMPARE(paidOpen.value("offen"), QList<double>({12.0}));
-    QCOMPARE(categoriesOf(page->chart(3)), QStringList({"bezahlt | offen"}));
+    QVERIFY(page->chart(3)->chart()->legend()->isVisible());
     delete widget;
 }
 
@@ -198,7 +199,7 @@ void tst_StartPageView::adminPanel() {
     QCOMPARE(panel->dblOffenSumme(), 17.5);
     // The paid bar shows the running turnover as the start page does.
     QCOMPARE(barsOf(panel->chart(3)).value("bezahlt"), QList<double>({30.0}));
-    QCOMPARE(categoriesOf(panel->chart(3)), QStringList({"bezahlt | offen"}));
+    QCOMPARE(barsOf(panel->chart(3)).value("offen"), QList<double>({17.5}));
     QCOMPARE(panel->chart(1)->chart()->title(), QString("Bediener Statistik"));
     QCOMPARE(barsOf(panel->chart(2)).keys(), QStringList({"Gesamt", "Getränke", "Speise"}));
 
