@@ -236,6 +236,10 @@ QString systemTimeText(const QTime& t) {
     return l.toString(t, timeFormatOf(l));
 }
 
+QString systemMonthName(int month) {
+    return displayDateLocale().standaloneMonthName(month, QLocale::LongFormat);
+}
+
 QColor colorFromRgbNumber(qint64 number) {
     const quint32 n = quint32(number & 0xFFFFFF);
     return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));

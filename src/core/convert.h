@@ -73,6 +73,8 @@ QString formatDateText(const QDate& d);
 // "HH:mm:ss".  Years are always written with four digits.
 QString systemShortDateText(const QDate& d);
 QString systemTimeText(const QTime& t);
+// The name of month 1..12 in the same locale ("März").
+QString systemMonthName(int month);
 // The locale those two use, from the given environment values.
 QLocale dateLocaleFor(const QString& lcAll, const QString& lcTime, const QString& lang,
                       const QString& programLanguage);
