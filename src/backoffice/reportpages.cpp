@@ -8,12 +8,14 @@
 #include "backoffice/officehost.h"
 #include "backoffice/officepages.h"
 #include "reports/of_frmBedienerbericht.h"
+#include "reports/of_frmBerichtartikel.h"
 #include "reports/of_frmEbeneStatistik.h"
 #include "reports/of_frmKassenjournal.h"
 #include "reports/of_frmMonatsumsatz.h"
 #include "reports/of_frmPersonalMonitoring.h"
 #include "reports/of_frmStornobericht.h"
 #include "reports/of_frmTischebericht.h"
+#include "reports/of_frmVerkaufsstatistik.h"
 #include "reports/of_frmZAbschlag.h"
 
 ReportHost officeReportHost(OfficeHost& host) {
@@ -68,6 +70,12 @@ void registerReportPages() {
     });
     setOfficePageFactory(OfficePage::LevelReport, [](OfficeHost& host, QWidget* parent) {
         return new of_frmEbeneStatistik(officeReportHost(host), parent);
+    });
+    setOfficePageFactory(OfficePage::SalesStatistics, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmVerkaufsstatistik(officeReportHost(host), parent);
+    });
+    setOfficePageFactory(OfficePage::ArticleReport, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmBerichtartikel(officeReportHost(host), parent);
     });
 }
 

@@ -123,6 +123,13 @@ void setReportPrintDialogRunner(PrintDialogRunner runner) {
 bool printReportListA4(QWidget* owner, QWidget* windowToDisable, const QStringList& headers,
                        const ReportRows& rows, const QString& title, const QString& footer, double left,
                        bool withDialog) {
+    return runA4Print(
+        owner, windowToDisable,
+        [&](A4Document& doc) { printListViewA4(doc, headers, rows, title, footer, left); }, withDialog);
+}
+
+bool runA4Print(QWidget* owner, QWidget* windowToDisable, const std::function<void(A4Document&)>& paint,
+                bool withDialog) {
     if (windowToDisable) windowToDisable->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool printed = false;
@@ -134,7 +141,7 @@ bool printReportListA4(QWidget* owner, QWidget* windowToDisable, const QStringLi
     }
     if (confirmed) {
         A4Document doc(currentA4Printer());
-        printListViewA4(doc, headers, rows, title, footer, left);
+        if (doc.isActive()) paint(doc);
         printed = doc.end();
     }
     QApplication::restoreOverrideCursor();

@@ -50,8 +50,13 @@ bool runListExport(QWidget* parent, const QString& defaultName,
 // hourglass, shows the print dialog (a cancel prints nothing), prints the
 // list at the left offset and ends the document, then restores.  The dialog
 // is replaceable for tests (it returns whether to print).
+class A4Document;
 using PrintDialogRunner = std::function<bool(QWidget* owner)>;
 void setReportPrintDialogRunner(PrintDialogRunner runner); // empty: the real dialog
 bool printReportListA4(QWidget* owner, QWidget* windowToDisable, const QStringList& headers,
                        const ReportRows& rows, const QString& title, const QString& footer, double left,
                        bool withDialog = true);
+// The same steps around any drawing on the program's A4 printer: `paint`
+// draws into the document, which is then ended.
+bool runA4Print(QWidget* owner, QWidget* windowToDisable, const std::function<void(A4Document&)>& paint,
+                bool withDialog = true);

@@ -46,7 +46,9 @@ ReportWindowFrame::ReportWindowFrame(const Design& design, ReportHost host, QWid
     pbLeiste2->setGeometry(0, 0, width(), reportTwipsToPixels(kBarHeight));
 
     if (design.withPeriod) {
-        if (design.captionLeft >= 0)
+        if (design.periodCaption.isEmpty()) {
+            // The window places its own caption.
+        } else if (design.captionLeft >= 0)
             addBarLabel(design.periodCaption, design.captionLeft, design.fieldTop + 40,
                         design.fromLeft - design.captionLeft - 60);
         else

@@ -24,7 +24,7 @@ public:
         int toLeft = 7780;
         int fieldTop = 160;
         int fieldWidth = 1605; // at least as wide as a period text needs
-        QString periodCaption = QStringLiteral("Zeitraum:");
+        QString periodCaption = QStringLiteral("Zeitraum:"); // "": none from the frame
         int captionLeft = -1; // -1: right-aligned just left of the start field
         QPoint popupPlace = QPoint(4800, 600);
         PeriodPopupDesign popup = reportPeriodPopupDesign();

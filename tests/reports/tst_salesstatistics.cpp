@@ -3,10 +3,21 @@
 #include "core/database.h"
 #include "core/programstate.h"
 #include "core/sqldialect.h"
+#include "core/msgbox.h"
+#include "core/settings.h"
+#include "printing/a4listprint.h"
 #include "reports/articlereport.h"
+#include "reports/of_frmBerichtartikel.h"
+#include "reports/of_frmVerkaufsstatistik.h"
+#include "reports/reportexport.h"
 #include "reports/salescharts.h"
 #include "reports/salesstatistics.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QToolButton>
 #include <QtTest>
 
 // The sales statistics, its charts and the article report, on SQLite and
@@ -37,6 +48,29 @@ void addLine(BillingFixture& fx, qint64 bill, const Line& l, const QDateTime& at
             "VALUES (?, ?, ?, ?, 7.7, ?, ?, ?, ?)",
             {bill, l.plu, l.name, l.price, l.qty, sql::dateValue(objConn(), at), QString::number(l.staff),
              l.storno});
+}
+
+// The text of a PDF (pdftotext), "" when it cannot be read.
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The program's A4 printer writes `pdf`.
+void printToPdf(const QString& pdf) {
+    QPrinter& printer = currentA4Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+int rowOf(const ReportListView* list, const QString& plu) {
+    const ReportRows rows = list->reportModel()->rows();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].value(0) == plu) return i;
+    return -1;
 }
 
 bool onServer(BillingFixture& fx) {
@@ -83,6 +117,10 @@ private slots:
     void articleReport();
     void articleReportSelection_data() { backendRows(); }
     void articleReportSelection();
+    void salesPage_data() { backendRows(); }
+    void salesPage();
+    void articlePage_data() { backendRows(); }
+    void articlePage();
 };
 
 void TestSalesStatistics::articleStats_data() {
@@ -357,6 +395,163 @@ void TestSalesStatistics::articleReportSelection() {
              QString("Artikelbericht Z-Abschlag Nr. 7 vom 04.03.2024 12:00:00 bis 05.03.2024 13:00:00"));
     QCOMPARE(articleReportPrintTitle("", "01.01.2020 00:00:00", "02.01.2020 00:00:00"),
              QString("Artikelbericht vom 01.01.2020 00:00:00 bis 02.01.2020 00:00:00"));
+}
+
+// The window: the list after a search, a click on a voucher row that does
+// nothing, the charts of a clicked article following the staff list, a
+// monthly search, an unreadable period, and both prints.
+void TestSalesStatistics::salesPage() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    salesFixture(fx);
+    of_frmVerkaufsstatistik page{ReportHost()};
+    page.resize(800, 560);
+    QCOMPARE(page.lvArtikelName()->reportModel()->count(), 0);
+    QCOMPARE(page.lvArtikelName()->reportModel()->headers(),
+             (QStringList{"PLU", "Artikel", "Menge", "Umsatz", "Anteil %"}));
+    QCOMPARE(page.ComboBediener2()->itemText(0), QString("-- alle Bediener --"));
+    QCOMPARE(page.ComboJahr()->itemData(0).toInt(), 2024);
+    QVERIFY(!page.picArtStat()->isVisibleTo(&page));
+
+    page.periodFrom()->setText("05.03.2024 11:00:00");
+    page.periodTo()->setText("05.03.2024 14:00:00");
+    QVERIFY(page.imgBBerichtSuche_Click());
+    QCOMPARE(page.lvArtikelName()->reportModel()->count(), 4);
+
+    page.lvArtikelName_ItemClick(rowOf(page.lvArtikelName(), "GS1"));
+    QVERIFY(page.strStatPLU().isEmpty());
+    page.lvArtikelName_ItemClick(rowOf(page.lvArtikelName(), "2201"));
+    QCOMPARE(page.strStatPLU(), QString("2201"));
+    QVERIFY(page.picArtStat()->isVisibleTo(&page));
+    const SalesChartDrawing& hour = page.picArtStat()->drawing();
+    QVERIFY(hour.areaShown);
+    QCOMPARE(hour.layout.rows[12].valueText, QString("19,50(3)"));
+    QCOMPARE(hour.article, QString("3 x Lagerbier 5dl - 19,50 CHF, Anteil: %1%").arg(onServer(fx) ? "43,333"
+                                                                                                 : "47,853"));
+    QCOMPARE(hour.title, QString("Verkaufsstatistik vom 05.03.2024 11:00:00 bis 05.03.2024 14:00:00"));
+    QCOMPARE(page.picArtStat2()->drawing().title, QString("Umsatz vom 05.03.2024 11:00:00 bis 05.03.2024 14:00:00"));
+
+    // The staff list changed after the search: the chart follows it, the
+    // list does not.
+    page.ComboBediener2()->setCurrentIndex(2); // staff member 2
+    page.ComboShow()->setCurrentIndex(1);
+    page.ComboShow_Click();
+    QVERIFY(page.picArtStat2()->isVisibleTo(&page));
+    QVERIFY(!page.picArtStat()->isVisibleTo(&page));
+    QCOMPARE(page.picArtStat2()->drawing().layout.rows[4].valueText, QString("6,50(1)"));
+    QCOMPARE(page.lvArtikelName()->reportModel()->count(), 4);
+
+    // Both prints on the program's A4 printer.
+    const QString chartPdf = fx.folder().file("chart.pdf");
+    printToPdf(chartPdf);
+    setReportPrintDialogRunner([](QWidget*) { return true; });
+    QVERIFY(page.printChart());
+    const QString chart = pdfText(chartPdf);
+    QVERIFY2(chart.contains("Umsatz vom 05.03.2024 11:00:00"), qPrintable(chart));
+    QVERIFY(chart.contains("6,50(1)"));
+    page.ComboShow()->setCurrentIndex(0);
+    page.ComboShow_Click();
+    QVERIFY(page.printChart());
+    QVERIFY(pdfText(chartPdf).contains("Verkaufsstatistik vom 05.03.2024 11:00:00"));
+    const QString listPdf = fx.folder().file("list.pdf");
+    printToPdf(listPdf);
+    QVERIFY(page.printList());
+    const QString list = pdfText(listPdf);
+    QVERIFY2(list.contains("Verkaufsstatistik vom 05.03.2024 11:00:00 bis 05.03.2024 14:00:00"), qPrintable(list));
+    QVERIFY(list.contains("Gutschein"));
+    setReportPrintDialogRunner([](QWidget*) { return false; });
+    QVERIFY(!page.printList());
+    setReportPrintDialogRunner({});
+
+    // A month: February 2024 has no sales, March has them; a search blanks
+    // the charts but keeps the chosen article.
+    page.ComboBediener2()->setCurrentIndex(0);
+    page.ComboZeit()->setCurrentIndex(1);
+    page.ComboZeit_Click();
+    QVERIFY(page.ComboMonat()->isVisibleTo(&page));
+    QVERIFY(!page.periodFrom()->isVisibleTo(&page));
+    QCOMPARE(page.ComboJahr()->currentText(), QString::number(QDate::currentDate().year()));
+    page.ComboJahr()->setCurrentIndex(0);
+    page.ComboMonat()->setCurrentIndex(1);
+    QVERIFY(page.imgBBerichtSuche_Click());
+    QCOMPARE(page.strStatVon(), QString("01.02.2024 00:00:00"));
+    QCOMPARE(page.strStatBis(), QString("29.02.2024 23:59:59"));
+    QCOMPARE(page.lvArtikelName()->reportModel()->count(), 0);
+    QVERIFY(!page.picArtStat()->drawing().areaShown);
+    QVERIFY(page.picArtStat()->drawing().title.isEmpty());
+    QCOMPARE(page.strStatPLU(), QString("2201"));
+    page.ComboMonat()->setCurrentIndex(2);
+    QVERIFY(page.imgBBerichtSuche_Click());
+    QCOMPARE(page.lvArtikelName()->reportModel()->count(), 4);
+    page.ComboShow_Click();
+    QCOMPARE(page.picArtStat()->drawing().title, QString("Verkaufsstatistik März 2024"));
+    // The month adds the day before at the same hour.
+    QCOMPARE(page.picArtStat()->drawing().layout.rows[12].valueText, QString("84,50(13)"));
+
+    // A typed text that is no date: nothing listed, the fields marked.
+    page.ComboZeit()->setCurrentIndex(0);
+    page.ComboZeit_Click();
+    page.periodFrom()->setText("gestern");
+    QVERIFY(!page.imgBBerichtSuche_Click());
+    QCOMPARE(page.lvArtikelName()->reportModel()->count(), 0);
+    QVERIFY(page.periodFrom()->styleSheet().contains("#ffc0c0"));
+}
+
+// The window: print disabled without a form printer; a closing of the
+// default period chosen with a staff member; the print goes straight to the
+// printer with the closing's own dates.
+void TestSalesStatistics::articlePage() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const QDateTime now = QDateTime::currentDateTime().addSecs(-3600);
+    const QDateTime at(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const qint64 bill = addBill(fx, 1, at, "12");
+    addLine(fx, bill, {"2201", "Bier", 6.5, 1, 0, 1}, at);
+    addLine(fx, bill, {"2202", "Wein", 7, 1, 0, 2}, at);
+    fx.exec("INSERT INTO tbl_zabschlag (Nr, DatumVon, DatumBis, PersonalID) VALUES ('12', ?, ?, 181)",
+            {sql::dateValue(objConn(), at.addSecs(-60)), sql::dateValue(objConn(), at.addSecs(60))});
+    {
+        of_frmBerichtartikel page{ReportHost()};
+        QVERIFY(!page.imgPrint()->isEnabled());
+        QVERIFY(!page.imgPrint_Click());
+        QCOMPARE(page.lvArtikelName()->reportModel()->count(), 2);
+    }
+    writeSetting("DRUCKER", "FormularPrinterStandard", "A4");
+    of_frmBerichtartikel page{ReportHost()};
+    page.resize(800, 560);
+    QVERIFY(page.imgPrint()->isEnabled());
+    QCOMPARE(page.ComboZAbschlag2()->count(), 2);
+    QCOMPARE(page.ComboZAbschlag2()->itemText(1), QString("12"));
+    page.ComboZAbschlag2()->setCurrentIndex(1);
+    page.ComboBediener2()->setCurrentIndex(2);
+    page.periodFrom()->setText("kein Datum"); // not read with a closing
+    QVERIFY(page.imgBBerichtSuche_Click());
+    QCOMPARE(page.lvArtikelName()->reportModel()->rows(),
+             (QList<QStringList>{{"2202", "Hauswein rot 1dl", "7,00", "1", "7,00", "0", "0,00"}}));
+
+    const QString pdf = fx.folder().file("artikel.pdf");
+    printToPdf(pdf);
+    bool asked = false;
+    setReportPrintDialogRunner([&asked](QWidget*) {
+        asked = true;
+        return false;
+    });
+    QVERIFY(page.imgPrint_Click());
+    setReportPrintDialogRunner({});
+    QVERIFY(!asked);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains("Artikelbericht Z-Abschlag Nr. 12 vom " + formatDateTimeText(at.addSecs(-60))),
+             qPrintable(text));
+    QVERIFY(text.contains("Hauswein rot 1dl"));
+
+    // Without a closing the typed period counts; a text that is no date
+    // lists nothing.
+    page.ComboZAbschlag2()->setCurrentIndex(0);
+    QVERIFY(!page.imgBBerichtSuche_Click());
+    QCOMPARE(page.lvArtikelName()->reportModel()->count(), 0);
+    page.periodFrom()->setText(formatDateTimeText(at.addDays(1)));
+    QVERIFY(page.imgBBerichtSuche_Click());
+    QCOMPARE(page.lvArtikelName()->reportModel()->rows().value(0).value(1), QString("Keine Daten gefunden"));
 }
 
 QTEST_MAIN(TestSalesStatistics)
