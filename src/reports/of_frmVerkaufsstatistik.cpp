@@ -19,13 +19,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
 
 constexpr int kListLeft = 45;
 constexpr int kListWidth = 5415;
-constexpr int kPanelLeft = 5640;
 constexpr qint64 kBackground = 0xE0E0E0;
 
 ReportWindowFrame::Design salesDesign() {
@@ -84,6 +84,8 @@ double SalesChartPanel::fitScale() const {
 void SalesChartPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
+    // The back office paints its page area over palettes: fill here.
+    p.fillRect(rect(), colorFromRgbNumber(kBackground));
     const double s = fitScale();
     p.scale(s / 15.0, s / 15.0);
     paintSalesChartPanel(p, m_drawing, width() * 15.0 / s);
@@ -236,6 +238,7 @@ bool of_frmVerkaufsstatistik::imgBBerichtSuche_Click() {
     }
     m_list->reportModel()->setRows(m_stats.rows);
     m_sort.setDirection(QStringLiteral("ASC"));
+    placeListAndCharts();
     return true;
 }
 
@@ -331,11 +334,24 @@ void of_frmVerkaufsstatistik::resizeEvent(QResizeEvent* e) {
     m_month->setGeometry(periodFrom()->geometry());
     m_year->setGeometry(periodTo()->x(), periodTo()->y(), qMin(periodTo()->width(), reportTwipsToPixels(1300)),
                         m_year->height());
+    m_month->setFont(periodFrom()->font());
+    m_year->setFont(periodTo()->font());
+    placeListAndCharts();
+}
+
+void of_frmVerkaufsstatistik::placeListAndCharts() {
+    // The list is as wide as its columns need (they grow to their texts),
+    // at most three fifths of the window; the charts take the rest and
+    // scale themselves down when they must.
+    int columns = 0;
+    for (int c = 0; c < m_list->reportModel()->columnCount(); ++c)
+        if (!m_list->isColumnHidden(c)) columns += m_list->columnWidth(c);
+    const int needed = columns + m_list->verticalScrollBar()->sizeHint().width() + 2 * m_list->frameWidth() + 2;
+    const int listWidth = qBound(reportTwipsToPixels(kListWidth), needed, width() * 60 / 100);
     const int bar = barHeight();
     const int listHeight = qMax(0, height() - bar - host().statusHeight() - reportTwipsToPixels(900));
-    m_list->setGeometry(reportTwipsToPixels(kListLeft), bar + reportTwipsToPixels(15),
-                        reportTwipsToPixels(kListWidth), listHeight);
-    const int left = reportTwipsToPixels(kPanelLeft);
+    m_list->setGeometry(reportTwipsToPixels(kListLeft), bar + reportTwipsToPixels(15), listWidth, listHeight);
+    const int left = m_list->geometry().right() + reportTwipsToPixels(180);
     const int panelHeight = qMax(0, height() - bar - host().statusHeight());
     for (SalesChartPanel* panel : {m_hourPanel, m_dayPanel})
         panel->setGeometry(left, bar, qMax(0, width() - left), panelHeight);

@@ -72,6 +72,7 @@ private:
     void drawChart();
     void setTitles();
     void clearCharts();
+    void placeListAndCharts();
 
     ReportListView* m_list;
     QLabel* m_staffLabel;

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QToolButton>
 
@@ -165,7 +166,15 @@ void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row) {
         if (qobject_cast<QLineEdit*>(w)) return fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 14;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return fm.horizontalAdvance(b->text()) + 24;
         if (auto* l = qobject_cast<QLabel*>(w)) return fm.horizontalAdvance(l->text()) + 6;
-        return qMax(w->minimumSizeHint().width(), fm.horizontalAdvance(QStringLiteral("-- alle Bediener --")));
+        // A list is as wide as its widest entry in the font it has now (its
+        // own size hint keeps the font it was first measured with).
+        int widest = fm.horizontalAdvance(QStringLiteral("-- alle Bediener --"));
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < c->count(); ++i)
+                widest = qMax(widest, fm.horizontalAdvance(c->itemText(i)));
+            return widest + 30;
+        }
+        return qMax(w->minimumSizeHint().width(), widest);
     };
     auto total = [&] {
         int t = gap;

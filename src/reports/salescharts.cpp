@@ -5,6 +5,7 @@
 #include "core/numbertext.h"
 #include "core/sqldialect.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -157,9 +158,17 @@ SalesChartLayout layoutSalesChart(SalesChartKind kind, const SalesChartSlots& su
 }
 
 void paintSalesChartPanel(QPainter& p, const SalesChartDrawing& d, double panelWidth) {
-    p.setFont(titleFont());
-    drawLabel(p, QRectF(120, 0, panelWidth - 120, kLabelHeight), d.title, Qt::AlignLeft);
-    drawLabel(p, QRectF(120, 300, panelWidth - 120, kLabelHeight), d.article, Qt::AlignLeft);
+    // A title longer than the panel takes a smaller font rather than being cut.
+    auto line = [&](double top, const QString& text) {
+        QFont f = titleFont();
+        const double room = panelWidth - 180;
+        const double needed = QFontMetricsF(f).horizontalAdvance(text);
+        if (needed > room && room > 0) f.setPixelSize(qMax(90, int(f.pixelSize() * room / needed)));
+        p.setFont(f);
+        drawLabel(p, QRectF(120, top, panelWidth - 120, kLabelHeight), text, Qt::AlignLeft);
+    };
+    line(0, d.title);
+    line(300, d.article);
     if (!d.areaShown) return;
     p.save();
     p.translate(0, areaTop(d.kind));
