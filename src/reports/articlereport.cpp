@@ -28,21 +28,12 @@ ArticleReport buildArticleReport(const QSqlDatabase& db, const ArticleReportFilt
         "INNER JOIN tbl_bestellungen b ON b.ID = v.BonNr WHERE 1 = 1");
     QVariantList values;
     if (!filter.closing.isEmpty()) {
+        // A closing's lines, whatever the period says.
         statement += QStringLiteral(" AND b.Zabschlag = ?");
         values << filter.closing;
+        statement += lineSelection(db, QDateTime(), QDateTime(), filter.staffId, values);
     } else {
-        if (filter.from.isValid()) {
-            statement += QStringLiteral(" AND v.Date >= ?");
-            values << sql::dateValue(db, filter.from);
-        }
-        if (filter.to.isValid()) {
-            statement += QStringLiteral(" AND v.Date <= ?");
-            values << sql::dateValue(db, filter.to);
-        }
-    }
-    if (filter.staffId != 0) {
-        statement += QStringLiteral(" AND v.KellnerID = ?");
-        values << QString::number(filter.staffId);
+        statement += lineSelection(db, filter.from, filter.to, filter.staffId, values);
     }
     statement += QStringLiteral(" GROUP BY a.ID, a.CatID, a.PLU, a.ProdName, a.Price");
     QSqlQuery q(db);

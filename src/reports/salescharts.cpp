@@ -83,18 +83,7 @@ SalesChartData readSalesChart(const QSqlDatabase& db, SalesChartKind kind, const
     QString statement = QStringLiteral(
         "SELECT v.Date, v.ProdPrice, v.ProdVol FROM tbl_vwaren v WHERE v.Storno = 0 AND v.PLU = ?");
     QVariantList values{plu};
-    if (filter.from.isValid()) {
-        statement += QStringLiteral(" AND v.Date >= ?");
-        values << sql::dateValue(db, filter.from);
-    }
-    if (filter.to.isValid()) {
-        statement += QStringLiteral(" AND v.Date <= ?");
-        values << sql::dateValue(db, filter.to);
-    }
-    if (filter.staffId != 0) {
-        statement += QStringLiteral(" AND v.KellnerID = ?");
-        values << QString::number(filter.staffId);
-    }
+    statement += lineSelection(db, filter.from, filter.to, filter.staffId, values);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!sql::run(q, statement, values, &d.error)) return d;

@@ -11,25 +11,30 @@
 
 #include <algorithm>
 
+QString lineSelection(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId,
+                      QVariantList& values) {
+    QString where;
+    if (from.isValid()) {
+        where += QStringLiteral(" AND v.Date >= ?");
+        values << sql::dateValue(db, from);
+    }
+    if (to.isValid()) {
+        where += QStringLiteral(" AND v.Date <= ?");
+        values << sql::dateValue(db, to);
+    }
+    if (staffId != 0) {
+        // The column holds the id as text.
+        where += QStringLiteral(" AND v.KellnerID = ?");
+        values << QString::number(staffId);
+    }
+    return where;
+}
+
 namespace {
 
 // The line filter both queries share; `v` is tbl_vwaren.
 QString lineFilter(const QSqlDatabase& db, const SalesStatsFilter& f, QVariantList& values) {
-    QString where = QStringLiteral(" WHERE v.Storno = 0");
-    if (f.from.isValid()) {
-        where += QStringLiteral(" AND v.Date >= ?");
-        values << sql::dateValue(db, f.from);
-    }
-    if (f.to.isValid()) {
-        where += QStringLiteral(" AND v.Date <= ?");
-        values << sql::dateValue(db, f.to);
-    }
-    if (f.staffId != 0) {
-        // The column holds the id as text.
-        where += QStringLiteral(" AND v.KellnerID = ?");
-        values << QString::number(f.staffId);
-    }
-    return where;
+    return QStringLiteral(" WHERE v.Storno = 0") + lineSelection(db, f.from, f.to, f.staffId, values);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // The sales statistics: per PLU the quantity and value sold in a period and
 // its share of the article turnover.
@@ -17,6 +18,13 @@ struct SalesStatsFilter {
     QDateTime from, to;
     qint64 staffId = 0;
 };
+
+// The conditions on sold lines (tbl_vwaren as "v") shared by the sales
+// reports: booking time within the bounds that are valid, one staff
+// member's lines when staffId is not 0; each starts with " AND ", the values
+// are appended to `values`.
+QString lineSelection(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId,
+                      QVariantList& values);
 
 // Columns: PLU, name, quantity, value, share (language texts 0428..0432).
 QStringList salesStatsHeaders();
