@@ -57,18 +57,24 @@ QString getZabDate(const QString& closingNumber, int which) {
 
 BillConditions billPeriodConditions(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to,
                                     qint64 staffId) {
+    return periodStaffConditions(db, QStringLiteral("b.Datum"), QStringLiteral("b.PersonalID"), from, to,
+                                 staffId != 0 ? QVariant(staffId) : QVariant());
+}
+
+BillConditions periodStaffConditions(const QSqlDatabase& db, const QString& dateColumn, const QString& staffColumn,
+                                     const QDateTime& from, const QDateTime& to, const QVariant& staff) {
     BillConditions w;
     if (from.isValid()) {
-        w.clause += QStringLiteral(" AND b.Datum >= ?");
+        w.clause += QStringLiteral(" AND %1 >= ?").arg(dateColumn);
         w.values << sql::dateValue(db, from);
     }
     if (to.isValid()) {
-        w.clause += QStringLiteral(" AND b.Datum <= ?");
+        w.clause += QStringLiteral(" AND %1 <= ?").arg(dateColumn);
         w.values << sql::dateValue(db, to);
     }
-    if (staffId != 0) {
-        w.clause += QStringLiteral(" AND b.PersonalID = ?");
-        w.values << staffId;
+    if (staff.isValid()) {
+        w.clause += QStringLiteral(" AND %1 = ?").arg(staffColumn);
+        w.values << staff;
     }
     return w;
 }

@@ -54,3 +54,7 @@ struct BillConditions {
 };
 BillConditions billPeriodConditions(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to,
                                     qint64 staffId);
+// The same on any date and staff column (the sold lines' "v.Date" and
+// "v.KellnerID"); `staff` is bound as given, an invalid value means all.
+BillConditions periodStaffConditions(const QSqlDatabase& db, const QString& dateColumn, const QString& staffColumn,
+                                     const QDateTime& from, const QDateTime& to, const QVariant& staff);

@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/numbertext.h"
 #include "core/sqldialect.h"
+#include "reports/reportperiod.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,21 +14,11 @@
 
 QString lineSelection(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to, qint64 staffId,
                       QVariantList& values) {
-    QString where;
-    if (from.isValid()) {
-        where += QStringLiteral(" AND v.Date >= ?");
-        values << sql::dateValue(db, from);
-    }
-    if (to.isValid()) {
-        where += QStringLiteral(" AND v.Date <= ?");
-        values << sql::dateValue(db, to);
-    }
-    if (staffId != 0) {
-        // The column holds the id as text.
-        where += QStringLiteral(" AND v.KellnerID = ?");
-        values << QString::number(staffId);
-    }
-    return where;
+    // The line keeps the staff id as text.
+    const BillConditions w = periodStaffConditions(db, QStringLiteral("v.Date"), QStringLiteral("v.KellnerID"), from,
+                                                   to, staffId != 0 ? QVariant(QString::number(staffId)) : QVariant());
+    values << w.values;
+    return w.clause;
 }
 
 namespace {
