@@ -63,6 +63,14 @@ QChartView* makeChartView(QWidget* parent, const char* name) {
     return view;
 }
 
+// The staff and five-day charts stand left of their panel's edge (and on
+// the start page under the panel buttons): their value axis keeps clear of it.
+void keepAxisClearOfLeftEdge(QChartView* view) {
+    QMargins m = view->chart()->margins();
+    m.setLeft(36);
+    view->chart()->setMargins(m);
+}
+
 struct BarSet {
     QString label;
     QList<double> values;
@@ -196,6 +204,8 @@ void of_frm_Start::buildPage() {
 
     m_charts[0] = named(makeChartView(stat1, "MSChart1"), "MSChart1");
     m_charts[1] = named(makeChartView(stat2, "MSChart2"), "MSChart2");
+    keepAxisClearOfLeftEdge(m_charts[0]);
+    keepAxisClearOfLeftEdge(m_charts[1]);
     named(makeLabel(stat3, QStringLiteral("Im Moment sind folgende Bestellungen noch offen."), false), "Label2");
     m_lvOpenOrder = named(new ReportListView(stat3), "lvOpenOrder");
     m_charts[2] = named(makeChartView(stat3, "MSChart3"), "MSChart3");
@@ -221,6 +231,8 @@ void of_frm_Start::buildAdminPanel() {
     m_lvOpenOrder->installEventFilter(this);
     m_charts[0] = named(makeChartView(this, "MSChart1"), "MSChart1");
     m_charts[1] = named(makeChartView(this, "MSChart2"), "MSChart2");
+    keepAxisClearOfLeftEdge(m_charts[0]);
+    keepAxisClearOfLeftEdge(m_charts[1]);
     m_charts[2] = named(makeChartView(this, "MSChart3"), "MSChart3");
     struct Def {
         const char* name;
