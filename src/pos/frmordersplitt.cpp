@@ -246,6 +246,9 @@ void frmOrderSplitt::showGrid() {
     MSFlexDefault->setHorizontalHeaderLabels(headers);
     for (int c : {int(splitgrid::Sitz), int(splitgrid::Gang), int(splitgrid::Anzahl)})
         if (auto* h = MSFlexDefault->horizontalHeaderItem(c)) h->setTextAlignment(Qt::AlignCenter);
+    for (int c : {int(splitgrid::Name), int(splitgrid::Preis)})
+        if (auto* h = MSFlexDefault->horizontalHeaderItem(c))
+            h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     MSFlexDefault->setRowCount(grid.rowCount());
     for (int r = 0; r < grid.rowCount(); ++r) {
         for (int c = 0; c < kShownColumns; ++c) {
