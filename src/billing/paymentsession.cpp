@@ -368,13 +368,12 @@ std::optional<SettleOutcome> PaymentSession::saveGuests() {
 
 QStringList PaymentSession::billMessage(const LineList& lines, bool paid, const QString& methodName,
                                         double tip, int mode, int guests) const {
-    QString ids;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString id = lineCell(lines.at(i), 18);
-        if (id == QLatin1String("0")) continue;
-        if (i > 0) ids += QLatin1Char(',');
-        ids += id;
+    QStringList idList;
+    for (const LineRow& line : lines) {
+        const QString id = lineCell(line, 18);
+        if (id != QLatin1String("0")) idList << id;
     }
+    const QString ids = idList.join(QLatin1Char(','));
     const PaymentOrder& o = ctx.order;
     return {QStringLiteral("6"),
             ids,
@@ -398,6 +397,42 @@ QStringList PaymentSession::billMessage(const LineList& lines, bool paid, const 
             QString::number(grid.markedCount()),
             QString::number(grid.itemRowCount()),
             QString::number(guests)};
+}
+
+SettleOutcome PaymentSession::bookMarkedLines(const LineList& lines, bool paid, const QString& methodName,
+                                              double tip, int mode, int guests) {
+    SettleOutcome out;
+    BillBooking b;
+    b.lines = lines;
+    b.operatorId = ctx.order.kellnerID;
+    b.bezahlt = paid;
+    b.cashmode = methodName;
+    b.given = cashText;
+    b.taxMode = hausMode == QLatin1String("2") ? 2 : 1;
+    b.kundenRabatt = ctx.kundenRabatt;
+    b.kundenText = ctx.kundenText;
+    b.trinkgeld = tip;
+    b.tischText = tableText();
+    b.ebeneId = ctx.order.ebeneID.trimmed().toLongLong();
+    b.tischId = ctx.order.tischNr;
+    b.tischMode = ctx.order.orderMode;
+    b.artikelText = address;
+    b.gastMenge = guests;
+    b.kundenId = ctx.order.kundenID;
+    b.orderNumber = ctx.order.bonNr;
+    b.kassenId = ctx.order.kassenID;
+    out.booking = bookRechnung(b);
+    if (!out.booking.ok) {
+        out.status = SettleStatus::BookingFailed;
+        return out;
+    }
+    out.status = SettleStatus::Booked;
+    if (mode == 1 || mode == 2)
+        out.printMessage =
+            printBookedBill(QString::number(out.booking.billId), out.booking.rechnungsnr, mode).message;
+    else
+        openKassenlade();
+    return out;
 }
 
 SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
@@ -437,7 +472,6 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
     }
 
     const bool paid = !(m && m->drawer);
-    const int taxMode = hausMode == QLatin1String("2") ? 2 : 1;
     QString methodName = m ? m->name : QString();
     if (methodName.isEmpty() && m) methodName = getZahlungName(m->zmid);
     const std::optional<double> typedTip =
@@ -468,45 +502,15 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
     const bool logoffAfter = setting("GLOBAL", "LogoffAfterBon") == QLatin1String("1") &&
                              setting("GLOBAL", "Operationlogin") != QLatin1String("0");
 
-    BillBooking b;
-    b.lines = lines;
-    b.operatorId = ctx.order.kellnerID;
-    b.bezahlt = paid;
-    b.cashmode = methodName;
-    b.given = cashText;
-    b.taxMode = taxMode;
-    b.kundenRabatt = ctx.kundenRabatt;
-    b.kundenText = ctx.kundenText;
-    b.trinkgeld = tip;
-    b.tischText = tableText();
-    b.ebeneId = ctx.order.ebeneID.trimmed().toLongLong();
-    b.tischId = ctx.order.tischNr;
-    b.tischMode = ctx.order.orderMode;
-    b.artikelText = address;
-    b.gastMenge = guests;
-    b.kundenId = ctx.order.kundenID;
-    b.orderNumber = ctx.order.bonNr;
-    b.kassenId = ctx.order.kassenID;
-    out.booking = bookRechnung(b);
-    if (!out.booking.ok) {
+    out = bookMarkedLines(lines, paid, methodName, tip, mode, guests);
+    if (out.status == SettleStatus::BookingFailed) {
         // Nothing was stored and the order is as it was: the waiter can try
         // again or settle another way.
         MsgCstm(QStringLiteral("Die Rechnung wurde nicht gebucht:\r\n") + out.booking.error,
                 QStringLiteral("Rechnung..."), 3, 1, false, kOk);
-        out.status = SettleStatus::BookingFailed;
         return out;
     }
-    out.status = SettleStatus::Booked;
-
-    if (mode == 1 || mode == 2) {
-        const BillPrintOutcome printed =
-            printBookedBill(QString::number(out.booking.billId), out.booking.rechnungsnr, mode);
-        out.printMessage = printed.message;
-        if (!printed.message.isEmpty())
-            MsgCstm(printed.message, QStringLiteral("Drucker..."), 1, 1, false, kOk);
-    } else {
-        openKassenlade();
-    }
+    if (!out.printMessage.isEmpty()) MsgCstm(out.printMessage, QStringLiteral("Drucker..."), 1, 1, false, kOk);
     if (m && m->message && m->bar)
         MsgCstm(QStringLiteral("Vorgang abgeschlossen!"), QStringLiteral("Vorgang..."), 4, 1, false, kOk);
 
@@ -520,10 +524,8 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
     ctx.kundenText.clear();
     if (ctx.customerChanged) ctx.customerChanged(ctx);
 
-    refill(false);
-    if (grid.rowCount() == 0) {
+    if (freeTableWhenPaid()) {
         out.paidInFull = true;
-        if (ctx.order.tischNr > 0) freeTisch(ctx.order.tischContext(), ctx.order.bonNr, ctx.order.tischNr);
         command(out, logoffAfter ? QStringLiteral("logoff") : QStringLiteral("reset"));
         return out;
     }
@@ -533,6 +535,13 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
     }
     chooseMethod(0);
     return out;
+}
+
+bool PaymentSession::freeTableWhenPaid() {
+    refill(false);
+    if (grid.rowCount() != 0) return false;
+    if (ctx.order.tischNr > 0) freeTisch(ctx.order.tischContext(), ctx.order.bonNr, ctx.order.tischNr);
+    return true;
 }
 
 QString PaymentSession::leave() {

@@ -3,6 +3,7 @@
 #include "billing/billbooking.h"
 #include "billing/maintillhandoff.h"
 #include "billing/paymentgrid.h"
+#include "printing/bonformula.h"
 #include "pos/tableplan.h"
 
 #include <QSqlDatabase>
@@ -116,6 +117,12 @@ struct TalonOutcome {
     int units = 0; // rows flagged as having their talon
 };
 
+// The talons of one kind (1 kitchen, 2 counter) with ticket number "0" on
+// the kind's route, and the copy where DRUCKER/CopyKuechenPrint or
+// CopyThekePrint names one.
+void printSeparateTalons(const QList<BonLineRow>& list, const QString& waiterId, int kind,
+                         const QString& tableCaption);
+
 // What the customer dialog hands over when it links a customer to the order
 // from the payment dialog.
 struct CustomerLink {
@@ -204,6 +211,15 @@ public:
     // when the field holds no valid count (it is then marked).
     std::optional<SettleOutcome> saveGuests();
     SettleOutcome settleRechnung(int printMode, int guests);
+    // Books `lines` as one bill and prints it (print mode 1 or 2) or opens
+    // the drawer (0), without asking or showing anything: the caller says
+    // what failed.  The dialog and the main till's answer to an order
+    // terminal's bill share it.
+    SettleOutcome bookMarkedLines(const LineList& lines, bool paid, const QString& methodName, double tip,
+                                  int printMode, int guests);
+    // Refills the grid after a bill; when nothing of the order is left the
+    // table is freed and true is returned.
+    bool freeTableWhenPaid();
     // Leaving without a bill: the POS screen is enabled; the command word
     // for it ("startmenu") is returned.
     QString leave();

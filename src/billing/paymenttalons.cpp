@@ -19,6 +19,19 @@ void printerPause() {
 
 } // namespace
 
+void printSeparateTalons(const QList<BonLineRow>& list, const QString& waiterId, int kind,
+                         const QString& tableCaption) {
+    printerPause();
+    printTalon(QStringLiteral("0"), list, waiterId, 1, kind, tableCaption, kind);
+    const QString copy = readSetting(QStringLiteral("DRUCKER"),
+                                     kind == 1 ? QStringLiteral("CopyKuechenPrint") : QStringLiteral("CopyThekePrint"));
+    if (!copy.isEmpty() && copy != QLatin1String("0")) {
+        printerPause();
+        printTalon(QStringLiteral("0"), list, waiterId, 1, kind, tableCaption, copy.toInt());
+        printerPause();
+    }
+}
+
 TalonOutcome PaymentSession::printTalons(int kind) {
     TalonOutcome out;
     if (linkMissing()) {
@@ -50,17 +63,7 @@ TalonOutcome PaymentSession::printTalons(int kind) {
                                  ctx.order.tischCaption, kindText, QString::number(ctx.order.kassenID)});
         out.status = TalonStatus::SentToMainTill;
     } else {
-        printerPause();
-        printTalon(QStringLiteral("0"), list, ctx.order.kellnerID, 1, kind, ctx.order.tischCaption, kind);
-        const QString copy =
-            readSetting(QStringLiteral("DRUCKER"),
-                        kind == 1 ? QStringLiteral("CopyKuechenPrint") : QStringLiteral("CopyThekePrint"));
-        if (!copy.isEmpty() && copy != QLatin1String("0")) {
-            printerPause();
-            printTalon(QStringLiteral("0"), list, ctx.order.kellnerID, 1, kind, ctx.order.tischCaption,
-                       copy.toInt());
-            printerPause();
-        }
+        printSeparateTalons(list, ctx.order.kellnerID, kind, ctx.order.tischCaption);
         out.status = TalonStatus::Printed;
     }
 

@@ -21,6 +21,7 @@ namespace {
 
 QPointer<TerminalLink> g_link;
 QTimer* g_billWait = nullptr;
+MainTillMessageHandler g_mainTillHandler;
 
 const QStringList kOk{QStringLiteral("Ok")};
 
@@ -83,7 +84,21 @@ void showLinkPicture(frmMain& screen, bool up) {
                             : QStringLiteral("background-color: #b71c1c; color: white;"));
 }
 
+void setMainTillMessageHandler(MainTillMessageHandler handler) {
+    g_mainTillHandler = std::move(handler);
+}
+
+void answerMainTillMessage(const QByteArray& chunk) {
+    if (!g_mainTillHandler) return;
+    const QByteArray answer = g_mainTillHandler(chunk);
+    if (g_link && !answer.isEmpty()) g_link->sendRaw(answer);
+}
+
 void handleTerminalReply(frmMain& screen, const QByteArray& chunk) {
+    if (intKassenStatus == 1) {
+        answerMainTillMessage(chunk);
+        return;
+    }
     if (intKassenStatus != 2) return;
     switch (termmsg::reply(chunk)) {
     case termmsg::Reply::Coon:
@@ -112,6 +127,7 @@ void handleTerminalReply(frmMain& screen, const QByteArray& chunk) {
         break;
     case termmsg::Reply::Next:
         if (!blnHauptkasseOnline) break;
+        stopBillWait(); // the main till booked nothing
         enableScreen(screen);
         frmSetup::closeSplash();
         if (MsgCstm2(QStringLiteral("Unbekannter Bestellterminal!\r\nWollen Sie ihn bei der Hauptkasse "

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 
 class frmMain;
 class TerminalLink;
@@ -24,6 +25,13 @@ bool sendOnTerminalLink(const QStringList& fields);
 
 // What an order terminal does with a reply (the other roles drop it).
 void handleTerminalReply(frmMain& screen, const QByteArray& chunk);
+
+// What a main till answers to a message its companion passes on (the
+// billing installs it); without one a main till reads nothing.
+using MainTillMessageHandler = std::function<QByteArray(const QByteArray& chunk)>;
+void setMainTillMessageHandler(MainTillMessageHandler handler);
+// The answer of this main till to one chunk, sent back on the link.
+void answerMainTillMessage(const QByteArray& chunk);
 
 // The connection button of an order terminal.
 void btnConnect_Click(frmMain& screen);

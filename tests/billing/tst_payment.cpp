@@ -740,7 +740,7 @@ void TestPayment::orderTerminal() {
         QVERIFY(answers.prompts().isEmpty());
         QCOMPARE(link.sent.size(), 1);
         QCOMPARE(link.sent.first(),
-                 QStringList({"6",       ",4711", "5", "182", "0", "Bar", "20", "2", "0", "",  "1,5",
+                 QStringList({"6",       "4711", "5", "182", "0", "Bar", "20", "2", "0", "",  "1,5",
                               "Tisch 5", "0",     "5", "1",   "",  "1",   "0",  "1", "2", "2", "1"}));
     }
 }

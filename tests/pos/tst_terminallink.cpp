@@ -1,6 +1,7 @@
 #include "core/convert.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -256,28 +257,7 @@ void TestTerminalLink::mutatedInput() {
     const QByteArray challenge = termmsg::newChallenge();
     int replies = 0;
     for (int i = 0; i < 100000; ++i) {
-        QByteArray b;
-        if (i % 2 == 0) {
-            b.resize(int(rng.bounded(64)));
-            for (char& c : b)
-                c = char(rng.bounded(256));
-        } else {
-            b = seeds.at(int(rng.bounded(seeds.size())));
-            const int edits = 1 + int(rng.bounded(4));
-            for (int e = 0; e < edits && !b.isEmpty(); ++e) {
-                const int at = int(rng.bounded(b.size()));
-                switch (rng.bounded(3)) {
-                case 0:
-                    b[at] = char(rng.bounded(256));
-                    break;
-                case 1:
-                    b.remove(at, 1);
-                    break;
-                default:
-                    b.insert(at, char(rng.bounded(256)));
-                }
-            }
-        }
+        const QByteArray b = randomOrMutated(rng, i, seeds);
         const termmsg::Reply r = termmsg::reply(b);
         if (r != termmsg::Reply::None) {
             ++replies;

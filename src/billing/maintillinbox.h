@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <functional>
+#include <optional>
+
+// What a main till does with the messages of its order terminals, which its
+// companion program passes on one at a time: a bill ("6") is booked, printed
+// and its table freed by the payment dialog's own code; "Saldo" ("7") prints
+// the order's tickets on this till's printers; "56" prints the separate
+// tickets, "8" the interim bill; "778" answers that the master data are
+// current; "772" registers the sending terminal.  A terminal that is not in
+// TBL_TERMINALE gets "next" instead.  Everything else is logged.
+//
+// Every message gets exactly one answer, so the companion knows when the
+// next one may come: the reply for the order terminal ("bnok", "berr",
+// "next", "dnup", "Coon") or the acknowledgement "done", which the
+// companion keeps to itself.  Nothing a peer sends runs as SQL: every value
+// is checked and bound.
+
+struct MainTillInbox {
+    QSqlDatabase db; // the main connection (objConn) or a test's own
+    int kassenId = 1;
+    // Waits between prints while this till's screen stays alive; empty:
+    // pauseKeepingScreenAlive.
+    std::function<void(int ms)> pause;
+    // How long a request for separate tickets waits for the order
+    // terminal's talon flags to arrive.
+    int talonFlagWaitMs = 2000;
+};
+
+inline const QByteArray kMainTillDone = QByteArrayLiteral("done");
+
+// The answer to one chunk from the companion.
+QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& chunk);
+
+// A bill of an order terminal (message "6") as read from its fields.
+struct TerminalBill {
+    QList<qint64> lineIds; // one per unit; a line id may repeat
+    qint64 order = 0;
+    QString operatorId;
+    bool paid = true;
+    QString method;
+    QString cash; // as typed; may be empty
+    QString hausMode; // "1" takeaway, "2" in house
+    double discount = 0;
+    QString customerText;
+    double tip = 0;
+    QString caption;
+    QString level;
+    qint64 table = 0;
+    int orderMode = 1;
+    QString address;
+    int terminal = 0;
+    qint64 customerId = 0;
+    int printMode = 1;
+    int guests = 1;
+};
+// nullopt with the reason in `why` when a field is missing or malformed.
+std::optional<TerminalBill> parseBillMessage(const QStringList& fields, QString* why = nullptr);
+
+// The terminal number that a message names (the field by message type);
+// 0 when the message carries none or it is no number.
+int messageTerminal(const QStringList& fields);
+
+// Whether terminal `number` is in TBL_TERMINALE; adds it with the name
+// "Bestellterminal <number>" (no-op when it is there).
+bool isKnownTerminal(const QSqlDatabase& db, int number);
+bool registerKnownTerminal(const QSqlDatabase& db, int number);
+
+// Installs the handler for this program's main till (the terminal link calls it).
+void installMainTillInbox();

@@ -1,0 +1,309 @@
+#include "billing/billprint.h"
+#include "billing/interimbill.h"
+#include "billing/maintillinbox.h"
+#include "billing/paymentsession.h"
+#include "billingfixture.h"
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "pos/terminalmessages.h"
+#include "testsupport.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+// The main till's answers to the messages of an order terminal: bills booked
+// and printed here, "Saldo", separate tickets and interim bills printed on
+// this till's printers, unknown terminals, registration, and malformed input.
+
+namespace {
+
+// Main till 1 with its printers writing into files; order terminal 2 is
+// known; order 5 of terminal 2 is open on table 5 with three soups and a beer.
+struct Inbox {
+    BillingFixture fx;
+    MainTillInbox inbox;
+    qint64 soup = 0;
+    qint64 beer = 0;
+    explicit Inbox(TestBackend backend) : fx(backend) {
+        if (fx.db().skipped() || !fx.db().ok()) return;
+        writeDefaultSettings();
+        strLanguage = "german";
+        intKassenID = 1;
+        intKassenStatus = 1;
+        setReceiptCopyPause(0);
+        for (const char* kv : {"BonPrinter=file:data/bon.bin", "KuechenPrint=2",
+                               "KuechenPrinter=file:data/kueche.bin", "ThekePrint=2", "CopyKuechenPrint=0",
+                               "CopyThekePrint=0", "CopyRechnungPrint=0"}) {
+            const QString a = QString::fromLatin1(kv);
+            writeSetting("DRUCKER", a.section('=', 0, 0), a.section('=', 1));
+        }
+        fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+                "VALUES (5, 5, 0, 282, 1, 1, 2)");
+        soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 3, 7.7, 2.5);
+        beer = fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
+        fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282'");
+        fx.exec("UPDATE tbl_temp SET tpMode = 2 WHERE ID = ?", {beer});
+        fx.exec("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES ('2', 'Terrasse')");
+        inbox.db = objConn();
+        inbox.kassenId = 1;
+        inbox.pause = [](int) {};
+        inbox.talonFlagWaitMs = 0;
+    }
+    QByteArray answer(const QStringList& fields) { return handleMainTillMessage(inbox, termmsg::encode(fields)); }
+    QByteArray take(const QString& file) {
+        const QByteArray bytes = fx.folder().readFile(file);
+        QFile::remove(fx.folder().file(file));
+        return bytes;
+    }
+    // Message 6 as order terminal 2 builds it for `units` soups (and the beer).
+    QStringList billMessage(int units, bool withBeer, int printMode = 1) {
+        PaymentContext c;
+        c.order.db = objConn();
+        c.order.kassenID = 2;
+        c.order.kassenStatus = 2;
+        c.order.kellnerID = "282";
+        c.order.bonNr = 5;
+        c.order.tischNr = 5;
+        c.order.tischCaption = "Tisch 5\r\nTerrasse";
+        c.splittMode = 2;
+        PaymentSession s(c);
+        s.load();
+        int soups = 0;
+        for (int r = 0; r < s.grid.rowCount(); ++r) {
+            if (!s.grid.isItemRow(r)) continue;
+            const bool isSoup = s.grid.cell(r, paygrid::Name) == "Tagessuppe";
+            if ((isSoup && soups++ < units) || (!isSoup && withBeer)) s.grid.toggleLineMark(r);
+        }
+        s.cashText = "50";
+        return s.billMessage(s.grid.collectMarkedLines(0, "K-Rabatt"), true, "Bar", 1.5, printMode, 2);
+    }
+};
+
+#define KASSE_INBOX(var, backend)                                                                            \
+    Inbox var(backend);                                                                                      \
+    if (var.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");                                              \
+    QVERIFY2(var.fx.db().ok(), qPrintable(var.fx.db().error()))
+
+} // namespace
+
+class TestMainTillInbox : public QObject {
+    Q_OBJECT
+private slots:
+    void bill_data();
+    void bill();
+    void refusedBill_data();
+    void refusedBill();
+    void terminals_data();
+    void terminals();
+    void saldoTalonsInterim_data();
+    void saldoTalonsInterim();
+    void messageTerminal_data();
+    void messageTerminal();
+    void mutatedMessages();
+};
+
+void TestMainTillInbox::bill_data() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(backendLabel(b).toUtf8().constData()) << b;
+}
+
+// Two of three soups, then the rest with the beer: each bill is booked under
+// a number of this till and printed on its bill printer; the table stays
+// until nothing is left, then it is freed.
+void TestMainTillInbox::bill() {
+    QFETCH(TestBackend, backend);
+    KASSE_INBOX(t, backend);
+    QCOMPARE(t.answer(t.billMessage(2, false)), QByteArray("bnok"));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 1);
+    QCOMPARE(t.fx.scalar("SELECT Summe FROM tbl_bestellungen").toDouble(), 17.0);
+    QCOMPARE(t.fx.scalar("SELECT Trinkgeld FROM tbl_bestellungen").toDouble(), 1.5);
+    QCOMPARE(t.fx.scalar("SELECT KassenID FROM tbl_bestellungen").toInt(), 1);
+    QCOMPARE(t.fx.scalar("SELECT tpProdVol FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 1);
+    QCOMPARE(t.fx.count("tbl_tische", "BonNr = 5"), 1);
+    const QByteArray receipt = t.take("data/bon.bin");
+    QVERIFY(receipt.contains("Tagessuppe"));
+    QVERIFY(!receipt.contains("Lagerbier"));
+
+    QCOMPARE(t.answer(t.billMessage(1, true, 0)), QByteArray("bnok"));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 2);
+    QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5"), 0);
+    QCOMPARE(t.fx.count("tbl_tische", "BonNr = 5"), 0);
+    QVERIFY(t.take("data/bon.bin").isEmpty()); // "nicht drucken"
+    const QVariantList numbers = t.fx.column("SELECT Rechnungsnr FROM tbl_bestellungen ORDER BY ID");
+    QCOMPARE(numbers.at(1).toLongLong(), numbers.at(0).toLongLong() + 1);
+}
+
+void TestMainTillInbox::refusedBill_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("field"); // -1: a fault in the booking
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("reply");
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "unknown terminal") << 16 << "3" << QByteArray("next");
+        KASSE_BACKEND_ROW(b, "line not open") << 1 << "999" << QByteArray("berr");
+        KASSE_BACKEND_ROW(b, "line id not a number") << 1 << "1;DELETE FROM tbl_temp" << QByteArray("berr");
+        KASSE_BACKEND_ROW(b, "more units than the line holds") << 1 << "1,1,1,1" << QByteArray("berr");
+        KASSE_BACKEND_ROW(b, "marked rows without line id") << 19 << "3" << QByteArray("berr");
+        KASSE_BACKEND_ROW(b, "print choice unknown") << 18 << "7" << QByteArray("berr");
+        KASSE_BACKEND_ROW(b, "cash no amount") << 6 << "zehn" << QByteArray("berr");
+        KASSE_BACKEND_ROW(b, "field missing") << 22 << "" << QByteArray("berr");
+        KASSE_BACKEND_ROW(b, "terminal no number") << 16 << "zwei" << QByteArray("berr");
+        KASSE_BACKEND_ROW(b, "database refuses the bill") << -1 << "" << QByteArray("berr");
+    }
+}
+
+// A bill the main till cannot book as sent gets "berr" (or "next" from an
+// unknown terminal) and leaves everything as it was.
+void TestMainTillInbox::refusedBill() {
+    QFETCH(TestBackend, backend);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, reply);
+    KASSE_INBOX(t, backend);
+    QStringList m = t.billMessage(2, false);
+    if (field == 22)
+        m.removeLast();
+    else if (field == 1 && value == "1,1,1,1")
+        m[1] = QStringList(4, QString::number(t.soup)).join(',');
+    else if (field >= 0)
+        m[field] = value;
+    if (field == 1 && value == "1,1,1,1") m[19] = "4";
+    if (field == -1) t.fx.injectFault("tbl_vwaren", "INSERT", "1 = 1");
+    QCOMPARE(t.answer(m), reply);
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
+    QCOMPARE(t.fx.count("tbl_vwaren"), 0);
+    QCOMPARE(t.fx.scalar("SELECT tpProdVol FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 3);
+    QCOMPARE(t.fx.count("tbl_tische", "BonNr = 5"), 1);
+    QVERIFY(t.take("data/bon.bin").isEmpty());
+}
+
+void TestMainTillInbox::terminals_data() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(backendLabel(b).toUtf8().constData()) << b;
+}
+
+// A terminal the main till does not know gets "next" until it registers
+// with 772; the connection check answers "Coon", the master-data request
+// "dnup" with the time noted; other messages are only acknowledged.
+void TestMainTillInbox::terminals() {
+    QFETCH(TestBackend, backend);
+    KASSE_INBOX(t, backend);
+    QCOMPARE(t.answer(termmsg::connectCheck(3, "381")), QByteArray("next"));
+    QCOMPARE(t.answer(termmsg::masterDataUpdate(3, "381")), QByteArray("next"));
+    QCOMPARE(t.answer(termmsg::registerTerminal(3, "381")), QByteArray("Coon"));
+    QCOMPARE(t.answer(termmsg::registerTerminal(3, "381")), QByteArray("Coon"));
+    QCOMPARE(t.fx.count("TBL_TERMINALE", "t_Nr = '3'"), 1);
+    QCOMPARE(t.fx.scalar("SELECT t_name FROM TBL_TERMINALE WHERE t_Nr = '3'").toString(),
+             QString("Bestellterminal 3"));
+    QCOMPARE(t.answer(termmsg::connectCheck(3, "381")), QByteArray("Coon"));
+    QVERIFY(t.fx.scalar("SELECT UP_DATUM FROM TBL_TERMINALE WHERE t_Nr = '3'").isNull());
+    QCOMPARE(t.answer(termmsg::masterDataUpdate(3, "381")), QByteArray("dnup"));
+    QVERIFY(!t.fx.scalar("SELECT UP_DATUM FROM TBL_TERMINALE WHERE t_Nr = '3'").isNull());
+    QCOMPARE(t.answer(termmsg::linesMoved(5)), kMainTillDone);
+    QCOMPARE(handleMainTillMessage(t.inbox, termmsg::leaveMessage(3)), kMainTillDone);
+    QCOMPARE(t.answer(termmsg::registerTerminal(0, "381")), kMainTillDone);
+    QCOMPARE(t.fx.count("TBL_TERMINALE"), 2);
+}
+
+void TestMainTillInbox::saldoTalonsInterim_data() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(backendLabel(b).toUtf8().constData()) << b;
+}
+
+// "Saldo" of the terminal's order prints its tickets here and marks the
+// lines sent; "56" prints one talon per flagged unit of the kind, once; "8"
+// prints the interim bill and books nothing.
+void TestMainTillInbox::saldoTalonsInterim() {
+    QFETCH(TestBackend, backend);
+    KASSE_INBOX(t, backend);
+    QCOMPARE(t.answer(termmsg::saldo(5, "282", "Tisch 5", 2)), kMainTillDone);
+    const QByteArray tickets = t.take("data/kueche.bin");
+    QVERIFY(tickets.contains("Tagessuppe"));
+    QVERIFY(tickets.contains("Lagerbier"));
+    QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5 AND tpBestellPrint = 1"), 2);
+    QCOMPARE(t.answer(termmsg::saldo(5, "282", "Tisch 5", 2)), kMainTillDone);
+    QVERIFY(t.take("data/kueche.bin").isEmpty()); // nothing left unsent
+
+    // The terminal flags the soups for talons right after sending "56".
+    const QStringList talons{"56", "5", "282", "Tisch 5", "1", "2"};
+    t.fx.exec("UPDATE tbl_temp SET tpBestellTalonPrint = 1 WHERE ID = ?", {t.soup});
+    QCOMPARE(t.answer(talons), kMainTillDone);
+    const QByteArray printed = t.take("data/kueche.bin");
+    QCOMPARE(printed.count("Tagessuppe"), 3);
+    QVERIFY(!printed.contains("Lagerbier"));
+    QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 2);
+    QCOMPARE(t.answer(talons), kMainTillDone);
+    QVERIFY(t.take("data/kueche.bin").isEmpty());
+
+    InterimBillContext interim;
+    interim.kassenID = 2;
+    interim.bonNr = 5;
+    interim.kellnerID = "282";
+    interim.tableCaption = "Tisch 5";
+    QCOMPARE(t.answer(interimBillMessage(interim)), kMainTillDone);
+    const QByteArray bill = t.take("data/bon.bin");
+    QVERIFY(bill.contains("Zwischenrechnung"));
+    QVERIFY(bill.contains("Tagessuppe"));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
+    QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5"), 2);
+}
+
+void TestMainTillInbox::messageTerminal_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("terminal");
+    QTest::newRow("0") << termmsg::connectCheck(4, "481") << 4;
+    QTest::newRow("7") << termmsg::saldo(5, "481", "Tisch 5", 4) << 4;
+    QTest::newRow("56") << QStringList{"56", "5", "481", "Tisch 5", "1", "4"} << 4;
+    QTest::newRow("772") << termmsg::registerTerminal(4, "481") << 4;
+    QTest::newRow("778") << termmsg::masterDataUpdate(4, "481") << 4;
+    QTest::newRow("9 carries none") << termmsg::linesMoved(4) << 0;
+    QTest::newRow("negative") << termmsg::connectCheck(-4, "481") << 0;
+    QTest::newRow("7 short") << QStringList{"7", "5"} << 0;
+}
+
+void TestMainTillInbox::messageTerminal() {
+    QFETCH(QStringList, fields);
+    QFETCH(int, terminal);
+    QCOMPARE(::messageTerminal(fields), terminal);
+}
+
+// 100,000 random and mutated messages through the readers: no crash, and a
+// bill is read only when it is whole.  A share of them also goes through the
+// whole handler on a database: every answer is one of the replies, and no
+// more bills are booked than were answered "bnok".
+void TestMainTillInbox::mutatedMessages() {
+    KASSE_INBOX(t, TestBackend::SQLite);
+    writeSetting("DRUCKER", "BonPrinter", "");
+    writeSetting("DRUCKER", "KuechenPrinter", "");
+    const QList<QByteArray> seeds{termmsg::encode(t.billMessage(1, false)), termmsg::encode(t.billMessage(3, true)),
+                                  termmsg::encode(termmsg::saldo(5, "282", "Tisch 5", 2)),
+                                  termmsg::encode({"56", "5", "282", "Tisch 5", "1", "2"}),
+                                  termmsg::encode(termmsg::registerTerminal(2, "282")), termmsg::leaveMessage(2)};
+    const QList<QByteArray> answers{"bnok", "berr", "next", "dnup", "Coon", kMainTillDone};
+    QRandomGenerator rng(4512);
+    int booked = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray in = randomOrMutated(rng, i, seeds);
+        const QStringList fields = termmsg::decode(in);
+        const auto parsed = parseBillMessage(fields);
+        if (parsed) {
+            QCOMPARE(fields.size(), 22);
+            QCOMPARE(parsed->lineIds.size(), fields.at(19).toInt());
+        }
+        const int terminal = ::messageTerminal(fields);
+        QVERIFY(terminal >= 0);
+        if (i % 50 != 1) continue;
+        const QByteArray out = handleMainTillMessage(t.inbox, in);
+        QVERIFY2(answers.contains(out), in.toHex().constData());
+        if (out == "bnok") ++booked;
+    }
+    QCOMPARE(t.fx.count("tbl_bestellungen"), booked);
+}
+
+QTEST_MAIN(TestMainTillInbox)
+#include "tst_maintillinbox.moc"
