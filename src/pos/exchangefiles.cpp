@@ -1,10 +1,14 @@
 #include "pos/exchangefiles.h"
 
 #include "core/convert.h"
+#include "core/database.h"
 #include "core/filehelpers.h"
+#include "core/journal.h"
 #include "core/programfolder.h"
+#include "core/settings.h"
 #include "core/sqldialect.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -122,4 +126,234 @@ void deleteImpoFiles(const QString& folder, const QString& name, const QString& 
 void writeOpenTablesFile(const QSqlDatabase& db, int kassenId) {
     writeImpoFiles(buildOpenTablesSql(db, kassenId), QDir(programFolder()).filePath(QStringLiteral("postemp")),
                    QStringLiteral("import_") + QString::number(kassenId), QString());
+}
+
+// --- The master-data record file ----------------------------------------------------------
+
+namespace {
+
+// How a field of a record reaches its column.
+enum class Kind { Text, Number, Flag, Date };
+
+struct Column {
+    int field;
+    const char* name;
+    Kind kind;
+};
+
+struct RecordError {
+    QString text;
+};
+
+QVariant fieldValue(const QSqlDatabase& db, const QStringList& fields, const Column& c) {
+    if (c.field >= fields.size())
+        throw RecordError{QStringLiteral("Feld %1 (%2) fehlt").arg(c.field).arg(QLatin1String(c.name))};
+    const QString v = fields.at(c.field).trimmed();
+    switch (c.kind) {
+    case Kind::Text:
+        return fields.at(c.field);
+    case Kind::Number: {
+        if (v.isEmpty()) return QVariant();
+        const auto n = parseNumber(v);
+        if (!n) throw RecordError{QStringLiteral("%1 ist keine Zahl: %2").arg(QLatin1String(c.name), v)};
+        return *n;
+    }
+    case Kind::Flag: {
+        const QString l = v.toLower();
+        if (l == QLatin1String("true") || l == QLatin1String("wahr")) return -1;
+        if (l.isEmpty() || l == QLatin1String("false") || l == QLatin1String("falsch")) return 0;
+        const auto n = parseNumber(v);
+        if (!n) throw RecordError{QStringLiteral("%1 ist kein Wahrheitswert: %2").arg(QLatin1String(c.name), v)};
+        return *n != 0 ? -1 : 0;
+    }
+    case Kind::Date: {
+        if (v.isEmpty()) return QVariant();
+        const QDateTime t = parseDateTimeText(v);
+        if (!t.isValid()) throw RecordError{QStringLiteral("%1 ist kein Datum: %2").arg(QLatin1String(c.name), v)};
+        return sql::dateValue(db, t);
+    }
+    }
+    return QVariant();
+}
+
+void execOrThrow(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
+    QString error;
+    if (!sql::exec(db, statement, values, &error)) throw RecordError{error};
+}
+
+// Inserts one row of `table` with the record's columns plus `extra`.
+void insertRecord(const QSqlDatabase& db, const char* table, const QStringList& fields,
+                  const QList<Column>& columns, const QStringList& extraNames = {},
+                  const QVariantList& extraValues = {}) {
+    QStringList names = extraNames;
+    QVariantList values = extraValues;
+    for (const Column& c : columns) {
+        names << QLatin1String(c.name);
+        values << fieldValue(db, fields, c);
+    }
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    execOrThrow(db,
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(QLatin1String(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                values);
+}
+
+const QList<Column> kArticleColumns{{2, "PLU", Kind::Text},     {3, "PriceHH", Kind::Number},
+                                    {4, "PRODNAME", Kind::Text}, {5, "CatID", Kind::Number},
+                                    {6, "Price", Kind::Number},  {7, "ProdTaxID", Kind::Number},
+                                    {8, "ProdTax", Kind::Number}, {9, "ProdColor", Kind::Number},
+                                    {10, "SortID", Kind::Number}, {11, "Beilage", Kind::Flag},
+                                    {12, "bestand", Kind::Number}, {13, "TaxMode", Kind::Number},
+                                    {14, "ProdTax2", Kind::Number}};
+
+// One record; the audit-log line it asks for, if any.
+QString importMasterDataRecord(const QSqlDatabase& db, const QStringList& f) {
+    const QString type = f.value(0).trimmed();
+    if (type == QLatin1String("1")) {
+        const QList<Column> cols{{2, "Catname", Kind::Text}, {3, "Catcolor", Kind::Text},
+                                 {4, "Index", Kind::Number}, {5, "Mode", Kind::Number},
+                                 {1, "ID", Kind::Number}};
+        QVariantList values;
+        for (const Column& c : cols)
+            values << fieldValue(db, f, c);
+        if (values.last().isNull()) throw RecordError{QStringLiteral("Warengruppe ohne Nummer")};
+        execOrThrow(db,
+                    // "index" is a keyword: quoted in lower case it names the
+                    // column on every backend.
+                    QStringLiteral("UPDATE tbl_kategorien SET Catname = ?, Catcolor = ?, \"index\" = ?, Mode = ? "
+                                   "WHERE ID = ?"),
+                    values);
+        return QStringLiteral("Update WG: ") + f.at(2);
+    }
+    if (type == QLatin1String("2")) {
+        const QVariant oid = fieldValue(db, f, {1, "oID", Kind::Number});
+        if (oid.isNull()) throw RecordError{QStringLiteral("Artikel ohne Nummer")};
+        QStringList sets;
+        QVariantList values;
+        for (const Column& c : kArticleColumns) {
+            sets << QLatin1String(c.name) + QStringLiteral(" = ?");
+            values << fieldValue(db, f, c);
+        }
+        QString error;
+        const QVariant n = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM tbl_artikel WHERE oID = ?"), {oid},
+                                       &error);
+        if (!n.isValid()) throw RecordError{error};
+        if (n.toLongLong() > 0)
+            execOrThrow(db,
+                        QStringLiteral("UPDATE tbl_artikel SET ") + sets.join(QStringLiteral(", ")) +
+                            QStringLiteral(", aktiv_update = 0 WHERE oID = ?"),
+                        values << oid);
+        else
+            insertRecord(db, "tbl_artikel", f, kArticleColumns, {QStringLiteral("oID"), QStringLiteral("aktiv_update")},
+                         {oid, 0});
+        return QStringLiteral("Update Artikel: %1 | PLU: %2 | Preis: %3").arg(f.at(4), f.at(2), f.at(6));
+    }
+    if (type == QLatin1String("3")) {
+        insertRecord(db, "tbl_zutaten", f,
+                     {{2, "Zutaten", Kind::Text},
+                      {3, "Preis1", Kind::Number},
+                      {4, "Preis2", Kind::Number},
+                      {5, "Preis3", Kind::Number},
+                      {6, "Preis4", Kind::Number},
+                      {7, "ArtikelMode", Kind::Number}});
+        return QStringLiteral("Update Zutaten: ") + f.at(2);
+    }
+    if (type == QLatin1String("4")) {
+        insertRecord(db, "tbl_beilage", f, {{2, "Beilage", Kind::Text}, {3, "SortID", Kind::Number}});
+    } else if (type == QLatin1String("5")) {
+        insertRecord(db, "tbl_happyhour", f,
+                     {{1, "CatID", Kind::Number},
+                      {2, "Wochentag", Kind::Number},
+                      {3, "Zeitvon", Kind::Text},
+                      {4, "Zeitbis", Kind::Text},
+                      {5, "Rabatt", Kind::Number}});
+    } else if (type == QLatin1String("6")) {
+        insertRecord(db, "TBL_TISCH_EBENE", f,
+                     {{1, "E_NAME", Kind::Text},
+                      {2, "E_FARBE", Kind::Text},
+                      {3, "E_BILD", Kind::Text},
+                      {4, "E_SORT", Kind::Number},
+                      {5, "E_MODE", Kind::Number},
+                      {6, "E_TAXMODE", Kind::Number},
+                      {7, "E_TEXT", Kind::Text},
+                      {8, "E_PERSONAL", Kind::Text},
+                      {9, "E_BILDMODE", Kind::Number},
+                      {10, "E_WIDTH", Kind::Number},
+                      {11, "E_HEIGHT", Kind::Number},
+                      {12, "E_OID", Kind::Number}},
+                     {QStringLiteral("E_AKTIV")}, {1});
+    } else if (type == QLatin1String("7")) {
+        insertRecord(db, "TBL_EBENE_DETAILS", f,
+                     {{1, "E_ID", Kind::Number},
+                      {2, "ED_TEXT", Kind::Text},
+                      {3, "ED_NAME", Kind::Text},
+                      {4, "ED_FARBE", Kind::Number},
+                      {5, "ED_OID", Kind::Number}});
+    } else if (type == QLatin1String("8")) {
+        insertRecord(db, "TBL_KUNDEN", f,
+                     {{1, "KNummer", Kind::Text},
+                      {2, "KFirma", Kind::Text},
+                      {3, "KName", Kind::Text},
+                      {4, "KStrasse", Kind::Text},
+                      {5, "KPLZ", Kind::Text},
+                      {6, "KOrt", Kind::Text},
+                      {7, "KKarte", Kind::Text},
+                      {8, "KRabatt", Kind::Number},
+                      {9, "KComment", Kind::Text},
+                      {10, "KDatum", Kind::Date},
+                      {11, "KGeburtstag", Kind::Date},
+                      {12, "oKID", Kind::Number}});
+    }
+    return QString();
+}
+
+} // namespace
+
+bool importMasterDataFile(const QString& path, int mode, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    if (!fileExists(path)) return fail(QStringLiteral("Die Datei fehlt: ") + path);
+    bool read = false;
+    const QString text = readFileTrimmed(path, &read);
+    if (!read) return fail(QStringLiteral("Die Datei ist nicht lesbar: ") + path);
+    if (mode < 1 || mode > 3) return true;
+
+    QSqlDatabase db = objConn();
+    QStringList journal;
+    int lineNo = 0;
+    try {
+        sql::WriteTransaction tx(db);
+        if (!tx.isActive()) return fail(tx.error());
+        QStringList clear;
+        if (mode == 1)
+            clear << QStringLiteral("UPDATE tbl_artikel SET aktiv_update = 1")
+                  << QStringLiteral("UPDATE tbl_kategorien SET Catname = NULL, Catcolor = ''")
+                  << QStringLiteral("DELETE FROM tbl_zutaten") << QStringLiteral("DELETE FROM tbl_beilage")
+                  << QStringLiteral("DELETE FROM tbl_happyhour");
+        else if (mode == 2)
+            clear << QStringLiteral("DELETE FROM TBL_KUNDEN");
+        else
+            clear << QStringLiteral("DELETE FROM TBL_TISCH_EBENE") << QStringLiteral("DELETE FROM TBL_EBENE_DETAILS");
+        for (const QString& s : std::as_const(clear))
+            execOrThrow(db, s, {});
+        for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+            ++lineNo;
+            if (line.trimmed().isEmpty()) continue;
+            const QString logLine = importMasterDataRecord(db, line.split(QLatin1Char(';')));
+            if (!logLine.isEmpty()) journal << logLine;
+        }
+        lineNo = 0;
+        if (mode == 1) execOrThrow(db, QStringLiteral("DELETE FROM tbl_artikel WHERE aktiv_update = 1"), {});
+        if (!tx.commit()) return fail(tx.error());
+    } catch (const RecordError& e) {
+        if (lineNo > 0) return fail(QStringLiteral("Zeile %1: %2").arg(lineNo).arg(e.text));
+        return fail(e.text);
+    }
+    for (const QString& line : std::as_const(journal))
+        writeJournal(line);
+    return true;
 }

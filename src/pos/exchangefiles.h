@@ -26,3 +26,17 @@ void deleteImpoFiles(const QString& folder, const QString& name, const QString& 
 
 // The main till's writer: postemp/import_<n>.impo below the program folder.
 void writeOpenTablesFile(const QSqlDatabase& db, int kassenId);
+
+// The master-data record file: ";"-separated records, one per CR LF line,
+// field 0 the record type (1 category slot, 2 article, 3 ingredient, 4 side
+// dish, 5 happy-hour rule, 6 floor level, 7 table of a level, 8 customer;
+// other types are skipped).  `mode` 1 replaces the articles and master
+// data, 2 the customers, 3 the floor plan (the tables of the mode are
+// cleared first; mode 1 deletes every article the file does not name);
+// another mode reads the file and imports nothing.  Everything runs in one
+// transaction on the main connection: a record that cannot be stored (too
+// few fields, a value that is no number or date where one is needed, a
+// refused statement) leaves every table as it was and gives false with the
+// reason in `error`.  The audit-log lines follow the commit.  Nothing of
+// the file runs as SQL: every value is bound.
+bool importMasterDataFile(const QString& path, int mode, QString* error = nullptr);

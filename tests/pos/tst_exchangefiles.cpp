@@ -1,3 +1,4 @@
+#include "core/convert.h"
 #include "core/sqldialect.h"
 #include "pos/exchangefiles.h"
 #include "tischtestdb.h"
@@ -26,6 +27,10 @@ private slots:
     void openTablesScript_data();
     void openTablesScript();
     void fileHelpers();
+    void masterDataImport_data();
+    void masterDataImport();
+    void masterDataRefused_data();
+    void masterDataRefused();
 };
 
 void TestExchangeFiles::openTablesScript_data() {
@@ -89,6 +94,121 @@ void TestExchangeFiles::fileHelpers() {
     deleteImpoFiles(dir, "import_1", "2|3");
     QVERIFY(!QFile::exists(dir + "/2-import_1.impo"));
     QVERIFY(!QFile::exists(dir + "/3-import_1.impo"));
+}
+
+namespace {
+
+// Two articles in the database (oID 10 "Cola", oID 11 "Bier"), one ingredient,
+// one customer and one floor level with a table.
+void seedMasterData(TischTestDb& t) {
+    t.exec("DELETE FROM tbl_artikel");
+    t.exec("DELETE FROM tbl_zutaten");
+    t.exec("DELETE FROM TBL_KUNDEN");
+    t.exec("DELETE FROM TBL_TISCH_EBENE");
+    t.exec("DELETE FROM TBL_EBENE_DETAILS");
+    t.exec("INSERT INTO tbl_artikel (oID, PLU, ProdName, Price, CatID) VALUES (10, '100', 'Cola', 4, 1)");
+    t.exec("INSERT INTO tbl_artikel (oID, PLU, ProdName, Price, CatID) VALUES (11, '200', 'Bier', 5, 1)");
+    t.exec("INSERT INTO tbl_zutaten (Zutaten, Preis1) VALUES ('Zitrone', 0.5)");
+    t.exec("INSERT INTO TBL_KUNDEN (oKID, KNummer, KName) VALUES (3, 'K3', 'Alt')");
+    t.exec("INSERT INTO TBL_TISCH_EBENE (E_OID, E_NAME) VALUES (1, 'Saal')");
+    t.exec("INSERT INTO TBL_EBENE_DETAILS (ED_OID, E_ID, ED_NAME) VALUES (1, 1, 'T1')");
+}
+
+const QByteArray kMasterFile =
+    "1;1;Getränke;255;2;1\r\n"
+    "2;10;101;3,5;Cola 3dl;1;4,2;1;7,7;255;3;True;12;1;2,5\r\n"
+    "\r\n"
+    "2;12;300;0;Chef's Wein;1;9,8;1;7,7;;1;0;0;1;2,5\r\n"
+    "3;0;Eis;0,5;0,5;0;0;1\r\n"
+    "4;0;Pommes;2\r\n"
+    "5;1;6;17:00;18:00;10\r\n"
+    "9;whatever\r\n"
+    "6;Terrasse;65280;;1;1;2;Draußen;;0;800;600;7\r\n"
+    "7;7;Tisch 1;T1;255;71\r\n"
+    "8;K9;Firma;Neu;Weg 1;8000;Zürich;;5;;05.03.2026;01.02.1980 00:00:00;9\r\n";
+
+} // namespace
+
+void TestExchangeFiles::masterDataImport_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("mode");
+    for (TestBackend b : testBackends())
+        for (int m : {1, 2, 3, 4})
+            QTest::newRow(rowName(b, QByteArray("mode ") + QByteArray::number(m)).constData()) << b << m;
+}
+
+// Each mode clears its own tables and then takes every record of the file;
+// mode 1 removes the articles the file does not name and updates the one it
+// names by its oID.
+void TestExchangeFiles::masterDataImport() {
+    QFETCH(TestBackend, backend);
+    QFETCH(int, mode);
+    KASSE_TISCH_DB(t, backend);
+    seedMasterData(t);
+    t.folder().writeFile("data/stamm.txt", toWindows1252(QString::fromUtf8(kMasterFile)));
+    QString error;
+    QVERIFY2(importMasterDataFile("data\\stamm.txt", mode, &error), qPrintable(error));
+    const qint64 articles = t.count("SELECT COUNT(*) FROM tbl_artikel");
+    if (mode == 4) {
+        QCOMPARE(articles, 2);
+        QCOMPARE(t.count("SELECT COUNT(*) FROM TBL_KUNDEN"), 1);
+        return;
+    }
+    if (mode == 1) {
+        QCOMPARE(articles, 2); // 10 updated, 11 gone, 12 new
+        QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_artikel WHERE oID = 10 AND ProdName = 'Cola 3dl' AND "
+                         "Price = 4.2 AND Beilage = -1 AND aktiv_update = 0"),
+                 1);
+        QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_artikel WHERE oID = 12 AND ProdName = 'Chef''s Wein'"), 1);
+        QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_artikel WHERE oID = 11"), 0);
+        QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_kategorien WHERE ID = 1 AND Catname = 'Getränke'"), 1);
+        QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_kategorien WHERE Catname IS NOT NULL"), 1);
+        QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_zutaten"), 1);
+        QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_zutaten WHERE Zutaten = 'Eis'"), 1);
+        QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_happyhour WHERE Zeitvon = '17:00' AND Rabatt = 10"), 1);
+    } else {
+        QCOMPARE(articles, 3); // the articles stay; 10 is updated, 12 added
+    }
+    // Every record is imported whatever the mode; the mode decides what is
+    // cleared before.
+    QCOMPARE(t.count("SELECT COUNT(*) FROM TBL_KUNDEN"), mode == 2 ? 1 : 2);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM TBL_KUNDEN WHERE oKID = 9 AND KOrt = 'Zürich'"), 1);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM TBL_TISCH_EBENE"), mode == 3 ? 1 : 2);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM TBL_TISCH_EBENE WHERE E_OID = 7 AND E_AKTIV = 1"), 1);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM TBL_EBENE_DETAILS WHERE ED_OID = 71"), 1);
+}
+
+void TestExchangeFiles::masterDataRefused_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QByteArray>("bytes");
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "too few fields").constData()) << b << QByteArray("3;0;Eis;0,5\r\n");
+        QTest::newRow(rowName(b, "price no number").constData())
+            << b << QByteArray("2;12;300;0;Wein;1;teuer;1;7,7;;1;0;0;1;2,5\r\n");
+        QTest::newRow(rowName(b, "birthday no date").constData())
+            << b << QByteArray("8;K9;;Neu;;;;;0;;;gestern;9\r\n");
+        QTest::newRow(rowName(b, "text in SQL is only text").constData())
+            << b << QByteArray("1;1');DELETE FROM tbl_artikel;--;x;0;0\r\n");
+    }
+}
+
+// A record that cannot be stored leaves every table as it was: the cleared
+// tables come back and the records before it are undone.
+void TestExchangeFiles::masterDataRefused() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QByteArray, bytes);
+    KASSE_TISCH_DB(t, backend);
+    seedMasterData(t);
+    t.folder().writeFile("data/stamm.txt", "4;0;Pommes;2\r\n" + bytes);
+    QString error;
+    QVERIFY(!importMasterDataFile("data/stamm.txt", 1, &error));
+    QVERIFY(error.startsWith("Zeile 2: "));
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_artikel"), 2);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_artikel WHERE aktiv_update = 1"), 0);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_zutaten"), 1);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_beilage WHERE Beilage = 'Pommes'"), 0);
+    QCOMPARE(t.count("SELECT COUNT(*) FROM TBL_KUNDEN"), 1);
+    QVERIFY(!importMasterDataFile("data/fehlt.txt", 1, &error));
 }
 
 QTEST_MAIN(TestExchangeFiles)
