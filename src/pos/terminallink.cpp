@@ -187,6 +187,10 @@ bool TerminalLink::companionRunning() const {
     return m_companion && m_companion->state() != QProcess::NotRunning;
 }
 
+qint64 TerminalLink::companionPid() const {
+    return companionRunning() ? m_companion->processId() : 0;
+}
+
 bool TerminalLink::startCompanion() {
     if (companionRunning()) return false;
     const QFileInfo program(m_config.companionPath);
@@ -227,6 +231,8 @@ TerminalLink::WatchResult TerminalLink::watch() {
             endCompanion();
             return WatchResult::EndedCompanion;
         }
+        // A copy that has ended is started again; never a second beside it.
+        if (!companionRunning()) startCompanion();
         return WatchResult::Nothing;
     case State::Closed:
         return WatchResult::Nothing;

@@ -69,6 +69,8 @@ public:
     bool startCompanion();
     void endCompanion();
     bool companionRunning() const;
+    // The process id of the running copy; 0 when none runs.
+    qint64 companionPid() const;
 
     // One tick of the link watch: what is to be done is reported by the
     // result; the companion is started or ended here.

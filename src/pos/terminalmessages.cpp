@@ -133,4 +133,50 @@ bool checkResponse(const QByteArray& challenge, const QByteArray& response, cons
     return diff == 0;
 }
 
+QByteArray frame(const QByteArray& payload) {
+    QByteArray out(4, Qt::Uninitialized);
+    const quint32 n = quint32(payload.size());
+    out[0] = char(n >> 24);
+    out[1] = char(n >> 16);
+    out[2] = char(n >> 8);
+    out[3] = char(n);
+    return out + payload;
+}
+
+namespace {
+quint32 frameLength(const QByteArray& b) {
+    return (quint32(quint8(b[0])) << 24) | (quint32(quint8(b[1])) << 16) | (quint32(quint8(b[2])) << 8) |
+           quint32(quint8(b[3]));
+}
+} // namespace
+
+bool FrameReader::add(const QByteArray& bytes) {
+    if (m_broken) return false;
+    m_buffer += bytes;
+    if (m_buffer.size() >= 4 && frameLength(m_buffer) > quint32(kMaxFrameBytes)) {
+        m_broken = true;
+        m_buffer.clear();
+    }
+    return !m_broken;
+}
+
+std::optional<QByteArray> FrameReader::next() {
+    if (m_broken || m_buffer.size() < 4) return std::nullopt;
+    const quint32 n = frameLength(m_buffer);
+    if (m_buffer.size() < qsizetype(4 + n)) return std::nullopt;
+    QByteArray payload = m_buffer.mid(4, n);
+    m_buffer.remove(0, 4 + n);
+    add(QByteArray()); // the next frame's length is checked as soon as it is there
+    return payload;
+}
+
+QByteArray mainTillAnswer(const QByteArray& chunk) {
+    static const QList<QByteArray> words{"bnok", "berr", "next", "dnup", "Coon", "done"};
+    const QByteArray head = chunk.left(4);
+    if (words.contains(head)) return head;
+    const QByteArray tail = chunk.right(4);
+    if (chunk.size() > 4 && words.contains(tail)) return tail;
+    return {};
+}
+
 } // namespace termmsg

@@ -59,6 +59,31 @@ QByteArray newChallenge();
 QByteArray challengeResponse(const QByteArray& challenge, const QByteArray& key);
 bool checkResponse(const QByteArray& challenge, const QByteArray& response, const QByteArray& key);
 
+// The link between two companion programs carries frames: four bytes of
+// length (big-endian) and the message or reply itself, so that messages
+// that arrive together are still taken one by one.
+inline constexpr int kMaxFrameBytes = 64 * 1024;
+QByteArray frame(const QByteArray& payload);
+// Collects the bytes of one peer and hands out whole frames.
+class FrameReader {
+public:
+    // Adds bytes; false when the peer sent a length beyond kMaxFrameBytes
+    // (the peer is then to be dropped).
+    bool add(const QByteArray& bytes);
+    // The next whole frame, if one is there.
+    std::optional<QByteArray> next();
+
+private:
+    QByteArray m_buffer;
+    bool m_broken = false;
+};
+
+// What a main till's screen answered, as its companion reads it: the reply
+// word at the start of the chunk or, when a message of the till itself came
+// first, at its end ("bnok", "berr", "next", "dnup", "Coon" or "done");
+// empty when the chunk holds none.
+QByteArray mainTillAnswer(const QByteArray& chunk);
+
 // The port of a terminal's link: 4511 + terminal number.
 inline quint16 linkPort(int kassenId) {
     return quint16(4511 + kassenId);

@@ -8,7 +8,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "pos/terminalmessages.h"
-#include "testsupport.h"
+#include "mutation.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -105,9 +105,7 @@ private slots:
 };
 
 void TestMainTillInbox::bill_data() {
-    QTest::addColumn<TestBackend>("backend");
-    for (TestBackend b : testBackends())
-        QTest::newRow(backendLabel(b).toUtf8().constData()) << b;
+    backendRows();
 }
 
 // Two of three soups, then the rest with the beer: each bill is booked under
@@ -181,9 +179,7 @@ void TestMainTillInbox::refusedBill() {
 }
 
 void TestMainTillInbox::terminals_data() {
-    QTest::addColumn<TestBackend>("backend");
-    for (TestBackend b : testBackends())
-        QTest::newRow(backendLabel(b).toUtf8().constData()) << b;
+    backendRows();
 }
 
 // A terminal the main till does not know gets "next" until it registers
@@ -210,9 +206,7 @@ void TestMainTillInbox::terminals() {
 }
 
 void TestMainTillInbox::saldoTalonsInterim_data() {
-    QTest::addColumn<TestBackend>("backend");
-    for (TestBackend b : testBackends())
-        QTest::newRow(backendLabel(b).toUtf8().constData()) << b;
+    backendRows();
 }
 
 // "Saldo" of the terminal's order prints its tickets here and marks the

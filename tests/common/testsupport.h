@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
-
-class QRandomGenerator;
 
 // A temporary program folder for one test: made empty (with a data/ folder) or
 // as a copy of the staged program folder, and made the current program folder
@@ -39,7 +35,3 @@ QString shippedFolder();
 // unset, LANG as given): printed dates follow it, so tests of printed
 // bytes fix it ("C": the program's language decides).
 void setMachineLocale(const QByteArray& lang);
-
-// Input for a mutation test: every other call random bytes (up to 64), else
-// one of `seeds` with one to four bytes changed, removed or inserted.
-QByteArray randomOrMutated(QRandomGenerator& rng, int call, const QList<QByteArray>& seeds);

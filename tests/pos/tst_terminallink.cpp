@@ -1,7 +1,7 @@
 #include "core/convert.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
-#include "testsupport.h"
+#include "mutation.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -73,6 +73,9 @@ private slots:
     void keyedLink();
     void secondPeerReplacesFirst();
     void noKeyNoLink();
+    void frames();
+    void mainTillAnswers_data();
+    void mainTillAnswers();
     void mutatedInput();
 };
 
@@ -248,12 +251,58 @@ void TestTerminalLink::noKeyNoLink() {
     QVERIFY(!probe.waitForConnected(300));
 }
 
+// Frames between two companions: whole messages however the bytes arrive,
+// and a length beyond the limit ends the peer.
+void TestTerminalLink::frames() {
+    const QList<QByteArray> sent{termmsg::encode({"6", "1,2", "5"}), QByteArray(), "bnok",
+                                 QByteArray(termmsg::kMaxFrameBytes, 'x')};
+    QByteArray wire;
+    for (const QByteArray& m : sent)
+        wire += termmsg::frame(m);
+    QCOMPARE(termmsg::frame("bnok"), QByteArray("\0\0\0\4bnok", 8));
+    termmsg::FrameReader reader;
+    QList<QByteArray> got;
+    for (int i = 0; i < wire.size(); i += 7) {
+        QVERIFY(reader.add(wire.mid(i, 7)));
+        while (auto f = reader.next())
+            got << *f;
+    }
+    QCOMPARE(got, sent);
+    termmsg::FrameReader tooLong;
+    QVERIFY(!tooLong.add(termmsg::frame(QByteArray(termmsg::kMaxFrameBytes + 1, 'x')).left(4)));
+    QVERIFY(!tooLong.next().has_value());
+    QVERIFY(!tooLong.add("more"));
+}
+
+void TestTerminalLink::mainTillAnswers_data() {
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("bill booked") << QByteArray("bnok") << QByteArray("bnok");
+    QTest::newRow("acknowledged") << QByteArray("done") << QByteArray("done");
+    QTest::newRow("answer before a message of the till") << QByteArray("berr2\xb0" "1\xb0" "0") << QByteArray("berr");
+    QTest::newRow("message of the till before the answer")
+        << termmsg::encode(termmsg::tischFreed(1, "0", 5, 5, "181")) + "next" << QByteArray("next");
+    QTest::newRow("message of the till only") << termmsg::encode(termmsg::tischFreed(1, "0", 5, 5, "181"))
+                                              << QByteArray();
+    QTest::newRow("leave message") << termmsg::leaveMessage(1) << QByteArray();
+    QTest::newRow("reply of an order terminal") << QByteArray("ackt") << QByteArray();
+    QTest::newRow("short") << QByteArray("don") << QByteArray();
+}
+
+// What a main till's companion takes for the answer to the message it
+// handed on.
+void TestTerminalLink::mainTillAnswers() {
+    QFETCH(QByteArray, chunk);
+    QFETCH(QByteArray, answer);
+    QCOMPARE(termmsg::mainTillAnswer(chunk), answer);
+}
+
 // Random and mutated input to every reader of what a peer sends: nothing
 // crashes, and nothing malformed is taken for a reply, a request or a key.
 void TestTerminalLink::mutatedInput() {
     QRandomGenerator rng(4511);
     const QList<QByteArray> seeds{"bnok", "Coon", "CLIENT|What's your IP ?", termmsg::encode({"6", "1,2", "5"}),
-                                  termmsg::newChallenge()};
+                                  termmsg::newChallenge(), termmsg::frame("bnok") + termmsg::frame("done")};
     const QByteArray challenge = termmsg::newChallenge();
     int replies = 0;
     for (int i = 0; i < 100000; ++i) {
@@ -266,6 +315,12 @@ void TestTerminalLink::mutatedInput() {
         const auto answer = termmsg::discoveryAnswer(b, "127.0.0.1", 4512);
         QCOMPARE(answer.has_value(), b == termmsg::kDiscoveryRequest);
         QVERIFY(!termmsg::checkResponse(challenge, b, "k"));
+        termmsg::FrameReader frames;
+        if (frames.add(b))
+            while (auto f = frames.next())
+                QVERIFY(f->size() <= termmsg::kMaxFrameBytes);
+        const QByteArray tillAnswer = termmsg::mainTillAnswer(b);
+        QVERIFY(tillAnswer.isEmpty() || b.startsWith(tillAnswer) || b.endsWith(tillAnswer));
         const QStringList fields = termmsg::decode(b);
         QCOMPARE(fields.size(), b.isEmpty() ? 0 : int(b.count(termmsg::kSeparator)) + 1);
     }

@@ -1,0 +1,263 @@
+#include "billing/paymentsession.h"
+#include "billingfixture.h"
+#include "core/database.h"
+#include "core/defaults.h"
+#include "core/msgbox.h"
+#include "core/programfolder.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "pos/terminallink.h"
+#include "pos/terminalmessages.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+// A main till and an order terminal on one PostgreSQL database, each in a
+// program folder of its own with its companion program, linked over
+// loopback: the main till (a process of its own) prints and books what the
+// order terminal (this test) sends.
+
+namespace {
+
+const QString kKey = QStringLiteral("Schlüssel der Probe");
+
+// A free port the settings can hold (they read it as a 16-bit number).
+quint16 freePort() {
+    for (int i = 0; i < 200; ++i) {
+        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer s;
+        if (s.listen(QHostAddress::LocalHost, port)) return port;
+    }
+    return 0;
+}
+
+bool copyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(file, target)) return false;
+        QFile::setPermissions(target, QFile(file).permissions());
+    }
+    return true;
+}
+
+void setTerminal(int kassenId, int kassenStatus, quint16 mainTillPort, const QString& key) {
+    writeSetting("GLOBAL", "KassenID", QString::number(kassenId));
+    writeSetting("GLOBAL", "KassenStatus", QString::number(kassenStatus));
+    writeSetting("PROGRAMM", "TerminalIP", "127.0.0.1");
+    writeSetting("PROGRAMM", "TerminalPort", QString::number(mainTillPort));
+    writeSetting("PROGRAMM", "LinkKey", key);
+    saveSettingsFile();
+}
+
+// The replies that reached this terminal, in order.
+struct Replies {
+    QList<QByteArray> seen;
+    explicit Replies(TerminalLink& link) {
+        QObject::connect(&link, &TerminalLink::received, [this](const QByteArray& c) { seen << c; });
+    }
+    bool waitFor(const QByteArray& reply, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            for (int i = 0; i < seen.size(); ++i)
+                if (seen.at(i).startsWith(reply)) {
+                    seen.removeAt(i);
+                    return true;
+                }
+            QTest::qWait(20);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestTerminalNetwork : public QObject {
+    Q_OBJECT
+private slots:
+    void mainTillAndOrderTerminal();
+};
+
+void TestTerminalNetwork::mainTillAndOrderTerminal() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::PostgreSQL);
+    const QString terminalFolder = fx.folder().path();
+    QTemporaryDir mainTill;
+    QVERIFY(mainTill.isValid());
+    const quint16 port = freePort();
+
+    // The main till: its own folder, printers writing into files there.
+    writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
+    writeSetting("DRUCKER", "KuechenPrint", "2");
+    writeSetting("DRUCKER", "ThekePrint", "2");
+    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setTerminal(1, 1, port, kKey);
+    QVERIFY(copyFolder(terminalFolder, mainTill.path()));
+    QVERIFY(QFileInfo(mainTill.filePath("palvenor")).isExecutable());
+
+    // This order terminal: number 2 in the test's folder, printing nothing itself.
+    writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
+    writeSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
+    setTerminal(2, 2, port, kKey);
+    intKassenID = 2;
+    intKassenStatus = 2;
+    strTerminalIP = "127.0.0.1";
+
+    QProcess till;
+    till.setProgram(QCoreApplication::applicationDirPath() + "/linktill_worker");
+    till.setArguments({"--program-dir", mainTill.path()});
+    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    till.start();
+    QVERIFY(till.waitForStarted());
+    QByteArray said;
+    auto tillSaid = [&till, &said](const QByteArray& what, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            said += till.readAllStandardOutput();
+            const int at = int(said.indexOf(what));
+            if (at >= 0) {
+                const int end = int(said.indexOf('\n', at));
+                if (end > at) {
+                    const QByteArray line = said.mid(at, end - at);
+                    said.remove(0, end + 1);
+                    return line;
+                }
+            }
+            QTest::qWait(20);
+        }
+        return QByteArray();
+    };
+    QVERIFY2(!tillSaid("ready").isEmpty(), said.constData());
+    const QByteArray firstCompanion = tillSaid("companion ");
+    QVERIFY(!firstCompanion.isEmpty());
+
+    TerminalLink link(TerminalLink::configFromSettings());
+    Replies replies(link);
+    QVERIFY2(link.open(), qPrintable(link.error()));
+    QVERIFY(link.startCompanion());
+    QVERIFY(replies.waitFor("Coon"));
+
+    // Table 5 of this terminal: three soups and a beer booked here.
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+            "VALUES (5, 5, 0, 282, 1, 1, 2)");
+    const qint64 soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 3, 7.7, 2.5);
+    fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
+    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282'");
+
+    // Not yet known to the main till: "next", and nothing printed until it
+    // is registered.
+    const QStringList saldo = termmsg::saldo(5, "282", "Tisch 5", 2);
+    QVERIFY(link.send(saldo));
+    QVERIFY(replies.waitFor("next"));
+    QVERIFY(link.send(termmsg::registerTerminal(2, "282")));
+    QVERIFY(replies.waitFor("Coon"));
+    QVERIFY(link.send(saldo));
+    const QString kitchen = mainTill.filePath("data/kueche.bin");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(kitchen).size() > 0 && fx.count("tbl_temp", "tpBestellPrint = 1") == 2, 20000);
+    QFile tickets(kitchen);
+    QVERIFY(tickets.open(QIODevice::ReadOnly));
+    QVERIFY(tickets.readAll().contains("Tagessuppe"));
+    QVERIFY(!QFile::exists(fx.folder().file("data/nie.bin")));
+
+    // Two of the three soups, then the rest: each bill is booked and printed
+    // at the main till; the second frees the table.
+    auto billOf = [&](int soups, bool beer) {
+        PaymentContext c;
+        c.order.db = objConn();
+        c.order.kassenID = 2;
+        c.order.kassenStatus = 2;
+        c.order.kellnerID = "282";
+        c.order.bonNr = 5;
+        c.order.tischNr = 5;
+        c.order.tischCaption = "Tisch 5";
+        c.splittMode = 2;
+        PaymentSession s(c);
+        s.load();
+        int n = 0;
+        for (int r = 0; r < s.grid.rowCount(); ++r) {
+            const bool isSoup = s.grid.cell(r, paygrid::Name) == "Tagessuppe";
+            if (s.grid.isItemRow(r) && ((isSoup && n++ < soups) || (!isSoup && beer))) s.grid.toggleLineMark(r);
+        }
+        return s.billMessage(s.grid.collectMarkedLines(0, "K-Rabatt"), true, "Bar", 0, 1, 1);
+    };
+    QVERIFY(link.send(billOf(2, false)));
+    QVERIFY(replies.waitFor("bnok"));
+    QCOMPARE(fx.count("tbl_bestellungen"), 1);
+    QCOMPARE(fx.scalar("SELECT tpProdVol FROM tbl_temp WHERE ID = ?", {soup}).toInt(), 1);
+    QFile receipt(mainTill.filePath("data/bon.bin"));
+    QVERIFY(receipt.open(QIODevice::ReadOnly));
+    const QByteArray printed = receipt.readAll();
+    QVERIFY2(printed.contains("Tagessuppe"), printed.toHex().constData());
+    receipt.close();
+    QCOMPARE(fx.count("tbl_tische", "BonNr = 5"), 1);
+    QVERIFY(link.send(billOf(1, true)));
+    QVERIFY(replies.waitFor("bnok"));
+    QCOMPARE(fx.count("tbl_bestellungen"), 2);
+    QCOMPARE(fx.count("tbl_temp", "tpBonID = 5"), 0);
+    QCOMPARE(fx.count("tbl_tische", "BonNr = 5"), 0);
+
+    // The main till's companion stops: "Noon", and a bill on this terminal
+    // only shows the no-link warning; the main till starts its companion
+    // again and the link comes back.
+    const qint64 pid = firstCompanion.mid(10).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    ::kill(pid_t(pid), SIGKILL);
+    QVERIFY(replies.waitFor("Noon"));
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+            "VALUES (6, 6, 0, 282, 1, 1, 2)");
+    fx.addOrderLine(6, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
+    {
+        PaymentContext c;
+        c.order.db = objConn();
+        c.order.kassenID = 2;
+        c.order.kassenStatus = 2;
+        c.order.hauptkasseOnline = false; // as "Noon" set it
+        c.order.kellnerID = "282";
+        c.order.bonNr = 6;
+        c.order.tischNr = 6;
+        PaymentSession s(c);
+        QVERIFY(s.load());
+        MsgBoxAnswerer answers({1});
+        QCOMPARE(int(s.settleButton(1).status), int(SettleStatus::LinkMissing));
+        QCOMPARE(answers.prompts(), QStringList({"WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse."}));
+    }
+    QVERIFY(!tillSaid("companion ").isEmpty());
+    QVERIFY(replies.waitFor("Coon"));
+
+    // A peer with another key is refused at the main till's companion.
+    QTcpSocket stranger;
+    stranger.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(stranger.waitForConnected(5000));
+    termmsg::FrameReader reader;
+    std::optional<QByteArray> challenge;
+    for (int i = 0; i < 250 && !challenge; ++i) {
+        QTest::qWait(20);
+        reader.add(stranger.readAll());
+        challenge = reader.next();
+    }
+    QVERIFY(challenge.has_value());
+    stranger.write(termmsg::frame(termmsg::challengeResponse(*challenge, "falsch")));
+    QTRY_VERIFY_WITH_TIMEOUT(stranger.state() == QAbstractSocket::UnconnectedState, 5000);
+    reader.add(stranger.readAll());
+    QVERIFY(!reader.next().has_value()); // no "LINK+"
+
+    link.endCompanion();
+    till.terminate();
+    QVERIFY(till.waitForFinished(5000));
+}
+
+QTEST_MAIN(TestTerminalNetwork)
+#include "tst_terminalnetwork.moc"
