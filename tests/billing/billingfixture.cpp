@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "billing/paymentsession.h"
 #include "core/database.h"
+#include "core/ini.h"
 #include "core/sqldialect.h"
 
 #include <QSqlError>
@@ -124,4 +126,43 @@ QStringList unitRow(const QString& plu, const QString& name, const QString& pric
     r[10] = "2";
     r[17] = rate;
     return r;
+}
+
+QStringList orderTerminalBill(qint64 order, const QString& caption, const QString& name, int units, bool others,
+                              int printMode) {
+    PaymentContext c;
+    c.order.db = objConn();
+    c.order.kassenID = 2;
+    c.order.kassenStatus = 2;
+    c.order.kellnerID = QStringLiteral("282");
+    c.order.bonNr = order;
+    c.order.tischNr = order;
+    c.order.tischCaption = caption;
+    c.splittMode = 2;
+    PaymentSession s(c);
+    s.load();
+    int marked = 0;
+    for (int r = 0; r < s.grid.rowCount(); ++r) {
+        if (!s.grid.isItemRow(r)) continue;
+        const bool named = s.grid.cell(r, paygrid::Name) == name;
+        if ((named && marked++ < units) || (!named && others)) s.grid.toggleLineMark(r);
+    }
+    s.cashText = QStringLiteral("50");
+    return s.billMessage(s.grid.collectMarkedLines(0, QStringLiteral("K-Rabatt")), true, QStringLiteral("Bar"), 1.5,
+                         printMode, 2);
+}
+
+std::shared_ptr<QTemporaryDir> terminalFolder(BillingFixture& fx, int terminal) {
+    auto dir = std::make_shared<QTemporaryDir>();
+    if (!dir->isValid() || !QDir().mkpath(dir->path() + "/data") ||
+        !QFile::copy(fx.folder().file("data/config.ini"), dir->path() + "/data/config.ini") ||
+        !QFile::copy(fx.folder().file("data/protokol.posdb"), dir->path() + "/data/protokol.posdb"))
+        return nullptr;
+    clsINI config;
+    config.setFilename(dir->path() + "/data/config.ini");
+    if (fx.db().backend() == TestBackend::SQLite)
+        config.setValue("GLOBAL", "DBPath", fx.folder().file("data/db_source.mdb"));
+    config.setValue("GLOBAL", "KassenID", QString::number(terminal));
+    if (!config.UpdateFile()) return nullptr;
+    return dir;
 }

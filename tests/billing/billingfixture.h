@@ -5,6 +5,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
 #include <QTest>
 #include <QVariant>
 #include <QVariantList>
@@ -44,6 +46,18 @@ public:
 private:
     TestDatabase m_db;
 };
+
+// Message "6" as order terminal 2 (operator 282) builds it for order and
+// table `order` (caption `caption`): `units` units of the article `name`
+// marked, and every other unit as well when `others`; cash "50", tip 1,5,
+// two guests.
+QStringList orderTerminalBill(qint64 order, const QString& caption, const QString& name, int units, bool others,
+                              int printMode = 1);
+
+// A program folder of its own for another terminal (`terminal` its
+// number) on the fixture's database: its settings and audit log copied, the
+// embedded file named by its path.  Null when it cannot be made.
+std::shared_ptr<QTemporaryDir> terminalFolder(BillingFixture& fx, int terminal);
 
 // One unit of an article as a bill line (payment-dialog layout), category
 // 21, takeaway rate 2,5 and in-house rate `rate`.

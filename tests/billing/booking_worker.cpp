@@ -1,7 +1,8 @@
 // A terminal that books bills as fast as it can: two of these run against the
 // same database in the concurrency test.
 //   booking_worker <program folder> <terminal number> <bills>
-// Prints one line per bill ("<number> <header id>", or "FAILED <error>").
+// Prints one line per bill ("<number> <header id> <milliseconds the booking
+// took>", or "FAILED <error>").
 
 #include "billing/billbooking.h"
 #include "core/database.h"
@@ -9,6 +10,7 @@
 #include "core/programstate.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
@@ -35,9 +37,12 @@ int main(int argc, char** argv) {
         b.operatorId = QString::number(intKassenID) + "81";
         b.cashmode = "Bar";
         b.kassenId = intKassenID;
+        QElapsedTimer took;
+        took.start();
         const BookingResult r = bookRechnung(b);
+        const double ms = double(took.nsecsElapsed()) / 1e6;
         if (r.ok) {
-            out << r.rechnungsnr << ' ' << r.billId << Qt::endl;
+            out << r.rechnungsnr << ' ' << r.billId << ' ' << QString::number(ms, 'f', 3) << Qt::endl;
         } else {
             out << "FAILED " << r.error << Qt::endl;
             ++failures;

@@ -24,23 +24,11 @@ void TestBillConcurrency::twoTerminals() {
     constexpr int kBills = 25;
     const double stock = fx.scalar("SELECT bestand FROM tbl_artikel WHERE PLU = '2201'").toDouble();
 
-    // Each terminal has a program folder of its own, pointing at the same
-    // database.
-    const QString sharedDb = fx.folder().file("data/db_source.mdb");
     QList<std::shared_ptr<QTemporaryDir>> folders;
     QList<std::shared_ptr<QProcess>> workers;
     for (int terminal : {1, 2}) {
-        auto dir = std::make_shared<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QDir().mkpath(dir->path() + "/data");
-        QVERIFY(QFile::copy(fx.folder().file("data/config.ini"), dir->path() + "/data/config.ini"));
-        QVERIFY(QFile::copy(fx.folder().file("data/protokol.posdb"), dir->path() + "/data/protokol.posdb"));
-        clsINI config;
-        config.setFilename(dir->path() + "/data/config.ini");
-        if (backend == TestBackend::SQLite) config.setValue("GLOBAL", "DBPath", sharedDb);
-        config.setValue("GLOBAL", "KassenID", QString::number(terminal));
-        QVERIFY(config.UpdateFile());
-        folders << dir;
+        folders << terminalFolder(fx, terminal);
+        QVERIFY(folders.last());
     }
     for (int terminal : {1, 2}) {
         auto p = std::make_shared<QProcess>();

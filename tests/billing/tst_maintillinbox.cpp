@@ -57,27 +57,8 @@ struct Inbox {
         QFile::remove(fx.folder().file(file));
         return bytes;
     }
-    // Message 6 as order terminal 2 builds it for `units` soups (and the beer).
     QStringList billMessage(int units, bool withBeer, int printMode = 1) {
-        PaymentContext c;
-        c.order.db = objConn();
-        c.order.kassenID = 2;
-        c.order.kassenStatus = 2;
-        c.order.kellnerID = "282";
-        c.order.bonNr = 5;
-        c.order.tischNr = 5;
-        c.order.tischCaption = "Tisch 5\r\nTerrasse";
-        c.splittMode = 2;
-        PaymentSession s(c);
-        s.load();
-        int soups = 0;
-        for (int r = 0; r < s.grid.rowCount(); ++r) {
-            if (!s.grid.isItemRow(r)) continue;
-            const bool isSoup = s.grid.cell(r, paygrid::Name) == "Tagessuppe";
-            if ((isSoup && soups++ < units) || (!isSoup && withBeer)) s.grid.toggleLineMark(r);
-        }
-        s.cashText = "50";
-        return s.billMessage(s.grid.collectMarkedLines(0, "K-Rabatt"), true, "Bar", 1.5, printMode, 2);
+        return orderTerminalBill(5, "Tisch 5\r\nTerrasse", "Tagessuppe", units, withBeer, printMode);
     }
 };
 

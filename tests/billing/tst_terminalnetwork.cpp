@@ -174,25 +174,7 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
 
     // Two of the three soups, then the rest: each bill is booked and printed
     // at the main till; the second frees the table.
-    auto billOf = [&](int soups, bool beer) {
-        PaymentContext c;
-        c.order.db = objConn();
-        c.order.kassenID = 2;
-        c.order.kassenStatus = 2;
-        c.order.kellnerID = "282";
-        c.order.bonNr = 5;
-        c.order.tischNr = 5;
-        c.order.tischCaption = "Tisch 5";
-        c.splittMode = 2;
-        PaymentSession s(c);
-        s.load();
-        int n = 0;
-        for (int r = 0; r < s.grid.rowCount(); ++r) {
-            const bool isSoup = s.grid.cell(r, paygrid::Name) == "Tagessuppe";
-            if (s.grid.isItemRow(r) && ((isSoup && n++ < soups) || (!isSoup && beer))) s.grid.toggleLineMark(r);
-        }
-        return s.billMessage(s.grid.collectMarkedLines(0, "K-Rabatt"), true, "Bar", 0, 1, 1);
-    };
+    auto billOf = [](int soups, bool beer) { return orderTerminalBill(5, "Tisch 5", "Tagessuppe", soups, beer); };
     QVERIFY(link.send(billOf(2, false)));
     QVERIFY(replies.waitFor("bnok"));
     QCOMPARE(fx.count("tbl_bestellungen"), 1);
