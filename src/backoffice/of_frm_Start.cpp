@@ -112,7 +112,9 @@ void fillBarChart(QChartView* view, const QString& title, const QStringList& row
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.15 : 1);
+    const ChartScale scale = dashboardChartScale(top);
+    y->setRange(0, scale.top());
+    y->setTickCount(scale.steps + 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);

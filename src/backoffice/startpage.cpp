@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/sqldialect.h"
 
+#include <cmath>
 #include <QLocale>
 #include <algorithm>
 #include <QSqlError>
@@ -37,6 +38,20 @@ QString startPageHeaderText(const QDateTime& now) {
 
 bool startPageIsNarrow(int pagePixelWidth) {
     return pagePixelWidth <= 1024;
+}
+
+ChartScale dashboardChartScale(double top) {
+    ChartScale scale;
+    if (!(top > 0)) return scale;
+    // A little air above the highest bar for its value.
+    const double wanted = top * 1.15;
+    for (double power = 1;; power *= 10)
+        for (const double f : {1.0, 2.0, 5.0})
+            if (wanted / (f * power) <= 5) {
+                scale.step = f * power;
+                scale.steps = qMax(1, int(std::ceil(wanted / scale.step - 1e-9)));
+                return scale;
+            }
 }
 
 FiveDayTurnover fiveDayTurnover(const QSqlDatabase& db, const QDate& today) {

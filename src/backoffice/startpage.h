@@ -26,6 +26,16 @@ QString startPageHeaderText(const QDateTime& now);
 // A page up to 1024 pixels wide shows one panel at a time.
 bool startPageIsNarrow(int pagePixelWidth);
 
+// The value scale of a dashboard chart whose highest bar is `top`: steps of 1,
+// 2 or 5 times a power of ten, at most five of them, so that the scale written
+// without decimals reads true.  An empty chart shows one step of 1.
+struct ChartScale {
+    double step = 1;
+    int steps = 1;
+    double top() const { return step * steps; }
+};
+ChartScale dashboardChartScale(double top);
+
 // The five-day grid: row 0 = four days before `today` ... row 4 = today;
 // columns: total, kitchen lines (mode 1), counter lines (mode 2).  Closed and
 // open periods count alike; cancelled lines and the bookkeeping PLUs do not.

@@ -21,6 +21,8 @@ private slots:
     void headerLine();
     void layoutSwitch_data();
     void layoutSwitch();
+    void chartScale_data();
+    void chartScale();
     void fiveDays_data() { backends(); }
     void fiveDays();
     void staffChart_data() { backends(); }
@@ -169,6 +171,30 @@ void tst_StartPage::staffChart() {
     QCOMPARE(t.rows[0].turnover, 20.0);
     QCOMPARE(t.rows[1].personalId, 3);
     QCOMPARE(t.rows[1].turnover, 0.0);
+}
+
+void tst_StartPage::chartScale_data() {
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("empty chart") << 0.0 << 1.0 << 1;
+    QTest::newRow("below one") << 0.5 << 1.0 << 1;
+    QTest::newRow("3,50") << 3.5 << 1.0 << 5;
+    QTest::newRow("4,50 needs steps of 2") << 4.5 << 2.0 << 3;
+    QTest::newRow("1.000,00") << 1000.0 << 500.0 << 3;
+    QTest::newRow("1.273,50") << 1273.5 << 500.0 << 3;
+    QTest::newRow("86,00") << 86.0 << 20.0 << 5;
+}
+
+void tst_StartPage::chartScale() {
+    QFETCH(double, top);
+    QFETCH(double, step);
+    QFETCH(int, steps);
+    const ChartScale scale = dashboardChartScale(top);
+    QCOMPARE(scale.step, step);
+    QCOMPARE(scale.steps, steps);
+    // The highest bar and its value fit under the scale.
+    QVERIFY(scale.top() >= top);
 }
 
 QTEST_MAIN(tst_StartPage)
