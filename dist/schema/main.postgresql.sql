@@ -94,7 +94,7 @@ CREATE TABLE TBL_KUNDEN (
     KPLZ TEXT,
     KOrt TEXT,
     KKarte TEXT,
-    KRabatt INTEGER DEFAULT 0,
+    KRabatt DOUBLE PRECISION DEFAULT 0,
     KComment TEXT,
     KDatum TIMESTAMP(0),
     KGeburtstag TIMESTAMP(0),
