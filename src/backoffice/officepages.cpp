@@ -1,9 +1,11 @@
 #include "backoffice/officepages.h"
 
+#include "backoffice/of_frmBeilage.h"
 #include "backoffice/of_frmHH.h"
 #include "backoffice/of_frmMain.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/of_frmWarenbestand.h"
+#include "backoffice/of_frmZutaten.h"
 #include "backoffice/of_frm_Start.h"
 #include "backoffice/officehost.h"
 
@@ -35,9 +37,11 @@ QMap<int, PageEntry>& pageTable() {
         add(OfficePage::Database, "of_frmSettings", "Datensicherung");
         add(OfficePage::ExportArticles, "of_frmExportArtikel", "Export Artikel");
         add(OfficePage::CsvOrder, "of_frmCSVOrder", "Import Artikel - Spalten");
-        add(OfficePage::Ingredients, "of_frmZutaten", "Zutaten");
+        add(OfficePage::Ingredients, "of_frmZutaten", "Zutaten",
+            [](OfficeHost& host, QWidget* parent) { return new of_frmZutaten(&host, parent); });
         add(OfficePage::ImportArticles, "of_frmImport", "Import Artikel", {}, true);
-        add(OfficePage::SideDishes, "of_frmBeilage", "Beilage");
+        add(OfficePage::SideDishes, "of_frmBeilage", "Beilage",
+            [](OfficeHost& host, QWidget* parent) { return new of_frmBeilage(&host, parent); });
         add(OfficePage::Hardware, "of_frmHardware", "Geräte Manager");
         add(OfficePage::TableNames, "of_frmSettTische", "Tischverwaltung");
         add(OfficePage::HappyHour, "of_frmHH", "Happy-Hour Preis", [](OfficeHost& host, QWidget* parent) {
