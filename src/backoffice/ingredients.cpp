@@ -54,6 +54,20 @@ std::optional<qint64> insertWithPublicId(const QSqlDatabase& db, const QString& 
     return id.toLongLong();
 }
 
+// Updates a row, keeps the public ids in step and commits.
+bool updateWithPublicId(const QSqlDatabase& db, const QString& table, const QString& publicId,
+                        const QString& statement, const QVariantList& values, sql::NumberTransaction& tx,
+                        QString* error) {
+    if (!sql::exec(db, statement, values, error) ||
+        !sql::exec(db, sql::publicIdUpdate(table, publicId, QStringLiteral("ID")), {}, error))
+        return false;
+    if (!tx.commit()) {
+        if (error) *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // --- Ingredients ----------------------------------------------------------------
@@ -144,15 +158,9 @@ IngredientSaveResult saveIngredient(const QSqlDatabase& db, qint64 id, int mode,
             sets += c + QStringLiteral(" = ?, ");
         const QString statement =
             QStringLiteral("UPDATE tbl_zutaten SET %1Zutaten = ?, Checkprotocol = ? WHERE ID = ?").arg(sets);
-        if (!sql::exec(db, statement, values + QVariantList{name, stamp, id}, &error) ||
-            !sql::exec(db, sql::publicIdUpdate(QStringLiteral("tbl_zutaten"), QStringLiteral("zOrID"),
-                                               QStringLiteral("ID")),
-                       {}, &error)) {
+        if (!updateWithPublicId(db, QStringLiteral("tbl_zutaten"), QStringLiteral("zOrID"), statement,
+                                values + QVariantList{name, stamp, id}, tx, &error)) {
             r.databaseError = error;
-            return r;
-        }
-        if (!tx.commit()) {
-            r.databaseError = tx.error();
             return r;
         }
         r.id = id;
@@ -221,16 +229,10 @@ SideDishSaveResult saveSideDish(const QSqlDatabase& db, qint64 id, const QString
             r.databaseError = tx.error();
             return r;
         }
-        if (!sql::exec(db, QStringLiteral("UPDATE tbl_beilage SET Beilage = ?, Checkprotocol = ? WHERE ID = ?"),
-                       {name, stamp, id}, &error) ||
-            !sql::exec(db, sql::publicIdUpdate(QStringLiteral("tbl_beilage"), QStringLiteral("bOrID"),
-                                               QStringLiteral("ID")),
-                       {}, &error)) {
+        if (!updateWithPublicId(db, QStringLiteral("tbl_beilage"), QStringLiteral("bOrID"),
+                                QStringLiteral("UPDATE tbl_beilage SET Beilage = ?, Checkprotocol = ? WHERE ID = ?"),
+                                {name, stamp, id}, tx, &error)) {
             r.databaseError = error;
-            return r;
-        }
-        if (!tx.commit()) {
-            r.databaseError = tx.error();
             return r;
         }
         r.id = id;

@@ -27,9 +27,8 @@ using namespace ingredients;
 
 namespace {
 
-QString textOr(const QString& code, const char* fallback) {
-    const QString t = getLangText(code);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
+QString listTitle() {
+    return masterdatapage::text(QStringLiteral("0161"), "Beilagen");
 }
 
 QToolButton* arrowButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
@@ -46,17 +45,23 @@ QToolButton* arrowButton(QWidget* parent, const char* name, QStyle::StandardPixm
 of_frmBeilage::of_frmBeilage(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("of_frmBeilage"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(p);
+    // The page area draws in the workspace colour; the page has its own.
+    setBackgroundRole(QPalette::Window);
     buildControls();
     translateForm(this);
     populateBeilagen(0);
     newBeilage();
-    if (m_host) m_host->setStatusPanels(textOr(QStringLiteral("0161"), "Beilagen"), QStringLiteral(" "));
+    if (m_host) m_host->setStatusPanels(listTitle(), QStringLiteral(" "));
 }
 
 void of_frmBeilage::buildControls() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(makeMasterDataBar(this));
+    root->addWidget(masterdatapage::makeBar(this));
 
     lvBeilage = new QTreeWidget(this);
     lvBeilage->setObjectName(QStringLiteral("lvBeilage"));
@@ -123,14 +128,13 @@ void of_frmBeilage::markName(qint64 colour) {
 void of_frmBeilage::populateBeilagen(int row) {
     lvBeilage->clear();
     lvBeilage->setHeaderLabels({QString(), QString(), QStringLiteral("Beilage")});
-    lvBeilage->setColumnWidth(0, 0);
+    lvBeilage->setColumnHidden(0, true);
     lvBeilage->setColumnWidth(1, twipsToPixels(700));
     lvBeilage->setColumnWidth(2, twipsToPixels(6000));
     QString error;
     const std::optional<QList<SideDish>> rows = readSideDishList(objConn(), &error);
     if (!rows)
-        systemMessage(databaseFailureText(QStringLiteral("Die Beilagen konnten nicht gelesen werden."), error),
-                      textOr(QStringLiteral("0161"), "Beilagen"), 3, this);
+        masterdatapage::sayFailed(this, QStringLiteral("Die Beilagen konnten nicht gelesen werden."), error, listTitle());
     const QList<SideDish> list = rows.value_or(QList<SideDish>());
     if (list.isEmpty()) {
         lvBeilage->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Keine ")}));
@@ -188,8 +192,7 @@ void of_frmBeilage::move(int step) {
     if (m_id == 0) return;
     QString error;
     if (!moveSideDish(objConn(), m_id, m_sortId, step, &error)) {
-        systemMessage(databaseFailureText(QStringLiteral("Die Beilage wurde nicht verschoben."), error),
-                      textOr(QStringLiteral("0161"), "Beilagen"), 3, this);
+        masterdatapage::sayFailed(this, QStringLiteral("Die Beilage wurde nicht verschoben."), error, listTitle());
         afterChange();
         return;
     }
@@ -221,19 +224,17 @@ void of_frmBeilage::cmdBeilageSave_Click() {
         return;
     }
     if (!r.saved)
-        systemMessage(databaseFailureText(QStringLiteral("Die Beilage wurde nicht gespeichert."), r.databaseError),
-                      textOr(QStringLiteral("0161"), "Beilagen"), 3, this);
+        masterdatapage::sayFailed(this, QStringLiteral("Die Beilage wurde nicht gespeichert."), r.databaseError, listTitle());
     afterChange();
 }
 
 void of_frmBeilage::cmdBeilageDelete_Click() {
-    if (msgBoxButtons(this, textOr(QStringLiteral("0162"), "Wollen Sie diese Beilage wirklich löschen?"),
-                      textOr(QStringLiteral("0163"), "Beilage löschen"),
-                      QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString()) != 1)
+    const QString title = masterdatapage::text(QStringLiteral("0163"), "Beilage löschen");
+    if (!masterdatapage::confirmDelete(
+            this, masterdatapage::text(QStringLiteral("0162"), "Wollen Sie diese Beilage wirklich löschen?"), title))
         return;
     QString error;
     if (!deleteSideDish(objConn(), m_id, txtBeilage->text(), &error))
-        systemMessage(databaseFailureText(QStringLiteral("Die Beilage wurde nicht gelöscht."), error),
-                      textOr(QStringLiteral("0163"), "Beilage löschen"), 3, this);
+        masterdatapage::sayFailed(this, QStringLiteral("Die Beilage wurde nicht gelöscht."), error, title);
     afterChange();
 }

@@ -30,11 +30,6 @@ namespace {
 // Column widths of the list in twips (the first column holds the ID).
 const QVector<int> kColumnTwips = {0, 700, 2700, 900, 900, 900, 900};
 
-QString textOr(const QString& code, const char* fallback) {
-    const QString t = getLangText(code);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
-
 void setBackground(QWidget* w, qint64 colour) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, colorFromRgbNumber(colour));
@@ -43,9 +38,10 @@ void setBackground(QWidget* w, qint64 colour) {
 
 } // namespace
 
-// The header bar of the ingredient and side-dish pages: the bar picture
-// stretched to the page's width where the program folder has it.
-QWidget* makeMasterDataBar(QWidget* page) {
+namespace masterdatapage {
+
+// The bar picture stretched to the page's width where the program folder has it.
+QWidget* makeBar(QWidget* page) {
     auto* bar = new QWidget(page);
     bar->setObjectName(QStringLiteral("pbLeiste2"));
     bar->setAttribute(Qt::WA_StyledBackground);
@@ -57,9 +53,32 @@ QWidget* makeMasterDataBar(QWidget* page) {
     return bar;
 }
 
+QString text(const QString& code, const char* fallback) {
+    const QString t = getLangText(code);
+    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
+}
+
+bool confirmDelete(QWidget* page, const QString& prompt, const QString& title) {
+    return msgBoxButtons(page, prompt, title, QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString()) == 1;
+}
+
+void sayFailed(QWidget* page, const QString& what, const QString& reason, const QString& title) {
+    systemMessage(databaseFailureText(what, reason), title, 3, page);
+}
+
+} // namespace masterdatapage
+
+using masterdatapage::sayFailed;
+
 of_frmZutaten::of_frmZutaten(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("of_frmZutaten"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(p);
+    // The page area draws in the workspace colour; the page has its own.
+    setBackgroundRole(QPalette::Window);
     buildControls();
     translateForm(this);
     m_mode = 1;
@@ -70,7 +89,7 @@ of_frmZutaten::of_frmZutaten(OfficeHost* host, QWidget* parent) : QWidget(parent
 void of_frmZutaten::buildControls() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    pbLeiste2 = makeMasterDataBar(this);
+    pbLeiste2 = masterdatapage::makeBar(this);
     auto* bar = new QHBoxLayout(pbLeiste2);
     bar->setContentsMargins(6, 4, 6, 4);
     cmbCatMode1 = new QPushButton(QStringLiteral("Speisen"), pbLeiste2);
@@ -167,6 +186,11 @@ void of_frmZutaten::fitColumns() {
     QVector<int> widths;
     for (int twips : kColumnTwips)
         widths << twipsToPixels(twips);
+    // The name takes the room the list has beyond its set widths.
+    int others = 0;
+    for (int c = 0; c < widths.size(); ++c)
+        if (c != 2) others += widths[c];
+    widths[2] = qMax(widths[2], lvZutaten->viewport()->width() - others - 2);
     fitAmountColumns(lvZutaten, widths, {3, 4, 5, 6}, 2);
 }
 
@@ -176,9 +200,9 @@ void of_frmZutaten::markName(qint64 colour) {
 
 void of_frmZutaten::showModeStatus() {
     if (!m_host) return;
-    m_host->setStatusPanels(textOr(QStringLiteral("0467"), "Zutaten"),
-                            m_mode == 2 ? textOr(QStringLiteral("0469"), "Theke")
-                                        : textOr(QStringLiteral("0468"), "Speisen"));
+    m_host->setStatusPanels(masterdatapage::text(QStringLiteral("0467"), "Zutaten"),
+                            m_mode == 2 ? masterdatapage::text(QStringLiteral("0469"), "Theke")
+                                        : masterdatapage::text(QStringLiteral("0468"), "Speisen"));
 }
 
 void of_frmZutaten::modePressed(int mode, bool pressed) {
@@ -192,16 +216,17 @@ void of_frmZutaten::modePressed(int mode, bool pressed) {
 
 void of_frmZutaten::populateZutaten() {
     lvZutaten->clear();
-    lvZutaten->setHeaderLabels({QString(), textOr(QStringLiteral("0470"), "Nr."),
-                                textOr(QStringLiteral("0471"), "Zutat"), textOr(QStringLiteral("0472"), "Preis 1"),
-                                textOr(QStringLiteral("0473"), "Preis 2"), textOr(QStringLiteral("0474"), "Preis 3"),
-                                textOr(QStringLiteral("0475"), "Preis 4")});
+    lvZutaten->setHeaderLabels({QString(), masterdatapage::text(QStringLiteral("0470"), "Nr."),
+                                masterdatapage::text(QStringLiteral("0471"), "Zutat"), masterdatapage::text(QStringLiteral("0472"), "Preis 1"),
+                                masterdatapage::text(QStringLiteral("0473"), "Preis 2"), masterdatapage::text(QStringLiteral("0474"), "Preis 3"),
+                                masterdatapage::text(QStringLiteral("0475"), "Preis 4")});
     for (int c = 3; c <= 6; ++c)
         lvZutaten->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     QString error;
     const std::optional<QList<Ingredient>> rows = readIngredientList(objConn(), m_mode, &error);
-    if (!rows) systemMessage(databaseFailureText(QStringLiteral("Die Zutaten konnten nicht gelesen werden."), error),
-                             textOr(QStringLiteral("0467"), "Zutaten"), 3, this);
+    if (!rows)
+        sayFailed(this, QStringLiteral("Die Zutaten konnten nicht gelesen werden."), error,
+                  masterdatapage::text(QStringLiteral("0467"), "Zutaten"));
     const QList<Ingredient> list = rows.value_or(QList<Ingredient>());
     if (list.isEmpty()) {
         lvZutaten->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Keine ")}));
@@ -268,19 +293,18 @@ void of_frmZutaten::cmdZutatenSave_Click() {
         return;
     }
     if (!r.saved)
-        systemMessage(databaseFailureText(QStringLiteral("Die Zutat wurde nicht gespeichert."), r.databaseError),
-                      textOr(QStringLiteral("0467"), "Zutaten"), 3, this);
+        sayFailed(this, QStringLiteral("Die Zutat wurde nicht gespeichert."), r.databaseError,
+                  masterdatapage::text(QStringLiteral("0467"), "Zutaten"));
     populateZutaten();
 }
 
 void of_frmZutaten::cmdZutatenDelete_Click() {
-    if (msgBoxButtons(this, textOr(QStringLiteral("0465"), "Wollen Sie diese Zutat wirklich löschen?"),
-                      textOr(QStringLiteral("0466"), "Zutat löschen"),
-                      QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString()) != 1)
+    const QString title = masterdatapage::text(QStringLiteral("0466"), "Zutat löschen");
+    if (!masterdatapage::confirmDelete(
+            this, masterdatapage::text(QStringLiteral("0465"), "Wollen Sie diese Zutat wirklich löschen?"), title))
         return;
     QString error;
     if (!deleteIngredient(objConn(), m_id, txtZutName->text(), &error))
-        systemMessage(databaseFailureText(QStringLiteral("Die Zutat wurde nicht gelöscht."), error),
-                      textOr(QStringLiteral("0466"), "Zutat löschen"), 3, this);
+        sayFailed(this, QStringLiteral("Die Zutat wurde nicht gelöscht."), error, title);
     populateZutaten();
 }

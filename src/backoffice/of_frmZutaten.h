@@ -11,8 +11,17 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The header bar pbLeiste2 of the ingredient and side-dish pages.
-QWidget* makeMasterDataBar(QWidget* page);
+// What the ingredient and side-dish pages share.
+namespace masterdatapage {
+// The header bar pbLeiste2.
+QWidget* makeBar(QWidget* page);
+// A language text, or the built-in German text when the file lacks it.
+QString text(const QString& code, const char* fallback);
+// The delete question (OK / Abbrechen); true for OK.
+bool confirmDelete(QWidget* page, const QString& prompt, const QString& title);
+// A write that failed: what was not done and why.
+void sayFailed(QWidget* page, const QString& what, const QString& reason, const QString& title);
+} // namespace masterdatapage
 
 // The ingredients page of the back office (page code 5): the ingredients of
 // the kitchen ("Speisen") or the counter ("Theke") with up to four prices.
