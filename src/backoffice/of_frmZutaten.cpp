@@ -113,6 +113,7 @@ void of_frmZutaten::buildControls() {
     lvZutaten->setColumnCount(int(kColumnTwips.size()));
     lvZutaten->header()->setSectionsClickable(true);
     lvZutaten->header()->setStretchLastSection(false);
+    lvZutaten->viewport()->installEventFilter(this);
     auto* listRow = new QHBoxLayout;
     listRow->setContentsMargins(3, 3, 3, 0);
     listRow->addWidget(lvZutaten);
@@ -174,12 +175,8 @@ void of_frmZutaten::buildControls() {
 bool of_frmZutaten::eventFilter(QObject* watched, QEvent* event) {
     // A click into the name clears the mark of a refused save.
     if (watched == txtZutName && event->type() == QEvent::MouseButtonPress) markName(0xFFFFFF);
+    if (watched == lvZutaten->viewport() && event->type() == QEvent::Resize) fitColumns();
     return QWidget::eventFilter(watched, event);
-}
-
-void of_frmZutaten::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fitColumns();
 }
 
 void of_frmZutaten::fitColumns() {
