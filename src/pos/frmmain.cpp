@@ -953,18 +953,13 @@ void frmMain::btnOffice_Click() {
     closeOrderDialogs();
     pumpMessages();
     if (intKassenStatus == 2) {
-        // The communication settings come with the terminal link; until then
-        // the order terminal says so and stays on the POS screen.
-        if (!hasPosWindow(poswindows::CommunicationSettings)) {
-            MsgCstm(
-                QStringLiteral("Die Kommunikationseinstellungen stehen an diesem Bestellterminal noch nicht "
-                               "zur Verfügung."),
-                QStringLiteral("Office"), 2, 1, false, {QStringLiteral("Ok")});
-            return;
-        }
+        // An order terminal has no administration area: the office button
+        // opens the communication settings over the disabled screen, which
+        // takes the touch again once they close.
         QWidget* settings = createPosWindow(poswindows::CommunicationSettings);
         settings->setGeometry(twipsToPixels(QRectF(0, 0, 12000, 9000)));
         setPlaceholderWayBack(settings, [] { frmMain::showPosScreen(); });
+        connect(settings, &QObject::destroyed, this, [this] { setEnabled(true); });
         settings->show();
         settings->raise();
         setEnabled(false);

@@ -9,6 +9,7 @@
 #include "settings/of_frmFiskalCheck.h"
 #include "settings/of_frmGDPdU.h"
 #include "settings/of_frmHardware.h"
+#include "settings/of_frmKommunikation.h"
 #include "settings/of_frmSettBon.h"
 #include "settings/of_frmSettFirmendaten.h"
 #include "settings/of_frmSettFunktion.h"
@@ -44,6 +45,9 @@ void registerSettingsPages() {
                          [](OfficeHost& host, QWidget* parent) { return new of_frmImport(&host, parent); });
     setOfficePageFactory(OfficePage::CsvOrder,
                          [](OfficeHost& host, QWidget* parent) { return new of_frmCSVOrder(&host, parent); });
+    setOfficePageFactory(OfficePage::Communication, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmKommunikation(&host, parent);
+    });
     setOfficePageFactory(OfficePage::CancellationReasons, [](OfficeHost& host, QWidget* parent) {
         return new of_frmSettStorno(&host, parent);
     });
