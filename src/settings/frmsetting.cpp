@@ -67,22 +67,58 @@ QString defaultDatabasePassword() {
     return {};
 }
 
+void writeJetConnection(const QString& path, const QString& plainPassword) {
+    if (path.trimmed().isEmpty()) return;
+    writeSetting(G, QStringLiteral("DBConn"), QString());
+    writeSetting(G, QStringLiteral("DBPath"), path);
+    writeSetting(G, QStringLiteral("DBPass"), scrambleText(plainPassword, passwordKey(), kScramble));
+}
+
+void writeOdbcConnection(const QString& name, const QString& plainPassword) {
+    if (name.trimmed().isEmpty()) return;
+    writeSetting(G, QStringLiteral("DBConn"), QStringLiteral("ODBC"));
+    writeSetting(G, QStringLiteral("DBODBCName"), name);
+    writeSetting(G, QStringLiteral("DBODBCPass"), scrambleText(plainPassword, passwordKey(), kScramble));
+}
+
 void saveJetSettings(const QString& path, const QString& plainPassword) {
-    if (!path.trimmed().isEmpty()) {
-        writeSetting(G, QStringLiteral("DBConn"), QString());
-        writeSetting(G, QStringLiteral("DBPath"), path);
-        writeSetting(G, QStringLiteral("DBPass"), scrambleText(plainPassword, passwordKey(), kScramble));
-    }
+    writeJetConnection(path, plainPassword);
     writeJournal(getLangText(QStringLiteral("0093")) + path);
 }
 
 void saveOdbcSettings(const QString& name, const QString& plainPassword) {
-    if (!name.trimmed().isEmpty()) {
-        writeSetting(G, QStringLiteral("DBConn"), QStringLiteral("ODBC"));
-        writeSetting(G, QStringLiteral("DBODBCName"), name);
-        writeSetting(G, QStringLiteral("DBODBCPass"), scrambleText(plainPassword, passwordKey(), kScramble));
-    }
+    writeOdbcConnection(name, plainPassword);
     writeJournal(QStringLiteral("ODBC-Daten gespeichert."));
+}
+
+bool testEmbeddedConnection(const QString& path, const QString& plainPassword, QString* error) {
+    DatabaseSettings s;
+    s.path = path;
+    s.pass = plainPassword.trimmed().isEmpty() ? QString() : scrambleText(plainPassword, passwordKey(), kScramble);
+    return testDatabaseSettings(s, error);
+}
+
+bool testServerConnection(const QString& name, const QString& plainPassword, QString* error) {
+    DatabaseSettings s;
+    s.conn = QStringLiteral("ODBC");
+    s.odbcName = name;
+    s.odbcPass = plainPassword.isEmpty() ? QString() : scrambleText(plainPassword, passwordKey(), kScramble);
+    return testDatabaseSettings(s, error);
+}
+
+void reportConnectionTest(bool ok, const QString& error, QWidget* owner) {
+    if (ok) {
+        systemMessage(getLangText(QStringLiteral("0374")), QString(), 0, owner);
+        return;
+    }
+    systemMessage(error + '\n' + getLangText(QStringLiteral("0375")), QString(), 0, owner);
+    endProgram(1);
+}
+
+void restartAfterConnectionChange() {
+    QApplication::closeAllWindows();
+    systemMessage(QStringLiteral("Starten Sie bitte das Programm neu."));
+    endProgram(0);
 }
 
 // --- The dialog ------------------------------------------------------------------
@@ -305,49 +341,28 @@ void frmSetting::cmdDBDelete_Click() {
     cmdSicherungSave_Click();
 }
 
-void frmSetting::restartProgram() {
-    QApplication::closeAllWindows();
-    systemMessage(QStringLiteral("Starten Sie bitte das Programm neu."));
-    endProgram(0);
-}
-
 void frmSetting::cmdSicherungSave_Click() {
     saveJetSettings(m_txtDB->text(), m_txtDBPass->text());
-    restartProgram();
+    restartAfterConnectionChange();
 }
 
 void frmSetting::cmdSicherungODBCSave_Click() {
     saveOdbcSettings(m_txtODBCName->text(), m_txtODBCPass->text());
-    restartProgram();
+    restartAfterConnectionChange();
 }
 
 void frmSetting::txtVerbindTest_Click() {
-    DatabaseSettings s;
-    s.path = m_txtDB->text();
-    s.pass = m_txtDBPass->text().trimmed().isEmpty()
-                 ? QString()
-                 : scrambleText(m_txtDBPass->text(), passwordKey(), kScramble);
     QString error;
-    if (testDatabaseSettings(s, &error))
+    if (testEmbeddedConnection(m_txtDB->text(), m_txtDBPass->text(), &error))
         systemMessage(getLangText(QStringLiteral("0098")), QString(), 0, this);
     else
         systemMessage(error + '\n' + getLangText(QStringLiteral("0099")), QString(), 0, this);
 }
 
 void frmSetting::txtVerbindTestODBC_Click() {
-    DatabaseSettings s;
-    s.conn = QStringLiteral("ODBC");
-    s.odbcName = m_txtODBCName->text();
-    s.odbcPass = m_txtODBCPass->text().isEmpty()
-                     ? QString()
-                     : scrambleText(m_txtODBCPass->text(), passwordKey(), kScramble);
     QString error;
-    if (testDatabaseSettings(s, &error)) {
-        systemMessage(getLangText(QStringLiteral("0374")), QString(), 0, this);
-        return;
-    }
-    systemMessage(error + '\n' + getLangText(QStringLiteral("0375")), QString(), 0, this);
-    endProgram(1);
+    const bool ok = testServerConnection(m_txtODBCName->text(), m_txtODBCPass->text(), &error);
+    reportConnectionTest(ok, error, this);
 }
 
 void frmSetting::cmdDBSearch_Click() {
@@ -365,15 +380,19 @@ void frmSetting::takeChosenFile(const QString& path) {
     m_txtDB->setText(QFileInfo(path).absoluteFilePath());
 }
 
-void frmSetting::lblBackStandard_Click() {
+bool askRestoreDefaultPassword(QWidget* owner) {
     const QString prompt =
         QStringLiteral("Achtung!\n\nWollen Sie wirklich das Datenbank-Passwort wiederherstellen.\n"
                        "Danach Verbindung testen und speichern.");
-    if (msgBoxButtons(this, prompt, QStringLiteral("Standardpasswort wiederherstellen..."),
-                      QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString()) != 1)
-        return;
-    m_txtDBPass->setText(defaultDatabasePassword());
+    if (msgBoxButtons(owner, prompt, QStringLiteral("Standardpasswort wiederherstellen..."), QStringLiteral("OK"),
+                      QStringLiteral("Abbrechen"), QString()) != 1)
+        return false;
     writeJournal(QStringLiteral("Datenbankpasswort wiederherstellen"));
+    return true;
+}
+
+void frmSetting::lblBackStandard_Click() {
+    if (askRestoreDefaultPassword(this)) m_txtDBPass->setText(defaultDatabasePassword());
 }
 
 void frmSetting::cmdExit_Click() {

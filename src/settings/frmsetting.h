@@ -33,10 +33,28 @@ QString storedPasswordPlain(const QString& scrambled);
 // The password the default settings store for the embedded database.
 QString defaultDatabasePassword();
 
-// The saves: the settings (only when the path or name is not blank) and the
-// audit line.  The dialog then closes every window and asks for a restart.
+// The connection settings of a save, only when the path or name is not
+// blank (passwords stored scrambled).
+void writeJetConnection(const QString& path, const QString& plainPassword);
+void writeOdbcConnection(const QString& name, const QString& plainPassword);
+// The saves: the settings and the audit line.  The dialog then closes every
+// window and asks for a restart.
 void saveJetSettings(const QString& path, const QString& plainPassword);
 void saveOdbcSettings(const QString& name, const QString& plainPassword);
+// "Verbindung testen": a connection of its own with what the boxes hold.
+bool testEmbeddedConnection(const QString& path, const QString& plainPassword, QString* error);
+bool testServerConnection(const QString& name, const QString& plainPassword, QString* error);
+// The answer to "Verbindung testen" of a server source (and of the embedded
+// file on the database page): language text 0374, or the error with text
+// 0375, after which the program ends.
+void reportConnectionTest(bool ok, const QString& error, QWidget* owner);
+// "Standardpasswort wiederherstellen": asks first; on OK writes the audit
+// line and gives true (the caller puts defaultDatabasePassword() into its
+// box; nothing is saved yet).
+bool askRestoreDefaultPassword(QWidget* owner);
+// A changed connection holds from the next start: every window closes, the
+// restart message shows and the program ends through the program end.
+void restartAfterConnectionChange();
 
 class frmSetting : public QWidget {
     Q_OBJECT
@@ -73,7 +91,6 @@ private:
     void setUpJetView(bool firstLoad);
     void setUpOdbcView();
     void fillBackupList();
-    void restartProgram();
 
     bool m_odbc = false;
     QString m_backupFolder;

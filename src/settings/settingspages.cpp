@@ -15,6 +15,7 @@
 #include "settings/of_frmSettFunktion.h"
 #include "settings/of_frmSettSondernzeichen.h"
 #include "settings/of_frmSettStorno.h"
+#include "settings/of_frmSettings.h"
 #include "settings/of_frmSettTax.h"
 
 void registerSettingsPages() {
@@ -45,6 +46,8 @@ void registerSettingsPages() {
                          [](OfficeHost& host, QWidget* parent) { return new of_frmImport(&host, parent); });
     setOfficePageFactory(OfficePage::CsvOrder,
                          [](OfficeHost& host, QWidget* parent) { return new of_frmCSVOrder(&host, parent); });
+    setOfficePageFactory(OfficePage::Database,
+                         [](OfficeHost& host, QWidget* parent) { return new of_frmSettings(&host, parent); });
     setOfficePageFactory(OfficePage::Communication, [](OfficeHost& host, QWidget* parent) {
         return new of_frmKommunikation(&host, parent);
     });
