@@ -127,6 +127,8 @@ of_frmKommunikation::of_frmKommunikation(OfficeHost* host, QWidget* parent) : QW
     lvZeichen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvZeichen->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvZeichen->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab moves from the number box to the name box laid over the grid.
+    lvZeichen->setTabKeyNavigation(false);
     lvZeichen->setMinimumWidth((1200 + 3000 + 1920) / kPageTwipsPerPixel + 8);
     lvZeichen->setMinimumHeight(pageListHeight(4));
     devices->addWidget(lvZeichen, 1);

@@ -65,8 +65,10 @@ of_frmSettings::of_frmSettings(OfficeHost* host, QWidget* parent) : QWidget(pare
     root->addWidget(pbConn);
 
     auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    columns->addLayout(left, 1);
+    m_leftColumn = new QWidget(this);
+    auto* left = new QVBoxLayout(m_leftColumn);
+    left->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(m_leftColumn, 1);
     root->addLayout(columns, 1);
 
     // The embedded file.
@@ -82,7 +84,7 @@ of_frmSettings::of_frmSettings(OfficeHost* host, QWidget* parent) : QWidget(pare
     lblBackStandard->setObjectName(QStringLiteral("lblBackStandard"));
     lblBackStandard->setCursor(Qt::PointingHandCursor);
     lblBackStandard->installEventFilter(this);
-    fileGrid->addWidget(lblBackStandard, 2, 1);
+    fileGrid->addWidget(lblBackStandard, 2, 1, 1, 2);
     auto* fileKeys = new QHBoxLayout;
     auto* test = namedButton(QStringLiteral("txtVerbindTest"), QStringLiteral("Verbindung testen"), frAllEinstell);
     auto* save = namedButton(QStringLiteral("cmdSicherungSave"), QStringLiteral("speichern"), frAllEinstell);
@@ -141,9 +143,12 @@ of_frmSettings::of_frmSettings(OfficeHost* host, QWidget* parent) : QWidget(pare
     backups->addWidget(saveBackup, 2, 0, 1, 3, Qt::AlignLeft);
     LvDBList = namedList(QStringLiteral("LvDBList"), frameSicherung2);
     LvDBList->setColumnCount(3);
-    LvDBList->setColumnWidth(0, 3400 / kPageTwipsPerPixel);
-    LvDBList->setColumnWidth(1, 900 / kPageTwipsPerPixel);
-    LvDBList->setColumnWidth(2, 2000 / kPageTwipsPerPixel);
+    // Size and date stay whole; the name takes what is left.
+    LvDBList->header()->setStretchLastSection(false);
+    LvDBList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    LvDBList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    LvDBList->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    LvDBList->setMinimumWidth(5400 / kPageTwipsPerPixel);
     LvDBList->setMinimumHeight(pageListHeight(5));
     backups->addWidget(LvDBList, 3, 0, 1, 3);
     backups->setRowStretch(3, 1);
@@ -157,7 +162,7 @@ of_frmSettings::of_frmSettings(OfficeHost* host, QWidget* parent) : QWidget(pare
     backups->addLayout(listKeys, 4, 0, 1, 3);
     txtHiddenDBName = namedField(QStringLiteral("txtHiddenDBName"), frameSicherung2);
     txtHiddenDBName->hide();
-    columns->addWidget(frameSicherung2, 1);
+    columns->addWidget(frameSicherung2, 2);
 
     connect(search, &QPushButton::clicked, this, &of_frmSettings::cmdDBSearch_Click);
     connect(test, &QPushButton::clicked, this, &of_frmSettings::txtVerbindTest_Click);
@@ -190,6 +195,8 @@ void of_frmSettings::showFileView() {
     frAllEinstell->show();
     frameSicherung2->show();
     frameODBC->hide();
+    // Beside the backup list the file frame keeps to what it needs.
+    m_leftColumn->setMaximumWidth(5100 / kPageTwipsPerPixel);
     txtDB->setText(readSetting(G, QStringLiteral("DBPath")));
     txtDBPass->setText(storedPasswordPlain(readSetting(G, QStringLiteral("DBPass"))));
     txtSavepath->setText(readSetting(S, QStringLiteral("DBsavepath")));
@@ -205,6 +212,7 @@ void of_frmSettings::showServerView() {
     frameODBC->show();
     frAllEinstell->hide();
     frameSicherung2->hide();
+    m_leftColumn->setMaximumWidth(QWIDGETSIZE_MAX);
     txtODBCName->setText(readSetting(G, QStringLiteral("DBODBCName")));
     txtODBCPass->setText(storedPasswordPlain(readSetting(G, QStringLiteral("DBODBCPass"))));
 }

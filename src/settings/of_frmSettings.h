@@ -67,5 +67,6 @@ private:
     void enableBackupMenuEntry(bool on);
 
     OfficeHost* m_host = nullptr;
+    QWidget* m_leftColumn = nullptr;
     bool m_server = false;
 };

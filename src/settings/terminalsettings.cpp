@@ -44,7 +44,7 @@ std::optional<int> parseTerminalNumber(const QString& text) {
 }
 
 bool isPortNumber(const QString& text) {
-    return wholeNumber(text, 0, 65535).has_value();
+    return wholeNumber(text, 1, 32767).has_value();
 }
 
 CommunicationSave saveCommunicationSettings(const CommunicationValues& v) {

@@ -32,7 +32,7 @@ CommunicationValues readCommunicationSettings();
 // (it becomes part of order numbers and operator ids, and the link port is
 // 4511 plus it).  Blanks around it are allowed; nullopt for anything else.
 std::optional<int> parseTerminalNumber(const QString& text);
-// A port the start-up can read back: a whole number from 0 to 65535.
+// A port the start-up can read back: a whole number from 1 to 32767.
 bool isPortNumber(const QString& text);
 
 enum class CommunicationSave {

@@ -235,7 +235,7 @@ void TestCommunicationPage::refusedNumbers_data() {
     QTest::newRow("zero") << 1 << "0" << "1035" << true;
     QTest::newRow("beyond the terminal range") << 2 << "40000" << "1035" << true;
     QTest::newRow("port that is no number") << 2 << "3" << "x1" << false;
-    QTest::newRow("port beyond 65535") << 2 << "3" << "70000" << false;
+    QTest::newRow("port beyond what the start-up reads") << 2 << "3" << "40000" << false;
 }
 
 void TestCommunicationPage::refusedNumbers() {
