@@ -116,8 +116,16 @@ void reportConnectionTest(bool ok, const QString& error, QWidget* owner) {
 }
 
 void restartAfterConnectionChange() {
-    QApplication::closeAllWindows();
+    // The windows go out of sight first, but close only after the message:
+    // closing the back office ends the program at once, and once the end is
+    // requested no box can show any more.
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->hide();
     systemMessage(QStringLiteral("Starten Sie bitte das Programm neu."));
+    QApplication::closeAllWindows();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
     endProgram(0);
 }
 
