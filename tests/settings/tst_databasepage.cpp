@@ -13,6 +13,7 @@
 #include "pos/terminallink.h"
 #include "pos/terminallinkscreen.h"
 #include "settings/databasepage.h"
+#include "settings/frmsetting.h"
 #include "settings/of_frmSettings.h"
 #include "settings/settingspages.h"
 
@@ -71,6 +72,7 @@ private slots:
     void savesEndTheProgram();
     void connectionTest_data();
     void connectionTest();
+    void chosenFileAndDefaultPassword();
     void backupListAndDeletes();
     void backupSettings();
     void firstOperationReset_data();
@@ -272,6 +274,33 @@ void TestDatabasePage::connectionTest() {
     QCOMPARE(m_db->folder().readFile("data/config.ini"), before);
     QVERIFY(objConn().isOpen());
     QVERIFY(!QFile::exists(m_db->folder().file("data/fehlt.mdb")));
+}
+
+void TestDatabasePage::chosenFileAndDefaultPassword() {
+    m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
+    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+    const QByteArray before = m_db->folder().readFile("data/config.ini");
+    FakeHost host;
+    of_frmSettings page(&host);
+    const QString stored = page.txtDB->text();
+    MsgBoxAnswerer silent;
+    // A file that cannot be read changes nothing and says nothing.
+    page.takeChosenFile(m_db->folder().file("data/fehlt.mdb"));
+    QCOMPARE(page.txtDB->text(), stored);
+    m_db->folder().writeFile("kopie/db.mdb", "x");
+    page.takeChosenFile(m_db->folder().file("kopie/../kopie/db.mdb"));
+    QCOMPARE(page.txtDB->text(), QFileInfo(m_db->folder().file("kopie/db.mdb")).absoluteFilePath());
+    QVERIFY(silent.calls().isEmpty());
+    // The default password goes into the box on OK only; nothing is saved.
+    page.txtDBPass->setText("eigenes");
+    MsgBoxAnswerer cancel({2});
+    page.lblBackStandard_Click();
+    QCOMPARE(page.txtDBPass->text(), QString("eigenes"));
+    MsgBoxAnswerer ok({1});
+    page.lblBackStandard_Click();
+    QCOMPARE(page.txtDBPass->text(), defaultDatabasePassword());
+    QCOMPARE(journalActions().last(), QString("Datenbankpasswort wiederherstellen"));
+    QCOMPARE(m_db->folder().readFile("data/config.ini"), before);
 }
 
 void TestDatabasePage::backupListAndDeletes() {
