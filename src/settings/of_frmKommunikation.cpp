@@ -1,5 +1,6 @@
 #include "settings/of_frmKommunikation.h"
 
+#include "backoffice/of_frmZutaten.h"
 #include "backoffice/officehost.h"
 #include "core/database.h"
 #include "core/frmsetup.h"
@@ -47,8 +48,10 @@ of_frmKommunikation::of_frmKommunikation(OfficeHost* host, QWidget* parent) : QW
     setWindowTitle(QStringLiteral("Kommunikation"));
     auto* layout = new QVBoxLayout(this);
 
-    QWidget* barWidget = nullptr;
-    QHBoxLayout* bar = pageHeaderBar(this, &barWidget);
+    // The header bar with its picture stretched over the page's width.
+    QWidget* barWidget = masterdatapage::makeBar(this);
+    auto* bar = new QHBoxLayout(barWidget);
+    bar->setContentsMargins(8, 4, 8, 4);
     cmdSave = namedButton(QStringLiteral("cmdSave"), QStringLiteral(" speichern"), this);
     bar->addWidget(cmdSave);
     bar->addStretch();
