@@ -17,17 +17,18 @@
 #include "core/version.h"
 #include "core/windowregistry.h"
 #include "pos/commandwords.h"
+#include "pos/floorplanpanel.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
 #include "pos/orderpanel.h"
 #include "pos/poskeyboard.h"
 #include "pos/posservices.h"
-#include "pos/terminallinkscreen.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
 #include "pos/secrettext.h"
 #include "pos/tableplanpanel.h"
+#include "pos/terminallinkscreen.h"
 #include "pos/touchbutton.h"
 #include "printing/customerdisplay.h"
 
@@ -141,6 +142,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     g_instance = this;
     buildScreen();
     m_frameM1->setRefreshTimer(&m_timer1);
+    m_floorPlan->setRefreshTimer(&m_timer1);
     qApp->installEventFilter(this);
 
     m_timer2.setInterval(500);
@@ -228,7 +230,8 @@ void frmMain::buildScreen() {
     connect(navButton(QStringLiteral("btnPicExit")), &QPushButton::clicked, this, &frmMain::btnPicExit_Click);
     connect(navButton(QStringLiteral("btnOffice")), &QPushButton::clicked, this, &frmMain::btnOffice_Click);
     connect(navButton(QStringLiteral("btnLogoff")), &QPushButton::clicked, this, &frmMain::btnLogoff_Click);
-    connect(navButton(QStringLiteral("btnConnect")), &QPushButton::clicked, this, [this] { btnConnect_Click(*this); });
+    connect(navButton(QStringLiteral("btnConnect")), &QPushButton::clicked, this,
+            [this] { btnConnect_Click(*this); });
 
     // The table plan of numbered tables.
     m_frameM1 = new TablePlanPanel([this] { return tischContext(); }, this);
@@ -247,10 +250,15 @@ void frmMain::buildScreen() {
     });
     connect(m_frameM1, &TablePlanPanel::databaseError, this,
             [this](const QString& text) { reportDatabaseFailure(QString(), text, this); });
-    m_frameTischEbene = new QWidget(this);
-    m_frameTischEbene->setObjectName(QStringLiteral("FrameTischEbene"));
+    // The table plan of floor levels.
+    m_frameTischEbene = new EbeneFrame(this);
     m_frameBtnEbene = new QWidget(this);
     m_frameBtnEbene->setObjectName(QStringLiteral("FrameBtnEbene"));
+    m_floorPlan = new FloorPlanPanel(
+        m_frameBtnEbene, m_frameTischEbene, [this] { return tischContext(); }, this);
+    connect(m_floorPlan, &FloorPlanPanel::tischSelected, this, &frmMain::selectEbeneTisch);
+    connect(m_floorPlan, &FloorPlanPanel::ebeneChosen, this,
+            [this](const QString& name) { m_lblTisch->setText(name); });
     m_frameM2 = new OrderEntryPanel(this);
     wireOrderEntry();
     for (const QString& key : {posactions::Saldo, posactions::Zwischenrechnung, posactions::Rechnung,
@@ -375,6 +383,8 @@ void frmMain::firstLoad() {
         m_frameM1->createLabels(intTischMenge, lngMaxOrder, intTischCols, intTischRows);
         m_frameM1->setTischCaptions();
         m_frameM1->layoutTischButtons();
+    } else {
+        loadEbenen();
     }
     // 24.
     m_frameM2->hide();
@@ -401,10 +411,21 @@ void frmMain::reentryLoad() {
     if (intTischFunktion == 0) {
         m_frameM1->setTischCaptions();
         m_frameM1->layoutTischButtons();
+    } else {
+        loadEbenen();
     }
     intMainHidden = 0;
     finishLoad();
     m_loading = false;
+}
+
+void frmMain::loadEbenen() {
+    m_floorPlan->intTischButtonCount = 1;
+    if (QWidget* reserve = m_frameM4->button(QStringLiteral("cmdTischReservieren")))
+        reserve->setEnabled(false);
+    m_floorPlan->setEbeneButtons();
+    pumpMessages();
+    m_floorPlan->showFirstEbene();
 }
 
 void frmMain::finishLoad() {
@@ -589,6 +610,9 @@ void frmMain::showTischplan() {
         m_frameM2->updateParkingButtons();
     } else {
         removeEmptyTisch(tischContext(), lngBonNr);
+        if (!strEbeneID.isEmpty() && strEbeneID != QLatin1String("0"))
+            m_floorPlan->intTischButtonCount = m_floorPlan->drawEbene(strEbeneID.toLongLong());
+        if (intKassenStatus != 0) m_floorPlan->startRefresh();
         m_frameTischEbene->show();
         m_frameTischEbene->raise();
         m_frameBtnEbene->show();
@@ -681,6 +705,39 @@ void frmMain::selectTisch(int tischNr) {
         m_frameM2->button(QString::fromLatin1(name))->setEnabled(true);
     btnPic2_Click();
     intOrderMode = TableOrder;
+}
+
+void frmMain::selectEbeneTisch(qint64 tischNr, const QString& caption) {
+    closeOrderDialogs();
+    pumpMessages();
+    intTischNr = tischNr;
+    lngKundenID = 0;
+    dblKRabatt = 0;
+    m_frameM2->resetEntryState();
+    m_frameM2->resetCourse();
+    if (intTischNr == 0) return;
+    m_lblTisch->setText(m_floorPlan->strEbeneName + QStringLiteral("\r\n") + caption);
+    lngBonNr = tischNr; // a level table's order is numbered by the table number
+    const TischOrderInfo info = readTischOrderInfo(tischContext(), tischNr);
+    if (info.belegt) {
+        lngKundenID = info.kundenNr;
+        dblKRabatt = info.kundenRabatt;
+        pumpMessages();
+        m_frameM2->populateWare();
+    } else {
+        showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")),
+                        QString());
+    }
+    writeJournal(QStringLiteral("neue Bestellung: ") + m_lblTisch->text());
+    for (const char* name : {"cmdTischUmbuchen", "cmdBestellSplitt2"})
+        m_frameM2->button(QString::fromLatin1(name))->setEnabled(true);
+    // The level decides in-house or takeaway and the screen the order opens on.
+    intOrderMode = m_floorPlan->ebeneOrderMode;
+    if (m_floorPlan->intEbeneMode == 1)
+        btnPic3_Click();
+    else
+        btnPic2_Click();
+    setEnabled(true);
 }
 
 void frmMain::reopenParkingOrder(int settMode, qint64 bonNr) {

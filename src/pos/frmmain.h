@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class EbeneFrame;
+class FloorPlanPanel;
 class FunctionPanel;
 class OrderEntryPanel;
 class OrderPanel;
@@ -99,6 +101,8 @@ public:
     bool startNewOrder(qint64 bonNr, const QString& caption);
     // A touched table, and a touched badge of an open counter or takeaway order.
     void selectTisch(int tischNr);
+    // A touched table of the current floor level (after any takeover).
+    void selectEbeneTisch(qint64 tischNr, const QString& caption);
     void reopenParkingOrder(int settMode, qint64 bonNr);
     // Who is at the till and where, for the table plan and the order writes.
     TischContext tischContext() const;
@@ -125,7 +129,8 @@ public:
     FunctionPanel* functionPanel() const { return m_frameM4; }
     QWidget* frameM1() const;
     TablePlanPanel* tablePlan() const { return m_frameM1; }
-    QWidget* frameTischEbene() const { return m_frameTischEbene; }
+    EbeneFrame* frameTischEbene() const { return m_frameTischEbene; }
+    FloorPlanPanel* floorPlan() const { return m_floorPlan; }
     QWidget* frameBtnEbene() const { return m_frameBtnEbene; }
     QWidget* pbAdminErr() const { return m_pbAdminErr; }
     QLineEdit* txtAdminPass() const { return m_txtAdminPass; }
@@ -170,6 +175,7 @@ private:
     void handleRestartCommand();
     void setSeatShortcut(int digit);
     void unloadScreen();
+    void loadEbenen(); // floor mode: level buttons and the first level
 
     PosScreenLayout m_layout;
     bool m_loaded = false;
@@ -183,7 +189,8 @@ private:
     QLineEdit* m_txtTotal = nullptr;
     HiddenKeyBox* m_txtHiddenKey = nullptr;
     TablePlanPanel* m_frameM1 = nullptr;
-    QWidget* m_frameTischEbene = nullptr;
+    EbeneFrame* m_frameTischEbene = nullptr;
+    FloorPlanPanel* m_floorPlan = nullptr;
     QWidget* m_frameBtnEbene = nullptr;
     OrderEntryPanel* m_frameM2 = nullptr;
     TouchButton* m_btnParkingTheke = nullptr;

@@ -315,7 +315,7 @@ void TablePlanPanel::selectTisch(int index) {
     case SelectTischAction::Nothing:
         return;
     case SelectTischAction::AskTakeover:
-        if (!(askTakeover ? askTakeover() : askTakeoverBox())) return;
+        if (!(askTakeover ? askTakeover() : askTischTakeover())) return;
         if (QString error; !takeOverTisch(ctx, tag, &error)) {
             reportDatabaseFailure(QStringLiteral("Der Tisch wurde nicht übergeben."), error, this);
             return;
@@ -350,7 +350,7 @@ void TablePlanPanel::timerTick() {
     layoutTischButtons(0);
 }
 
-bool TablePlanPanel::askTakeoverBox() {
+bool askTischTakeover() {
     return MsgCstm("Tisch wird von einer anderen Kasse bedient.\r\nTrotzdem übergeben?", "Tisch übergeben...",
                    32, 1, false, {"ja", "nein"}) == 1;
 }

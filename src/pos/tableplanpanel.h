@@ -49,6 +49,10 @@ private:
     KeyCaptionCache m_fit;
 };
 
+// The takeover question of a table another terminal holds (table plan and
+// floor levels); true for "ja".
+bool askTischTakeover();
+
 class TablePlanPanel : public QWidget {
     Q_OBJECT
 public:
@@ -124,7 +128,6 @@ public:
 
 private:
     void timerTick();
-    static bool askTakeoverBox();
     void setMenuPictures(int active);
     TouchButton* menuButton(const QString& name, const QString& text);
 
