@@ -4,6 +4,7 @@
 #include "backoffice/of_frmHH.h"
 #include "backoffice/of_frmMain.h"
 #include "backoffice/of_frmPersonal.h"
+#include "backoffice/of_frmTischEbene.h"
 #include "backoffice/of_frmWarenbestand.h"
 #include "backoffice/of_frmZutaten.h"
 #include "backoffice/of_frm_Start.h"
@@ -61,7 +62,8 @@ QMap<int, PageEntry>& pageTable() {
         add(OfficePage::ReceiptTexts, "of_frmSettBon", "Bon / Rechnung");
         add(OfficePage::ZClosings, "of_frmZAbschlag", "Z-Abschlag - Journal");
         add(OfficePage::MonthlyTurnover, "of_frmMonatsumsatz", "Monatsumsatz");
-        add(OfficePage::FloorPlan, "of_frmTischEbene", "Tisch - Ebene");
+        add(OfficePage::FloorPlan, "of_frmTischEbene", "Tisch - Ebene",
+            [](OfficeHost& host, QWidget* parent) { return new of_frmTischEbene(&host, parent); });
         add(OfficePage::TableReport, "of_frmTischebericht", "Tische - Bericht");
         add(OfficePage::Start, "of_frm_Start", "Start-Statistik", [](OfficeHost& host, QWidget* parent) {
             return new of_frm_Start(of_frm_Start::Options(), &host, parent);
