@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -96,6 +97,8 @@ of_frmTischEbene::Dialogs withDefaults(of_frmTischEbene::Dialogs d) {
 
 PlanTischButton::PlanTischButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
+    // Only a click selects a table; opening the page selects none.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void PlanTischButton::mousePressEvent(QMouseEvent* event) {
@@ -184,7 +187,10 @@ QString of_frmTischEbene::text(const char* code) const {
 
 void of_frmTischEbene::buildControls() {
     const auto button = [](QWidget* parent, const char* name, const char* caption) {
-        auto* b = new TouchButton(QString::fromUtf8(caption), parent);
+        // The runs of blanks in "Ebene     speichern" meant a line break.
+        auto* b = new TouchButton(QString::fromUtf8(caption).replace(
+                                      QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral("\n")),
+                                  parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setBackAndHoverColor(0xE0E0E0);
         b->setFontSize(9);
@@ -243,11 +249,21 @@ void of_frmTischEbene::buildControls() {
     m_comboTStart->setObjectName(QStringLiteral("ComboTStart"));
     m_comboTStart->addItems({QStringLiteral("Speise"), QStringLiteral("Theke")});
     add(m_frameEbeneDetails, m_comboTStart);
-    m_checkBild = new QCheckBox(QStringLiteral("Bild auf ganze Ebene"), m_frameEbeneDetails);
+    // The box's caption wraps beside it: the column is narrow.
+    auto* bildRow = new QWidget(m_frameEbeneDetails);
+    auto* bildLayout = new QHBoxLayout(bildRow);
+    bildLayout->setContentsMargins(0, 0, 0, 0);
+    m_checkBild = new QCheckBox(bildRow);
     m_checkBild->setObjectName(QStringLiteral("CheckBild"));
-    m_checkBild->setStyleSheet(QStringLiteral("QCheckBox { font-size: 8pt; }"));
-    add(m_frameEbeneDetails, m_checkBild);
+    auto* bildCaption = new QLabel(QStringLiteral("Bild auf ganze Ebene"), bildRow);
+    bildCaption->setWordWrap(true);
+    bildCaption->setBuddy(m_checkBild);
+    bildLayout->addWidget(m_checkBild, 0, Qt::AlignTop);
+    bildLayout->addWidget(bildCaption, 1);
+    add(m_frameEbeneDetails, bildRow);
     connect(m_checkBild, &QCheckBox::clicked, this, &of_frmTischEbene::CheckBild_Click);
+    connect(m_checkBild, &QCheckBox::toggled, bildCaption,
+            [bildCaption, this] { bildCaption->setEnabled(m_checkBild->isEnabled()); });
     auto* hFarbe = button(m_frameEbeneDetails, "cmdHFarbe", "Hintergrundfarbe");
     auto* hBild = button(m_frameEbeneDetails, "cmdHBild", "Hintergrundbild");
     auto* personal = button(m_frameEbeneDetails, "cmdPersonal", "Personal-Zugriff");
@@ -688,6 +704,7 @@ void of_frmTischEbene::cmdSaveEbene_Click() {
         m_currentEbene = QString::number(*id);
         populateEbenen();
     }
+    if (m_bild.isEmpty()) m_pbKopf->setBackColour(m_hFarbe); // the plan shows what was stored
     m_frameEbene->setEnabled(true);
     m_pbTools->setEnabled(true);
     m_frameTools->setEnabled(true);
@@ -891,6 +908,7 @@ void of_frmTischEbene::selectTisch(int index, bool showPanels) {
     PlanTischButton* b = m_tableButtons.value(index);
     if (!b) return;
     b->setDown(false);
+    b->raise();
     m_selected = index;
     for (PlanTischButton* other : std::as_const(m_tableButtons))
         other->setCursor(Qt::ArrowCursor);

@@ -184,6 +184,9 @@ int FloorPlanPanel::drawEbene(qint64 eID) {
     const auto waiterColour = [](qint64 person) { return ebeneColour(getTischColor(person)); };
     const auto waiterName = [](qint64 person) { return getPersonalName(person, 0, 1); };
     const QCursor hand = programHandCursor();
+    // Tables without a level font read as the numbered plan's labels do.
+    QFont tableFont = m_frame->font();
+    tableFont.setPointSize(11);
 
     while (m_tables.size() < rows->size()) {
         auto* b = new TouchButton(QString(), m_frame);
@@ -202,7 +205,7 @@ int FloorPlanPanel::drawEbene(qint64 eID) {
         const EbeneTischRow& row = rows->at(k);
         if (const auto designed = parseEbeneGeometry(row.geometry))
             b->setGeometry(twipsToPixels(scaleEbeneRect(*designed, scale)));
-        b->setFont(font ? applyEbeneFont(m_frame->font(), *font) : m_frame->font());
+        b->setFont(font ? applyEbeneFont(tableFont, *font) : tableFont);
         const qint64 own = ebeneColour(row.farbe).value_or(kTableGrey);
         m_tableNames[k] = row.name;
         const EbeneTischState state =

@@ -610,8 +610,10 @@ void frmMain::showTischplan() {
         m_frameM2->updateParkingButtons();
     } else {
         removeEmptyTisch(tischContext(), lngBonNr);
-        if (!strEbeneID.isEmpty() && strEbeneID != QLatin1String("0"))
+        if (!strEbeneID.isEmpty() && strEbeneID != QLatin1String("0")) {
             m_floorPlan->intTischButtonCount = m_floorPlan->drawEbene(strEbeneID.toLongLong());
+            m_lblTisch->setText(m_floorPlan->strEbeneName); // the table left, the level stays
+        }
         if (intKassenStatus != 0) m_floorPlan->startRefresh();
         m_frameTischEbene->show();
         m_frameTischEbene->raise();
