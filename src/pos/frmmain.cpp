@@ -693,6 +693,12 @@ void frmMain::selectTisch(int tischNr) {
     const TischOrderInfo info = readTischOrderInfo(tischContext(), tischNr);
     m_lblTisch->setText(info.caption);
     lngBonNr = tischNr; // a table order's number is the table number
+    loadTischOrder(info);
+    btnPic2_Click();
+    intOrderMode = TableOrder;
+}
+
+void frmMain::loadTischOrder(const TischOrderInfo& info) {
     if (info.belegt) {
         lngKundenID = info.kundenNr;
         dblKRabatt = info.kundenRabatt;
@@ -705,8 +711,6 @@ void frmMain::selectTisch(int tischNr) {
     }
     for (const char* name : {"cmdTischUmbuchen", "cmdBestellSplitt2"})
         m_frameM2->button(QString::fromLatin1(name))->setEnabled(true);
-    btnPic2_Click();
-    intOrderMode = TableOrder;
 }
 
 void frmMain::selectEbeneTisch(qint64 tischNr, const QString& caption) {
@@ -720,19 +724,8 @@ void frmMain::selectEbeneTisch(qint64 tischNr, const QString& caption) {
     if (intTischNr == 0) return;
     m_lblTisch->setText(m_floorPlan->strEbeneName + QStringLiteral("\r\n") + caption);
     lngBonNr = tischNr; // a level table's order is numbered by the table number
-    const TischOrderInfo info = readTischOrderInfo(tischContext(), tischNr);
-    if (info.belegt) {
-        lngKundenID = info.kundenNr;
-        dblKRabatt = info.kundenRabatt;
-        pumpMessages();
-        m_frameM2->populateWare();
-    } else {
-        showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")),
-                        QString());
-    }
+    loadTischOrder(readTischOrderInfo(tischContext(), tischNr));
     writeJournal(QStringLiteral("neue Bestellung: ") + m_lblTisch->text());
-    for (const char* name : {"cmdTischUmbuchen", "cmdBestellSplitt2"})
-        m_frameM2->button(QString::fromLatin1(name))->setEnabled(true);
     // The level decides in-house or takeaway and the screen the order opens on.
     intOrderMode = m_floorPlan->ebeneOrderMode;
     if (m_floorPlan->intEbeneMode == 1)

@@ -176,6 +176,8 @@ private:
     void setSeatShortcut(int digit);
     void unloadScreen();
     void loadEbenen(); // floor mode: level buttons and the first level
+    // The customer and lines of an opened table's order, or the idle display.
+    void loadTischOrder(const TischOrderInfo& info);
 
     PosScreenLayout m_layout;
     bool m_loaded = false;
