@@ -435,6 +435,11 @@ void TestFloorPlanEditor::pageLevels() {
     QVERIFY(page.levelButtons().isEmpty());
     QCOMPARE(page.currentEbeneID(), QString());
     QCOMPARE(page.pbKopf()->backColour(), qint64(0xFFFFFF));
+    // Without a level neither a series nor a delete has anything to work on.
+    answers.informed.clear();
+    page.cmdTischBlock_Click();
+    page.cmdEbeneDelete_Click();
+    QCOMPARE(answers.informed, QStringList(2, QString("Wählen Sie zuerst eine Ebene aus!")));
 }
 
 void TestFloorPlanEditor::pageTablesAndAccess() {
@@ -483,6 +488,14 @@ void TestFloorPlanEditor::pageTablesAndAccess() {
     QCOMPARE(page.selectedTisch(), 1);
     QTest::keyClicks(page.field("txtTischName"), "Tuer");
     QCOMPARE(page.tables()[0].rect, QRectF(0, 0, 1470, 975));
+    // Held down, an arrow steps 15 twips per tick of its timer.
+    page.arrowPressed(3);
+    QTRY_VERIFY_WITH_TIMEOUT(page.tables()[1].rect.height() >= 975 + 45, 5000);
+    page.arrowReleased();
+    const double grown = page.tables()[1].rect.height() - 975;
+    QTest::qWait(100);
+    QCOMPARE(page.tables()[1].rect.height() - 975, grown); // released: no further step
+    QCOMPARE(int(grown) % 15, 0);
     click(page, "cmdSave");
     QCOMPARE(answers.informed.last(), getLangText("0408"));
     QCOMPARE(number("SELECT COUNT(*) FROM TBL_EBENE_DETAILS WHERE E_ID = ?", {lvl}), qint64(2));
