@@ -22,6 +22,7 @@ std::optional<EbeneFont> chooseEbeneFont(QWidget* owner, const EbeneFont& curren
     auto* size = new QDoubleSpinBox(&dialog);
     size->setRange(4, 72);
     size->setDecimals(1);
+    size->setLocale(QLocale(QLocale::German)); // 9,5 as the program writes numbers
     size->setValue(current.size > 0 ? current.size : 9);
     auto* bold = new QCheckBox(QStringLiteral("fett"), &dialog);
     bold->setChecked(current.bold);
