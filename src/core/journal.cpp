@@ -1,9 +1,12 @@
 #include "core/journal.h"
 
 #include "core/database.h"
+#include "core/filehelpers.h"
+#include "core/programfolder.h"
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "core/version.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -67,4 +70,37 @@ void renewDatabaseIdentityAt(const QDateTime& now) {
 
 void renewDatabaseIdentity() {
     renewDatabaseIdentityAt(QDateTime::currentDateTime());
+}
+
+bool writeUpgradeLogAt(const QString& text, const QDateTime& now) {
+    if (text.isEmpty()) return false;
+    QSqlDatabase db = objConn();
+    if (!db.isOpen()) return false;
+    return sql::exec(db, QStringLiteral("INSERT INTO TBL_UPGRADE (U_DATUM, U_DESCR) VALUES (?, ?)"),
+                     {sql::dateValue(db, now), text});
+}
+
+bool writeUpgradeLog(const QString& text) {
+    return writeUpgradeLogAt(text, QDateTime::currentDateTime());
+}
+
+QString programLogPath() {
+    return QStringLiteral("logs/%1_file.log").arg(QString::fromLatin1(kasse::versionText));
+}
+
+void rotateProgramLogAt(const QDateTime& now) {
+    const QString log = programLogPath();
+    if (!pathExists(log)) {
+        createFileWithFolder(log);
+        return;
+    }
+    if (getFileLength(log) <= 4999999) return;
+    const QString kept = QStringLiteral("logs/%1_%2_%3.log")
+                             .arg(QString::fromLatin1(kasse::versionText),
+                                  now.toString(QStringLiteral("dd.MM.yyyy")), now.toString(QStringLiteral("HH.mm")));
+    if (copyFileBinary(log, kept)) resetFileWithHeader(log);
+}
+
+void rotateProgramLog() {
+    rotateProgramLogAt(QDateTime::currentDateTime());
 }

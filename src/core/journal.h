@@ -31,3 +31,18 @@ bool checkDatabaseIdentity();
 // only the setting changes).
 void renewDatabaseIdentity();
 void renewDatabaseIdentityAt(const QDateTime& now);
+
+// The upgrade history of the main database: appends a row to TBL_UPGRADE
+// (U_DATUM = now, U_DESCR = `text`).  An empty text writes nothing.  false
+// when nothing was written.
+bool writeUpgradeLog(const QString& text);
+bool writeUpgradeLogAt(const QString& text, const QDateTime& now);
+
+// The program log file logs/<version>_file.log of the program folder: made
+// (folder and header line) when missing; once it has grown beyond 4,999,999
+// bytes it is copied to logs/<version>_<dd.mm.yyyy>_<hh.mm>.log and started
+// again with its header line (it is kept as it is when the copy fails).
+void rotateProgramLog();
+void rotateProgramLogAt(const QDateTime& now);
+// The log file's path relative to the program folder ("logs/3.4.13_file.log").
+QString programLogPath();
