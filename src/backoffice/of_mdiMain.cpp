@@ -193,6 +193,11 @@ void of_mdiMain::applyMenuStates() {
     }
 }
 
+void of_mdiMain::setTableModeMenus(int tischFunktion) {
+    m_context.tischFunktion = tischFunktion;
+    applyMenuStates();
+}
+
 void of_mdiMain::setStatusPanels(const QString& area, const QString& title) {
     m_panel1->setText(area);
     m_panel2->setText(title);

@@ -30,6 +30,7 @@ public:
     // OfficeHost
     void setStatusPanels(const QString& area, const QString& title) override;
     void setStatusPanel(int panel, const QString& text) override;
+    void setTableModeMenus(int tischFunktion) override;
     int statusBarHeight() const override;
     QWidget* hostWindow() override { return this; }
     int officePage() const override { return intOfficePage; }

@@ -20,6 +20,9 @@ public:
         (void)panel;
         (void)text;
     }
+    // The table mode changed (GLOBAL/TischFunktion, 0 numbered tables, 1
+    // floor levels): the menu entries that belong to one mode follow it.
+    virtual void setTableModeMenus(int tischFunktion) { (void)tischFunktion; }
     virtual int statusBarHeight() const = 0;
     virtual QWidget* hostWindow() = 0;
     virtual int officePage() const = 0;

@@ -13,10 +13,12 @@
 #include "settings/of_frmSettBon.h"
 #include "settings/of_frmSettFirmendaten.h"
 #include "settings/of_frmSettFunktion.h"
+#include "settings/of_frmSettProgramm.h"
 #include "settings/of_frmSettSondernzeichen.h"
 #include "settings/of_frmSettStorno.h"
 #include "settings/of_frmSettings.h"
 #include "settings/of_frmSettTax.h"
+#include "settings/of_frmSettTische.h"
 
 void registerSettingsPages() {
     setOfficePageFactory(OfficePage::Hardware,
@@ -51,6 +53,11 @@ void registerSettingsPages() {
     setOfficePageFactory(OfficePage::Communication, [](OfficeHost& host, QWidget* parent) {
         return new of_frmKommunikation(&host, parent);
     });
+    setOfficePageFactory(OfficePage::ProgramDisplay, [](OfficeHost& host, QWidget* parent) {
+        return new of_frmSettProgramm(&host, parent);
+    });
+    setOfficePageFactory(OfficePage::TableNames,
+                         [](OfficeHost& host, QWidget* parent) { return new of_frmSettTische(&host, parent); });
     setOfficePageFactory(OfficePage::CancellationReasons, [](OfficeHost& host, QWidget* parent) {
         return new of_frmSettStorno(&host, parent);
     });
