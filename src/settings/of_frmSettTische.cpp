@@ -30,6 +30,14 @@ QPushButton* colourButton(const char* name, QWidget* parent) {
     return b;
 }
 
+// A preview label: the colour of free tables, black text, a single border
+// (a wider one for the table whose name is open).
+QString previewLabelStyle(const QString& back, bool open) {
+    return QStringLiteral("QLabel { background-color: %1; color: #000000; border: %2px solid #000000; }")
+        .arg(back)
+        .arg(open ? 3 : 1);
+}
+
 } // namespace
 
 of_frmSettTische::of_frmSettTische(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
@@ -162,15 +170,15 @@ void of_frmSettTische::drawTischPreview(int cols, int rows, int tables) {
         l->setProperty(kNrProperty, t.nr);
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
-        l->setFrameShape(QFrame::Box);
         QFont f = l->font();
         f.setPointSize(8);
         l->setFont(f);
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, back);
-        p.setColor(QPalette::WindowText, Qt::black);
-        l->setPalette(p);
+        // The back office's page area paints in its dark role, whose text role
+        // is light: the labels take the plain roles their style sheet sets.
+        l->setBackgroundRole(QPalette::Window);
+        l->setForegroundRole(QPalette::WindowText);
+        l->setProperty("backColour", back.name());
+        l->setStyleSheet(previewLabelStyle(back.name(), t.nr == m_openTisch));
         l->setCursor(programHandCursor());
         const QRect& r = t.twips;
         l->setGeometry(r.x() / kPageTwipsPerPixel, r.y() / kPageTwipsPerPixel, r.width() / kPageTwipsPerPixel,
@@ -215,7 +223,8 @@ void of_frmSettTische::setOpenTisch(int nr, const QString& caption) {
     txtTischName->setEnabled(nr > 0);
     txtTischName->setText(caption);
     for (QLabel* l : m_labels)
-        l->setLineWidth(l->property(kNrProperty).toInt() == nr ? 3 : 1);
+        l->setStyleSheet(
+            previewLabelStyle(l->property("backColour").toString(), l->property(kNrProperty).toInt() == nr));
     if (nr > 0) {
         txtTischName->setFocus();
         txtTischName->selectAll();
