@@ -161,12 +161,7 @@ of_frmSettProgramm::of_frmSettProgramm(OfficeHost* host, QWidget* parent) : QWid
 
 void of_frmSettProgramm::showColour(qint64 colour) {
     m_colour = colour;
-    const QColor c = colorFromRgbNumber(colour);
-    const QString text = c.lightness() < 128 ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
-    cmdColor2->setStyleSheet(QStringLiteral("QPushButton#cmdColor2 { background-color: %1; color: %2; "
-                                            "border: 1px solid #808080; padding: 4px 10px; }")
-                                 .arg(c.name(), text));
-    cmdColor2->setProperty("colourNumber", colour);
+    showColourOnButton(cmdColor2, colour);
 }
 
 void of_frmSettProgramm::showSettings(const ProgramDisplaySettings& s) {

@@ -249,16 +249,11 @@ void of_frmSettTische::takeChosenColor(QPushButton* button, qint64 colour) {
 }
 
 void of_frmSettTische::showColour(QPushButton* button, qint64 colour) {
-    const QColor c = colorFromRgbNumber(colour);
-    const QString text = c.lightness() < 128 ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
-                                         "border: 1px solid #808080; padding: 3px 8px; }")
-                              .arg(c.name(), text));
-    button->setProperty("colourNumber", colour);
+    showColourOnButton(button, colour);
 }
 
 qint64 of_frmSettTische::buttonColour(const QPushButton* button) const {
-    return button->property("colourNumber").toLongLong();
+    return buttonColourNumber(button);
 }
 
 void of_frmSettTische::cmdTischSettSave_Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/convert.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,6 +24,21 @@ inline QLineEdit* namedField(const QString& name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
+}
+
+// A "Farbenauswahl" button that shows a chosen colour: its back colour, its
+// caption in black or white, whichever reads, and the colour number kept
+// with it (see buttonColourNumber).
+inline void showColourOnButton(QPushButton* button, qint64 colour) {
+    const QColor c = colorFromRgbNumber(colour);
+    const QString text = c.lightness() < 128 ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
+                                         "border: 1px solid #808080; padding: 3px 8px; }")
+                              .arg(c.name(), text));
+    button->setProperty("colourNumber", colour);
+}
+inline qint64 buttonColourNumber(const QPushButton* button) {
+    return button->property("colourNumber").toLongLong();
 }
 
 // The light red of a refused input (&H00C0C0FF).
