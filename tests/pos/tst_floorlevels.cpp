@@ -9,23 +9,13 @@
 
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "tischterminal.h"
 #include "tischtestdb.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-TischContext terminal(const QSqlDatabase& db, int kassenID, int kassenStatus, const QString& kellnerID,
-                      bool tischFree = false) {
-    TischContext ctx;
-    ctx.db = db;
-    ctx.kassenID = kassenID;
-    ctx.kassenStatus = kassenStatus;
-    ctx.kellnerID = kellnerID;
-    ctx.tischFree = tischFree;
-    return ctx;
-}
 
 // A level row with its E_OID = E_ID; the new id.
 qint64 addLevel(const TischTestDb& t, const QString& name, int sort, const QString& personal,
@@ -278,7 +268,7 @@ void TestFloorLevels::holderRule() {
     QFETCH(QString, caption);
     QFETCH(bool, enabled);
     QFETCH(bool, hand);
-    const TischContext ctx = terminal(QSqlDatabase(), 1, 1, "185", tischFree);
+    const TischContext ctx = tischTerminal(QSqlDatabase(), 1, 1, "185", tischFree);
     const auto waiterColour = [](qint64 p) -> std::optional<qint64> { return 4057 + p; };
     const auto waiterName = [](qint64 p) { return p == 185 ? QString("Anna Berg") : QString("Dora"); };
     const EbeneTischState s =
@@ -355,7 +345,7 @@ void TestFloorLevels::drawLevel() {
     const qint64 c = addTable(t, level, "6000|#|9000|#|900|#|1200", "T3");
     addLevelOrder(t, level, b, 185, 1); // Anna, this terminal
     addLevelOrder(t, level, c, 381, 3); // terminal 3
-    Plan plan(terminal(t.db(), 1, 0, "181"), QSize(1000, 600));
+    Plan plan(tischTerminal(t.db(), 1, 0, "181"), QSize(1000, 600));
     plan.panel->setEbeneButtons();
     QCOMPARE(plan.panel->ebeneButtonCount(), 1);
     QCOMPARE(plan.panel->strFirstEbeneID, QString::number(level));
@@ -397,7 +387,7 @@ void TestFloorLevels::levelLook() {
         t, "Saal", 0, "1", {0, 0, "255", "", 0, "Arial|#|9|#|True|#|False|#|False|#|False|#|0", 0.0, 0.0});
     const qint64 takeaway = addLevel(t, "Abholung", 1, "1", {1, 1, "", "/nowhere/plan.png", 1, "", 0.0, 0.0});
     addTable(t, takeaway, "0|#|0|#|975|#|1455", "A1");
-    Plan plan(terminal(t.db(), 1, 0, "181"));
+    Plan plan(tischTerminal(t.db(), 1, 0, "181"));
     plan.panel->setEbeneButtons();
     QCOMPARE(plan.panel->ebeneButtonCount(), 2);
     plan.panel->showFirstEbene();
@@ -449,7 +439,7 @@ void TestFloorLevels::touchLevelTable() {
     const qint64 table = addTable(t, level, "0|#|0|#|975|#|1455", "Fenster");
     addLevelOrder(t, level, table, 281, 2);
     t.addLine(table, 1, 3.5, "281");
-    TischContext ctx = terminal(t.db(), 1, kassenStatus, "181", true);
+    TischContext ctx = tischTerminal(t.db(), 1, kassenStatus, "181", true);
     QList<QStringList> sent;
     ctx.sendTerminalMessage = [&](const QStringList& m) { sent.append(m); };
     Plan plan(ctx);

@@ -5,23 +5,13 @@
 
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "tischterminal.h"
 #include "tischtestdb.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-TischContext terminal(const QSqlDatabase& db, int kassenID, int kassenStatus, const QString& kellnerID,
-                      bool tischFree = false) {
-    TischContext ctx;
-    ctx.db = db;
-    ctx.kassenID = kassenID;
-    ctx.kassenStatus = kassenStatus;
-    ctx.kellnerID = kellnerID;
-    ctx.tischFree = tischFree;
-    return ctx;
-}
 
 // The POS screen's work area on a 1024 x 768 screen.
 PosScreenLayout screenLayout(bool orderTerminal) {
@@ -79,8 +69,8 @@ void TestTablePlanPanel::otherTerminalWithinOneRefresh() {
     m_db.reset(); // one installation at a time
     KASSE_TISCH_DB(t, backend);
     t.exec("INSERT INTO tbl_tisch_settings (t_Nr, t_name) VALUES (3, 'Fenster')");
-    const TischContext one = terminal(t.db(), 1, 1, "181");
-    const TischContext two = terminal(t.connection("terminal2"), 2, 2, "281");
+    const TischContext one = tischTerminal(t.db(), 1, 1, "181");
+    const TischContext two = tischTerminal(t.connection("terminal2"), 2, 2, "281");
     auto panel = makePanel(one);
     panel->showTischGrid(0);
     QVERIFY(panel->isRefreshing());
@@ -104,7 +94,7 @@ void TestTablePlanPanel::otherTerminalWithinOneRefresh() {
     QCOMPARE(panel->tischLabel(2)->tag, QString("3"));
 
     // A single till runs no timer.
-    auto single = makePanel(terminal(t.db(), 1, 0, "181"));
+    auto single = makePanel(tischTerminal(t.db(), 1, 0, "181"));
     single->showTischGrid(0);
     QVERIFY(!single->isRefreshing());
 }
@@ -143,7 +133,7 @@ void TestTablePlanPanel::touchTable() {
     t.addOrder(1, 1, 1, 181, 1);
     t.addOrder(2, 2, 1, 185, 1); // Anna's
     t.addOrder(4, 4, 1, 381, 3);
-    auto panel = makePanel(terminal(t.db(), 1, kassenStatus, "181", tischFree));
+    auto panel = makePanel(tischTerminal(t.db(), 1, kassenStatus, "181", tischFree));
     bool wasAsked = false;
     panel->askTakeover = [&] {
         wasAsked = true;
@@ -170,7 +160,7 @@ void TestTablePlanPanel::badges() {
     t.addOrder(122, 122, 2, 181, 1, 1, 2);
     t.addOrder(131, 131, 3, 181, 1, 1, 1);
     t.addLine(121, 2, 1.75);
-    auto panel = makePanel(terminal(t.db(), 1, 1, "181"));
+    auto panel = makePanel(tischTerminal(t.db(), 1, 1, "181"));
     panel->showTischGrid(0);
     QVERIFY(panel->cmdAllOrderTheke()->isEnabled());
     panel->cmdAllOrderTheke()->click();
@@ -210,7 +200,7 @@ void TestTablePlanPanel::menuKeys() {
     writeSetting("GLOBAL", "MaxOrder", QString::number(maxOrder));
     for (int i = 1; i <= counterOrders; ++i)
         t.addOrder(120 + i, 120 + i, 2, 181, 1, 1, i);
-    auto panel = makePanel(terminal(t.db(), 1, 0, "181"));
+    auto panel = makePanel(tischTerminal(t.db(), 1, 0, "181"));
     panel->showTischGrid(0);
     QCOMPARE(panel->cmdAllOrderTheke()->isEnabled(), allTheke);
     QCOMPARE(panel->cmdOrderTheke()->isEnabled(), newTheke);
@@ -223,8 +213,8 @@ void TestTablePlanPanel::menuKeys() {
 }
 
 void TestTablePlanPanel::orderTerminalHasNoMenu() {
-    auto order = makePanel(terminal(m_db->db(), 2, 2, "281"));
-    auto main = makePanel(terminal(m_db->db(), 1, 1, "181"));
+    auto order = makePanel(tischTerminal(m_db->db(), 2, 2, "281"));
+    auto main = makePanel(tischTerminal(m_db->db(), 1, 1, "181"));
     QVERIFY(!order->pbTischMenu()->isVisible());
     QVERIFY(main->pbTischMenu()->isVisible());
     // The grid takes the width of the missing menu column (frame less 60 twips).
