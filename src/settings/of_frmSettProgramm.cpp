@@ -213,7 +213,10 @@ void of_frmSettProgramm::clearMarks() {
 void of_frmSettProgramm::cmdStyleSave_Click() {
     clearMarks();
     const ProgramDisplaySettings s = shownSettings();
+    // The save lets waiting events run: a second press must not start it again.
+    cmdStyleSave->setEnabled(false);
     const ProgramDisplaySaveResult r = saveProgramDisplaySettings(s);
+    cmdStyleSave->setEnabled(true);
     if (r.refusal == ProgramDisplayRefusal::CategoryKeys) {
         txtWGTasteWidth->setStyleSheet(refusedFieldStyle());
         txtWGTasteHeight->setStyleSheet(refusedFieldStyle());

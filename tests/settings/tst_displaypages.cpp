@@ -3,6 +3,7 @@
 #include "backoffice/officepages.h"
 #include "backoffice/staffeditor.h"
 #include "core/database.h"
+#include "core/defaults.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_orders.h"
@@ -50,6 +51,8 @@ private slots:
     void tischRows();
     void previewLayout();
     void tableSettingsSave();
+    void storedValuesOutsideTheLists_data();
+    void storedValuesOutsideTheLists();
     void listsChangeOnlyTheRunningProgram();
     void nameStoredWhenAnotherLabelIsTouched_data();
     void nameStoredWhenAnotherLabelIsTouched();
@@ -403,6 +406,37 @@ void TestDisplayPages::tableSettingsSave() {
     QCOMPARE(intTischMenge, 12);
     QCOMPARE(intTischCols, 4);
     QCOMPARE(intTischRows, 3);
+}
+
+// What the two pages show for stored values they cannot offer.
+void TestDisplayPages::storedValuesOutsideTheLists_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("more than 30 tables") << "GLOBAL/TischMenge" << "45" << "tables 30";
+    QTest::newRow("no tables") << "GLOBAL/TischMenge" << "0" << "tables 30";
+    QTest::newRow("12 columns") << "PROGRAMM/TischCols" << "12" << "columns 5";
+    QTest::newRow("table colour no number") << "GLOBAL/TColorActUser" << "blau" << "active 16744576";
+    QTest::newRow("background no colour") << "GLOBAL/Background" << "hellgrau" << "background 12632256";
+    QTest::newRow("background empty") << "GLOBAL/Background" << "" << "background 12632256";
+    QTest::newRow("screen size 3") << "PROGRAMM/screenresolution" << "3" << "resolution 0";
+    QTest::newRow("table mode no number") << "GLOBAL/TischFunktion" << "x" << "table mode 0";
+}
+
+void TestDisplayPages::storedValuesOutsideTheLists() {
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    TempProgramFolder folder;
+    QVERIFY(ensureConfigFile());
+    writeSetting(key.section('/', 0, 0), key.section('/', 1), stored);
+    const TableNameSettings t = loadTableNameSettings();
+    const ProgramDisplaySettings p = loadProgramDisplaySettings();
+    const QMap<QString, qint64> values = {{"tables", t.tischMenge},        {"columns", t.cols},
+                                          {"active", t.colorActUser},      {"background", p.background},
+                                          {"resolution", p.screenResolution}, {"table mode", p.tischFunktion}};
+    const QString name = shown.section(' ', 0, -2);
+    QCOMPARE(values.value(name), shown.section(' ', -1).toLongLong());
 }
 
 void TestDisplayPages::listsChangeOnlyTheRunningProgram() {
