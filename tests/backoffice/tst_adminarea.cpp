@@ -178,6 +178,11 @@ struct FakePanels {
 
 void TestAdminArea::areaButtonsSwitchPanels() {
     TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    // Switching is what counts here, not the panels' own queries (this folder
+    // has no database): stand-ins for the journal, placeholders for the rest.
+    FakePanels panels;
+    for (const char* name : {"pbZAb", "pbHH", "pbKunden", "pbMonatUmz"})
+        setAdminPanelFactory(name, {});
     frmAdminOffice area(nullptr, QSize(1024, 768));
     QCOMPARE(area.geometry(), QRect(0, 0, 1024, 768));
     QCOMPARE(area.visiblePanel(), QString("pbStart"));

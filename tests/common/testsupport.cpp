@@ -19,7 +19,7 @@ void copyTree(const QString& from, const QString& to) {
         const QString dst = to + '/' + rel;
         if (it.fileInfo().isDir())
             QDir().mkpath(dst);
-        else
+        else if (rel != QLatin1String("kasse")) // the till itself: tests run it from the staged folder
             QFile::copy(src, dst);
     }
 }
