@@ -94,7 +94,7 @@ CREATE TABLE TBL_KUNDEN (
     KPLZ TEXT,
     KOrt TEXT,
     KKarte TEXT,
-    KRabatt INTEGER DEFAULT 0,
+    KRabatt REAL DEFAULT 0,
     KComment TEXT,
     KDatum TEXT,
     KGeburtstag TEXT,
