@@ -30,8 +30,9 @@ struct OrderEntryServices {
     // The cancellation of a sent line with a reason (storno-reason panel,
     // intStornoMode 3): shown for the line that `state` names.
     std::function<void(QWidget* screen, const OrderEntryState& state)> openStornoReason;
-    // Side-dish dialog for the line just booked; empty: the list is refreshed.
-    std::function<void(QWidget* screen, const QString& lineId)> offerBeilage;
+    // Side-dish dialog for the line just booked of an article that asks for
+    // one; empty: the list is refreshed.
+    std::function<void(QWidget* screen, const QString& articleId, const QString& lineId)> offerBeilage;
     // Ingredients dialog for the selected line (intZutatMode, intArtHHRabatt set).
     std::function<void(QWidget* screen, const QString& lineId, const OrderEntryState& state)>
         openArtikelDetails;
@@ -68,6 +69,8 @@ public:
     } host;
 
     OrderEntryState state;
+    // The order on screen and who books, as the bookings see it.
+    OrderContext context() const;
     int intCatID = 0;
     QString strPreisArtikel;
     QList<double> varTaxRates;
@@ -139,7 +142,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    OrderContext context() const;
     int userRight(int right) const;
     void applyKeys(const LineKeyState& keys);
     void publishSelection();

@@ -58,6 +58,15 @@ QStringList linesMoved(qint64 tisch) {
     return {QStringLiteral("9"), QString::number(tisch)};
 }
 
+QStringList lineIngredients(const QString& lineId, qint64 order, double price, const QString& codes,
+                            const QString& prices) {
+    return {QStringLiteral("32"), lineId, QString::number(order), number(price), codes, prices};
+}
+
+QStringList lineSideDish(qint64 order, const QString& localLineId, const QString& name) {
+    return {QStringLiteral("37"), QString::number(order), localLineId, name};
+}
+
 QStringList registerTerminal(int kassenId, const QString& operatorId) {
     return {QStringLiteral("772"), QString::number(kassenId), operatorId};
 }

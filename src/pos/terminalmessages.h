@@ -34,6 +34,13 @@ QStringList tischFreed(int kassenId, const QString& ebene, qint64 tisch, qint64 
                        const QString& operatorId);                                       // 2
 QStringList saldo(qint64 order, const QString& operatorId, const QString& caption, int kassenId); // 7
 QStringList linesMoved(qint64 tisch);                                                    // 9
+// The options of a line saved: its line id, its order, the new price, the
+// codes (tpZutaten) and the prices (tpZutatenText) as stored.
+QStringList lineIngredients(const QString& lineId, qint64 order, double price, const QString& codes,
+                            const QString& prices);                                      // 32
+// The side dish of a line just booked: the order, the line's own ID on this
+// terminal and the side dish's name.
+QStringList lineSideDish(qint64 order, const QString& localLineId, const QString& name); // 37
 QStringList registerTerminal(int kassenId, const QString& operatorId);                   // 772
 QStringList masterDataUpdate(int kassenId, const QString& operatorId);                   // 778
 QStringList refreshOrders(int kassenId, const QString& operatorId);                      // 779
