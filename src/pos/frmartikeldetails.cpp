@@ -162,6 +162,10 @@ void frmArtikelDetails::buildLeftColumn(double f, int heightTwips) {
     m_lvDefault->setHeaderHidden(true);
     m_lvDefault->setAllColumnsShowFocus(true);
     m_lvDefault->setColumnCount(4);
+    // A long ingredient name wraps instead of being cut.
+    m_lvDefault->setWordWrap(true);
+    m_lvDefault->setTextElideMode(Qt::ElideNone);
+    m_lvDefault->setUniformRowHeights(false);
     m_lvDefault->setColumnWidth(kColText, int(2800 * f / poslayout::kTwipsPerPixel));
     m_lvDefault->setColumnWidth(kColPrice, int(1200 * f / poslayout::kTwipsPerPixel));
     m_lvDefault->setColumnHidden(2, true);

@@ -1,8 +1,12 @@
+#include "core/database.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "dbfixture.h"
+#include "core/sqldialect.h"
+#include "pos/frmartikeldetails.h"
+#include "pos/frmbeilage.h"
 #include "pos/frmmain.h"
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
@@ -25,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void bookAndPressSaldo();
+    void sideDishAndOptionOnKitchenTicket();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -123,6 +128,61 @@ void TestSaldoScreen::bookAndPressSaldo() {
     QVERIFY(takeFile("kueche.bin").isEmpty());
     QVERIFY(takeFile("theke.bin").isEmpty());
     QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QStringLiteral("2"));
+}
+
+void TestSaldoScreen::sideDishAndOptionOnKitchenTicket() {
+    // Tagessuppe asks for a side dish; one kitchen ingredient with two prices.
+    QVERIFY(sql::exec(objConn(), "UPDATE tbl_artikel SET Beilage = 1 WHERE oID = 1"));
+    QVERIFY(sql::exec(objConn(), "DELETE FROM tbl_beilage"));
+    QVERIFY(sql::exec(objConn(), "INSERT INTO tbl_beilage (Beilage, SortID) VALUES ('Brot', 1), ('Croûtons', 2)"));
+    QVERIFY(sql::exec(objConn(), "INSERT INTO tbl_zutaten (Zutaten, Preis1, Preis2, ArtikelMode) "
+                                 "VALUES ('Rahm', 0.5, 1.0, 1)"));
+    Login* login = Login::create();
+    login->show();
+    login->txtPass()->setText(QStringLiteral("anna"));
+    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
+    frmMain* m = frmMain::instance();
+    QVERIFY(m && m->isVisible());
+    m->selectTisch(5);
+    m->orderEntry()->bookArtikel(QStringLiteral("1"), 0);
+
+    // The side dishes lie over the article keys; the screen waits for a choice.
+    auto* beilage = m->findChild<frmBeilage*>();
+    QVERIFY(beilage && beilage->isVisible());
+    QVERIFY(!m->isEnabled());
+    QCOMPARE(beilage->buttons().size(), 2);
+    QTest::mouseClick(beilage->buttons()[1], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m->findChild<frmBeilage*>());
+    QVERIFY(m->isEnabled());
+    QStringList names;
+    for (const auto& item : m->orderEntry()->orderList().items)
+        names << item.col(wareCol::Name);
+    QCOMPARE(names, (QStringList{"Tagessuppe", "BL: Croûtons"}));
+
+    // "Zutaten" on the soup: "extra" Rahm at its second price.
+    m->orderEntry()->LvWare_ItemClick(1);
+    auto* zutaten = m->orderEntry()->button(QStringLiteral("cmdArtikelEdit"));
+    QVERIFY(zutaten->isEnabled());
+    QTest::mouseClick(zutaten, Qt::LeftButton);
+    auto* details = m->findChild<frmArtikelDetails*>();
+    QVERIFY(details && details->isVisible());
+    QTest::mouseClick(details->zutatButtons()[0], Qt::LeftButton);
+    QTest::mouseClick(details->key(QStringLiteral("cmdZutatenText2")), Qt::LeftButton);
+    QTest::mouseClick(details->priceButton(1), Qt::LeftButton);
+    QTest::mouseClick(details->key(QStringLiteral("cmdExit")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m->findChild<frmArtikelDetails*>());
+    names.clear();
+    for (const auto& item : m->orderEntry()->orderList().items)
+        names << item.col(wareCol::Name) + ' ' + item.col(wareCol::Betrag);
+    QCOMPARE(names, (QStringList{"Tagessuppe 9,50", "extra Rahm ", "BL: Croûtons "}));
+
+    m->orderEntry()->button(QStringLiteral("cmdSaldo"))->click();
+    const QByteArray kitchen = takeFile("kueche.bin");
+    QVERIFY(kitchen.contains("extra Rahm"));
+    QVERIFY(kitchen.contains("BL: Cro"));
+    compareGolden(kitchen, "screen_kitchen_options.bin");
 }
 
 QTEST_MAIN(TestSaldoScreen)
