@@ -16,8 +16,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-frmBeilage::frmBeilage(frmMain* screen, const QString& articleId, const QString& lineId, const OrderContext& ctx)
-    : QWidget(screen, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_screen(screen), m_ctx(ctx) {
+frmBeilage::frmBeilage(OrderEntryPanel* entry, const QString& articleId, const QString& lineId,
+                       const OrderContext& ctx)
+    : QWidget(entry ? entry->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_entry(entry), m_ctx(ctx) {
     setObjectName(QStringLiteral("frmBeilage"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -34,11 +36,13 @@ frmBeilage::frmBeilage(frmMain* screen, const QString& articleId, const QString&
     // Exactly over the article keys of the POS screen.
     QRect place(0, 0, 360, 446);
     double pbMainWidth = 0, screenWidth = 0;
-    if (screen && screen->orderPanel()) {
-        QWidget* keys = screen->orderPanel()->pbCat1Prod();
+    if (entry) {
+        QWidget* keys = entry->pbCat1Prod();
         place = QRect(keys->mapToGlobal(QPoint(0, 0)), keys->size());
-        pbMainWidth = screen->screenLayout().pbMain.width();
-        screenWidth = screen->screenLayout().form.width();
+        if (auto* screen = qobject_cast<frmMain*>(entry->window())) {
+            pbMainWidth = screen->screenLayout().pbMain.width();
+            screenWidth = screen->screenLayout().form.width();
+        }
     }
     setGeometry(place);
     const QSize twips(int(place.width() * poslayout::kTwipsPerPixel), int(place.height() * poslayout::kTwipsPerPixel));
@@ -69,12 +73,12 @@ void frmBeilage::loadBeilageButtons() {
     }
 }
 
-frmBeilage* frmBeilage::offer(frmMain* screen, const QString& articleId, const QString& lineId) {
-    auto* dialog = new frmBeilage(screen, articleId, lineId);
+frmBeilage* frmBeilage::offer(OrderEntryPanel* entry, const QString& articleId, const QString& lineId) {
+    auto* dialog = new frmBeilage(entry, articleId, lineId);
     dialog->show();
     dialog->raise();
     // Only the dialog takes input until a side dish is chosen.
-    if (screen) screen->setEnabled(false);
+    if (entry && entry->host.setScreenEnabled) entry->host.setScreenEnabled(false);
     dialog->setEnabled(true);
     dialog->activateWindow();
     return dialog;
@@ -96,7 +100,7 @@ void frmBeilage::cmdBeilage_Click(int index) {
     }
     m_busy = true;
     OrderContext ctx = m_ctx;
-    if (m_screen && m_screen->orderEntry()) ctx = m_screen->orderEntry()->context();
+    if (m_entry) ctx = m_entry->context();
     if (!ctx.db.isValid()) ctx.db = objConn();
     const QString name = m_cmdBeilage[index]->property("Tag").toString();
     const LineUpdateResult r = storeBeilage(ctx, m_txtHiddenTempProdID->text(), name);
@@ -113,9 +117,13 @@ void frmBeilage::cmdBeilage_Click(int index) {
 }
 
 void frmBeilage::finish() {
-    if (m_screen) {
-        m_screen->setEnabled(true);
-        m_screen->postCommand(QStringLiteral("start"));
+    if (m_entry) {
+        if (m_entry->host.setScreenEnabled) m_entry->host.setScreenEnabled(true);
+        // The POS screen refreshes its order list by its command word.
+        if (auto* screen = qobject_cast<frmMain*>(m_entry->window()))
+            screen->postCommand(QStringLiteral("start"));
+        else
+            m_entry->populateWare();
     }
     close();
     pumpMessages();
@@ -124,8 +132,8 @@ void frmBeilage::finish() {
 namespace {
 
 const bool kBeilageOffered = [] {
-    orderEntryServices().offerBeilage = [](QWidget* screenWidget, const QString& articleId, const QString& lineId) {
-        frmBeilage::offer(qobject_cast<frmMain*>(screenWidget), articleId, lineId);
+    orderEntryServices().offerBeilage = [](OrderEntryPanel* entry, const QString& articleId, const QString& lineId) {
+        frmBeilage::offer(entry, articleId, lineId);
     };
     return true;
 }();

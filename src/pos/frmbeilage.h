@@ -11,20 +11,22 @@
 #include <QPointer>
 #include <QWidget>
 
-class frmMain;
+class OrderEntryPanel;
 class QLineEdit;
 class TouchButton;
 
 class frmBeilage : public QWidget {
     Q_OBJECT
 public:
-    // `screen` may be nullptr (tests): the dialog then keeps its own place
-    // and books into the order of `ctx`.
-    frmBeilage(frmMain* screen, const QString& articleId, const QString& lineId, const OrderContext& ctx = {});
+    // `entry` is the order entry of the screen that booked the line (its
+    // order, its article keys, its screen); nullptr (tests): the dialog keeps
+    // its own place and books into the order of `ctx`.
+    frmBeilage(OrderEntryPanel* entry, const QString& articleId, const QString& lineId,
+               const OrderContext& ctx = {});
 
-    // offerBeilage of the bookings: opens the dialog for the line when the
-    // article asks for a side dish.
-    static frmBeilage* offer(frmMain* screen, const QString& articleId, const QString& lineId);
+    // offerBeilage of the bookings: opens the dialog for the line just booked
+    // of an article that asks for a side dish.
+    static frmBeilage* offer(OrderEntryPanel* entry, const QString& articleId, const QString& lineId);
 
     QLineEdit* txtHiddenProdID() const { return m_txtHiddenProdID; }
     QLineEdit* txtHiddenTempProdID() const { return m_txtHiddenTempProdID; }
@@ -39,7 +41,7 @@ private:
     void loadBeilageButtons();
     void finish();
 
-    QPointer<frmMain> m_screen;
+    QPointer<OrderEntryPanel> m_entry;
     OrderContext m_ctx;
     QLineEdit* m_txtHiddenProdID;
     QLineEdit* m_txtHiddenTempProdID;

@@ -309,7 +309,7 @@ void OrderEntryPanel::afterBooking(const OrderBookingResult& r) {
     const QString newest =
         r.offerBeilage ? getLastArtikelLine(context().db, r.articleId, r.line.bonID) : QString();
     if (!newest.isEmpty() && orderEntryServices().offerBeilage)
-        orderEntryServices().offerBeilage(window(), r.articleId, newest);
+        orderEntryServices().offerBeilage(this, r.articleId, newest);
     else
         populateWare();
     pumpMessages();

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "pos/frmpreiseingabe.h"
+class OrderEntryPanel;
 class QLineEdit;
 class QTreeWidgetItem;
 
@@ -32,7 +33,7 @@ struct OrderEntryServices {
     std::function<void(QWidget* screen, const OrderEntryState& state)> openStornoReason;
     // Side-dish dialog for the line just booked of an article that asks for
     // one; empty: the list is refreshed.
-    std::function<void(QWidget* screen, const QString& articleId, const QString& lineId)> offerBeilage;
+    std::function<void(OrderEntryPanel* entry, const QString& articleId, const QString& lineId)> offerBeilage;
     // Ingredients dialog for the selected line (intZutatMode, intArtHHRabatt set).
     std::function<void(QWidget* screen, const QString& lineId, const OrderEntryState& state)>
         openArtikelDetails;

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "orderentryfixture.h"
 #include "pos/frmpreiseingabe.h"
+#include "pos/frmbeilage.h"
 #include "pos/orderentrypanel.h"
 #include "pos/poskeyboard.h"
 #include "pos/touchbutton.h"
@@ -186,6 +187,15 @@ void TestOrderEntryPanel::freePriceAndFreeArticle() {
         for (QChar c : typed)
             dialog->key(c == ',' ? QString("cmd00") : QString("cmd") + c)->click();
         dialog->key("cmdOK")->click();
+        if (!rows.isEmpty()) {
+            // Tagesdessert asks for a side dish: the screen waits for one (the
+            // shipped database has none, so the one key stores none).
+            auto* beilage = s.panel.findChild<frmBeilage*>();
+            QVERIFY(beilage);
+            QVERIFY(!s.enabled);
+            QCOMPARE(beilage->buttons().size(), 1);
+            beilage->buttons()[0]->click();
+        }
         if (rows.isEmpty()) {
             QVERIFY(dialog->isVisible()); // not a number: the dialog stays
             dialog->key("imgCancel")->click();
