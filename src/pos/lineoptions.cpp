@@ -23,12 +23,18 @@ std::optional<qint64> idOf(const QString& text) {
     return id;
 }
 
-// Runs an update of one order line; a statement that changes no row means
-// the line is gone.
-LineUpdateResult updateLine(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
+// Runs an update of the order line `lineId`, whose ID is bound after
+// `values`; a statement that changes no row means the line is gone.
+LineUpdateResult updateLine(const QSqlDatabase& db, const QString& lineId, const QString& statement,
+                            QVariantList values, const QVariantList& after = {}) {
     LineUpdateResult r;
+    const std::optional<qint64> id = idOf(lineId);
+    if (!id) {
+        r.lineMissing = true;
+        return r;
+    }
     int rows = 0;
-    if (!sql::exec(db, statement, values, &r.error, &rows)) return r;
+    if (!sql::exec(db, statement, values << *id << after, &r.error, &rows)) return r;
     if (rows == 0) {
         r.lineMissing = true;
         return r;
@@ -72,16 +78,11 @@ QStringList readBeilageNames(const QSqlDatabase& db) {
 }
 
 LineUpdateResult storeBeilage(const OrderContext& ctx, const QString& lineId, const QString& name) {
-    const std::optional<qint64> id = idOf(lineId);
-    if (!id) {
-        LineUpdateResult r;
-        r.lineMissing = true;
-        return r;
-    }
-    const LineUpdateResult r = updateLine(
-        ctx.db, QStringLiteral("UPDATE tbl_temp SET tpBeilage = ? WHERE ID = ? AND tpBonID = ?"), {name, *id, ctx.bonNr});
+    const LineUpdateResult r =
+        updateLine(ctx.db, lineId, QStringLiteral("UPDATE tbl_temp SET tpBeilage = ? WHERE ID = ? AND tpBonID = ?"),
+                   {name}, {ctx.bonNr});
     if (r.stored && ctx.isOrderTerminal() && ctx.sendTerminalMessage)
-        ctx.sendTerminalMessage(termmsg::lineSideDish(ctx.bonNr, QString::number(*id), name));
+        ctx.sendTerminalMessage(termmsg::lineSideDish(ctx.bonNr, lineId.trimmed(), name));
     return r;
 }
 
@@ -166,17 +167,10 @@ LineOptionsSave optionsForSave(double basePrice, const QList<ZutatOption>& optio
 
 LineUpdateResult saveLineZutaten(const OrderContext& ctx, const QString& lineId, qint64 lineOrder,
                                  const LineOptionsSave& save) {
-    const std::optional<qint64> id = idOf(lineId);
-    if (!id) {
-        LineUpdateResult r;
-        r.lineMissing = true;
-        return r;
-    }
-    const LineUpdateResult r = updateLine(
-        ctx.db,
-        QStringLiteral("UPDATE tbl_temp SET tpProdPrice = ?, tpZutaten = ?, tpZutatenText = ? "
-                       "WHERE ID = ? AND tpBonID = ?"),
-        {save.price, save.codes, save.prices, *id, lineOrder});
+    const LineUpdateResult r = updateLine(ctx.db, lineId,
+                                          QStringLiteral("UPDATE tbl_temp SET tpProdPrice = ?, tpZutaten = ?, "
+                                                         "tpZutatenText = ? WHERE ID = ? AND tpBonID = ?"),
+                                          {save.price, save.codes, save.prices}, {lineOrder});
     if (r.stored && ctx.isOrderTerminal() && ctx.sendTerminalMessage)
         ctx.sendTerminalMessage(
             termmsg::lineIngredients(lineTerminalId(ctx.db, lineId), lineOrder, save.price, save.codes, save.prices));

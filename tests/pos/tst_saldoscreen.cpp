@@ -57,6 +57,15 @@ void compareGolden(const QByteArray& bytes, const QString& golden) {
     QCOMPARE(bytes, f.readAll());
 }
 
+// Anna logs in; the POS screen that opens.
+frmMain* logIn() {
+    Login* login = Login::create();
+    login->show();
+    login->txtPass()->setText(QStringLiteral("anna"));
+    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
+    return frmMain::instance();
+}
+
 } // namespace
 
 void TestSaldoScreen::init() {
@@ -96,11 +105,7 @@ void TestSaldoScreen::cleanup() {
 }
 
 void TestSaldoScreen::bookAndPressSaldo() {
-    Login* login = Login::create();
-    login->show();
-    login->txtPass()->setText(QStringLiteral("anna"));
-    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
-    frmMain* m = frmMain::instance();
+    frmMain* m = logIn();
     QVERIFY(m && m->isVisible());
 
     m->selectTisch(5);
@@ -137,11 +142,7 @@ void TestSaldoScreen::sideDishAndOptionOnKitchenTicket() {
     QVERIFY(sql::exec(objConn(), "INSERT INTO tbl_beilage (Beilage, SortID) VALUES ('Brot', 1), ('Croûtons', 2)"));
     QVERIFY(sql::exec(objConn(), "INSERT INTO tbl_zutaten (Zutaten, Preis1, Preis2, ArtikelMode) "
                                  "VALUES ('Rahm', 0.5, 1.0, 1)"));
-    Login* login = Login::create();
-    login->show();
-    login->txtPass()->setText(QStringLiteral("anna"));
-    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
-    frmMain* m = frmMain::instance();
+    frmMain* m = logIn();
     QVERIFY(m && m->isVisible());
     m->selectTisch(5);
     m->orderEntry()->bookArtikel(QStringLiteral("1"), 0);
