@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/dbfailure.h"
 #include "core/journal.h"
+#include "core/language.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -56,6 +57,7 @@ frmArtikelDetails::frmArtikelDetails(frmMain* screen, const QString& lineId, int
     const int widthTwips = int(place.width() * poslayout::kTwipsPerPixel);
     const int heightTwips = int(place.height() * poslayout::kTwipsPerPixel);
     buildLeftColumn(f, heightTwips);
+    translateForm(this);
 
     m_pbZutaten = new QWidget(this);
     m_pbZutaten->setObjectName(QStringLiteral("pbZutaten"));

@@ -8,6 +8,8 @@
 #include "pos/frmartikeldetails.h"
 #include "pos/frmbeilage.h"
 #include "pos/lineoptions.h"
+#include "pos/posstate.h"
+#include "printing/customerdisplay.h"
 #include "pos/terminalmessages.h"
 #include "pos/touchbutton.h"
 
@@ -91,6 +93,28 @@ QString lineRow(qint64 id) {
 void addBackends() {
     QTest::addColumn<TestBackend>("backend");
 }
+
+// Records what the customer display is given while it lives.
+class DisplayRecorder : public CustomerDisplay {
+public:
+    QStringList shown;
+    DisplayRecorder() {
+        strCustomerDisplayPort = QStringLiteral("/dev/ttyS0");
+        intLinevolume = 8;
+        setCustomerDisplay(this);
+    }
+    ~DisplayRecorder() override {
+        setCustomerDisplay(nullptr);
+        strCustomerDisplayPort.clear();
+        intLinevolume = 19;
+    }
+    PrintResult showText(const QString&, const QString&) override { return PrintResult::done(); }
+    PrintResult showLines(const QString&, const QString&) override { return PrintResult::done(); }
+    PrintResult showArtikel(const QString& name, double price) override {
+        shown << "[" + name + "] " + formatAmount(price);
+        return PrintResult::done();
+    }
+};
 
 } // namespace
 
@@ -412,7 +436,12 @@ void TestLineOptions::detailsDialog() {
     QVERIFY(!d->priceButton(1)->isHidden());
     QVERIFY(d->priceButton(2)->isHidden() && d->priceButton(3)->isHidden());
     d->cmdZutatenText_Click("extra");
-    d->addZutatModifier(1);
+    {
+        // The customer display shows the ingredient, padded to its line, with the price.
+        DisplayRecorder display;
+        d->addZutatModifier(1);
+        QCOMPARE(display.shown, QStringList{"[Käse    ] 2,50"});
+    }
     QCOMPARE(rows(d->options()), QStringList{"extra Käse|2,50|" + QString::number(kaese) + "b"});
     d->addZutatModifier(0);
     QCOMPARE(rows(d->options()), QStringList{"Käse|1,00|" + QString::number(kaese) + "c"});
