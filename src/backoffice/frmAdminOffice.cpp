@@ -2,6 +2,8 @@
 
 #include "backoffice/AdminPeriodPopup.h"
 #include "backoffice/of_frmHH.h"
+#include "backoffice/of_frmKundenliste.h"
+#include "backoffice/of_frmNewKunden.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/of_frm_Start.h"
 #include "backoffice/officenavigation.h"
@@ -37,6 +39,16 @@ QHash<QString, AdminPanelFactory>& panelTable() {
             of_frm_Start::Options options;
             options.adminPanel = true;
             return new of_frm_Start(options, nullptr, parent);
+        });
+        t.insert(QStringLiteral("pbKunden"), [](QWidget* parent) -> QWidget* {
+            of_frmKundenliste::Options options;
+            options.adminPanel = true;
+            return new of_frmKundenliste(options, nullptr, parent);
+        });
+        t.insert(QStringLiteral("pbKundenDetails"), [](QWidget* parent) -> QWidget* {
+            of_frmNewKunden::Options options;
+            options.adminPanel = true;
+            return new of_frmNewKunden(options, nullptr, parent);
         });
         t.insert(QStringLiteral("pbHH"), [](QWidget* parent) -> QWidget* {
             of_frmHH::Options options;

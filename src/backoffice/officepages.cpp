@@ -2,7 +2,9 @@
 
 #include "backoffice/of_frmBeilage.h"
 #include "backoffice/of_frmHH.h"
+#include "backoffice/of_frmKundenliste.h"
 #include "backoffice/of_frmMain.h"
+#include "backoffice/of_frmNewKunden.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/of_frmTischEbene.h"
 #include "backoffice/of_frmWarenbestand.h"
@@ -68,8 +70,13 @@ QMap<int, PageEntry>& pageTable() {
         add(OfficePage::Start, "of_frm_Start", "Start-Statistik", [](OfficeHost& host, QWidget* parent) {
             return new of_frm_Start(of_frm_Start::Options(), &host, parent);
         });
-        add(OfficePage::CustomerList, "of_frmKundenliste", "Kundenliste");
-        add(OfficePage::NewCustomer, "of_frmNewKunden", "neuer Kunde");
+        add(OfficePage::CustomerList, "of_frmKundenliste", "Kundenliste",
+            [](OfficeHost& host, QWidget* parent) {
+                return new of_frmKundenliste(of_frmKundenliste::Options(), &host, parent);
+            });
+        add(OfficePage::NewCustomer, "of_frmNewKunden", "neuer Kunde", [](OfficeHost& host, QWidget* parent) {
+            return new of_frmNewKunden(of_frmNewKunden::Options(), &host, parent);
+        });
         add(OfficePage::Staff, "of_frmPersonal", "Personalverwaltung", [](OfficeHost& host, QWidget* parent) {
             return new of_frmPersonal(of_frmPersonal::Options(), &host, parent);
         });
