@@ -7,7 +7,6 @@
 #include "backoffice/reportpages.h"
 #include "core/journal.h"
 #include "core/language.h"
-#include "core/msgbox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,9 +83,8 @@ void of_frmKundenliste::populateKunden(const QString& search) {
     QString error;
     const ReportRows rows = customerListRows(search, &error);
     LvKunden->reportModel()->setRows(rows);
-    if (!error.isEmpty())
-        systemMessage(QStringLiteral("Die Kunden konnten nicht gelesen werden:\n%1").arg(error),
-                      customerText(QStringLiteral("0231")), 3, this);
+    // The list reports no failure of its own (an empty list shows it); the log keeps the cause.
+    if (!error.isEmpty()) qWarning("Kundenliste nicht gelesen: %s", qPrintable(error));
     if (m_options.adminPanel) return;
     pumpMessages();
     if (m_host) {

@@ -488,10 +488,8 @@ void of_frmNewKunden::populateKundenDetails(const QString& from, const QString& 
     lvKundenDetails->reportModel()->setRows(rows);
     m_printA4->setEnabled(bills.total > 0);
     m_printBon->setEnabled(bills.total > 0);
-    if (!bills.error.isEmpty())
-        systemMessage(
-            QStringLiteral("Die Rechnungen des Kunden konnten nicht gelesen werden:\n%1").arg(bills.error),
-            title(), 3, this);
+    // A failed listing shows an empty list, as the list page does; the log keeps the cause.
+    if (!bills.error.isEmpty()) qWarning("Rechnungen des Kunden nicht gelesen: %s", qPrintable(bills.error));
 }
 
 void of_frmNewKunden::periodTaken() {

@@ -18,14 +18,6 @@
 #include "reports/of_frmVerkaufsstatistik.h"
 #include "reports/of_frmZAbschlag.h"
 
-ReportHost officeReportHost(OfficeHost& host) {
-    ReportHost r;
-    r.setStatus = [&host](const QString& a, const QString& b) { host.setStatusPanels(a, b); };
-    r.statusBarHeight = [&host] { return host.statusBarHeight(); };
-    r.window = [&host] { return host.hostWindow(); };
-    return r;
-}
-
 void registerReportPages() {
     setOfficePageFactory(OfficePage::MonthlyTurnover, [](OfficeHost& host, QWidget* parent) {
         return new of_frmMonatsumsatz(of_frmMonatsumsatz::Options(), officeReportHost(host), parent);
