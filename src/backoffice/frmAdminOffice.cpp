@@ -302,7 +302,9 @@ void frmAdminOffice::openPeriodPopup(QLineEdit* field) {
                            fromRect.width() * double(kTwipsPerPixel),
                            fromRect.height() * double(kTwipsPerPixel));
     const QPointF at = periodPopupPosition(fromTwips, m_layout.panel.left());
-    m_popup->move(twipsToPixels(at.x()), twipsToPixels(at.y()));
+    // Kept inside the window when the fields stand near its right edge.
+    m_popup->move(qBound(0, twipsToPixels(at.x()), qMax(0, width() - m_popup->width())),
+                  qBound(0, twipsToPixels(at.y()), qMax(0, height() - m_popup->height())));
     m_popup->reset(mode->mode, QDateTime::currentDateTime());
     m_popup->show();
     m_popup->raise();

@@ -30,10 +30,8 @@ constexpr int kToLeft = 6500;
 // Rows of the fields.
 constexpr int kRowHeight = 420;
 constexpr int kFieldHeight = 345;
-constexpr int kLabelWidth = 1440;
-constexpr int kFieldWidth = 3000;
 // The panel's bill section starts here (twips from the panel's left).
-constexpr int kPanelBillsLeft = 4680;
+constexpr int kPanelBillsLeft = 4850;
 
 ReportHost reportHostOf(OfficeHost* host) {
     return host ? officeReportHost(*host) : ReportHost();
@@ -57,6 +55,8 @@ of_frmNewKunden::of_frmNewKunden(const Options& options, OfficeHost* host, QWidg
       m_host(host) {
     setObjectName(options.adminPanel ? QStringLiteral("pbKundenDetails") : QStringLiteral("of_frmNewKunden"));
     buildControls();
+    // Captions in black whatever the page area's palette says.
+    setStyleSheet(styleSheet() + QStringLiteral(" QLabel { color: black; }"));
     fillBirthdaySelectors();
     if (!options.adminPanel) {
         translateForm(this, QStringLiteral("of_frmNewKunden"));
@@ -154,8 +154,7 @@ void of_frmNewKunden::buildControls() {
     if (panel) {
         m_periodCaption = label(QStringLiteral("Zeitraum:"));
         m_labels.removeOne(m_periodCaption);
-        addPanelPeriodFields("txtUserDatumVon4", kPanelBillsLeft, "txtUserDatumBis4", kPanelBillsLeft + 2160,
-                             480);
+        addPanelPeriodFields("txtUserDatumVon4", kPanelBillsLeft, "txtUserDatumBis4", kPanelBillsLeft, 480);
         m_search = button("cmdKundenBerichtSuche", QStringLiteral("suchen"));
         m_printBon = button("cmdKundenDruckBon", QStringLiteral("Bon drucken"));
         m_printA4 = button("cmdKundenDruckA4", QStringLiteral("A4 drucken"));
@@ -237,7 +236,10 @@ void of_frmNewKunden::setFieldColour(QLineEdit* field, qint64 colour) {
 }
 
 void of_frmNewKunden::markRefused(QLineEdit* field, const QString& text) {
-    if (!text.isNull()) field->setText(text);
+    if (!text.isNull()) {
+        field->setText(text);
+        field->setCursorPosition(0);
+    }
     setFieldColour(field, kRefusedColour);
 }
 
@@ -524,39 +526,48 @@ void of_frmNewKunden::resizeEvent(QResizeEvent* e) {
     const bool panel = m_options.adminPanel;
     auto px = [](int twips) { return reportTwipsToPixels(twips); };
     const int left = panel ? 120 : 240;
-    const int fieldLeft = left + kLabelWidth;
+    // The panel is narrower: shorter captions leave room for the bills.
+    const int labelWidth = panel ? 1250 : 1440;
+    const int fieldWidth = panel ? 3300 : 3700;
+    const int fieldLeft = left + labelWidth;
     int top = panel ? 1080 : 840;
     if (panel) {
         // The panel's own row of buttons above the fields.
-        m_backButton->setGeometry(px(left), px(120), px(1700), px(615));
-        m_newButton->setGeometry(px(left + 1800), px(120), px(1700), px(615));
+        m_backButton->setGeometry(px(left), px(120), px(1600), px(615));
+        m_newButton->setGeometry(px(left + 1680), px(120), px(1600), px(615));
     } else {
         m_backButton->setGeometry(px(120), px(75), px(1100), px(450));
     }
     auto row = [&](int index, QWidget* field, int width, int height = kFieldHeight) {
         QLabel* l = m_labels.value(index);
-        if (l) l->setGeometry(px(left), px(top + 40), px(kLabelWidth - 60), px(280));
+        if (l) l->setGeometry(px(left), px(top + 40), px(labelWidth - 60), px(280));
         field->setGeometry(px(fieldLeft), px(top), px(width), px(height));
         top += qMax(kRowHeight, height + 75);
     };
-    const int generatorWidth = panel ? 1300 : 420;
-    row(0, txtKundenNr, kFieldWidth - generatorWidth - 60);
-    m_generator->setGeometry(px(fieldLeft + kFieldWidth - generatorWidth), txtKundenNr->y(),
-                             px(generatorWidth), txtKundenNr->height());
-    row(1, txtKFirma, kFieldWidth);
-    row(2, txtKKontaktperson, kFieldWidth);
-    row(3, txtKStrasse, kFieldWidth);
+    if (panel) {
+        // The panel's touch button stands in its top row, so the number
+        // field keeps the width its refusal texts need.
+        row(0, txtKundenNr, fieldWidth);
+        m_generator->setGeometry(px(left + 3360), px(120), px(1300), px(615));
+    } else {
+        row(0, txtKundenNr, fieldWidth - 480);
+        m_generator->setGeometry(px(fieldLeft + fieldWidth - 420), txtKundenNr->y(), px(420),
+                                 txtKundenNr->height());
+    }
+    row(1, txtKFirma, fieldWidth);
+    row(2, txtKKontaktperson, fieldWidth);
+    row(3, txtKStrasse, fieldWidth);
     row(4, txtKPLZ, 900);
-    txtKOrt->setGeometry(px(fieldLeft + 960), txtKPLZ->y(), px(kFieldWidth - 960), txtKPLZ->height());
+    txtKOrt->setGeometry(px(fieldLeft + 960), txtKPLZ->y(), px(fieldWidth - 960), txtKPLZ->height());
     row(5, CheckGD, 300);
-    ComboDay->setGeometry(px(fieldLeft + 300), CheckGD->y(), px(660), CheckGD->height());
-    ComboMonth->setGeometry(px(fieldLeft + 1000), CheckGD->y(), px(1200), CheckGD->height());
-    ComboYear->setGeometry(px(fieldLeft + 2240), CheckGD->y(), px(kFieldWidth - 2240), CheckGD->height());
+    ComboDay->setGeometry(px(fieldLeft + 300), CheckGD->y(), px(600), CheckGD->height());
+    ComboMonth->setGeometry(px(fieldLeft + 940), CheckGD->y(), px(1400), CheckGD->height());
+    ComboYear->setGeometry(px(fieldLeft + 2380), CheckGD->y(), px(fieldWidth - 2380), CheckGD->height());
     row(6, txtKRabatt, 900);
-    row(7, txtKKarte, kFieldWidth);
-    row(8, txtKComent, kFieldWidth, 840);
+    row(7, txtKKarte, fieldWidth);
+    row(8, txtKComent, fieldWidth, 840);
     top += 60;
-    const int half = (kLabelWidth + kFieldWidth - 120) / 2;
+    const int half = (labelWidth + fieldWidth - 120) / 2;
     cmdKSave->setGeometry(px(left), px(top), px(half), px(480));
     cmdKSaveBack->setGeometry(px(left + half + 120), px(top), px(half), px(480));
     if (!panel) {
@@ -566,19 +577,33 @@ void of_frmNewKunden::resizeEvent(QResizeEvent* e) {
     }
 
     // The bills: right of the fields, to the bottom.
-    const int billsLeft = panel ? kPanelBillsLeft : fieldLeft + kFieldWidth + 300;
-    const int billsTop = panel ? 1680 : 840;
+    const int billsLeft = panel ? kPanelBillsLeft : fieldLeft + fieldWidth + 300;
+    const int billsTop = panel ? 2040 : 840;
     const int bottomMargin = 240;
     const int listWidth = qMax(px(3000), width() - px(billsLeft) - px(240));
     const int totalHeight = panel ? 420 : 360;
     const int listHeight = qMax(px(1200), height() - px(billsTop) - px(totalHeight + 60) - px(bottomMargin));
     lvKundenDetails->setGeometry(px(billsLeft), px(billsTop), listWidth, listHeight);
+    if (panel) {
+        // On a narrow screen the columns shrink so that the sums stay in view.
+        const double design = 1760 + 1960 + 1760 + 300;
+        lvKundenDetails->setWidthFactor(qMin(1.0, listWidth * 15.0 / design));
+    }
     QWidget* total = panel ? static_cast<QWidget*>(lvKundenDetailsTotal) : lblKDTotal;
     total->setGeometry(px(billsLeft), px(billsTop) + listHeight + px(60), listWidth, px(totalHeight));
     if (panel) {
-        m_periodCaption->setGeometry(px(billsLeft), px(180), px(2000), px(280));
-        m_search->setGeometry(px(billsLeft), px(960), px(1300), px(540));
-        m_printBon->setGeometry(px(billsLeft + 1400), px(960), px(1500), px(540));
-        m_printA4->setGeometry(px(billsLeft + 3000), px(960), px(1500), px(540));
+        // "Zeitraum:" with the two fields below each other, then the three buttons.
+        const int fieldWidth = qMin(px(2100), listWidth);
+        m_periodCaption->setGeometry(px(billsLeft), px(160), px(2000), px(280));
+        fromField()->setGeometry(px(billsLeft), px(480), fieldWidth, px(375));
+        toField()->setGeometry(px(billsLeft), px(900), fieldWidth, px(375));
+        const int gap = px(90);
+        const int buttonWidth = qMin(px(1500), (listWidth - 2 * gap) / 3);
+        int x = px(billsLeft);
+        for (QWidget* b : {static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_printBon),
+                           static_cast<QWidget*>(m_printA4)}) {
+            b->setGeometry(x, px(1380), buttonWidth, px(540));
+            x += buttonWidth + gap;
+        }
     }
 }
