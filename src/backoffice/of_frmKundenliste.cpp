@@ -14,19 +14,12 @@
 
 namespace {
 
-ReportWindowFrame::Design listDesign(bool panel) {
-    ReportWindowFrame::Design d;
-    d.withPeriod = false;
-    d.adminPanel = panel;
-    return d;
-}
-
 constexpr int kSearchLength = 500;
 
 } // namespace
 
 of_frmKundenliste::of_frmKundenliste(const Options& options, OfficeHost* host, QWidget* parent)
-    : ReportWindowFrame(listDesign(options.adminPanel), host ? officeReportHost(*host) : ReportHost(),
+    : ReportWindowFrame(plainDesign(options.adminPanel), host ? officeReportHost(*host) : ReportHost(),
                         parent),
       m_options(options), m_host(host) {
     const bool panel = options.adminPanel;

@@ -10,19 +10,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 
-namespace {
-
-ReportWindowFrame::Design monthDesign(bool panel) {
-    ReportWindowFrame::Design d;
-    d.withPeriod = false;
-    d.adminPanel = panel;
-    return d;
-}
-
-} // namespace
-
 of_frmMonatsumsatz::of_frmMonatsumsatz(const Options& options, ReportHost host, QWidget* parent)
-    : ReportWindowFrame(monthDesign(options.adminPanel), std::move(host), parent), m_options(options),
+    : ReportWindowFrame(plainDesign(options.adminPanel), std::move(host), parent), m_options(options),
       m_months(new ReportListView(this)), m_turnover(new ReportListView(this)) {
     const bool panel = options.adminPanel;
     setObjectName(panel ? QStringLiteral("pbMonatUmz") : QStringLiteral("of_frmMonatsumsatz"));

@@ -9,18 +9,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
-namespace {
-
-ReportWindowFrame::Design monitoringDesign() {
-    ReportWindowFrame::Design d;
-    d.withPeriod = false;
-    return d;
-}
-
-} // namespace
-
 of_frmPersonalMonitoring::of_frmPersonalMonitoring(ReportHost host, QWidget* parent)
-    : ReportWindowFrame(monitoringDesign(), std::move(host), parent) {
+    : ReportWindowFrame(plainDesign(), std::move(host), parent) {
     setObjectName(QStringLiteral("of_frmPersonalMonitoring"));
     m_kind = new QComboBox(topBar());
     m_kind->setObjectName(QStringLiteral("ComboAktion"));

@@ -90,6 +90,13 @@ ReportWindowFrame::Design ReportWindowFrame::periodDesign(bool adminPanel, int f
     return d;
 }
 
+ReportWindowFrame::Design ReportWindowFrame::plainDesign(bool adminPanel) {
+    Design d;
+    d.withPeriod = false;
+    d.adminPanel = adminPanel;
+    return d;
+}
+
 void ReportWindowFrame::addPanelPeriodFields(const char* fromName, int fromLeft, const char* toName, int toLeft,
                                              int top) {
     auto field = [this, top](const char* name, int left) {

@@ -38,6 +38,8 @@ public:
     // bar (2100 twips wide), or an administration-area panel that adds its
     // own (addPanelPeriodFields).
     static Design periodDesign(bool adminPanel, int fromLeft, int toLeft, QPoint popupPlace);
+    // A window or panel without period fields.
+    static Design plainDesign(bool adminPanel = false);
 
     QWidget* topBar() const { return pbLeiste2; }
     QLineEdit* periodFrom() const { return txtUserDatumVon1; }
