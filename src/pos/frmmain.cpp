@@ -17,6 +17,7 @@
 #include "core/version.h"
 #include "core/windowregistry.h"
 #include "pos/commandwords.h"
+#include "pos/customerlink.h"
 #include "pos/floorplanpanel.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
@@ -261,6 +262,8 @@ void frmMain::buildScreen() {
             [this](const QString& name) { m_lblTisch->setText(name); });
     m_frameM2 = new OrderEntryPanel(this);
     wireOrderEntry();
+    connect(m_frameM2->button(QStringLiteral("cmdNewKunde")), &QPushButton::clicked, this,
+            [this] { cmdNewKunde_Click(); });
     for (const QString& key : {posactions::Saldo, posactions::Zwischenrechnung, posactions::Rechnung,
                                posactions::BestellSplitt, posactions::TischUmbuchen}) {
         connect(m_frameM2->button(key), &QPushButton::clicked, this, [this, key] { runOrderKey(key); });
@@ -776,13 +779,44 @@ void frmMain::showProductScreen(int prodMode, const QString& navName) {
     m_frameM2->raise();
     intProdMode = prodMode;
     m_frameM2->showProductScreen(prodMode);
-    m_frameM2->button(QStringLiteral("cmdNewKunde"))
-        ->setPictures(appPath(lngKundenID <= 0 ? QStringLiteral("images/btn_kunde2.gif")
-                                               : QStringLiteral("images/btn_kunde2_del.gif")));
+    showCustomerButton();
     pumpMessages();
     resetNavButtonColors();
     highlightNav(navName);
     focusLockBox();
+}
+
+void frmMain::showCustomerButton() {
+    m_frameM2->button(QStringLiteral("cmdNewKunde"))
+        ->setPictures(appPath(lngKundenID <= 0 ? QStringLiteral("images/btn_kunde2.gif")
+                                               : QStringLiteral("images/btn_kunde2_del.gif")));
+}
+
+void frmMain::cmdNewKunde_Click() {
+    if (lngKundenID <= 0) {
+        QWidget* box = createPosWindow(poswindows::CustomerBox);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setProperty("intKundenMode", 1);
+        // The box gives the screen back when it closes; a placeholder cannot.
+        if (hasPosWindow(poswindows::CustomerBox)) setEnabled(false);
+        box->show();
+        box->raise();
+        box->activateWindow();
+        return;
+    }
+    if (MsgCstm(getLangText(QStringLiteral("0487")), getLangText(QStringLiteral("0488")), 4, 1, false,
+                {QStringLiteral("ja"), QStringLiteral("nein")}) != 1)
+        return;
+    QString error;
+    if (!removeKundeFromOrder(objConn(), lngBonNr, &error)) {
+        reportDatabaseFailure(QString(), error, this);
+        return;
+    }
+    lngKundenID = 0;
+    dblKRabatt = 0;
+    showCustomerButton();
+    pumpMessages();
+    m_frameM2->populateWare();
 }
 
 void frmMain::btnPic2_Click() {

@@ -84,6 +84,11 @@ public:
     void btnPic3_Click(); // drinks screen
     void btnPic5_Click(); // function screen
     void btnPic6_Click(); // payment dialog
+    // The customer key of the order screen: opens the customer box, or
+    // removes the order's customer after asking.
+    void cmdNewKunde_Click();
+    // Its picture: with or without a linked customer.
+    void showCustomerButton();
     // An order key (posactions::Saldo, ...): the registered action, else the
     // screen's own hand-off.
     void runOrderKey(const QString& key);

@@ -18,6 +18,9 @@ inline const QString BackOffice = QStringLiteral("of_mdiMain");
 inline const QString CommunicationSettings = QStringLiteral("of_frmKommunikation");
 inline const QString OpenOrders = QStringLiteral("frmOpenOrder");
 inline const QString CashCount = QStringLiteral("frmZaehlprotokoll");
+// The customer box: opened non-modally; the opener sets its property
+// "intKundenMode" (1 link to the order on screen, 3 pick for a reservation).
+inline const QString CustomerBox = QStringLiteral("frmKunden");
 // Panels of the function screen (frameM4).
 inline const QString ReservationsPanel = QStringLiteral("pbF1");
 inline const QString XReportPanel = QStringLiteral("pbF2");

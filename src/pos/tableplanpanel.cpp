@@ -3,10 +3,12 @@
 #include "core/convert.h"
 #include "core/dbfailure.h"
 #include "core/handcursor.h"
+#include "core/lookups_orders.h"
 #include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "pos/reservations.h"
 #include "pos/touchbutton.h"
 
 #include <QApplication>
@@ -107,6 +109,13 @@ TablePlanPanel::TablePlanPanel(std::function<TischContext()> context, QWidget* p
     m_pbTischMenu->setObjectName("pbTischMenu");
     m_pbAktTheke->hide();
     m_pbAktBestell->hide();
+    m_lblReserbText = new QLabel(m_pbAktTische);
+    m_lblReserbText->setObjectName("lblReserbText");
+    m_lblReserbText->setFrameShape(QFrame::Box);
+    m_lblReserbText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblReserbText->setAutoFillBackground(true);
+    m_lblReserbText->setStyleSheet("QLabel { background: #ffffe1; color: black; }");
+    m_lblReserbText->hide();
 
     m_cmdAllTisch = menuButton("cmdAllTisch", "Tische");
     m_cmdAllOrderTheke = menuButton("cmdAllOrderTheke", "Theke");
@@ -176,8 +185,14 @@ void TablePlanPanel::createLabels(int tischMenge, int maxOrder, int tischCols, i
             icon->setCaption("R");
         icon->resize(twipsToPixels(QRectF(0, 0, 300, 300)).size());
         icon->tag = QString::number(i + 1);
-        connect(icon, &TischLabel::pressed, this, [this, i] { emit reservIconPressed(i + 1); });
-        connect(icon, &TischLabel::released, this, [this, i] { emit reservIconReleased(i + 1); });
+        connect(icon, &TischLabel::pressed, this, [this, i] {
+            showReservText(i);
+            emit reservIconPressed(i + 1);
+        });
+        connect(icon, &TischLabel::released, this, [this, i] {
+            m_lblReserbText->hide();
+            emit reservIconReleased(i + 1);
+        });
         m_reserv.append(icon);
     }
     for (int kind : {CounterOrder, TakeawayOrder}) {
@@ -195,6 +210,24 @@ void TablePlanPanel::createLabels(int tischMenge, int maxOrder, int tischCols, i
             list.append(badge);
         }
     }
+}
+
+void TablePlanPanel::showReservText(int index) {
+    QLabel* icon = m_reserv.value(index);
+    if (!icon) return;
+    const QString text = getReservText(index + 1);
+    const int lines = int(text.count(QStringLiteral("\r\n")));
+    m_lblReserbText->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The label is as wide as its longest line needs, at least 3000 twips.
+    const int width = qMax(twipsToPixels(QRectF(0, 0, 3000, 0)).width(),
+                           m_lblReserbText->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), 0,
+                                                                       m_lblReserbText->text()).width() + 12);
+    const int height = qMax(twipsToPixels(QRectF(0, 0, 0, reservationPopupHeight(lines))).height(),
+                            m_lblReserbText->fontMetrics().lineSpacing() * (lines + 1) + 8);
+    m_lblReserbText->resize(width, height);
+    m_lblReserbText->move(reservationPopupPos(icon->geometry(), m_lblReserbText->size(), m_pbAktTische->size()));
+    m_lblReserbText->show();
+    m_lblReserbText->raise();
 }
 
 void TablePlanPanel::setTischCaptions() {

@@ -87,6 +87,10 @@ public:
     // Children by the names the screen gives them.
     TischLabel* tischLabel(int index) const { return m_tische.value(index); }
     QLabel* reservIcon(int index) const { return m_reserv.value(index); }
+    // The pop-up of a reservation icon: the table's coming reservations,
+    // shown while the icon is held down.
+    QLabel* lblReserbText() const { return m_lblReserbText; }
+    void showReservText(int index);
     TischLabel* thekeBadge(int index) const { return m_theke.value(index); }
     TischLabel* ausserBadge(int index) const { return m_ausser.value(index); }
     QWidget* pbAktTische() const { return m_pbAktTische; }
@@ -143,6 +147,7 @@ private:
     TouchButton* m_cmdOrderAusserHaus;
     QList<TischLabel*> m_tische;
     QList<QLabel*> m_reserv;
+    QLabel* m_lblReserbText = nullptr;
     QList<TischLabel*> m_theke;
     QList<TischLabel*> m_ausser;
     QMap<qint64, QString> m_logins; // login names of the operators seen on the plan
