@@ -543,14 +543,18 @@ void frmOrderSplitt2::openCustomerDialog() {
                  QStringLiteral("WARNUNG!"), 3, 1, false, {QStringLiteral("Ok")});
         return;
     }
-    const QString name = QStringLiteral("frmKunden");
-    QWidget* dialog = createPosWindow(name, this);
-    dialog->setWindowFlag(Qt::Window);
+    const QString name = poswindows::CustomerBox;
+    // A window of its own: this dialog disables itself while the box is open.
+    QWidget* dialog = createPosWindow(name);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setProperty("intKundenMode", 1);
+    dialog->setProperty("intZahlMode", 2);
     // The customer dialog enables this one again when it ends; a placeholder
     // cannot, so the dialog stays usable then.
     if (hasPosWindow(name)) setEnabled(false);
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void frmOrderSplitt2::linkCustomer(const CustomerLink& link) {
