@@ -63,7 +63,8 @@ frmKunden::frmKunden(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
     FrameKDetails->hide();
     lblKundenMessage->hide();
     setToggle(true);
-    cmdNeuKunde->setVisible(getUserRight(strKellnerID.trimmed().toLongLong(), 8) == 1 && intKassenStatus != 2);
+    m_mayCreate = getUserRight(strKellnerID.trimmed().toLongLong(), 8) == 1 && intKassenStatus != 2;
+    cmdNeuKunde->setVisible(m_mayCreate);
     clearCreationFields();
 
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
@@ -521,7 +522,7 @@ void frmKunden::clearCreationFields() {
 void frmKunden::showCreation(bool show) {
     // Only staff with the right to manage customers create them, never on
     // an order terminal (its customers come from the main till).
-    if (show && !cmdNeuKunde->isVisible()) return;
+    if (show && !m_mayCreate) return;
     if (show) clearCreationFields();
     pbNeueKunde->setVisible(show);
     pbKundenDetails->setVisible(!show);
@@ -529,7 +530,7 @@ void frmKunden::showCreation(bool show) {
 }
 
 void frmKunden::saveNewKunde() {
-    if (!cmdNeuKunde->isVisible()) return;
+    if (!m_mayCreate) return;
     customers::CustomerFields f;
     f.number = txtKundenNr->text();
     f.salutation = txtKFirma->text();

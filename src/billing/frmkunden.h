@@ -96,6 +96,7 @@ private:
     qint64 m_chosen = 0;
     std::optional<KundenDetails> m_details;
     bool m_callerGivenBack = false;
+    bool m_mayCreate = false; // right 8, and not an order terminal
     QList<QLabel*> m_creationLabels;
     QLabel* m_lblSearch = nullptr;
 };
