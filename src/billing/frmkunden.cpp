@@ -285,18 +285,23 @@ void frmKunden::layOut() {
     lblKundenMessage->setGeometry(rx, m, rw, qMax(messageH, labelH));
     const int areaTop = m + qMax(messageH, labelH) + 4;
     const QRect area(rx, areaTop, rw, bottom - m - areaTop);
-    lvKundenDetails->setGeometry(area);
-    lvKundenDetails->setColumnWidth(0, 0);
-    lvKundenDetails->setColumnWidth(1, qMax(px(4200), rw - 24));
-    FrameKDetails->setGeometry(area);
+    // A customer picked from the list shows its details under the list.
+    const bool both = lvKundenDetails->isVisibleTo(pbKundenDetails) && FrameKDetails->isVisibleTo(pbKundenDetails);
+    const int listH = both ? area.height() * 2 / 5 : area.height();
+    lvKundenDetails->setGeometry(area.x(), area.y(), area.width(), listH);
+    // The oKID column has no width; the names take the whole list.
+    lvKundenDetails->setColumnHidden(0, true);
+    lvKundenDetails->setColumnWidth(1, qMin(px(4200), rw - 4));
+    const QRect frameArea = both ? area.adjusted(0, listH + 6, 0, 0) : area;
+    FrameKDetails->setGeometry(frameArea);
 
     // Inside the details frame: number, address, info, comment, discount row.
-    const int fm = 10, fw = area.width() - 2 * fm;
+    const int fm = 10, fw = frameArea.width() - 2 * fm;
     int fy = FrameKDetails->fontMetrics().height() + 8;
     lblKNr->setGeometry(fm, fy, fw, lblKNr->sizeHint().height());
     fy += lblKNr->height() + 6;
     const int rowH = qMax(txtKARabatt->sizeHint().height(), 34);
-    const int discountTop = area.height() - fm - rowH;
+    const int discountTop = frameArea.height() - fm - rowH;
     for (QLabel* l : {lblKAdresse, lblKInfo, lblComment}) {
         const int h = l->text().isEmpty() ? 0 : qMin(l->heightForWidth(fw), qMax(0, discountTop - 6 - fy));
         l->setGeometry(fm, fy, fw, h);
@@ -356,6 +361,7 @@ void frmKunden::searchKunden(const QString& text) {
     lvKundenDetails->clear();
     lvKundenDetails->setColumnCount(2);
     lvKundenDetails->setHeaderLabels({QString(), QStringLiteral("Kunden")});
+    lvKundenDetails->setColumnHidden(0, true);
     if (text.isEmpty()) return;
     const auto hits = ::searchKunden(objConn(), text);
     if (!hits || hits->isEmpty()) {
@@ -498,10 +504,20 @@ void frmKunden::linkForPayment(const KundenDetails& k, double rabatt) {
     link.billRabatt = rabatt;
     link.kundenText = getKundenAdresse(m_chosen);
     link.address = billAddress(k);
-    // The order screen behind the dialog shows the discount row at once.
+    // The order screen behind the dialog shows the discount row at once; its
+    // refill would make the screen take input, which it must not while the
+    // dialog settles the whole bill.
+    frmMain* screen = frmMain::instance();
+    if (screen) {
+        screen->lngKundenID = m_chosen;
+        screen->dblKRabatt = rabatt;
+        screen->strKundenText = link.kundenText;
+    }
+    const bool posEnabled = screen && screen->isEnabled();
     postPosCommand(QStringLiteral("start"));
+    if (screen) screen->setEnabled(posEnabled);
     dialog->linkCustomer(link);
-    if (frmMain* screen = frmMain::instance()) screen->showCustomerButton();
+    if (screen) screen->showCustomerButton();
     close();
 }
 

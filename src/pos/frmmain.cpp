@@ -37,6 +37,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -787,9 +788,14 @@ void frmMain::showProductScreen(int prodMode, const QString& navName) {
 }
 
 void frmMain::showCustomerButton() {
-    m_frameM2->button(QStringLiteral("cmdNewKunde"))
-        ->setPictures(appPath(lngKundenID <= 0 ? QStringLiteral("images/btn_kunde2.gif")
-                                               : QStringLiteral("images/btn_kunde2_del.gif")));
+    TouchButton* key = m_frameM2->button(QStringLiteral("cmdNewKunde"));
+    const QString picture = appPath(lngKundenID <= 0 ? QStringLiteral("images/btn_kunde2.gif")
+                                                     : QStringLiteral("images/btn_kunde2_del.gif"));
+    key->setPictures(picture);
+    // Without its picture the key says what it does.
+    key->setText(QFileInfo::exists(picture) ? QString()
+                 : lngKundenID <= 0         ? QStringLiteral("Kunde")
+                                            : QStringLiteral("Kunde\nentfernen"));
 }
 
 void frmMain::cmdNewKunde_Click() {

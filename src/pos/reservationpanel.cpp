@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -75,7 +76,11 @@ ReservationPanel::ReservationPanel(QWidget* parent) : QWidget(parent) {
     for (QComboBox* c : {ComboReservierenVon, ComboReservierenBis}) {
         c->addItems(reservationTimes());
         c->setCurrentIndex(-1);
-        c->setMaxVisibleItems(12);
+        // A short list under the box that scrolls, not one as tall as the screen.
+        c->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        c->setMaxVisibleItems(10);
+        c->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 40);
     }
     txtReservName = new QLineEdit(frameTischReserv);
     txtReservName->setObjectName(QStringLiteral("txtReservName"));
@@ -104,6 +109,9 @@ ReservationPanel::ReservationPanel(QWidget* parent) : QWidget(parent) {
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setGridVisible(true);
+    // Month and day names as the date field writes its dates.
+    MonthView1->setLocale(dateLocaleFor(qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_TIME"),
+                                        qEnvironmentVariable("LANG"), strLanguage));
     MonthView1->hide();
 
     for (QWidget* w : frameTischReserv->findChildren<QWidget*>()) {
@@ -140,33 +148,54 @@ void ReservationPanel::resizeEvent(QResizeEvent* event) {
     layOut();
 }
 
-// The entry frame on the left, the list on the right as tall as the panel
-// allows, the delete key under the frame.
+// The entry frame on the left, the list on the right as wide as its columns
+// and as tall as the panel allows, the delete key under the frame.  On a
+// narrow panel the labels stand above their fields.
 void ReservationPanel::layOut() {
     const int g = px(120);
-    const int frameW = qMin(qMax(px(3600), width() * 2 / 5), width() / 2);
+    const int listW = px(400 + 1200 + 1800 + 1900) + 24;
+    const int frameW = qBound(qMin(px(3000), width() / 2), width() - listW - 3 * g, width() / 2);
     const int row = qMax(ComboTischReserv->sizeHint().height(), txtReservName->sizeHint().height()) + 2;
     const int keyH = qMax(row + 8, px(720));
     const int labelW = std::max({m_lblTisch->sizeHint().width(), m_lblDate->sizeHint().width(),
-                             m_lblName->sizeHint().width(), m_lblVon->sizeHint().width()}) +
+                                 m_lblName->sizeHint().width(), m_lblVon->sizeHint().width()}) +
                        6;
     const int inner = frameW - 2 * g;
-    const int fieldX = g + labelW;
-    const int fieldW = qMax(40, inner - labelW);
+    const bool stacked = inner - labelW < px(2700);
+    const int fieldX = stacked ? g : g + labelW;
+    const int fieldW = qMax(40, stacked ? inner : inner - labelW);
+    const int labelH = m_lblTisch->sizeHint().height();
     const int smallKey = qMax(row, px(600));
     int y = qMax(frameTischReserv->fontMetrics().height() + 4, px(300));
     auto place = [&](QLabel* l, QWidget* field, TouchButton* key) {
-        l->setGeometry(g, y, labelW, row);
+        if (stacked) {
+            l->setGeometry(g, y, inner, labelH);
+            y += labelH;
+        } else {
+            l->setGeometry(g, y, labelW, row);
+        }
         const int w = key ? fieldW - smallKey - 4 : fieldW;
         field->setGeometry(fieldX, y, w, row);
         if (key) key->setGeometry(fieldX + w + 4, y, smallKey, row);
-        y += row + px(90);
+        y += row + px(stacked ? 45 : 90);
     };
     place(m_lblTisch, ComboTischReserv, nullptr);
     place(m_lblDate, txtReservierungDate, imgCalender);
-    place(m_lblVon, ComboReservierenVon, nullptr);
-    place(m_lblBis, ComboReservierenBis, nullptr);
+    if (stacked) {
+        // Start and end side by side: the frame stays short enough for its key.
+        const int half = (fieldW - px(90)) / 2;
+        m_lblVon->setGeometry(g, y, half, labelH);
+        m_lblBis->setGeometry(fieldX + half + px(90), y, half, labelH);
+        y += labelH;
+        ComboReservierenVon->setGeometry(fieldX, y, half, row);
+        ComboReservierenBis->setGeometry(fieldX + half + px(90), y, half, row);
+        y += row + px(45);
+    } else {
+        place(m_lblVon, ComboReservierenVon, nullptr);
+        place(m_lblBis, ComboReservierenBis, nullptr);
+    }
     place(m_lblName, txtReservName, imgKunden);
+    y += px(45);
     cmdReservieren->setGeometry(fieldX, y, fieldW, keyH);
     y += keyH + px(60);
     const int messageH = m_lblMessage->isVisible() ? m_lblMessage->heightForWidth(inner) : 0;
@@ -178,7 +207,8 @@ void ReservationPanel::layOut() {
 
     const int listX = g + frameW + g;
     LvTischReserve->setGeometry(listX, g, qMax(80, width() - listX - g), qMax(80, height() - px(360)));
-    const QSize cal = MonthView1->sizeHint();
+    // Large enough to hit a day with a finger, within the panel.
+    const QSize cal = MonthView1->sizeHint().expandedTo(QSize(px(5400), px(3600))).boundedTo(size());
     MonthView1->setGeometry(qMin(g + fieldX, qMax(0, width() - cal.width())),
                             qMin(g + txtReservierungDate->geometry().bottom(), qMax(0, height() - cal.height())),
                             cal.width(), cal.height());
@@ -206,14 +236,19 @@ void ReservationPanel::fillTables() {
 void ReservationPanel::listReservations() {
     LvTischReserve->clear();
     LvTischReserve->setColumnCount(4);
-    LvTischReserve->setHeaderLabels({QString(), getLangText(QStringLiteral("0518")), QString(), QString()});
-    const QList<int> widths = {400, 1200, 1800, 1900};
-    for (int c = 0; c < widths.size(); ++c)
-        LvTischReserve->setColumnWidth(c, px(widths.at(c)));
+    // "Datum" stands over the dates (not over the tables beside them).
+    LvTischReserve->setHeaderLabels({QString(), QString(), getLangText(QStringLiteral("0518")), QString()});
     const QList<ReservationRow> rows = ::listReservations(objConn());
     for (const ReservationRow& r : rows)
         new QTreeWidgetItem(LvTischReserve, reservationListTexts(r));
     if (rows.isEmpty()) new QTreeWidgetItem(LvTischReserve, QStringList{QString()});
+    // At least the widths of the small list font, wider where the font of
+    // this till needs it.
+    const QList<int> widths = {400, 1200, 1800, 1900};
+    for (int c = 0; c < widths.size(); ++c) {
+        LvTischReserve->resizeColumnToContents(c);
+        LvTischReserve->setColumnWidth(c, qMax(px(widths.at(c)), LvTischReserve->columnWidth(c) + 12));
+    }
     pumpMessages();
 }
 
@@ -234,7 +269,8 @@ void ReservationPanel::cmdReservieren_Click() {
     switch (r.status) {
     case ReservationSave::NoStartTime:
         // The mark stays until the screen is loaded anew.
-        ComboReservierenVon->setStyleSheet(background(kNoStartColour));
+        ComboReservierenVon->setStyleSheet(
+            QStringLiteral("QComboBox { combobox-popup: 0; %1 }").arg(background(kNoStartColour)));
         return;
     case ReservationSave::BadDate:
         txtReservierungDate->setStyleSheet(background(kNoStartColour));

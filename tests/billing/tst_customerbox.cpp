@@ -196,6 +196,8 @@ void TestCustomerBox::linkFromPaymentDialog() {
     QTest::mouseClick(box->cmdBarOK, Qt::LeftButton);
     QTRY_VERIFY(box.isNull());
     QVERIFY(dlg->isEnabled());
+    QVERIFY(!m->isEnabled()); // the whole bill keeps the order screen waiting
+    QCOMPARE(m->orderPanel()->LvWare()->topLevelItemCount(), 2); // with the discount row
     QCOMPARE(dlg->session().ctx.order.kundenID, qint64(30));
     QCOMPARE(dlg->lblTotal->text(), QString("11,70"));
     QCOMPARE(m->lngKundenID, qint64(30));
