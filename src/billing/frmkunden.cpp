@@ -341,12 +341,15 @@ void frmKunden::layOut() {
         m_creationLabels[6 + i]->setGeometry(cx, fy2, lw, fieldH);
         right[i]->setGeometry(cx + lw, fy2, fieldW, fieldH);
     }
-    const int by = m + 3 * step;
-    CheckGD->setGeometry(cx, by, lw, fieldH);
-    const int comboW = (fieldW - 8) / 3;
-    ComboDay->setGeometry(cx + lw, by, comboW - 10, fieldH);
-    ComboMonth->setGeometry(cx + lw + comboW - 6, by, comboW + 20, fieldH);
-    ComboYear->setGeometry(cx + lw + 2 * comboW + 18, by, fieldW - 2 * comboW - 18, fieldH);
+    // The birthday under the left column: day, month name and year whole.
+    const int by = m + int(left.size()) * step;
+    CheckGD->setGeometry(m, by, lw, fieldH);
+    const int dayW = ComboDay->sizeHint().width() + 8;
+    const int monthW = ComboMonth->sizeHint().width() + 8;
+    const int yearW = ComboYear->sizeHint().width() + 8;
+    ComboDay->setGeometry(m + lw, by, dayW, fieldH);
+    ComboMonth->setGeometry(m + lw + dayW + 6, by, monthW, fieldH);
+    ComboYear->setGeometry(m + lw + dayW + monthW + 12, by, yearW, fieldH);
     cmdKSave->setGeometry(W - m - okW, bottom, okW, keyRowH);
     cmdAbbrechen->setGeometry(W - m - okW - m - keyRowH, bottom, keyRowH, keyRowH);
 }

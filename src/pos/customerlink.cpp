@@ -89,6 +89,8 @@ std::optional<KundenDetails> readKundenDetails(const QSqlDatabase& db, qint64 oK
     const QString plz = text(q.value(4));
     if (!plz.isEmpty()) d.adresse += plz + QLatin1Char(' ');
     d.adresse += text(q.value(5));
+    // Without postcode and town the last line break would leave an empty line.
+    if (d.adresse.endsWith(kCrLf)) d.adresse.chop(2);
 
     d.comment = text(q.value(6));
     d.rabatt = q.value(7).toDouble();

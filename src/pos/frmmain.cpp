@@ -795,7 +795,7 @@ void frmMain::showCustomerButton() {
     // Without its picture the key says what it does.
     key->setText(QFileInfo::exists(picture) ? QString()
                  : lngKundenID <= 0         ? QStringLiteral("Kunde")
-                                            : QStringLiteral("Kunde\nentfernen"));
+                                            : QStringLiteral("Kunde\nlösen"));
 }
 
 void frmMain::cmdNewKunde_Click() {
