@@ -1,5 +1,7 @@
 #include "pos/functionpanel.h"
 
+#include "pos/frmmain.h"
+#include "pos/posservices.h"
 #include "pos/poswindows.h"
 #include "pos/touchbutton.h"
 
@@ -106,4 +108,19 @@ void FunctionPanel::resetFunctionButtonColors() {
 void FunctionPanel::highlight(const QString& buttonName) {
     resetFunctionButtonColors();
     if (TouchButton* b = m_buttons.value(buttonName)) b->setBackAndHoverColor(0x202060);
+}
+
+void registerFunctionPanel(const QString& panelName, const QString& function, PosWindowFactory factory,
+                           std::function<void(QWidget* panel)> onPress) {
+    registerPosWindow(panelName, std::move(factory));
+    PosServices& services = posServices();
+    auto previous = services.runFunction;
+    services.runFunction = [previous, panelName, function, onPress](frmMain& screen, const QString& pressed,
+                                                                    const QString& shown, int actionCode) {
+        if (pressed == function) {
+            if (QWidget* panel = screen.functionPanel()->panel(panelName)) onPress(panel);
+            return;
+        }
+        if (previous) previous(screen, pressed, shown, actionCode);
+    };
 }

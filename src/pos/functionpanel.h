@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pos/poslayout.h"
+#include "pos/poswindows.h"
 
 #include <QHash>
 #include <QList>
@@ -39,3 +40,18 @@ private:
     QHash<QString, QWidget*> m_panels;
     QRectF m_panelPlace;
 };
+
+// Registers a panel of the function screen (pbF1..pbF6) and what its key
+// does each time it is pressed, once the panel is shown: `onPress` gets the
+// panel.  The key's other handlers run for every other key.
+void registerFunctionPanel(const QString& panelName, const QString& function, PosWindowFactory factory,
+                           std::function<void(QWidget* panel)> onPress);
+// The same for a panel class that shows itself anew with refresh().
+template <class Panel>
+void registerFunctionPanel(const QString& panelName, const QString& function) {
+    registerFunctionPanel(
+        panelName, function, [](QWidget* parent) -> QWidget* { return new Panel(parent); },
+        [](QWidget* panel) {
+            if (auto* p = qobject_cast<Panel*>(panel)) p->refresh();
+        });
+}

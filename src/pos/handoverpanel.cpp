@@ -312,23 +312,6 @@ void HandoverPanel::cmdTUebergeben_Click() {
 }
 
 namespace {
-
-const bool handoverRegistered = [] {
-    registerPosWindow(poswindows::HandoverPanel,
-                      [](QWidget* parent) -> QWidget* { return new HandoverPanel(parent); });
-    PosServices& services = posServices();
-    auto previous = services.runFunction;
-    services.runFunction = [previous](frmMain& screen, const QString& function, const QString& panelName,
-                                      int actionCode) {
-        if (function == QLatin1String("cmdTischUebergeben")) {
-            if (auto* panel =
-                    qobject_cast<HandoverPanel*>(screen.functionPanel()->panel(poswindows::HandoverPanel)))
-                panel->refresh();
-            return;
-        }
-        if (previous) previous(screen, function, panelName, actionCode);
-    };
-    return true;
-}();
-
+const bool handoverRegistered =
+    (registerFunctionPanel<HandoverPanel>(poswindows::HandoverPanel, QStringLiteral("cmdTischUebergeben")), true);
 } // namespace

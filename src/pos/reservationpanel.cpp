@@ -9,7 +9,6 @@
 #include "core/settings.h"
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
-#include "pos/posservices.h"
 #include "pos/poswindows.h"
 #include "pos/reservations.h"
 #include "pos/touchbutton.h"
@@ -342,23 +341,7 @@ void ReservationPanel::takeCustomer(const QString& name, qint64 oKID) {
 }
 
 namespace {
-
-const bool reservationsRegistered = [] {
-    registerPosWindow(poswindows::ReservationsPanel,
-                      [](QWidget* parent) -> QWidget* { return new ReservationPanel(parent); });
-    PosServices& services = posServices();
-    auto previous = services.runFunction;
-    services.runFunction = [previous](frmMain& screen, const QString& function, const QString& panelName,
-                                      int actionCode) {
-        if (function == QLatin1String("cmdTischReservieren")) {
-            if (auto* panel =
-                    qobject_cast<ReservationPanel*>(screen.functionPanel()->panel(poswindows::ReservationsPanel)))
-                panel->refresh();
-            return;
-        }
-        if (previous) previous(screen, function, panelName, actionCode);
-    };
-    return true;
-}();
-
+const bool reservationsRegistered =
+    (registerFunctionPanel<ReservationPanel>(poswindows::ReservationsPanel, QStringLiteral("cmdTischReservieren")),
+     true);
 } // namespace

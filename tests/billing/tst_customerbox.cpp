@@ -64,6 +64,14 @@ void leavePos(frmMain* m) {
     strKellnerID.clear();
 }
 
+// Table 7 on screen with its order row and two beers (13,00).
+void openTableSeven(BillingFixture& fx, frmMain* m) {
+    m->selectTisch(7);
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+            "VALUES (7, 7, 0, 15, 1, 1, 1)");
+    fx.addOrderLine(7, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
+}
+
 frmKunden* openBox() {
     return qobject_cast<frmKunden*>(findTopLevelWindow(poswindows::CustomerBox));
 }
@@ -177,10 +185,7 @@ void TestCustomerBox::linkFromPaymentDialog() {
     prepareTill(fx);
     frmMain* m = loginAnna();
     QVERIFY(m);
-    m->selectTisch(7);
-    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (7, 7, 0, 15, 1, 1, 1)");
-    fx.addOrderLine(7, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
+    openTableSeven(fx, m);
     m->postCommand("start");
     m->btnPic6_Click();
     QPointer<frmOrderSplitt2> dlg = qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
@@ -216,10 +221,7 @@ void TestCustomerBox::reservationPick() {
     prepareTill(fx);
     frmMain* m = loginAnna();
     QVERIFY(m);
-    m->selectTisch(7);
-    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (7, 7, 0, 15, 1, 1, 1)");
-    fx.addOrderLine(7, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
+    openTableSeven(fx, m);
     m->runFunctionButton("cmdTischReservieren");
     auto* panel = qobject_cast<ReservationPanel*>(m->functionPanel()->panel(poswindows::ReservationsPanel));
     QVERIFY(panel);
