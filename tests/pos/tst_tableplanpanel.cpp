@@ -45,6 +45,7 @@ private slots:
     void menuKeys_data();
     void menuKeys();
     void orderTerminalHasNoMenu();
+    void reservationPopup();
 
 private:
     std::unique_ptr<TischTestDb> m_db;
@@ -221,6 +222,33 @@ void TestTablePlanPanel::orderTerminalHasNoMenu() {
     const double frame = screenLayout(false).work.width();
     QCOMPARE(order->pbAktTische()->width(), twipsToPixels(QRectF(0, 0, frame - 60, 1)).width());
     QCOMPARE(main->pbAktTische()->width(), twipsToPixels(QRectF(0, 0, frame - 1500 - 240, 1)).width());
+}
+
+// Holding a reservation icon shows the table's coming reservations beside
+// it, inside the plan; letting go hides them.  A past reservation has no icon.
+void TestTablePlanPanel::reservationPopup() {
+    TischTestDb& t = *m_db;
+    const QDateTime now = QDateTime::currentDateTime();
+    t.addReservation(30, now.addDays(1), QDateTime(), "Müller GmbH");
+    t.addReservation(30, now.addDays(2), QDateTime(), "Albers");
+    t.addReservation(1, now.addDays(-1), now.addDays(-1).addSecs(3600), "gestern");
+    auto panel = makePanel(terminal(t.db(), 1, 0, "181"));
+    panel->showTischGrid(0);
+    QVERIFY(!panel->reservIcon(0)->isVisible());
+    QLabel* icon = panel->reservIcon(29);
+    QVERIFY(icon->isVisible());
+    QLabel* popup = panel->lblReserbText();
+    QTest::mousePress(icon, Qt::LeftButton);
+    QVERIFY(popup->isVisible());
+    QVERIFY(popup->text().contains("für Müller GmbH"));
+    QVERIFY(popup->text().contains(" 2. Datum: " + now.addDays(2).toString("dd.MM.yyyy HH:mm")));
+    // Table 30 is the last of the plan: the text opens to the left of the
+    // icon, inside the plan, without covering it.
+    QVERIFY(panel->pbAktTische()->rect().contains(popup->geometry()));
+    QVERIFY(popup->geometry().right() <= icon->geometry().left());
+    QVERIFY(!popup->geometry().intersects(icon->geometry()));
+    QTest::mouseRelease(icon, Qt::LeftButton);
+    QVERIFY(!popup->isVisible());
 }
 
 QTEST_MAIN(TestTablePlanPanel)
