@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr qint64 kToggleOn = 0x8000;      // &H8000, green
-constexpr qint64 kToggleOff = 0x80;       // &H80, dark red
-constexpr qint64 kFieldMark = 12632319;   // &HC0C0FF, light red
+constexpr qint64 kToggleOn = 0x8000;    // &H8000, green
+constexpr qint64 kToggleOff = 0x80;     // &H80, dark red
+constexpr qint64 kFieldMark = 12632319; // &HC0C0FF, light red
 const QString kCrLf = QStringLiteral("\r\n");
 
 int px(double twips) {
@@ -67,8 +67,9 @@ frmKunden::frmKunden(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
     cmdNeuKunde->setVisible(m_mayCreate);
     clearCreationFields();
 
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 800, 600);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 800, 600);
     const QSize size(qMin(900, screen.width() - 24), qMin(620, screen.height() - 40));
     setGeometry(QRect(screen.center() - QPoint(size.width() / 2, size.height() / 2), size));
 }
@@ -286,7 +287,8 @@ void frmKunden::layOut() {
     const int areaTop = m + qMax(messageH, labelH) + 4;
     const QRect area(rx, areaTop, rw, bottom - m - areaTop);
     // A customer picked from the list shows its details under the list.
-    const bool both = lvKundenDetails->isVisibleTo(pbKundenDetails) && FrameKDetails->isVisibleTo(pbKundenDetails);
+    const bool both =
+        lvKundenDetails->isVisibleTo(pbKundenDetails) && FrameKDetails->isVisibleTo(pbKundenDetails);
     const int listH = both ? area.height() * 2 / 5 : area.height();
     lvKundenDetails->setGeometry(area.x(), area.y(), area.width(), listH);
     // The oKID column has no width; the names take the whole list.
@@ -578,8 +580,8 @@ void frmKunden::saveNewKunde() {
     case customers::SaveResult::Updated:
         break;
     default:
-        MsgCstm(QStringLiteral("Der Kunde wurde nicht gespeichert.\r\n\r\n") + r.error, QStringLiteral("Kunde"), 3,
-                1, false, {QStringLiteral("Ok")});
+        MsgCstm(QStringLiteral("Der Kunde wurde nicht gespeichert.\r\n\r\n") + r.error,
+                QStringLiteral("Kunde"), 3, 1, false, {QStringLiteral("Ok")});
         return;
     }
     lvKundenDetails->clear();

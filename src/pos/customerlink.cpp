@@ -48,13 +48,15 @@ std::optional<QList<KundenHit>> searchKunden(const QSqlDatabase& db, const QStri
             conditions << lookupsql::containsIgnoringCase(QString::fromLatin1(column));
             values << lookupsql::likeContainsValue(typed);
         }
-        ok = sql::run(q, columns + QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" OR ")) +
-                             QStringLiteral(" ORDER BY ID"),
+        ok = sql::run(q,
+                      columns + QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" OR ")) +
+                          QStringLiteral(" ORDER BY ID"),
                       values);
     }
     if (!ok) return std::nullopt;
     while (q.next())
-        hits.append({q.value(0).toLongLong(), kundenListText(text(q.value(1)), text(q.value(2)), text(q.value(3)))});
+        hits.append(
+            {q.value(0).toLongLong(), kundenListText(text(q.value(1)), text(q.value(2)), text(q.value(3)))});
     return hits;
 }
 
@@ -76,7 +78,8 @@ std::optional<KundenDetails> readKundenDetails(const QSqlDatabase& db, qint64 oK
     d.kundenNr = QStringLiteral("Kunden-Nr.: ") + nummer;
 
     const QDateTime birthday = sql::readDate(q.value(8));
-    if (birthday.isValid()) d.info += kCrLf + getLangText(QStringLiteral("0061")) + formatDateText(birthday.date());
+    if (birthday.isValid())
+        d.info += kCrLf + getLangText(QStringLiteral("0061")) + formatDateText(birthday.date());
     const int bons = countKundenBons(oKID);
     if (bons > 0) d.info += kCrLf + getLangText(QStringLiteral("0062")) + QString::number(bons);
     const QString last = getKundenLastDate(oKID);
@@ -122,7 +125,8 @@ CustomerLinkResult linkKundeToOrder(const CustomerLinkTarget& target, qint64 oKI
             r.error = tx.error();
             return r;
         }
-        if (!sql::exec(ctx.db, QStringLiteral("UPDATE tbl_tische SET KundenRabatt = ?, KundenNr = ? WHERE BonNr = ?"),
+        if (!sql::exec(ctx.db,
+                       QStringLiteral("UPDATE tbl_tische SET KundenRabatt = ?, KundenNr = ? WHERE BonNr = ?"),
                        {rabatt, oKID, target.bonNr}, &r.error) ||
             !sql::exec(ctx.db, QStringLiteral("UPDATE tbl_temp SET tpKundenNr = ? WHERE tpBonID = ?"),
                        {oKID, target.bonNr}, &r.error))
@@ -135,8 +139,9 @@ CustomerLinkResult linkKundeToOrder(const CustomerLinkTarget& target, qint64 oKI
     r.ok = true;
     // The audit line names the discount the order now carries, also when
     // the toggle left a typed percent unused.
-    r.journal = QStringLiteral("Kunde mit ") + kundenNr + QStringLiteral(" (Rabatt: ") + plainNumberText(rabatt) +
-                QStringLiteral("%) zur Bestellung ") + QString::number(target.bonNr) + QStringLiteral(" verknüpft");
+    r.journal = QStringLiteral("Kunde mit ") + kundenNr + QStringLiteral(" (Rabatt: ") +
+                plainNumberText(rabatt) + QStringLiteral("%) zur Bestellung ") +
+                QString::number(target.bonNr) + QStringLiteral(" verknüpft");
     writeJournal(r.journal);
     if (ctx.kassenStatus == 2) {
         r.message = {QStringLiteral("33"), QString::number(target.bonNr), plainNumberText(rabatt),

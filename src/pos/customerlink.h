@@ -62,10 +62,10 @@ struct CustomerLinkTarget {
 
 struct CustomerLinkResult {
     bool ok = false;
-    QString error;           // why nothing was stored
-    bool opened = false;     // the order's row was written by this link
-    QStringList message;     // message 33 as sent (order terminal only)
-    QString journal;         // the audit line written
+    QString error;       // why nothing was stored
+    bool opened = false; // the order's row was written by this link
+    QStringList message; // message 33 as sent (order terminal only)
+    QString journal;     // the audit line written
 };
 
 // linkKundeToOrder for the POS screen and the payment dialog: opens the

@@ -13,12 +13,12 @@
 #include "pos/reservations.h"
 #include "pos/touchbutton.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -45,7 +45,8 @@ ReservationPanel::ReservationPanel(QWidget* parent) : QWidget(parent) {
     p.setColor(QPalette::Window, colorFromRgbNumber(varPanelBackColor));
     setPalette(p);
     const int textFont = intKassenTextFont > 0 ? intKassenTextFont : 12;
-    const QString fore = QStringLiteral("color: %1;").arg(colorFromRgbNumber(strPanelForeColor.toLongLong()).name());
+    const QString fore =
+        QStringLiteral("color: %1;").arg(colorFromRgbNumber(strPanelForeColor.toLongLong()).name());
 
     frameTischReserv = new QGroupBox(QStringLiteral(" Tisch reservieren "), this);
     frameTischReserv->setObjectName(QStringLiteral("frameTischReserv"));
@@ -57,7 +58,8 @@ ReservationPanel::ReservationPanel(QWidget* parent) : QWidget(parent) {
         return l;
     };
     m_lblTisch = label(QStringLiteral("Tisch:"), QStringLiteral("lblTischReserv"));
-    m_lblDate = label(getLangText(QStringLiteral("0518")) + QLatin1Char(':'), QStringLiteral("lblReservDate"));
+    m_lblDate =
+        label(getLangText(QStringLiteral("0518")) + QLatin1Char(':'), QStringLiteral("lblReservDate"));
     m_lblVon = label(QStringLiteral("von"), QStringLiteral("lblReservVon"));
     m_lblBis = label(QStringLiteral("bis"), QStringLiteral("lblReservBis"));
     m_lblName = label(QStringLiteral("auf Name:"), QStringLiteral("lblReservName"));
@@ -208,9 +210,10 @@ void ReservationPanel::layOut() {
     LvTischReserve->setGeometry(listX, g, qMax(80, width() - listX - g), qMax(80, height() - px(360)));
     // Large enough to hit a day with a finger, within the panel.
     const QSize cal = MonthView1->sizeHint().expandedTo(QSize(px(5400), px(3600))).boundedTo(size());
-    MonthView1->setGeometry(qMin(g + fieldX, qMax(0, width() - cal.width())),
-                            qMin(g + txtReservierungDate->geometry().bottom(), qMax(0, height() - cal.height())),
-                            cal.width(), cal.height());
+    MonthView1->setGeometry(
+        qMin(g + fieldX, qMax(0, width() - cal.width())),
+        qMin(g + txtReservierungDate->geometry().bottom(), qMax(0, height() - cal.height())), cal.width(),
+        cal.height());
 }
 
 void ReservationPanel::refresh() {
@@ -307,8 +310,8 @@ void ReservationPanel::resetEntry() {
 
 void ReservationPanel::cmdReservDelete_Click() {
     if (intReservID > 0) {
-        const int answer = MsgCstm(getLangText(QStringLiteral("0494")), getLangText(QStringLiteral("0495")), 4, 1,
-                                   false, {QStringLiteral("ja"), QStringLiteral("nein")});
+        const int answer = MsgCstm(getLangText(QStringLiteral("0494")), getLangText(QStringLiteral("0495")),
+                                   4, 1, false, {QStringLiteral("ja"), QStringLiteral("nein")});
         QString error;
         if (answer == 1 && !deleteReservation(objConn(), intReservID, &error))
             MsgCstm(QStringLiteral("Die Reservierung wurde nicht gelöscht.\r\n\r\n") + error,
@@ -342,6 +345,7 @@ void ReservationPanel::takeCustomer(const QString& name, qint64 oKID) {
 
 namespace {
 const bool reservationsRegistered =
-    (registerFunctionPanel<ReservationPanel>(poswindows::ReservationsPanel, QStringLiteral("cmdTischReservieren")),
+    (registerFunctionPanel<ReservationPanel>(poswindows::ReservationsPanel,
+                                             QStringLiteral("cmdTischReservieren")),
      true);
 } // namespace

@@ -12,7 +12,9 @@
 QStringList reservationTimes() {
     QStringList times;
     for (int i = 0; i < 48; ++i)
-        times << QStringLiteral("%1:%2").arg(i / 2, 2, 10, QLatin1Char('0')).arg(i % 2 ? 30 : 0, 2, 10, QLatin1Char('0'));
+        times << QStringLiteral("%1:%2")
+                     .arg(i / 2, 2, 10, QLatin1Char('0'))
+                     .arg(i % 2 ? 30 : 0, 2, 10, QLatin1Char('0'));
     return times;
 }
 
@@ -29,8 +31,8 @@ QDate reservationDate(const QString& text, const QDate& today) {
     return l.toDate(t, shortDateFormatOf(l));
 }
 
-ReservationSave saveReservation(const QSqlDatabase& db, const ReservationEntry& entry, const QString& kellnerID,
-                                int kassenID, const QDateTime& now) {
+ReservationSave saveReservation(const QSqlDatabase& db, const ReservationEntry& entry,
+                                const QString& kellnerID, int kassenID, const QDateTime& now) {
     ReservationSave out;
     const QTime von = QTime::fromString(entry.von, QStringLiteral("HH:mm"));
     if (entry.von.isEmpty() || !von.isValid()) {
@@ -42,8 +44,8 @@ ReservationSave saveReservation(const QSqlDatabase& db, const ReservationEntry& 
         out.status = ReservationSave::BadDate;
         return out;
     }
-    QStringList columns = {QStringLiteral("TischNr"), QStringLiteral("PersonalID"), QStringLiteral("ReservVon"),
-                           QStringLiteral("Datum"), QStringLiteral("KassenID")};
+    QStringList columns = {QStringLiteral("TischNr"), QStringLiteral("PersonalID"),
+                           QStringLiteral("ReservVon"), QStringLiteral("Datum"), QStringLiteral("KassenID")};
     QVariantList values = {entry.tischNr, kellnerID.trimmed().toLongLong(),
                            sql::dateValue(db, QDateTime(date, von)), sql::dateValue(db, now), kassenID};
     const QTime bis = QTime::fromString(entry.bis, QStringLiteral("HH:mm"));

@@ -39,8 +39,9 @@ struct ReservationSave {
 // start time, end only when chosen, entry time, name and customer only when
 // given, terminal); BonNr keeps its default 0.  Nothing is written without
 // a start time or with a date that cannot be read.
-ReservationSave saveReservation(const QSqlDatabase& db, const ReservationEntry& entry, const QString& kellnerID,
-                                int kassenID, const QDateTime& now = QDateTime::currentDateTime());
+ReservationSave saveReservation(const QSqlDatabase& db, const ReservationEntry& entry,
+                                const QString& kellnerID, int kassenID,
+                                const QDateTime& now = QDateTime::currentDateTime());
 
 struct ReservationRow {
     qint64 id = 0;

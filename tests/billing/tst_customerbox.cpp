@@ -37,7 +37,8 @@ namespace {
 void addCustomers(BillingFixture& fx) {
     fx.exec("INSERT INTO TBL_KUNDEN (oKID, KNummer, KFirma, KName, KOrt, KKarte, KRabatt) "
             "VALUES (30, '1001', 'Müller GmbH', 'Hans', 'Berlin', '5012', 10)");
-    fx.exec("INSERT INTO TBL_KUNDEN (oKID, KNummer, KName, KKarte, KRabatt) VALUES (10, '1002', 'Albers', '777', 0)");
+    fx.exec("INSERT INTO TBL_KUNDEN (oKID, KNummer, KName, KKarte, KRabatt) VALUES (10, '1002', 'Albers', "
+            "'777', 0)");
 }
 
 void prepareTill(BillingFixture& fx) {
@@ -188,7 +189,8 @@ void TestCustomerBox::linkFromPaymentDialog() {
     openTableSeven(fx, m);
     m->postCommand("start");
     m->btnPic6_Click();
-    QPointer<frmOrderSplitt2> dlg = qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
+    QPointer<frmOrderSplitt2> dlg =
+        qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
     QVERIFY(dlg);
     QCOMPARE(dlg->lblTotal->text(), QString("13,00"));
 

@@ -3,6 +3,7 @@
 #include "core/sqldialect.h"
 #include "pos/customerlink.h"
 #include "pos/terminalmessages.h"
+#include "tischterminal.h"
 #include "tischtestdb.h"
 
 #include <QtTest>
@@ -18,22 +19,22 @@ namespace {
 // a customer with neither company nor name (1203).
 void addCustomers(TischTestDb& t) {
     const QVariant now = sql::dateValue(t.db(), QDateTime::currentDateTime());
-    t.exec("INSERT INTO TBL_KUNDEN (oKID, KNummer, KFirma, KName, KStrasse, KPLZ, KOrt, KKarte, KRabatt, "
-           "KComment, KDatum, KGeburtstag) VALUES (30, '1001', 'Müller GmbH', 'Hans', 'Hauptstr. 1', '10115', "
-           "'Berlin', '5012', 10, 'Fensterplatz', ?, ?)",
-           {now, sql::dateValue(t.db(), QDateTime(QDate(1970, 5, 3), QTime(0, 0)))});
+    t.exec(
+        "INSERT INTO TBL_KUNDEN (oKID, KNummer, KFirma, KName, KStrasse, KPLZ, KOrt, KKarte, KRabatt, "
+        "KComment, KDatum, KGeburtstag) VALUES (30, '1001', 'Müller GmbH', 'Hans', 'Hauptstr. 1', '10115', "
+        "'Berlin', '5012', 10, 'Fensterplatz', ?, ?)",
+        {now, sql::dateValue(t.db(), QDateTime(QDate(1970, 5, 3), QTime(0, 0)))});
     t.exec("INSERT INTO TBL_KUNDEN (oKID, KNummer, KName, KKarte, KRabatt, KDatum) "
            "VALUES (10, '1002', 'Albers', '777', 0, ?)",
            {now});
     t.exec("INSERT INTO TBL_KUNDEN (oKID, KNummer, KRabatt, KDatum) VALUES (20, '1203', 0, ?)", {now});
 }
 
+// Terminal 1 (operator 181), or order terminal 2 (operator 282); the
+// messages it sends are collected in `sent`.
 TischContext till(TischTestDb& t, int kassenStatus, QList<QStringList>* sent) {
-    TischContext c;
-    c.db = t.db();
-    c.kassenID = kassenStatus == 2 ? 2 : 1;
-    c.kassenStatus = kassenStatus;
-    c.kellnerID = c.kassenID == 2 ? "282" : "181";
+    TischContext c = kassenStatus == 2 ? tischTerminal(t.db(), 2, 2, "282")
+                                       : tischTerminal(t.db(), 1, kassenStatus, "181");
     c.sendTerminalMessage = [sent](const QStringList& m) { sent->append(m); };
     return c;
 }
@@ -74,7 +75,8 @@ void TestCustomerLink::search_data() {
             << b << "*" << QStringList{"10 Albers", "20 1203", "30 Müller GmbH Hans"};
         QTest::newRow(rowName(b, "digits in number and card, by row"))
             << b << "12" << QStringList{"30 Müller GmbH Hans", "20 1203"};
-        QTest::newRow(rowName(b, "name, case ignored")) << b << "müller" << QStringList{"30 Müller GmbH Hans"};
+        QTest::newRow(rowName(b, "name, case ignored"))
+            << b << "müller" << QStringList{"30 Müller GmbH Hans"};
         QTest::newRow(rowName(b, "card")) << b << "777" << QStringList{"10 Albers"};
         QTest::newRow(rowName(b, "nothing found")) << b << "Meier" << QStringList{};
         QTest::newRow(rowName(b, "percent is no wildcard")) << b << "1%1" << QStringList{};
@@ -162,16 +164,20 @@ void TestCustomerLink::link_data() {
     QTest::addColumn<QByteArray>("message"); // empty: none sent
     for (TestBackend b : testBackends()) {
         QTest::newRow(rowName(b, "toggle on, single till"))
-            << b << 0 << true << 10.0
-            << "Kunde mit Kunden-Nr.: 1001 (Rabatt: 10%) zur Bestellung 5 verknüpft" << QByteArray();
+            << b << 0 << true << 10.0 << "Kunde mit Kunden-Nr.: 1001 (Rabatt: 10%) zur Bestellung 5 verknüpft"
+            << QByteArray();
         QTest::newRow(rowName(b, "toggle off, order terminal"))
-            << b << 2 << true << 0.0
-            << "Kunde mit Kunden-Nr.: 1001 (Rabatt: 0%) zur Bestellung 5 verknüpft"
-            << QByteArray("33\xB0" "5\xB0" "0\xB0" "30");
+            << b << 2 << true << 0.0 << "Kunde mit Kunden-Nr.: 1001 (Rabatt: 0%) zur Bestellung 5 verknüpft"
+            << QByteArray("33\xB0"
+                          "5\xB0"
+                          "0\xB0"
+                          "30");
         QTest::newRow(rowName(b, "decimal discount, order terminal"))
-            << b << 2 << true << 7.5
-            << "Kunde mit Kunden-Nr.: 1001 (Rabatt: 7,5%) zur Bestellung 5 verknüpft"
-            << QByteArray("33\xB0" "5\xB0" "7,5\xB0" "30");
+            << b << 2 << true << 7.5 << "Kunde mit Kunden-Nr.: 1001 (Rabatt: 7,5%) zur Bestellung 5 verknüpft"
+            << QByteArray("33\xB0"
+                          "5\xB0"
+                          "7,5\xB0"
+                          "30");
         QTest::newRow(rowName(b, "main till, table not yet open"))
             << b << 1 << false << 10.0
             << "Kunde mit Kunden-Nr.: 1001 (Rabatt: 10%) zur Bestellung 5 verknüpft" << QByteArray();

@@ -57,14 +57,24 @@ void TestReservations::save_data() {
     QTest::addColumn<QDateTime>("expectedBis"); // invalid: NULL
     for (TestBackend b : testBackends()) {
         QTest::newRow(rowName(b, "empty date is today, no end"))
-            << b << "" << "19:00" << "" << "" << "" << QDateTime(QDate(2025, 3, 14), QTime(19, 0))
-            << QDateTime();
+            << b << ""
+            << "19:00"
+            << ""
+            << ""
+            << "" << QDateTime(QDate(2025, 3, 14), QTime(19, 0)) << QDateTime();
         QTest::newRow(rowName(b, "typed date, end, picked customer"))
-            << b << "20.03.2025" << "18:30" << "21:00" << "Müller GmbH" << "30"
-            << QDateTime(QDate(2025, 3, 20), QTime(18, 30)) << QDateTime(QDate(2025, 3, 20), QTime(21, 0));
+            << b << "20.03.2025"
+            << "18:30"
+            << "21:00"
+            << "Müller GmbH"
+            << "30" << QDateTime(QDate(2025, 3, 20), QTime(18, 30))
+            << QDateTime(QDate(2025, 3, 20), QTime(21, 0));
         QTest::newRow(rowName(b, "short date text, name only"))
-            << b << " 5.4.2025 " << "00:00" << "" << "Gast" << "" << QDateTime(QDate(2025, 4, 5), QTime(0, 0))
-            << QDateTime();
+            << b << " 5.4.2025 "
+            << "00:00"
+            << ""
+            << "Gast"
+            << "" << QDateTime(QDate(2025, 4, 5), QTime(0, 0)) << QDateTime();
     }
 }
 
@@ -83,10 +93,11 @@ void TestReservations::save() {
     QVERIFY(r.id > 0);
 
     QSqlQuery q(t.db());
-    QVERIFY(sql::run(q,
-                     "SELECT TischNr, PersonalID, ReservVon, ReservBis, Datum, ReservName, ReservKID, KassenID, "
-                     "BonNr, KundenNr FROM tbl_tische WHERE ID = ?",
-                     {r.id}));
+    QVERIFY(
+        sql::run(q,
+                 "SELECT TischNr, PersonalID, ReservVon, ReservBis, Datum, ReservName, ReservKID, KassenID, "
+                 "BonNr, KundenNr FROM tbl_tische WHERE ID = ?",
+                 {r.id}));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 4);
     QCOMPARE(q.value(1).toLongLong(), 181);
@@ -113,11 +124,14 @@ void TestReservations::refused_data() {
     QTest::addColumn<QString>("von");
     QTest::addColumn<int>("status");
     for (TestBackend b : testBackends()) {
-        QTest::newRow(rowName(b, "no start time")) << b << "" << "" << int(ReservationSave::NoStartTime);
-        QTest::newRow(rowName(b, "31 February")) << b << "31.02.2025" << "19:00" << int(ReservationSave::BadDate);
-        QTest::newRow(rowName(b, "words")) << b << "morgen" << "19:00" << int(ReservationSave::BadDate);
-        QTest::newRow(rowName(b, "statement text"))
-            << b << "1'); DELETE FROM tbl_tische; --" << "19:00" << int(ReservationSave::BadDate);
+        QTest::newRow(rowName(b, "no start time")) << b << ""
+                                                   << "" << int(ReservationSave::NoStartTime);
+        QTest::newRow(rowName(b, "31 February")) << b << "31.02.2025"
+                                                 << "19:00" << int(ReservationSave::BadDate);
+        QTest::newRow(rowName(b, "words")) << b << "morgen"
+                                           << "19:00" << int(ReservationSave::BadDate);
+        QTest::newRow(rowName(b, "statement text")) << b << "1'); DELETE FROM tbl_tische; --"
+                                                    << "19:00" << int(ReservationSave::BadDate);
     }
 }
 

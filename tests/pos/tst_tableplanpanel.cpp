@@ -232,7 +232,7 @@ void TestTablePlanPanel::reservationPopup() {
     t.addReservation(30, now.addDays(1), QDateTime(), "Müller GmbH");
     t.addReservation(30, now.addDays(2), QDateTime(), "Albers");
     t.addReservation(1, now.addDays(-1), now.addDays(-1).addSecs(3600), "gestern");
-    auto panel = makePanel(terminal(t.db(), 1, 0, "181"));
+    auto panel = makePanel(tischTerminal(t.db(), 1, 0, "181"));
     panel->showTischGrid(0);
     QVERIFY(!panel->reservIcon(0)->isVisible());
     QLabel* icon = panel->reservIcon(29);
