@@ -153,9 +153,11 @@ QString customerBillTotalLabel(double total, const QString& currency) {
            currency;
 }
 
-QString customerA4Title(bool adminPanel, const QString& from, const QString& to, const QString& customer) {
+QString customerA4Title(const QString& from, const QString& to, const QString& customer) {
+    // One line would run off the paper at the title's size: the customer
+    // stands on a line of its own (the page too, not only the panel).
     return QStringLiteral("Kundenabrechnung von ") + from + QStringLiteral(" bis ") + to +
-           (adminPanel ? QStringLiteral("\r\nKunde: ") : QStringLiteral("   Kunde: ")) + customer;
+           QStringLiteral("\r\nKunde: ") + customer;
 }
 
 QString customerBonTitle(bool adminPanel, const QString& from, const QString& to, const QString& customer) {

@@ -57,7 +57,7 @@ ReportRow customerBillTotalRow(double total);
 QString customerBillTotalLabel(double total, const QString& currency);
 
 // Print titles.  `customer` is "number, salutation name".
-QString customerA4Title(bool adminPanel, const QString& from, const QString& to, const QString& customer);
+QString customerA4Title(const QString& from, const QString& to, const QString& customer);
 QString customerBonTitle(bool adminPanel, const QString& from, const QString& to, const QString& customer);
 // The receipt print's column layout: date, bill number, sum.
 inline constexpr char kCustomerBonLayout[] = "15l|15l|12r";

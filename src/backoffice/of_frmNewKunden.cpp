@@ -507,10 +507,9 @@ QString of_frmNewKunden::customerPrintName() const {
 bool of_frmNewKunden::printA4() {
     ReportListModel* model = lvKundenDetails->reportModel();
     QWidget* disable = m_options.adminPanel ? window() : host().hostWindow();
-    return printReportListA4(
-        this, disable, model->headers(), model->rows(),
-        customerA4Title(m_options.adminPanel, fromField()->text(), toField()->text(), customerPrintName()),
-        QString(), 1400);
+    return printReportListA4(this, disable, model->headers(), model->rows(),
+                             customerA4Title(fromField()->text(), toField()->text(), customerPrintName()),
+                             QString(), 1400);
 }
 
 bool of_frmNewKunden::printBon() {

@@ -142,7 +142,9 @@ void printListViewA4(A4Document& doc, const QStringList& headers, const QList<QS
         const QFontMetricsF fm(p.font());
         const double x = left + 200 + kTitleTab * fm.horizontalAdvance(QLatin1Char(' '));
         double y = 800;
-        for (const QString& line : title.split(QLatin1Char('\n'))) {
+        for (QString line : title.split(QLatin1Char('\n'))) {
+            // Titles break their lines with CR LF; the CR is no character to draw.
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
             drawTextTop(p, x, y, line);
             y += fm.height();
         }

@@ -202,11 +202,7 @@ void TestCustomerList::texts() {
     const QString from = "01.03.2026 00:00:00";
     const QString to = "31.03.2026 23:59:00";
     QCOMPARE(
-        customerA4Title(false, from, to, "10002, Herr Meier"),
-        QString(
-            "Kundenabrechnung von 01.03.2026 00:00:00 bis 31.03.2026 23:59:00   Kunde: 10002, Herr Meier"));
-    QCOMPARE(
-        customerA4Title(true, from, to, "10002, Herr Meier"),
+        customerA4Title(from, to, "10002, Herr Meier"),
         QString(
             "Kundenabrechnung von 01.03.2026 00:00:00 bis 31.03.2026 23:59:00\r\nKunde: 10002, Herr Meier"));
     QVERIFY(customerBonTitle(true, from, to, "10002, Herr Meier")

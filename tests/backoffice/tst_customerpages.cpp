@@ -5,6 +5,7 @@
 #include "backoffice/officehost.h"
 #include "backoffice/officepages.h"
 #include "billing/customers.h"
+#include "core/convert.h"
 #include "core/database.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
@@ -12,6 +13,10 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
+#include "printing/a4listprint.h"
+#include "printing/printerslots.h"
+#include "printing/reportlists.h"
+#include "reports/reportexport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
@@ -39,6 +46,8 @@ private slots:
     void deleteAsksAndPassesItOnFromAnOrderTerminal();
     void listOpensEditorAndBillsOfThePeriod();
     void panelsListSaveAndReturn();
+    void printsTheBillsOfThePeriod_data();
+    void printsTheBillsOfThePeriod();
 };
 
 namespace {
@@ -455,6 +464,62 @@ void TestCustomerPages::panelsListSaveAndReturn() {
     details->backButton()->click();
     QCOMPARE(area.visiblePanel(), QString("pbKunden"));
     QCOMPARE(list->customerList()->reportModel()->count(), 2);
+}
+
+void TestCustomerPages::printsTheBillsOfThePeriod_data() {
+    QTest::addColumn<bool>("panel");
+    QTest::newRow("back-office page: with the total rows") << false;
+    QTest::newRow("administration panel: bill rows only") << true;
+}
+
+void TestCustomerPages::printsTheBillsOfThePeriod() {
+    QFETCH(bool, panel);
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    for (const auto& [key, value] :
+         QList<std::pair<const char*, const char*>>{{"BonPrinter", "file:kunde.bin"},
+                                                    {"BerichtPrint", "1"},
+                                                    {"BPInitializes", "(27)(64)"},
+                                                    {"BPLinefeed", "(10)"},
+                                                    {"BPCutter", "(29)(86)(1)"}})
+        writeSetting("DRUCKER", key, value);
+    const qint64 meier = addCustomer("10002", "Meier");
+    addBill(meier, "7", QDateTime::currentDateTime().addSecs(-60), 12.5);
+    addBill(meier, "8", QDateTime::currentDateTime().addSecs(-30), 30);
+
+    of_frmNewKunden::Options options;
+    options.adminPanel = panel;
+    RecordingHost host;
+    of_frmNewKunden editor(options, panel ? nullptr : &host);
+    editor.showCustomer(meier);
+    QVERIFY(editor.searchBills());
+    const ReportRows rows = editor.billList()->reportModel()->rows();
+    QCOMPARE(rows.size(), panel ? 2 : 4);
+    const QString from = editor.fromField()->text();
+    const QString to = editor.toField()->text();
+
+    QVERIFY(editor.printBon());
+    const QByteArray bytes = db.folder().readFile("kunde.bin");
+    QCOMPARE(bytes, listViewBonLayoutBytes(customerBonTitle(panel, from, to, "10002, Herr Meier"), rows,
+                                           readRoutedSlot("BerichtPrint"), "15l|15l|12r", 1));
+    QVERIFY(bytes.contains(toWindows1252(rows[0].value(1) + "     7              " + "       12,50\n")));
+    QCOMPARE(bytes.contains("42,50"), !panel);
+
+    const QString pdf = db.folder().file("kunde.pdf");
+    setReportPrintDialogRunner([&](QWidget*) {
+        currentA4Printer().setOutputFormat(QPrinter::PdfFormat);
+        currentA4Printer().setOutputFileName(pdf);
+        return true;
+    });
+    QVERIFY(editor.printA4());
+    setReportPrintDialogRunner({});
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains("Kundenabrechnung von " + from), qPrintable(printed));
+    QVERIFY2(printed.contains("Kunde: 10002, Herr Meier"), qPrintable(printed));
+    QVERIFY2(printed.contains("30,00"), qPrintable(printed));
+    QCOMPARE(printed.contains("42,50"), !panel);
 }
 
 QTEST_MAIN(TestCustomerPages)
