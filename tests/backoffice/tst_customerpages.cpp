@@ -296,14 +296,17 @@ void TestCustomerPages::impossibleBirthdayIsNotStored() {
 void TestCustomerPages::deleteAsksAndPassesItOnFromAnOrderTerminal_data() {
     QTest::addColumn<int>("kassenStatus");
     QTest::addColumn<int>("answer");
-    QTest::newRow("single till, OK") << 0 << 1;
-    QTest::newRow("order terminal, OK") << 2 << 1;
-    QTest::newRow("order terminal, cancel") << 2 << 2;
+    QTest::addColumn<bool>("refused"); // the database refuses the delete
+    QTest::newRow("single till, OK") << 0 << 1 << false;
+    QTest::newRow("order terminal, OK") << 2 << 1 << false;
+    QTest::newRow("order terminal, cancel") << 2 << 2 << false;
+    QTest::newRow("order terminal, delete refused") << 2 << 1 << true;
 }
 
 void TestCustomerPages::deleteAsksAndPassesItOnFromAnOrderTerminal() {
     QFETCH(int, kassenStatus);
     QFETCH(int, answer);
+    QFETCH(bool, refused);
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     intKassenStatus = kassenStatus;
     writeSetting("GLOBAL", "KassenID", "4");
@@ -311,11 +314,25 @@ void TestCustomerPages::deleteAsksAndPassesItOnFromAnOrderTerminal() {
     RecordingHost host;
     of_frmNewKunden page(of_frmNewKunden::Options(), &host);
     page.showCustomer(oKID);
-    MsgBoxAnswerer answers({answer});
+    if (refused)
+        QVERIFY(sql::exec(objConn(), "CREATE TRIGGER refuse BEFORE DELETE ON TBL_KUNDEN "
+                                     "BEGIN SELECT RAISE(ABORT, 'locked by the main till'); END"));
+    MsgBoxAnswerer answers({answer, 1});
     page.deleteButton()->click();
-    QCOMPARE(answers.prompts(), QStringList{"Wollen Sie diesen Kunden wirklich löschen?"});
+    QCOMPARE(answers.prompts().value(0), QString("Wollen Sie diesen Kunden wirklich löschen?"));
     QCOMPARE(answers.calls()[0].title, QString("Kunde löschen"));
     const QString file = db.folder().path() + "/backupdata/4-import";
+    if (refused) {
+        // Said so; the customer stays in the editor and nothing goes to the main till.
+        QCOMPARE(answers.calls().size(), 2);
+        QVERIFY(answers.prompts()[1].startsWith("Der Kunde wurde nicht gelöscht"));
+        QVERIFY(answers.prompts()[1].contains("locked by the main till"));
+        QCOMPARE(customerCount(), 1);
+        QCOMPARE(page.numberField()->text(), QString("50001"));
+        QVERIFY(!QFile::exists(file));
+        return;
+    }
+    QCOMPARE(answers.calls().size(), 1);
     if (answer != 1) {
         QCOMPARE(customerCount(), 1);
         QCOMPARE(page.strOKID, QString::number(oKID));
