@@ -46,6 +46,7 @@ private slots:
     void deleteAsksAndPassesItOnFromAnOrderTerminal();
     void listOpensEditorAndBillsOfThePeriod();
     void panelsListSaveAndReturn();
+    void saveAndBackWithoutNumberReturnsWithoutStoring();
     void printsTheBillsOfThePeriod_data();
     void printsTheBillsOfThePeriod();
 };
@@ -537,6 +538,20 @@ void TestCustomerPages::printsTheBillsOfThePeriod() {
     QVERIFY2(printed.contains("Kunde: 10002, Herr Meier"), qPrintable(printed));
     QVERIFY2(printed.contains("30,00"), qPrintable(printed));
     QCOMPARE(printed.contains("42,50"), !panel);
+}
+
+void TestCustomerPages::saveAndBackWithoutNumberReturnsWithoutStoring() {
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    RecordingHost host;
+    // The page opened by "neuer Kunde" of the menu: its way back opens the list page.
+    of_frmNewKunden page(of_frmNewKunden::Options(), &host);
+    page.nameField()->setText("Ohne Nummer");
+    MsgBoxAnswerer answers({1});
+    page.saveBackButton()->click();
+    QVERIFY(answers.calls().isEmpty());
+    QCOMPARE(customerCount(), 0);
+    QCOMPARE(host.opened, QList<int>{OfficePage::CustomerList});
+    QVERIFY(page.nameField()->text().isEmpty());
 }
 
 QTEST_MAIN(TestCustomerPages)
