@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/handcursor.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/msgbox.h"
@@ -9,6 +10,7 @@
 #include "core/settings.h"
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
+#include "pos/orderdialogs.h"
 #include "pos/poswindows.h"
 #include "pos/reservations.h"
 #include "pos/touchbutton.h"
@@ -223,7 +225,7 @@ void ReservationPanel::refresh() {
     MonthView1->hide();
     listReservations();
     fillTables();
-    imgKunden->setCursor(Qt::PointingHandCursor);
+    imgKunden->setCursor(programHandCursor());
     layOut();
 }
 
@@ -329,10 +331,12 @@ void ReservationPanel::imgCalender_Click() {
 }
 
 void ReservationPanel::imgKunden_Click() {
-    QWidget* box = createPosWindow(poswindows::CustomerBox, window());
-    box->setWindowFlag(Qt::Window);
+    // A window of its own: the screen it would belong to is disabled meanwhile.
+    QWidget* box = createPosWindow(poswindows::CustomerBox);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setProperty("intKundenMode", 3);
+    // The box gives the screen back when it closes; a placeholder cannot.
+    if (hasPosWindow(poswindows::CustomerBox)) setPosScreenEnabled(false);
     box->show();
     box->raise();
     box->activateWindow();

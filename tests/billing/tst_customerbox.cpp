@@ -235,11 +235,13 @@ void TestCustomerBox::reservationPick() {
     QPointer<frmKunden> box = openBox();
     QVERIFY(box);
     QCOMPARE(box->intKundenMode, 3);
+    QVERIFY(!m->isEnabled());
     typeOnKeypad(box, "777");
     QCOMPARE(box->lblKNr->text(), QString("Kunden-Nr.: 1002"));
     QVERIFY(!box->CheckRabatt->isVisible());
     QTest::mouseClick(box->cmdBarOK, Qt::LeftButton);
     QTRY_VERIFY(box.isNull());
+    QVERIFY(m->isEnabled());
     QCOMPARE(panel->txtReservName->text(), QString("Albers"));
     QCOMPARE(panel->txtResKundenNr->text(), QString("10"));
     QCOMPARE(fx.scalar("SELECT KundenNr FROM tbl_tische WHERE BonNr = 7").toInt(), 0);
