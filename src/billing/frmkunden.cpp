@@ -432,7 +432,7 @@ void frmKunden::linkKundeToOrder() {
         return;
     }
     const std::optional<double> rabatt =
-        linkDiscount(txtKARabatt->text(), CheckRabatt->isVisible() && CheckRabatt->isChecked());
+        linkDiscount(txtKARabatt->text(), !CheckRabatt->isHidden() && CheckRabatt->isChecked());
     if (!rabatt) {
         markField(txtKARabatt);
         return;
