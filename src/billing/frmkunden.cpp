@@ -401,6 +401,7 @@ void frmKunden::showKunde(qint64 oKID) {
         if (!m_details) m_chosen = 0;
     }
     if (m_details) {
+        lblKundenMessage->hide(); // an earlier search's "not found" no longer holds
         lblKNr->setText(m_details->kundenNr);
         lblKInfo->setText(multiline(m_details->info).mid(1));
         lblKAdresse->setText(multiline(m_details->adresse));

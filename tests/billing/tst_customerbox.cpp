@@ -299,6 +299,9 @@ void TestCustomerBox::quickCreation() {
     QPointer<frmKunden> box = new frmKunden;
     box->show();
     QVERIFY(box->cmdNeuKunde->isVisible());
+    // A search that found no one comes first, as at the till.
+    box->searchKunden("Niemand");
+    QVERIFY(box->lblKundenMessage->isVisible());
     QTest::mouseClick(box->cmdNeuKunde, Qt::LeftButton);
     QVERIFY(box->pbNeueKunde->isVisible());
     QVERIFY(!box->pbKundenDetails->isVisible());
@@ -335,6 +338,7 @@ void TestCustomerBox::quickCreation() {
     QVERIFY(box->pbKundenDetails->isVisible());
     QVERIFY(!box->pbNeueKunde->isVisible());
     QCOMPARE(box->chosenKunde(), oKID);
+    QVERIFY(!box->lblKundenMessage->isVisible()); // the customer is found now
     QCOMPARE(box->lblKNr->text(), QString("Kunden-Nr.: 2001"));
     QCOMPARE(box->txtKARabatt->text(), QString("5,5"));
     QCOMPARE(box->txtKundenNr->text(), QString());
