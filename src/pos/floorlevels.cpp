@@ -50,7 +50,7 @@ EbeneRow ebeneFrom(const QSqlQuery& q) {
     return r;
 }
 
-// A size as the spec writes it: whole, or with a decimal comma.
+// A size as a stored font text writes it: whole, or with a decimal comma.
 QString sizeText(double size) {
     if (size == std::floor(size)) return QString::number(qint64(size));
     return QString::number(size, 'f', 2).remove(QRegularExpression(QStringLiteral("0+$"))).replace('.', ',');

@@ -85,7 +85,7 @@ struct EbeneFont {
     qint64 colour = 0;
     int pointSize() const;
 };
-// A truth value of the spec.  Written as "True" / "False"; read from those,
+// A truth value of a stored font text.  Written as "True" / "False"; read from those,
 // the German words "Wahr" / "Falsch" (any case) and numbers (0 false, any
 // other true).  nullopt for anything else.
 std::optional<bool> parseEbeneTruth(const QString& text);
@@ -97,9 +97,9 @@ QString ebeneFontSpec(const EbeneFont& font);
 // seven fields, a size or colour that is no number, a truth value not
 // understood): such a level draws its tables in the font they have.
 std::optional<EbeneFont> parseEbeneFont(const QString& spec);
-// `base` with the spec's name, size and flags.
+// `base` with the stored font's name, size and flags.
 QFont applyEbeneFont(const QFont& base, const EbeneFont& font);
-// The spec of a chosen font and text colour.
+// The stored font of a chosen font and text colour.
 EbeneFont ebeneFontOf(const QFont& font, qint64 colour);
 
 // --- Staff access (E_PERSONAL) ----------------------------------------------
