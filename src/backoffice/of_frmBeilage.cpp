@@ -45,12 +45,7 @@ QToolButton* arrowButton(QWidget* parent, const char* name, QStyle::StandardPixm
 of_frmBeilage::of_frmBeilage(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("of_frmBeilage"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    // The page area draws in the workspace colour; the page has its own.
-    setBackgroundRole(QPalette::Window);
+    masterdatapage::paintPage(this);
     buildControls();
     translateForm(this);
     populateBeilagen(0);

@@ -40,6 +40,14 @@ void setBackground(QWidget* w, qint64 colour) {
 
 namespace masterdatapage {
 
+void paintPage(QWidget* page) {
+    page->setAutoFillBackground(true);
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    page->setPalette(p);
+    page->setBackgroundRole(QPalette::Window);
+}
+
 // The bar picture stretched to the page's width where the program folder has it.
 QWidget* makeBar(QWidget* page) {
     auto* bar = new QWidget(page);
@@ -73,12 +81,7 @@ using masterdatapage::sayFailed;
 of_frmZutaten::of_frmZutaten(OfficeHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("of_frmZutaten"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(p);
-    // The page area draws in the workspace colour; the page has its own.
-    setBackgroundRole(QPalette::Window);
+    masterdatapage::paintPage(this);
     buildControls();
     translateForm(this);
     m_mode = 1;

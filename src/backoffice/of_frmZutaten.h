@@ -13,6 +13,8 @@ class QTreeWidgetItem;
 
 // What the ingredient and side-dish pages share.
 namespace masterdatapage {
+// The page's own light grey over the workspace colour of the page area.
+void paintPage(QWidget* page);
 // The header bar pbLeiste2.
 QWidget* makeBar(QWidget* page);
 // A language text, or the built-in German text when the file lacks it.
