@@ -3,17 +3,17 @@
 #include "backoffice/adminarealayout.h"
 #include "billing/openorders.h"
 #include "core/convert.h"
+#include "core/language.h"
 #include "core/lookups_staff.h"
 #include "core/numbertext.h"
-#include "core/language.h"
 #include "core/sqldialect.h"
 
-#include <cmath>
 #include <QLocale>
-#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -60,7 +60,7 @@ FiveDayTurnover fiveDayTurnover(const QSqlDatabase& db, const QDate& today) {
     q.setForwardOnly(true);
     q.prepare(
         QStringLiteral("SELECT Date, ProdPrice, ProdVol, Mode FROM tbl_vwaren WHERE PLU IS NOT NULL AND "
-                       "PLU <> '' AND PLU NOT IN ('ART', 'KRT', 'ZWRT', 'STO', 'STR') AND Storno = 0 AND "
+                       "PLU <> '' AND PLU NOT IN ('ART', 'KRT', 'ZWRT', 'STO', 'STR') AND "
                        "Date >= ? ORDER BY Date"));
     q.addBindValue(sql::dateValue(db, QDateTime(today.addDays(-5), QTime(0, 0))));
     if (!q.exec()) {
@@ -92,10 +92,13 @@ StaffTurnover staffTurnover(const QSqlDatabase& db, const QDateTime& from, const
     }
     while (q.next())
         result.rows.append({q.value(0).toLongLong(), q.value(1).toString(), 0});
-    q.prepare(
-        QStringLiteral("SELECT PersonalID, Summe FROM tbl_bestellungen WHERE Eingabe = 0 AND Ausgabe = 0 AND "
-                       "Artikel <> 'Storno' AND Zabschlag = '0' AND Datum >= ? AND Datum < ? "
-                       "ORDER BY PersonalID"));
+    // Summed over the lines as the staff settlement and the X report sum
+    // them: a cancelled line keeps its value and its storno bill (booked
+    // under whoever cancelled it) takes it off again, once.
+    q.prepare(QStringLiteral(
+        "SELECT b.PersonalID, SUM(l.ProdVol * l.ProdPrice) FROM tbl_bestellungen b "
+        "INNER JOIN tbl_vwaren l ON l.BonNr = b.ID WHERE b.Eingabe = 0 AND b.Ausgabe = 0 AND "
+        "b.Zabschlag = '0' AND b.Datum >= ? AND b.Datum < ? GROUP BY b.PersonalID ORDER BY b.PersonalID"));
     q.addBindValue(sql::dateValue(db, from));
     q.addBindValue(sql::dateValue(db, to));
     if (!q.exec()) {
@@ -103,9 +106,7 @@ StaffTurnover staffTurnover(const QSqlDatabase& db, const QDateTime& from, const
         return result;
     }
     while (q.next()) {
-        bool numeric = false;
-        const double sum = q.value(1).toString().toDouble(&numeric);
-        if (!numeric) continue; // a bill without a readable sum is skipped
+        const double sum = q.value(1).toDouble();
         const qint64 id = q.value(0).toLongLong();
         for (StaffTurnoverRow& r : result.rows)
             if (r.personalId == id) r.turnover += sum; // staff no longer active count nowhere
@@ -135,7 +136,8 @@ DashboardOpenOrders dashboardOpenOrders(const QSqlDatabase& db, const DashboardO
 
 StartPageControls startPageDesign() {
     StartPageControls c;
-    auto put = [&c](const char* name, double left, double top, double width, double height, bool visible = true) {
+    auto put = [&c](const char* name, double left, double top, double width, double height,
+                    bool visible = true) {
         c.place.insert(QString::fromLatin1(name), QRectF(left, top, width, height));
         c.visible.insert(QString::fromLatin1(name), visible);
     };

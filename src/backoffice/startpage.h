@@ -38,7 +38,8 @@ ChartScale dashboardChartScale(double top);
 
 // The five-day grid: row 0 = four days before `today` ... row 4 = today;
 // columns: total, kitchen lines (mode 1), counter lines (mode 2).  Closed and
-// open periods count alike; cancelled lines and the bookkeeping PLUs do not.
+// open periods count alike; the bookkeeping PLUs do not.  A cancelled line
+// counts with its storno line, so each cancelled unit is taken off once.
 using FiveDayGrid = std::array<std::array<double, 3>, 5>;
 struct FiveDayTurnover {
     FiveDayGrid grid{};
@@ -48,7 +49,8 @@ struct FiveDayTurnover {
 FiveDayTurnover fiveDayTurnover(const QSqlDatabase& db, const QDate& today);
 
 // The staff chart: each active staff member in PersonalID order with the sum
-// of its bills since `from` (up to `to`, exclusive) that no closing has taken.
+// of the lines of its bills and storno bills since `from` (up to `to`,
+// exclusive) that no closing has taken, as the staff settlement counts them.
 struct StaffTurnoverRow {
     qint64 personalId = 0;
     QString login;

@@ -4,13 +4,13 @@
 #include "billing/billlist.h"
 #include "billing/billloader.h"
 #include "core/convert.h"
-#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_master.h"
 #include "core/lookups_orders.h"
 #include "core/msgbox.h"
+#include "core/numbertext.h"
 #include "core/programstate.h"
 #include "printing/receiptnumbers.h"
 #include "printing/receipts.h"
@@ -86,9 +86,10 @@ QVariant numberOr0(const QVariant& v) {
 void insertReactivatedTisch(QSqlDatabase& db, const BillHeader& h, const ReactivationTarget& target,
                             const QString& operatorId) {
     QSqlQuery q = prepareBooking(
-        db, QStringLiteral("INSERT INTO tbl_tische (EbeneID, TischNr, PersonalID, BonNr, ReservVon, ReservBis, "
-                           "ReservName, Datum, settMode, KundenNr, KundenRabatt, aktive, TischAlias, KassenID) "
-                           "VALUES (?, ?, ?, ?, NULL, NULL, '', ?, ?, ?, ?, 0, ?, ?)"));
+        db,
+        QStringLiteral("INSERT INTO tbl_tische (EbeneID, TischNr, PersonalID, BonNr, ReservVon, ReservBis, "
+                       "ReservName, Datum, settMode, KundenNr, KundenRabatt, aktive, TischAlias, KassenID) "
+                       "VALUES (?, ?, ?, ?, NULL, NULL, '', ?, ?, ?, ?, 0, ?, ?)"));
     q.addBindValue(target.ebeneId);
     q.addBindValue(target.tischNr);
     q.addBindValue(operatorId.trimmed().toLongLong());
@@ -117,16 +118,18 @@ void copyReversedLines(QSqlDatabase& db, const LineList& reversed, const Reactiv
         ids << id;
     }
     if (ids.isEmpty()) return;
-    const QString lineCols = QStringLiteral("v.PLU, v.KellnerID, v.ProdName, v.ProdPrice, v.ProdTax, v.ProdVol, "
-                                            "v.Date, v.CatID, v.Mode, v.KundenRabatt, v.vZutaten, v.vBeilage, "
-                                            "v.vZutatenText");
+    const QString lineCols =
+        QStringLiteral("v.PLU, v.KellnerID, v.ProdName, v.ProdPrice, v.ProdTax, v.ProdVol, "
+                       "v.Date, v.CatID, v.Mode, v.KundenRabatt, v.vZutaten, v.vBeilage, "
+                       "v.vZutatenText");
     const QString in = marks.join(QStringLiteral(", "));
     const QList<std::pair<bool, QString>> groups = {
         {true, QStringLiteral("SELECT a.ID, %1 FROM tbl_vwaren v INNER JOIN tbl_artikel a ON a.PLU = v.PLU "
                               "WHERE v.ID IN (%2) ORDER BY v.ID, a.ID")
                    .arg(lineCols, in)},
-        {false, QStringLiteral("SELECT 0, %1 FROM tbl_vwaren v WHERE v.PLU = 'FREE' AND v.ID IN (%2) ORDER BY v.ID")
-                    .arg(lineCols, in)}};
+        {false,
+         QStringLiteral("SELECT 0, %1 FROM tbl_vwaren v WHERE v.PLU = 'FREE' AND v.ID IN (%2) ORDER BY v.ID")
+             .arg(lineCols, in)}};
     for (const auto& [article, sql] : groups) {
         QSqlQuery s = prepareBooking(db, sql);
         for (const QVariant& id : ids)
@@ -141,12 +144,13 @@ void copyReversedLines(QSqlDatabase& db, const LineList& reversed, const Reactiv
         }
         for (const QVariantList& r : rows) {
             QSqlQuery q = prepareBooking(
-                db, QStringLiteral(
-                        "INSERT INTO tbl_temp (tpProdID, tpPLU, tpKellnerID, tpProdName, tpProdPrice, tpProdTax, "
-                        "tpProdVol, tpDate, tpBonID, tpCatID, tpHHRabatt, tpMode, tpKeyID, tpStorno, "
-                        "tpBestellMode, tpBestellPrint, tpKundenNr, tpBestellTalonPrint, tpKundenRabatt, "
-                        "tpZutaten, tpBeilage, tpZutatenText, tpSitzplatz, tpProdAltPrice, tpGang, tpProdTax2) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                db,
+                QStringLiteral(
+                    "INSERT INTO tbl_temp (tpProdID, tpPLU, tpKellnerID, tpProdName, tpProdPrice, tpProdTax, "
+                    "tpProdVol, tpDate, tpBonID, tpCatID, tpHHRabatt, tpMode, tpKeyID, tpStorno, "
+                    "tpBestellMode, tpBestellPrint, tpKundenNr, tpBestellTalonPrint, tpKundenRabatt, "
+                    "tpZutaten, tpBeilage, tpZutatenText, tpSitzplatz, tpProdAltPrice, tpGang, tpProdTax2) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"));
             q.addBindValue(article ? r[0] : QVariant(0));
             q.addBindValue(article ? textValue(r[1].toString()) : QVariant(QStringLiteral("FREE")));
             q.addBindValue(article ? textValue(r[2].toString()) : QVariant(operatorId));
@@ -171,13 +175,27 @@ void copyReversedLines(QSqlDatabase& db, const LineList& reversed, const Reactiv
     }
 }
 
+// The order got its lines back: it is an open order like any booked one,
+// so it stays on the plan, in the open-order counts and through the
+// clean-up of never-booked rows.
+void markReactivatedOrderOpen(QSqlDatabase& db, const ReactivationTarget& target) {
+    QSqlQuery q =
+        prepareBooking(db, QStringLiteral("UPDATE tbl_tische SET aktive = 1 WHERE BonNr = ? AND KassenID = ? "
+                                          "AND EXISTS (SELECT 1 FROM tbl_temp WHERE tpBonID = ?)"));
+    q.addBindValue(target.tischNr);
+    q.addBindValue(intKassenID);
+    q.addBindValue(target.tischNr);
+    execBooking(q);
+}
+
 } // namespace
 
 LineRow stornoLineRow(const LineRow& shownLine) {
     const QString plu = lineCell(shownLine, billLineCol::Plu);
     const double price = parseNumber(lineCell(shownLine, billLineCol::Preis)).value_or(0.0);
-    return LineRow{lineCell(shownLine, billLineCol::LineId).isEmpty() ? lineCell(shownLine, billLineCol::Id)
-                                                                       : lineCell(shownLine, billLineCol::LineId),
+    return LineRow{lineCell(shownLine, billLineCol::LineId).isEmpty()
+                       ? lineCell(shownLine, billLineCol::Id)
+                       : lineCell(shownLine, billLineCol::LineId),
                    plu,
                    lineCell(shownLine, 2),
                    lineCell(shownLine, billLineCol::Name),
@@ -200,8 +218,8 @@ StornoOutcome stornoBonLine(const LineRow& shownLine, const StornoReason& reason
     return fromBooking(bookStornoBon(s), s.lines);
 }
 
-StornoOutcome stornoBon(const QString& billId, const QString& cashmode, bool hasLines, const StornoReason& reason,
-                        const QString& operatorId) {
+StornoOutcome stornoBon(const QString& billId, const QString& cashmode, bool hasLines,
+                        const StornoReason& reason, const QString& operatorId) {
     if (setStornoBon(billId)) return alreadyCancelled();
     const qint64 id = billId.trimmed().toLongLong();
     if (!hasLines) return bookWithoutStornoBill([id](QSqlDatabase& db) { flagBillCancelled(db, id); });
@@ -243,16 +261,20 @@ StornoOutcome reactivateBon(const QString& billId, bool hasLines, const Reactiva
         const BillHeader h = readHeader(db, id);
         insertReactivatedTisch(db, h, target, operatorId);
         copyReversedLines(db, reversed, target, operatorId);
+        markReactivatedOrderOpen(db, target);
     };
     return fromBooking(bookStornoBon(s), s.lines);
 }
 
-PrintResult offerStornoReceipt(const StornoOutcome& outcome, const QString& cashmode, const QString& operatorId,
-                               int openDrawer, const QString& reasonText, const QDateTime& printedAt) {
+PrintResult offerStornoReceipt(const StornoOutcome& outcome, const QString& cashmode,
+                               const QString& operatorId, int openDrawer, const QString& reasonText,
+                               const QDateTime& printedAt) {
     if (!outcome.booked()) return PrintResult::notConfigured();
-    const int answer = MsgCstm(langOr("0529", "Soll der Storno-Bon gedruckt werden?"),
-                               langOr("0530", "Storno"), 4, 1, false, {QStringLiteral("ja"), QStringLiteral("nein")});
+    const int answer =
+        MsgCstm(langOr("0529", "Soll der Storno-Bon gedruckt werden?"), langOr("0530", "Storno"), 4, 1, false,
+                {QStringLiteral("ja"), QStringLiteral("nein")});
     if (answer != 1) return PrintResult::notConfigured();
-    return printStornoBon(langOr("0531", "STORNO-RECHNUNG"), outcome.booking.rechnungsnr, outcome.lines, operatorId,
-                          QString(), 0, 1, cashmode, QString(), openDrawer, reasonText, printedAt);
+    return printStornoBon(langOr("0531", "STORNO-RECHNUNG"), outcome.booking.rechnungsnr, outcome.lines,
+                          operatorId, QString(), 0, 1, cashmode, QString(), openDrawer, reasonText,
+                          printedAt);
 }

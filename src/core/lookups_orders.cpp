@@ -1,8 +1,8 @@
 #include "core/lookups_orders.h"
 
 #include "core/convert.h"
-#include "core/numbertext.h"
 #include "core/lookups_sql.h"
+#include "core/numbertext.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 
@@ -360,8 +360,11 @@ void fillComboTische(QComboBox& list, qint64 preselect) {
 
 void cleanupTische(const QDateTime& now) {
     const int kasse = intKassenID;
+    // An order row that holds lines is an open order whatever its flag says
+    // (a reactivated bill, an imported order): only empty ones are stale.
     Run stale(QStringLiteral("DELETE FROM tbl_tische WHERE KassenID = ? AND aktive = 0 AND "
-                             "(ReservVon IS NULL OR ReservBis IS NULL)"),
+                             "(ReservVon IS NULL OR ReservBis IS NULL) AND NOT EXISTS "
+                             "(SELECT 1 FROM tbl_temp WHERE tbl_temp.tpBonID = tbl_tische.BonNr)"),
               {kasse});
     lookupsql::pump();
     Run started(QStringLiteral("DELETE FROM tbl_tische WHERE KassenID = ? AND BonNr = 0 AND ReservVon < ?"),

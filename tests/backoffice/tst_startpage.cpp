@@ -100,10 +100,11 @@ void tst_StartPage::fiveDays() {
         {10, "23:59:59", "200", 3.0, 1, 2, 0},  // today, counter
         {10, "12:00:00", "GS", 5.0, 1, 0, 0},   // vouchers sold count (total only)
         {9, "12:00:00", "100", 4.0, 1, 1, 0},
-        {6, "00:00:00", "200", 7.0, 1, 2, 0},   // four days back: the first row
-        {5, "00:00:00", "100", 100.0, 1, 1, 0}, // exactly five days back: read, in no row
-        {4, "23:59:59", "100", 100.0, 1, 1, 0}, // before the window
-        {10, "10:00:00", "100", 50.0, 1, 1, 1}, // cancelled
+        {6, "00:00:00", "200", 7.0, 1, 2, 0},    // four days back: the first row
+        {5, "00:00:00", "100", 100.0, 1, 1, 0},  // exactly five days back: read, in no row
+        {4, "23:59:59", "100", 100.0, 1, 1, 0},  // before the window
+        {10, "10:00:00", "100", 50.0, 1, 1, 1},  // cancelled ...
+        {10, "10:05:00", "100", -50.0, 1, 1, 0}, // ... and taken off by its storno line, once
         {10, "10:00:00", "KRT", -1.0, 1, 0, 0},
         {10, "10:00:00", "ART", 9.0, 1, 0, 0},
         {10, "10:00:00", "ZWRT", 9.0, 1, 0, 0},
@@ -128,8 +129,9 @@ void tst_StartPage::fiveDays() {
                      qPrintable(QStringLiteral("row %1 column %2: %3").arg(r).arg(col).arg(t.grid[r][col])));
 }
 
-// Active staff only, their open bills of the period; storno and cash bills,
-// closed bills and unreadable sums do not count.
+// Active staff only, the lines of their open bills of the period: a storno
+// bill takes its lines off the one who booked it; cash bills and closed
+// bills do not count.
 void tst_StartPage::staffChart() {
     QFETCH(TestBackend, backend);
     KASSE_TEST_DATABASE(db, backend);
@@ -144,25 +146,39 @@ void tst_StartPage::staffChart() {
         const char* artikel;
         int eingabe;
         const char* zabschlag;
-        QVariant summe;
+        QList<double> lines;
     };
     const QList<B> bills = {
-        {1, "10:00:00", "", 0, "0", 12.5},       {1, "11:00:00", "", 0, "0", 7.5},
-        {1, "11:30:00", "Storno", 0, "0", -7.5}, {1, "12:00:00", "Einlage", 1, "0", 50.0},
-        {1, "09:00:00", "", 0, "4", 99.0},       {1, "14:00:00", "", 0, "0", 99.0}, // at the end: excluded
-        {2, "10:00:00", "", 0, "0", 30.0},       {3, "10:00:00", "", 0, "0", QVariant()},
-        {3, "08:00:00", "", 0, "0", 99.0}, // before the start
+        {1, "10:00:00", "", 0, "0", {8.5, 4.0}},
+        {1, "11:00:00", "", 0, "0", {7.5}},
+        {3, "11:30:00", "Storno", 0, "0", {-7.5}},
+        {1, "12:00:00", "Einlage", 1, "0", {50.0}},
+        {1, "09:00:00", "", 0, "4", {99.0}},
+        {1, "14:00:00", "", 0, "0", {99.0}}, // at the end: excluded
+        {2, "10:00:00", "", 0, "0", {30.0}},
+        {3, "10:00:00", "", 0, "0", {}},
+        {3, "08:00:00", "", 0, "0", {99.0}}, // before the start
     };
     int id = 1;
-    for (const B& b : bills)
+    int lineId = 1;
+    for (const B& b : bills) {
+        double sum = 0;
+        for (double v : b.lines)
+            sum += v;
         QVERIFY(execOnMain(
             "INSERT INTO tbl_bestellungen (ID, PersonalID, Datum, Artikel, Eingabe, Ausgabe, Zabschlag, "
             "Summe) VALUES (?, ?, ?, ?, ?, 0, ?, ?)",
-            {id++, b.staff,
+            {id, b.staff,
              sql::dateValue(c, QDateTime(QDate(2026, 3, 10),
                                          QTime::fromString(QString::fromLatin1(b.time), "HH:mm:ss"))),
-             QString::fromLatin1(b.artikel), b.eingabe, QString::fromLatin1(b.zabschlag),
-             b.summe.isValid() ? b.summe : QVariant(QMetaType::fromType<double>())}));
+             QString::fromLatin1(b.artikel), b.eingabe, QString::fromLatin1(b.zabschlag), sum}));
+        for (double v : b.lines)
+            QVERIFY(execOnMain(
+                "INSERT INTO tbl_vwaren (ID, BonNr, PLU, ProdName, ProdPrice, ProdVol, Mode, Storno) "
+                "VALUES (?, ?, '100', 'x', ?, 1, 1, 0)",
+                {lineId++, id, v}));
+        ++id;
+    }
     const StaffTurnover t = staffTurnover(c, QDateTime(QDate(2026, 3, 10), QTime(9, 0)),
                                           QDateTime(QDate(2026, 3, 10), QTime(14, 0)));
     QVERIFY2(t.ok(), qPrintable(t.error));
@@ -170,7 +186,7 @@ void tst_StartPage::staffChart() {
     QCOMPARE(t.rows[0].login, QStringLiteral("Anna"));
     QCOMPARE(t.rows[0].turnover, 20.0);
     QCOMPARE(t.rows[1].personalId, 3);
-    QCOMPARE(t.rows[1].turnover, 0.0);
+    QCOMPARE(t.rows[1].turnover, -7.5);
 }
 
 void tst_StartPage::chartScale_data() {

@@ -1,15 +1,19 @@
+#include "backoffice/startpage.h"
 #include "billing/billbooking.h"
 #include "billing/billlist.h"
 #include "billing/billprint.h"
 #include "billing/billstorno.h"
 #include "billingfixture.h"
+#include "core/convert.h"
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/lookups_master.h"
+#include "core/lookups_orders.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "reports/staffbilling.h"
 
 #include <QFile>
 #include <QtTest>
@@ -23,7 +27,8 @@ namespace {
 const QDateTime kPrintedAt(QDate(2026, 3, 5), QTime(21, 5, 0));
 const QByteArray kDrawerKick("\x1b\x70\x00\x3c\x78", 5);
 
-LineRow saleRow(const QString& plu, const QString& name, int qty, const QString& price, const QString& value) {
+LineRow saleRow(const QString& plu, const QString& name, int qty, const QString& price,
+                const QString& value) {
     LineRow r(19);
     r[1] = plu;
     r[3] = name;
@@ -98,6 +103,8 @@ private slots:
     void billList();
     void searchRange_data();
     void searchRange();
+    void dashboardAgreesWithSettlement_data();
+    void dashboardAgreesWithSettlement();
 };
 
 // One line cancelled, then the whole bill: the two storno bills repeat every
@@ -117,7 +124,8 @@ void TestBillStorno::lineThenWholeBill() {
     const StornoOutcome line = stornoBonLine(d.lines[1], {2, "Gast hat storniert"}, "181");
     QVERIFY2(line.booked(), qPrintable(line.error));
     QCOMPARE(line.booking.rechnungsnr, QString("00002"));
-    QCOMPARE(s.fx.scalar("SELECT StornoID FROM tbl_vwaren WHERE BonNr = ?", {line.booking.billId}).toInt(), 2);
+    QCOMPARE(s.fx.scalar("SELECT StornoID FROM tbl_vwaren WHERE BonNr = ?", {line.booking.billId}).toInt(),
+             2);
     QCOMPARE(s.fx.scalar("SELECT Summe FROM tbl_bestellungen WHERE ID = ?", {line.booking.billId}).toDouble(),
              -19.0);
     QVERIFY(!setStornoBon(billId));
@@ -139,11 +147,12 @@ void TestBillStorno::lineThenWholeBill() {
     QCOMPARE(readSetting("GLOBAL", "StartBonNummer"), QString("00003"));
 
     // Together the storno bills repeat each line once, negated.
-    const QVariantList names = s.fx.column(
-        "SELECT l.PRODNAME FROM tbl_vwaren l INNER JOIN tbl_bestellungen b ON b.ID = l.BonNr "
-        "WHERE b.Artikel = 'Storno' ORDER BY l.PRODNAME");
+    const QVariantList names =
+        s.fx.column("SELECT l.PRODNAME FROM tbl_vwaren l INNER JOIN tbl_bestellungen b ON b.ID = l.BonNr "
+                    "WHERE b.Artikel = 'Storno' ORDER BY l.PRODNAME");
     QCOMPARE(names, (QVariantList{"Gemischter Salat", "Tagessuppe", "Wein offen"}));
-    QCOMPARE(s.fx.scalar("SELECT SUM(Summe) FROM tbl_bestellungen WHERE Artikel = 'Storno'").toDouble(), -32.5);
+    QCOMPARE(s.fx.scalar("SELECT SUM(Summe) FROM tbl_bestellungen WHERE Artikel = 'Storno'").toDouble(),
+             -32.5);
     QCOMPARE(s.fx.scalar("SELECT SUM(Summe) FROM tbl_bestellungen").toDouble(), 0.0);
     QCOMPARE(s.fx.count("tbl_vwaren", "BonNr = ? AND Storno = 1", {bill.billId}), 3);
 
@@ -157,9 +166,10 @@ void TestBillStorno::lineThenWholeBill() {
              StornoOutcome::AlreadyCancelled);
 
     // A bill without lines is flagged, and no storno bill is booked.
-    s.fx.exec("INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, Cashmode, Zabschlag) "
-              "VALUES ('00099', 1, ?, ' ', 0, 'Bar', '0')",
-              {sql::dateValue(objConn(), QDateTime::currentDateTime())});
+    s.fx.exec(
+        "INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, Cashmode, Zabschlag) "
+        "VALUES ('00099', 1, ?, ' ', 0, 'Bar', '0')",
+        {sql::dateValue(objConn(), QDateTime::currentDateTime())});
     const QString empty = QString::number(getBonIdByRechnungsnr("00099"));
     const int bills = s.fx.count("tbl_bestellungen");
     QCOMPARE(stornoBon(empty, "Bar", false, {1, "Falsch gebucht"}, "181").status, StornoOutcome::FlaggedOnly);
@@ -174,13 +184,24 @@ void TestBillStorno::failureLeavesNothing_data() {
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("condition");
     for (TestBackend b : testBackends()) {
-        KASSE_BACKEND_ROW(b, "storno line") << false << "tbl_vwaren" << "INSERT" << "NEW.ProdPrice < 0";
-        KASSE_BACKEND_ROW(b, "cancelled line flag") << false << "tbl_vwaren" << "UPDATE" << "NEW.Storno = 1";
-        KASSE_BACKEND_ROW(b, "bill flag") << false << "tbl_bestellungen" << "UPDATE" << "NEW.BStorno = 1";
-        KASSE_BACKEND_ROW(b, "reactivated table") << true << "tbl_tische" << "INSERT" << "1 = 1";
-        KASSE_BACKEND_ROW(b, "reactivated line") << true << "tbl_temp" << "INSERT" << "NEW.tpPLU = 'FREE'";
-        KASSE_BACKEND_ROW(b, "reactivation bill flag")
-            << true << "tbl_bestellungen" << "UPDATE" << "NEW.BStorno = 1";
+        KASSE_BACKEND_ROW(b, "storno line") << false << "tbl_vwaren"
+                                            << "INSERT"
+                                            << "NEW.ProdPrice < 0";
+        KASSE_BACKEND_ROW(b, "cancelled line flag") << false << "tbl_vwaren"
+                                                    << "UPDATE"
+                                                    << "NEW.Storno = 1";
+        KASSE_BACKEND_ROW(b, "bill flag") << false << "tbl_bestellungen"
+                                          << "UPDATE"
+                                          << "NEW.BStorno = 1";
+        KASSE_BACKEND_ROW(b, "reactivated table") << true << "tbl_tische"
+                                                  << "INSERT"
+                                                  << "1 = 1";
+        KASSE_BACKEND_ROW(b, "reactivated line") << true << "tbl_temp"
+                                                 << "INSERT"
+                                                 << "NEW.tpPLU = 'FREE'";
+        KASSE_BACKEND_ROW(b, "reactivation bill flag") << true << "tbl_bestellungen"
+                                                       << "UPDATE"
+                                                       << "NEW.BStorno = 1";
     }
 }
 
@@ -243,14 +264,21 @@ void TestBillStorno::reactivation() {
     // Only the lines the storno bill reverses come back, unsent.
     QCOMPARE(s.fx.column("SELECT tpPLU FROM tbl_temp WHERE tpBonID = 6 ORDER BY ID"),
              (QVariantList{"0102", "FREE"}));
-    QCOMPARE(s.fx.column("SELECT tpProdVol FROM tbl_temp WHERE tpBonID = 6 ORDER BY ID"), (QVariantList{2, 1}));
+    QCOMPARE(s.fx.column("SELECT tpProdVol FROM tbl_temp WHERE tpBonID = 6 ORDER BY ID"),
+             (QVariantList{2, 1}));
     QCOMPARE(s.fx.count("tbl_temp", "tpBonID = 6 AND (tpBestellPrint <> 0 OR tpBestellTalonPrint <> 0)"), 0);
     QCOMPARE(s.fx.scalar("SELECT tpProdID FROM tbl_temp WHERE tpPLU = '0102'").toLongLong(),
              s.fx.scalar("SELECT ID FROM tbl_artikel WHERE PLU = '0102'").toLongLong());
     QCOMPARE(s.fx.scalar("SELECT tpKellnerID FROM tbl_temp WHERE tpPLU = 'FREE'").toString(), QString("181"));
     QCOMPARE(s.fx.count("tbl_tische", "TischNr = 6 AND BonNr = 6 AND PersonalID = 181 AND KassenID = 1 AND "
-                                      "KundenNr = 7 AND KundenRabatt = 10 AND settMode = 1"),
+                                      "KundenNr = 7 AND KundenRabatt = 10 AND settMode = 1 AND aktive = 1"),
              1);
+    // It is an open order: counted, and kept by the clean-up that the
+    // closing panel and the program end run.
+    QCOMPARE(countOpenTables(), 1);
+    cleanupTische();
+    QCOMPARE(s.fx.count("tbl_tische", "BonNr = 6"), 1);
+    QCOMPARE(s.fx.count("tbl_temp", "tpBonID = 6"), 2);
 
     MsgBoxAnswerer answers({1});
     QVERIFY(offerStornoReceipt(o, "Bar", "181", 0, "Bon reaktivieren", kPrintedAt).ok());
@@ -280,12 +308,14 @@ void TestBillStorno::billList() {
     QVERIFY(own.ok);
     const QDate today = QDate::currentDate();
     // Yesterday's bill of staff member 2 and a cash deposit.
-    s.fx.exec("INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, Cashmode, Zabschlag, "
-              "Eingabe, Ausgabe) VALUES ('00050', 2, ?, ' ', 12, 'Bar', '7', 0, 0)",
-              {sql::dateValue(objConn(), QDateTime(today.addDays(-1), QTime(23, 59, 59)))});
-    s.fx.exec("INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, Cashmode, Zabschlag, "
-              "Eingabe, Ausgabe) VALUES ('00051', 1, ?, 'Einlage', 50, 'Bar', '0', 1, 0)",
-              {sql::dateValue(objConn(), QDateTime::currentDateTime())});
+    s.fx.exec(
+        "INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, Cashmode, Zabschlag, "
+        "Eingabe, Ausgabe) VALUES ('00050', 2, ?, ' ', 12, 'Bar', '7', 0, 0)",
+        {sql::dateValue(objConn(), QDateTime(today.addDays(-1), QTime(23, 59, 59)))});
+    s.fx.exec(
+        "INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, Cashmode, Zabschlag, "
+        "Eingabe, Ausgabe) VALUES ('00051', 1, ?, 'Einlage', 50, 'Bar', '0', 1, 0)",
+        {sql::dateValue(objConn(), QDateTime::currentDateTime())});
 
     QCOMPARE(billListRows(today, today.addDays(1), 1).size(), 1);
     QCOMPARE(billListRows(today.addDays(-1), today, 1).size(), 2);
@@ -324,13 +354,20 @@ void TestBillStorno::searchRange_data() {
     QTest::addColumn<QDate>("expectFrom");
     QTest::addColumn<QDate>("expectTo");
     const QDate today(2026, 3, 5);
-    QTest::newRow("empty: today") << "" << "" << true << today << today;
-    QTest::newRow("range") << "01.03.2026" << "05.03.2026" << true << QDate(2026, 3, 1) << today;
-    QTest::newRow("same day") << "05.03.2026" << "05.03.2026" << true << today << today;
-    QTest::newRow("only from") << "1.3.2026" << "" << true << QDate(2026, 3, 1) << today;
-    QTest::newRow("inverted") << "06.03.2026" << "05.03.2026" << false << QDate() << QDate();
-    QTest::newRow("no date") << "gestern" << "05.03.2026" << false << QDate() << QDate();
-    QTest::newRow("impossible day") << "31.02.2026" << "" << false << QDate() << QDate();
+    QTest::newRow("empty: today") << ""
+                                  << "" << true << today << today;
+    QTest::newRow("range") << "01.03.2026"
+                           << "05.03.2026" << true << QDate(2026, 3, 1) << today;
+    QTest::newRow("same day") << "05.03.2026"
+                              << "05.03.2026" << true << today << today;
+    QTest::newRow("only from") << "1.3.2026"
+                               << "" << true << QDate(2026, 3, 1) << today;
+    QTest::newRow("inverted") << "06.03.2026"
+                              << "05.03.2026" << false << QDate() << QDate();
+    QTest::newRow("no date") << "gestern"
+                             << "05.03.2026" << false << QDate() << QDate();
+    QTest::newRow("impossible day") << "31.02.2026"
+                                    << "" << false << QDate() << QDate();
 }
 
 void TestBillStorno::searchRange() {
@@ -348,3 +385,59 @@ void TestBillStorno::searchRange() {
 
 QTEST_MAIN(TestBillStorno)
 #include "tst_billstorno.moc"
+
+void TestBillStorno::dashboardAgreesWithSettlement_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("storno"); // "", "line", "line by 2", "bill"
+    QTest::addColumn<double>("staff1");
+    QTest::addColumn<double>("staff2");
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "paid bill") << "" << 32.5 << 0.0;
+        KASSE_BACKEND_ROW(b, "one line cancelled") << "line" << 13.5 << 0.0;
+        KASSE_BACKEND_ROW(b, "line cancelled by another") << "line by 2" << 32.5 << -19.0;
+        KASSE_BACKEND_ROW(b, "whole bill cancelled") << "bill" << 0.0 << 0.0;
+    }
+}
+
+// The start page's staff and five-day charts show the day as the X report
+// and the staff settlement count it: each cancelled unit taken off once,
+// from the staff member who booked the storno.
+void TestBillStorno::dashboardAgreesWithSettlement() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, storno);
+    QFETCH(double, staff1);
+    QFETCH(double, staff2);
+    StornoSetup s(backend);
+    if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
+    QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
+    const QDateTime from = QDateTime::currentDateTime().addSecs(-60);
+    const BookingResult bill = s.bookBill();
+    QVERIFY2(bill.ok, qPrintable(bill.error));
+    const QString billId = QString::number(bill.billId);
+    const BillDetail d = loadBillDetail(billId, false, "181");
+    if (storno == "line" || storno == "line by 2")
+        QVERIFY(
+            stornoBonLine(d.lines[1], {2, "Gast hat storniert"}, storno == "line" ? "181" : "182").booked());
+    if (storno == "bill") QVERIFY(stornoBon(billId, d.cashmode, true, {1, "Falsch gebucht"}, "181").booked());
+    const QDateTime to = QDateTime::currentDateTime().addSecs(60);
+
+    const auto xGross = [&](qint64 staff) {
+        const XReportView x = buildXReportView(objConn(), from, to, XReportOpenPeriod, staff, "x");
+        // From, to, a blank row, the operator and a blank row come before the gross.
+        return x.rows.value(5).value(1);
+    };
+    QCOMPARE(xGross(1), formatAmount(staff1) + " " + readSetting("GLOBAL", "smCurrency"));
+    QCOMPARE(xGross(2), formatAmount(staff2) + " " + readSetting("GLOBAL", "smCurrency"));
+
+    const StaffTurnover chart = staffTurnover(objConn(), from, to);
+    QVERIFY2(chart.ok(), qPrintable(chart.error));
+    QMap<qint64, double> byStaff;
+    for (const StaffTurnoverRow& r : chart.rows)
+        byStaff[r.personalId] = r.turnover;
+    QCOMPARE(formatAmount(byStaff.value(1)), formatAmount(staff1));
+    QCOMPARE(formatAmount(byStaff.value(2)), formatAmount(staff2));
+
+    const FiveDayTurnover days = fiveDayTurnover(objConn(), QDate::currentDate());
+    QVERIFY2(days.ok(), qPrintable(days.error));
+    QCOMPARE(formatAmount(days.grid[4][0]), formatAmount(staff1 + staff2));
+}

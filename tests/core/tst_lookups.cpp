@@ -590,6 +590,11 @@ void tst_lookups::cleanupTische() {
     QCOMPARE(lookupsql::scalar("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 0").toInt(), 0);
     QCOMPARE(getMaxTempID(), QString("5"));
 
+    // An order of this terminal still flagged as never booked, but with a line.
+    QVERIFY(insertRow("tbl_tische",
+                      {{"BonNr", 8}, {"TischNr", 8}, {"settMode", 1}, {"KassenID", 1}, {"aktive", 0}}));
+    QVERIFY(insertRow("tbl_temp", {{"ID", 900}, {"tpBonID", 8}, {"tpPLU", "0101"}, {"tpProdVol", 1}}));
+
     ::cleanupTische(fixtureNow());
     QStringList left;
     lookupsql::Run run(
@@ -602,8 +607,8 @@ void tst_lookups::cleanupTische() {
                     .arg(run.value(3).toString());
     // Gone: the order 131 that never got a line, the started reservation
     // "Müller" and the passed one of this terminal.  The other terminal's
-    // rows are never touched.
-    QCOMPARE(left, QStringList({"1/0/5/Schmidt", "1/3/3/", "1/101/101/", "1/121/121/", "1/122/122/",
+    // rows and an order with lines are never touched.
+    QCOMPARE(left, QStringList({"1/0/5/Schmidt", "1/3/3/", "1/8/8/", "1/101/101/", "1/121/121/", "1/122/122/",
                                 "2/0/6/Andere Kasse", "2/4/4/", "2/221/221/"}));
 }
 
