@@ -152,7 +152,13 @@ std::optional<TerminalBill> parseBillMessage(const QStringList& f, QString* why)
 
 namespace {
 
-QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields) {
+// The order terminal has been told "berr" once the deadline has passed.
+bool pastDue(std::optional<qint64> due) {
+    return due && termmsg::monotonicMs() >= *due;
+}
+
+QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::optional<qint64> due) {
+    if (pastDue(due)) return refuseBill(QStringLiteral("Frist der Rechnung abgelaufen"), fields);
     QString why;
     const std::optional<TerminalBill> parsed = parseBillMessage(fields, &why);
     if (!parsed) return refuseBill(why, fields);
@@ -191,6 +197,7 @@ QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields) {
     s.hausMode = b.hausMode;
     s.address = b.address;
     const LineList lines = s.grid.collectMarkedLines(s.kRabatt2, getLangText(QStringLiteral("0513")));
+    if (pastDue(due)) return refuseBill(QStringLiteral("Frist der Rechnung abgelaufen"), f);
     const SettleOutcome out = s.bookMarkedLines(lines, b.paid, b.method, b.tip, b.printMode, b.guests);
     if (out.status != SettleStatus::Booked)
         return refuseBill(QStringLiteral("Buchung abgelehnt: ") + out.booking.error, f);
@@ -354,7 +361,9 @@ bool registerKnownTerminal(const QSqlDatabase& db, int number) {
                     {QString::number(number), QStringLiteral("Bestellterminal ") + QString::number(number)});
 }
 
-QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& chunk) {
+QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& received) {
+    QByteArray chunk = received;
+    const std::optional<qint64> due = termmsg::takeDueMark(chunk);
     const QStringList fields = termmsg::decode(chunk);
     const QString type = fields.value(0);
     if (type.isEmpty()) {
@@ -383,7 +392,7 @@ QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& c
         return termmsg::replyText(termmsg::Reply::Next);
     }
     if (type == QLatin1String("0")) return termmsg::replyText(termmsg::Reply::Coon);
-    if (type == QLatin1String("6")) return bookBill(inbox, fields);
+    if (type == QLatin1String("6")) return bookBill(inbox, fields, due);
     if (type == QLatin1String("7")) return printSaldo(inbox, fields);
     if (type == QLatin1String("56")) return printTalons(inbox, fields);
     if (type == QLatin1String("8")) return printInterimBill(inbox, fields);

@@ -35,7 +35,9 @@ struct MainTillInbox {
 
 inline const QByteArray kMainTillDone = QByteArrayLiteral("done");
 
-// The answer to one chunk from the companion.
+// The answer to one chunk from the companion.  A bill that comes with a
+// deadline (termmsg::dueMark) is answered "berr" and not booked once the
+// deadline has passed: the order terminal has been told so.
 QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& chunk);
 
 // A bill of an order terminal (message "6") as read from its fields.

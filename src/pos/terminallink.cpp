@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,15 +20,47 @@ QString programSetting(const char* key) {
     return readSetting(QStringLiteral("PROGRAMM"), QString::fromLatin1(key)).trimmed();
 }
 
-// The largest chunk a peer may leave before it has proved the key.
-constexpr int kMaxPendingBytes = 256;
-
 } // namespace
 
 void logRefusedPeerInput(const QString& what, const QByteArray& bytes) {
     const QString shown = QString::fromLatin1(bytes.left(64).toHex());
     qWarning().noquote() << "Terminal-Verbindung:" << what << shown;
     writeJournal(QStringLiteral("Terminal-Verbindung: ") + what);
+}
+
+RefusalLog::RefusalLog(Writer writer, int windowMs, QObject* parent)
+    : QObject(parent), m_write(std::move(writer)), m_windowMs(qMax(1, windowMs)) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &RefusalLog::flush);
+}
+
+RefusalLog::~RefusalLog() {
+    flush();
+}
+
+void RefusalLog::refused(const QString& address, const QString& what) {
+    if (!m_timer.isActive()) m_timer.start(m_windowMs);
+    auto it = m_window.find(address);
+    if (it == m_window.end() && m_window.size() >= kMaxAddresses) it = m_window.find(QString());
+    if (it != m_window.end()) {
+        ++it->more;
+        return;
+    }
+    const QString key = m_window.size() >= kMaxAddresses ? QString() : address;
+    m_window.insert(key, Entry{what, 0});
+    m_write(QStringLiteral("%1 (%2)").arg(what, key.isEmpty() ? QStringLiteral("weitere Absender") : key));
+}
+
+void RefusalLog::flush() {
+    m_timer.stop();
+    for (auto it = m_window.cbegin(); it != m_window.cend(); ++it) {
+        if (it->more == 0) continue;
+        m_write(QStringLiteral("weitere abgewiesene Eingaben von %1: %2 in %3 s")
+                    .arg(it.key().isEmpty() ? QStringLiteral("weiteren Absendern") : it.key())
+                    .arg(it->more)
+                    .arg((m_windowMs + 999) / 1000));
+    }
+    m_window.clear();
 }
 
 TerminalLink::Config TerminalLink::configFromSettings() {
@@ -43,7 +78,14 @@ TerminalLink::Config TerminalLink::configFromSettings() {
     return c;
 }
 
-TerminalLink::TerminalLink(Config config, QObject* parent) : QObject(parent), m_config(std::move(config)) {
+TerminalLink::TerminalLink(Config config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)),
+      m_refusals(
+          [](const QString& line) {
+              qWarning().noquote() << "Terminal-Verbindung:" << line;
+              writeJournal(QStringLiteral("Terminal-Verbindung: ") + line);
+          },
+          m_config.refusalLogWindowMs) {
     connect(&m_server, &QTcpServer::newConnection, this, &TerminalLink::acceptPending);
     connect(&m_udp, &QUdpSocket::readyRead, this, &TerminalLink::readDiscovery);
 }
@@ -78,77 +120,115 @@ bool TerminalLink::open() {
 }
 
 void TerminalLink::close() {
-    dropPeer(QString());
+    while (!m_candidates.isEmpty())
+        removeCandidate(m_candidates.first().socket);
+    dropPeer();
     m_server.close();
     m_udp.close();
 }
 
 TerminalLink::State TerminalLink::state() const {
-    if (m_peer && m_accepted && m_peer->state() == QAbstractSocket::ConnectedState) return State::Connected;
-    if (m_peer) return State::Other; // a peer still proving the key
+    if (m_peer && m_peer->state() == QAbstractSocket::ConnectedState) return State::Connected;
     if (m_server.isListening()) return State::Listening;
     return m_config.key.isEmpty() ? State::Closed : State::Other;
 }
 
 void TerminalLink::acceptPending() {
     while (QTcpSocket* next = m_server.nextPendingConnection()) {
-        // A new peer replaces the one before.
-        dropPeer(QString());
-        m_peer = next;
-        m_accepted = false;
-        m_pending.clear();
-        connect(next, &QTcpSocket::readyRead, this, &TerminalLink::readPeer);
-        connect(next, &QTcpSocket::disconnected, this, [this, next] {
-            if (m_peer != next) return;
-            const bool was = m_accepted;
-            m_peer = nullptr;
-            m_accepted = false;
-            next->deleteLater();
-            if (was) emit peerLost();
+        // The linked peer stays until a newcomer has proved the key; the
+        // oldest of too many newcomers makes room.
+        if (m_candidates.size() >= kMaxUnproven)
+            refuseCandidate(
+                m_candidates.first().socket,
+                QStringLiteral("Gegenstelle hat den Schlüssel nicht bewiesen (zu viele Verbindungen)"),
+                QStringLiteral("Zu viele Verbindungen ohne Verbindungsschlüssel."));
+        Candidate c;
+        c.socket = next;
+        c.challenge = termmsg::newChallenge();
+        m_candidates << c;
+        connect(next, &QTcpSocket::readyRead, this, [this, next] { readCandidate(next); });
+        connect(next, &QTcpSocket::disconnected, this, [this, next] { removeCandidate(next); });
+        QTimer::singleShot(m_config.authTimeoutMs, next, [this, next] {
+            refuseCandidate(
+                next, QStringLiteral("Gegenstelle hat den Schlüssel nicht rechtzeitig bewiesen"),
+                QStringLiteral("Die Gegenstelle hat den Verbindungsschlüssel nicht rechtzeitig bewiesen."));
         });
-        m_challenge = termmsg::newChallenge();
-        m_authStarted.start();
-        next->write(m_challenge);
+        next->write(c.challenge);
         next->flush();
     }
 }
 
-void TerminalLink::dropPeer(const QString& why) {
+void TerminalLink::removeCandidate(QTcpSocket* socket) {
+    for (int i = 0; i < m_candidates.size(); ++i) {
+        if (m_candidates.at(i).socket != socket) continue;
+        m_candidates.removeAt(i);
+        if (socket) {
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+        }
+        return;
+    }
+}
+
+void TerminalLink::refuseCandidate(QTcpSocket* socket, const QString& what, const QString& why) {
+    const bool isCandidate = std::any_of(m_candidates.cbegin(), m_candidates.cend(),
+                                         [socket](const Candidate& c) { return c.socket == socket; });
+    if (!socket || !isCandidate) return;
+    m_refusals.refused(socket->peerAddress().toString(), what);
+    removeCandidate(socket);
+    emit peerRefused(why);
+}
+
+void TerminalLink::readCandidate(QTcpSocket* socket) {
+    int at = -1;
+    for (int i = 0; i < m_candidates.size() && at < 0; ++i)
+        if (m_candidates.at(i).socket == socket) at = i;
+    if (at < 0) return;
+    Candidate& c = m_candidates[at];
+    c.pending += socket->readAll();
+    if (c.pending.size() < termmsg::kResponseBytes) return;
+    const QByteArray answer = c.pending.left(termmsg::kResponseBytes);
+    const QByteArray rest = c.pending.mid(termmsg::kResponseBytes);
+    const QByteArray accept =
+        termmsg::acceptResponse(termmsg::LinkKind::Pos, c.challenge, answer, m_config.key);
+    // Nothing may come before this terminal has proved the key in turn.
+    if (accept.isEmpty() || !rest.isEmpty()) {
+        refuseCandidate(socket, QStringLiteral("Gegenstelle ohne gültigen Schlüssel abgewiesen"),
+                        QStringLiteral("Die Gegenstelle hat den Verbindungsschlüssel nicht bewiesen."));
+        return;
+    }
+    m_candidates.removeAt(at);
+    socket->disconnect(this);
+    // Proven: it takes the place of the linked peer.
+    dropPeer();
+    m_peer = socket;
+    connect(socket, &QTcpSocket::readyRead, this, &TerminalLink::readPeer);
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (m_peer != socket) return;
+        m_peer = nullptr;
+        socket->deleteLater();
+        emit peerLost();
+    });
+    socket->write(accept);
+    socket->flush();
+    emit peerAccepted();
+}
+
+void TerminalLink::dropPeer() {
     if (!m_peer) return;
     QTcpSocket* old = m_peer;
-    const bool was = m_accepted;
     m_peer = nullptr;
-    m_accepted = false;
     old->disconnect(this);
     old->abort();
     old->deleteLater();
-    if (!why.isEmpty()) emit peerRefused(why);
-    if (was) emit peerLost();
+    emit peerLost();
 }
 
 void TerminalLink::readPeer() {
     if (!m_peer) return;
     const QByteArray chunk = m_peer->readAll();
-    if (m_accepted) {
-        emit received(chunk);
-        return;
-    }
-    m_pending += chunk;
-    const int expected = int(termmsg::challengeResponse(m_challenge, m_config.key).size());
-    if (m_pending.size() < expected && m_pending.size() <= kMaxPendingBytes) return;
-    const QByteArray answer = m_pending.left(expected);
-    const QByteArray rest = m_pending.mid(expected);
-    m_pending.clear();
-    if (!termmsg::checkResponse(m_challenge, answer, m_config.key)) {
-        logRefusedPeerInput(QStringLiteral("Gegenstelle ohne gültigen Schlüssel abgewiesen"), answer);
-        dropPeer(QStringLiteral("Die Gegenstelle hat den Verbindungsschlüssel nicht bewiesen."));
-        return;
-    }
-    m_accepted = true;
-    m_peer->write("LINK+");
-    m_peer->flush();
-    emit peerAccepted();
-    if (!rest.isEmpty()) emit received(rest);
+    if (!chunk.isEmpty()) emit received(chunk);
 }
 
 void TerminalLink::readDiscovery() {
@@ -160,7 +240,8 @@ void TerminalLink::readDiscovery() {
             local = d.destinationAddress().toString();
         const auto answer = termmsg::discoveryAnswer(d.data(), local, m_config.tcpPort);
         if (!answer) {
-            logRefusedPeerInput(QStringLiteral("unbekannte Suchanfrage verworfen"), d.data());
+            m_refusals.refused(d.senderAddress().toString(),
+                               QStringLiteral("unbekannte Suchanfrage verworfen"));
             continue;
         }
         // Answered to the terminal address of the settings, never to the sender.
@@ -169,7 +250,7 @@ void TerminalLink::readDiscovery() {
 }
 
 bool TerminalLink::sendRaw(const QByteArray& bytes) {
-    if (!m_peer || !m_accepted || m_peer->state() != QAbstractSocket::ConnectedState) return false;
+    if (!m_peer || m_peer->state() != QAbstractSocket::ConnectedState) return false;
     const qint64 n = m_peer->write(bytes);
     m_peer->flush();
     return n == bytes.size();
@@ -217,11 +298,6 @@ void TerminalLink::endCompanion() {
 
 TerminalLink::WatchResult TerminalLink::watch() {
     if (m_config.kassenStatus == 0) return WatchResult::Nothing;
-    // A peer that does not prove the key in time makes room for another.
-    if (m_peer && !m_accepted && m_authStarted.isValid() && m_authStarted.elapsed() > m_config.authTimeoutMs) {
-        logRefusedPeerInput(QStringLiteral("Gegenstelle hat den Schlüssel nicht rechtzeitig bewiesen"), m_pending);
-        dropPeer(QStringLiteral("Die Gegenstelle hat den Verbindungsschlüssel nicht rechtzeitig bewiesen."));
-    }
     switch (state()) {
     case State::Connected:
         return WatchResult::Nothing;
@@ -239,7 +315,6 @@ TerminalLink::WatchResult TerminalLink::watch() {
     case State::Other:
         break;
     }
-    if (m_peer) return WatchResult::Nothing; // still proving the key
     // The port is not listening (an error): listen again, then the companion.
     listen();
     startCompanion();

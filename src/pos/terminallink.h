@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
@@ -12,18 +14,52 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include <functional>
+
+// What strangers sent that was refused (unknown datagrams, connections that
+// do not prove the key), written at a bounded rate so that a flood neither
+// fills the audit log nor its export: the first refusal of an address in a
+// window is written at once, the others of that window as one line with
+// their count when it ends.  Only the first kMaxAddresses addresses of a
+// window get lines of their own; the rest share one.
+class RefusalLog : public QObject {
+    Q_OBJECT
+public:
+    using Writer = std::function<void(const QString& line)>;
+    static constexpr int kMaxAddresses = 8;
+    explicit RefusalLog(Writer writer, int windowMs = 60000, QObject* parent = nullptr);
+    ~RefusalLog() override;
+    void refused(const QString& address, const QString& what);
+    // Writes the counts of the window now (the program ends).
+    void flush();
+
+private:
+    struct Entry {
+        QString what;
+        int more = 0;
+    };
+    Writer m_write;
+    int m_windowMs;
+    QMap<QString, Entry> m_window;
+    QTimer m_timer;
+};
 
 // The POS side of the terminal link (SckTCP and SckUDP of the POS screen):
 // the link port 4511 + terminal number where the companion program connects,
 // the answer to discovery requests, the companion program itself and the
 // watch of the link.
 //
-// One peer at a time: a new connection replaces the old one.  A peer counts
-// only once it has proved that it holds the link key of the settings
-// (PROGRAMM/LinkKey): the terminal sends a challenge and checks the keyed
-// hash that comes back.  Until then nothing is sent to it and nothing it
-// sends is acted on.  Without a key the link is not opened at all.
+// One linked peer at a time.  A peer counts only once it has proved that it
+// holds the link key of the settings (PROGRAMM/LinkKey), and this terminal
+// proves it to the peer in turn (termmsg::challengeResponse).  Until then
+// nothing is sent to it and nothing it sends is acted on.  A newcomer takes
+// the place of the linked peer only once it has proved the key: a stranger
+// cannot cut the link.  Connections that have not proved it are few
+// (kMaxUnproven, the oldest makes room) and closed after authTimeoutMs.
+// Without a key the link is not opened at all.
 class TerminalLink : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +76,9 @@ public:
         QStringList companionArguments;
         int companionGraceMs = 5000; // a fresh copy may take this long to connect
         int authTimeoutMs = 5000;    // a peer that does not answer the challenge goes
+        int refusalLogWindowMs = 60000;
     };
+    static constexpr int kMaxUnproven = 4;
     // The configuration of this terminal from its settings and program folder.
     static Config configFromSettings();
 
@@ -56,7 +94,9 @@ public:
 
     enum class State { Closed, Listening, Connected, Other };
     State state() const;
-    bool isPeerAccepted() const { return m_accepted; }
+    bool isPeerAccepted() const { return m_peer != nullptr; }
+    // Connections still to prove the key.
+    int unprovenCount() const { return int(m_candidates.size()); }
 
     // Sends one message (type first) to the accepted peer; false when there
     // is none or the write failed (nothing is queued or repeated).
@@ -86,24 +126,32 @@ signals:
     void peerLost();
 
 private:
+    // A connection that has not proved the key yet.
+    struct Candidate {
+        QPointer<QTcpSocket> socket;
+        QByteArray challenge;
+        QByteArray pending; // what it sent so far
+    };
     void acceptPending();
+    void readCandidate(QTcpSocket* socket);
+    void refuseCandidate(QTcpSocket* socket, const QString& what, const QString& why);
+    void removeCandidate(QTcpSocket* socket);
     void readPeer();
     void readDiscovery();
-    void dropPeer(const QString& why);
+    void dropPeer();
     bool listen();
 
     Config m_config;
     QTcpServer m_server;
     QUdpSocket m_udp;
-    QPointer<QTcpSocket> m_peer;
-    QByteArray m_challenge;
-    QByteArray m_pending; // bytes of the peer before it was accepted
-    bool m_accepted = false;
+    QPointer<QTcpSocket> m_peer; // the linked peer, proven
+    QList<Candidate> m_candidates;
     QString m_error;
     QProcess* m_companion = nullptr;
     QElapsedTimer m_companionStarted;
-    QElapsedTimer m_authStarted;
+    RefusalLog m_refusals;
 };
 
-// Logs what a peer sent that was refused (the audit log and the debug log).
+// Logs what the linked peer sent that was refused (the audit log and the
+// debug log); strangers go through RefusalLog.
 void logRefusedPeerInput(const QString& what, const QByteArray& bytes);

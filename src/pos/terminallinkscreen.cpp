@@ -177,9 +177,6 @@ void installTerminalLinkServices() {
         QObject::connect(link, &TerminalLink::received, &screen, [&screen](const QByteArray& chunk) {
             handleTerminalReply(screen, chunk);
         });
-        QObject::connect(link, &TerminalLink::peerRefused, [](const QString& why) {
-            writeJournal(QStringLiteral("Terminal-Verbindung: ") + why);
-        });
         if (!link->open()) {
             writeJournal(QStringLiteral("Terminal-Verbindung: ") + link->error());
             blnHauptkasseOnline = false;

@@ -5,6 +5,7 @@
 #include "printing/receiptnumbers.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
@@ -119,27 +120,120 @@ std::optional<QByteArray> discoveryAnswer(const QByteArray& datagram, const QStr
     return QByteArrayLiteral("SERVER|") + localAddress.toLatin1() + ',' + QByteArray::number(tcpPort);
 }
 
-QByteArray newChallenge() {
+namespace {
+
+QByteArray randomHex16() {
     QByteArray nonce(16, Qt::Uninitialized);
     for (char& c : nonce)
         c = char(QRandomGenerator::system()->bounded(256));
-    return QByteArrayLiteral("LINK?") + nonce.toHex();
+    return nonce.toHex();
 }
 
-QByteArray challengeResponse(const QByteArray& challenge, const QByteArray& key) {
-    return QByteArrayLiteral("LINK!") +
-           QMessageAuthenticationCode::hash(challenge, key, QCryptographicHash::Sha256).toHex();
+bool isLowerHex(const QByteArray& text, int size) {
+    if (text.size() != size) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
 }
 
-bool checkResponse(const QByteArray& challenge, const QByteArray& response, const QByteArray& key) {
-    if (key.isEmpty() || !challenge.startsWith("LINK?")) return false;
-    const QByteArray expected = challengeResponse(challenge, key);
-    if (response.size() != expected.size()) return false;
-    // Compare in constant time: the answer must not leak how much was right.
+// Compared in constant time: the answer must not leak how much was right.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size()) return false;
     unsigned char diff = 0;
-    for (int i = 0; i < expected.size(); ++i)
-        diff |= static_cast<unsigned char>(expected.at(i) ^ response.at(i));
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
     return diff == 0;
+}
+
+enum class End { Listener, Connector };
+
+QByteArray proof(LinkKind kind, End end, const QByteArray& listenerNonce, const QByteArray& connectorNonce,
+                 const QByteArray& key) {
+    QByteArray name;
+    switch (kind) {
+    case LinkKind::Pos:
+        name = end == End::Listener ? "kasse" : "palvenor";
+        break;
+    case LinkKind::Companions:
+        name = end == End::Listener ? "hauptkasse" : "bestellterminal";
+        break;
+    }
+    return QMessageAuthenticationCode::hash(name + '|' + listenerNonce + '|' + connectorNonce, key,
+                                            QCryptographicHash::Sha256)
+        .toHex();
+}
+
+// The nonce of a challenge; empty when it is none.
+QByteArray challengeNonce(const QByteArray& challenge) {
+    if (challenge.size() != kChallengeBytes || !challenge.startsWith("LINK?")) return {};
+    const QByteArray nonce = challenge.mid(5);
+    return isLowerHex(nonce, 32) ? nonce : QByteArray();
+}
+
+} // namespace
+
+QByteArray newChallenge() {
+    return QByteArrayLiteral("LINK?") + randomHex16();
+}
+
+QByteArray challengeResponse(LinkKind kind, const QByteArray& challenge, const QByteArray& key,
+                             QByteArray nonce) {
+    const QByteArray listenerNonce = challengeNonce(challenge);
+    if (listenerNonce.isEmpty() || key.isEmpty()) return {};
+    if (!isLowerHex(nonce, 32)) nonce = randomHex16();
+    return QByteArrayLiteral("LINK!") + nonce + proof(kind, End::Connector, listenerNonce, nonce, key);
+}
+
+bool checkResponse(LinkKind kind, const QByteArray& challenge, const QByteArray& response,
+                   const QByteArray& key) {
+    const QByteArray listenerNonce = challengeNonce(challenge);
+    if (key.isEmpty() || listenerNonce.isEmpty() || response.size() != kResponseBytes ||
+        !response.startsWith("LINK!"))
+        return false;
+    const QByteArray connectorNonce = response.mid(5, 32);
+    // The other end's nonce must be its own: an echo of ours proves nothing.
+    if (!isLowerHex(connectorNonce, 32) || connectorNonce == listenerNonce) return false;
+    return sameBytes(response.mid(37), proof(kind, End::Connector, listenerNonce, connectorNonce, key));
+}
+
+QByteArray acceptResponse(LinkKind kind, const QByteArray& challenge, const QByteArray& response,
+                          const QByteArray& key) {
+    if (!checkResponse(kind, challenge, response, key)) return {};
+    return QByteArrayLiteral("LINK+") +
+           proof(kind, End::Listener, challenge.mid(5), response.mid(5, 32), key);
+}
+
+bool checkAccept(LinkKind kind, const QByteArray& challenge, const QByteArray& response,
+                 const QByteArray& accept, const QByteArray& key) {
+    const QByteArray listenerNonce = challengeNonce(challenge);
+    if (key.isEmpty() || listenerNonce.isEmpty() || response.size() != kResponseBytes ||
+        accept.size() != kAcceptBytes || !accept.startsWith("LINK+"))
+        return false;
+    return sameBytes(accept.mid(5), proof(kind, End::Listener, listenerNonce, response.mid(5, 32), key));
+}
+
+qint64 monotonicMs() {
+    // The clock is the system's monotonic clock, shared by the till and its companion.
+    return QDeadlineTimer::current().deadline();
+}
+
+int mainTillBillDeadlineMs(int billWaitMs) {
+    return billWaitMs - qMin(5000, billWaitMs / 3);
+}
+
+QByteArray dueMark(qint64 deadlineMs) {
+    return QByteArrayLiteral("DUE ") + QByteArray::number(deadlineMs) + '\n';
+}
+
+std::optional<qint64> takeDueMark(QByteArray& chunk) {
+    if (!chunk.startsWith("DUE ")) return std::nullopt;
+    const qsizetype end = chunk.indexOf('\n');
+    if (end < 0 || end > 24) return std::nullopt;
+    bool ok = false;
+    const qint64 due = chunk.mid(4, end - 4).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    chunk.remove(0, end + 1);
+    return due;
 }
 
 QByteArray frame(const QByteArray& payload) {

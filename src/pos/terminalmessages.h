@@ -58,13 +58,35 @@ QByteArray replyText(Reply r);
 inline const QByteArray kDiscoveryRequest = QByteArrayLiteral("CLIENT|What's your IP ?");
 std::optional<QByteArray> discoveryAnswer(const QByteArray& datagram, const QString& localAddress, quint16 tcpPort);
 
-// The link key check: the terminal sends a challenge, the peer proves that
-// it holds the same key by answering with the keyed hash of it.
-//   terminal -> peer: "LINK?" + 32 hex digits
-//   peer -> terminal: "LINK!" + 64 hex digits (HMAC-SHA256 of the challenge)
+// The link key check, proved by both ends before anything else passes.  The
+// end that listens sends its nonce; the end that connects answers with a
+// nonce of its own and its proof; the listening end checks it and confirms
+// with its own proof, which the connecting end checks in turn.
+//   listener  -> connector: "LINK?" + 32 hex digits (nonce L)
+//   connector -> listener:  "LINK!" + 32 hex digits (nonce C) + 64 hex digits (proof)
+//   listener  -> connector: "LINK+" + 64 hex digits (proof)
+// A proof is the HMAC-SHA256 under the key of the proving end's name and both
+// nonces, so it is good for that end of that one connection only: never for
+// the other direction, the other kind of link or another connection.
+enum class LinkKind {
+    Pos,        // a terminal (listening) and its companion program
+    Companions, // the main till's companion (listening) and an order terminal's
+};
+inline constexpr int kChallengeBytes = 5 + 32;
+inline constexpr int kResponseBytes = 5 + 32 + 64;
+inline constexpr int kAcceptBytes = 5 + 64;
 QByteArray newChallenge();
-QByteArray challengeResponse(const QByteArray& challenge, const QByteArray& key);
-bool checkResponse(const QByteArray& challenge, const QByteArray& response, const QByteArray& key);
+// The connector's answer; empty when the challenge is not one.  `nonce` (32
+// hex digits) is drawn fresh when empty.
+QByteArray challengeResponse(LinkKind kind, const QByteArray& challenge, const QByteArray& key,
+                             QByteArray nonce = QByteArray());
+bool checkResponse(LinkKind kind, const QByteArray& challenge, const QByteArray& response,
+                   const QByteArray& key);
+// The listener's confirmation of a response it has checked.
+QByteArray acceptResponse(LinkKind kind, const QByteArray& challenge, const QByteArray& response,
+                          const QByteArray& key);
+bool checkAccept(LinkKind kind, const QByteArray& challenge, const QByteArray& response,
+                 const QByteArray& accept, const QByteArray& key);
 
 // The link between two companion programs carries frames: four bytes of
 // length (big-endian) and the message or reply itself, so that messages
@@ -90,6 +112,19 @@ private:
 // first, at its end ("bnok", "berr", "next", "dnup", "Coon" or "done");
 // empty when the chunk holds none.
 QByteArray mainTillAnswer(const QByteArray& chunk);
+
+// A main till's companion puts the deadline of a bill in front of it when it
+// hands it on: "DUE " + the deadline on this machine's monotonic clock in
+// milliseconds (monotonicMs) + "\n".  By then the order terminal has been
+// told "berr", so the till books nothing later.
+qint64 monotonicMs();
+// The longest a main till's companion lets a bill wait for the till's answer:
+// short of the order terminal's own wait (PROGRAMM/BillWaitSeconds) by a
+// margin for the way back, so that its "berr" is the one the terminal shows.
+int mainTillBillDeadlineMs(int billWaitMs);
+QByteArray dueMark(qint64 deadlineMs);
+// Takes the mark off the front of a chunk; nullopt when it has none.
+std::optional<qint64> takeDueMark(QByteArray& chunk);
 
 // The port of a terminal's link: 4511 + terminal number.
 inline quint16 linkPort(int kassenId) {

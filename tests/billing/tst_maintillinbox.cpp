@@ -95,7 +95,10 @@ void TestMainTillInbox::bill_data() {
 void TestMainTillInbox::bill() {
     QFETCH(TestBackend, backend);
     KASSE_INBOX(t, backend);
-    QCOMPARE(t.answer(t.billMessage(2, false)), QByteArray("bnok"));
+    // Within its deadline, as the companion hands it on.
+    const QByteArray first =
+        termmsg::dueMark(termmsg::monotonicMs() + 60000) + termmsg::encode(t.billMessage(2, false));
+    QCOMPARE(handleMainTillMessage(t.inbox, first), QByteArray("bnok"));
     QCOMPARE(t.fx.count("tbl_bestellungen"), 1);
     QCOMPARE(t.fx.scalar("SELECT Summe FROM tbl_bestellungen").toDouble(), 17.0);
     QCOMPARE(t.fx.scalar("SELECT Trinkgeld FROM tbl_bestellungen").toDouble(), 1.5);
@@ -131,6 +134,8 @@ void TestMainTillInbox::refusedBill_data() {
         KASSE_BACKEND_ROW(b, "field missing") << 22 << "" << QByteArray("berr");
         KASSE_BACKEND_ROW(b, "terminal no number") << 16 << "zwei" << QByteArray("berr");
         KASSE_BACKEND_ROW(b, "database refuses the bill") << -1 << "" << QByteArray("berr");
+        // The terminal has been told "berr" by the companion already.
+        KASSE_BACKEND_ROW(b, "deadline passed") << 100 << "" << QByteArray("berr");
     }
 }
 
@@ -151,7 +156,9 @@ void TestMainTillInbox::refusedBill() {
         m[field] = value;
     if (field == 1 && value == "1,1,1,1") m[19] = "4";
     if (field == -1) t.fx.injectFault("tbl_vwaren", "INSERT", "1 = 1");
-    QCOMPARE(t.answer(m), reply);
+    QByteArray chunk = termmsg::encode(m);
+    if (field == 100) chunk.prepend(termmsg::dueMark(termmsg::monotonicMs() - 1));
+    QCOMPARE(handleMainTillMessage(t.inbox, chunk), reply);
     QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
     QCOMPARE(t.fx.count("tbl_vwaren"), 0);
     QCOMPARE(t.fx.scalar("SELECT tpProdVol FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 3);

@@ -231,10 +231,14 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
         challenge = reader.next();
     }
     QVERIFY(challenge.has_value());
-    stranger.write(termmsg::frame(termmsg::challengeResponse(*challenge, "falsch")));
+    stranger.write(
+        termmsg::frame(termmsg::challengeResponse(termmsg::LinkKind::Companions, *challenge, "falsch")));
     QTRY_VERIFY_WITH_TIMEOUT(stranger.state() == QAbstractSocket::UnconnectedState, 5000);
     reader.add(stranger.readAll());
-    QVERIFY(!reader.next().has_value()); // no "LINK+"
+    QVERIFY(!reader.next().has_value()); // no proof of the main till
+    // The order terminal stays linked meanwhile.
+    QVERIFY(link.send(termmsg::connectCheck(2, "282")));
+    QVERIFY(replies.waitFor("Coon"));
 
     link.endCompanion();
     till.terminate();

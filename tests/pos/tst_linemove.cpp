@@ -275,9 +275,12 @@ void TestLineMove::messagesAndScript() {
     Peer peer;
     peer.socket.connectToHost(QHostAddress::LocalHost, config.tcpPort);
     QVERIFY(peer.socket.waitForConnected(3000));
-    peer.socket.write(termmsg::challengeResponse(peer.read(37), config.key));
+    const QByteArray challenge = peer.read(termmsg::kChallengeBytes);
+    const QByteArray response = termmsg::challengeResponse(termmsg::LinkKind::Pos, challenge, config.key);
+    peer.socket.write(response);
     QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), 1, 3000);
-    QCOMPARE(peer.read(5), QByteArray("LINK+"));
+    QVERIFY(termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response,
+                                 peer.read(termmsg::kAcceptBytes), config.key));
 
     TischContext ctx = context(t, 1);
     ctx.sendTerminalMessage = [&link](const QStringList& fields) { link.send(fields); };

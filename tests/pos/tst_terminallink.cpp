@@ -1,17 +1,20 @@
 #include "core/convert.h"
+#include "dbfixture.h"
+#include "mutation.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
-#include "mutation.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QtTest>
 
 // The terminal link on loopback: the message bytes, the replies, the
-// discovery answer, the link key check, a second peer, and random input to
+// discovery answer, the link key check both ways, strangers that cannot cut
+// a proven link, the bounded log of refused input, and random input to
 // every reader of what a peer sends.
 
 namespace {
@@ -34,26 +37,34 @@ TerminalLink::Config config(const QByteArray& key, int offset) {
     return c;
 }
 
-// A companion stand-in: connects and answers the challenge with `key`.
+// A companion stand-in: connects, answers the challenge with `key` and
+// checks the terminal's proof.
 struct Peer {
     QTcpSocket socket;
-    QByteArray got;
+    QByteArray challenge;
+    QByteArray response;
     bool connectTo(quint16 port) {
         socket.connectToHost(QHostAddress::LocalHost, port);
         return socket.waitForConnected(3000);
     }
-    QByteArray readSome(int ms = 3000) {
+    QByteArray readSome(int ms = 3000, int atLeast = 1) {
         QElapsedTimer t;
         t.start();
-        while (socket.bytesAvailable() == 0 && t.elapsed() < ms)
+        while (socket.bytesAvailable() < atLeast && t.elapsed() < ms)
             QTest::qWait(10);
-        return socket.readAll();
+        return socket.read(qMax<qint64>(atLeast, socket.bytesAvailable()));
     }
-    void prove(const QByteArray& key) {
-        const QByteArray challenge = readSome();
+    void prove(const QByteArray& key, termmsg::LinkKind kind = termmsg::LinkKind::Pos) {
+        challenge = readSome(3000, termmsg::kChallengeBytes);
         QVERIFY(challenge.startsWith("LINK?"));
-        socket.write(termmsg::challengeResponse(challenge, key));
+        response = termmsg::challengeResponse(kind, challenge, key);
+        socket.write(response);
         socket.flush();
+    }
+    // Whether the terminal proved the key in turn.
+    bool terminalProved(const QByteArray& key) {
+        return termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response,
+                                    readSome(3000, termmsg::kAcceptBytes), key);
     }
 };
 
@@ -71,7 +82,14 @@ private slots:
     void discoveryOnLoopback();
     void keyedLink_data();
     void keyedLink();
-    void secondPeerReplacesFirst();
+    void handshake_data();
+    void handshake();
+    void strangerKeepsLink_data();
+    void strangerKeepsLink();
+    void provenNewcomerReplacesPeer();
+    void refusalLog_data();
+    void refusalLog();
+    void refusedInputBounded();
     void noKeyNoLink();
     void frames();
     void mainTillAnswers_data();
@@ -194,7 +212,7 @@ void TestTerminalLink::keyedLink() {
     }
     if (accepted) {
         QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 3000);
-        QCOMPARE(peer.readSome(), QByteArray("LINK+"));
+        QVERIFY(peer.terminalProved("geheim"));
         QCOMPARE(link.state(), TerminalLink::State::Connected);
         QVERIFY(link.send(termmsg::saldo(5, "281", "Tisch 5", 2)));
         QCOMPARE(peer.readSome(), termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
@@ -219,7 +237,112 @@ void TestTerminalLink::keyedLink() {
     }
 }
 
-void TestTerminalLink::secondPeerReplacesFirst() {
+void TestTerminalLink::handshake_data() {
+    using termmsg::LinkKind;
+    QTest::addColumn<int>("checkedAs");     // the link kind the listener checks for
+    QTest::addColumn<QByteArray>("forged"); // what the connector sends; empty: an honest answer
+    QTest::addColumn<bool>("accepted");
+    const QByteArray key = "geheim";
+    const QByteArray challenge = "LINK?00112233445566778899aabbccddeeff";
+    const QByteArray other = "LINK?ffeeddccbbaa99887766554433221100";
+    const QByteArray honest = termmsg::challengeResponse(LinkKind::Pos, challenge, key);
+    QTest::newRow("honest") << int(LinkKind::Pos) << QByteArray() << true;
+    QTest::newRow("answer to another challenge")
+        << int(LinkKind::Pos) << termmsg::challengeResponse(LinkKind::Pos, other, key) << false;
+    QTest::newRow("answer of the other kind of link")
+        << int(LinkKind::Pos) << termmsg::challengeResponse(LinkKind::Companions, challenge, key) << false;
+    QTest::newRow("wrong key") << int(LinkKind::Pos)
+                               << termmsg::challengeResponse(LinkKind::Pos, challenge, "x") << false;
+    // The listener's own proof sent back as an answer proves nothing.
+    const QByteArray accept = termmsg::acceptResponse(LinkKind::Pos, challenge, honest, key);
+    QTest::newRow("listener's proof reflected")
+        << int(LinkKind::Pos) << QByteArray("LINK!" + challenge.mid(5) + accept.mid(5)) << false;
+    QTest::newRow("our nonce echoed")
+        << int(LinkKind::Pos) << termmsg::challengeResponse(LinkKind::Pos, challenge, key, challenge.mid(5))
+        << false;
+    QTest::newRow("nonce swapped, proof kept")
+        << int(LinkKind::Pos) << QByteArray("LINK!" + QByteArray(32, 'a') + honest.mid(37)) << false;
+}
+
+// Both ends prove the key, each proof only for its end of one connection.
+void TestTerminalLink::handshake() {
+    using termmsg::LinkKind;
+    QFETCH(int, checkedAs);
+    QFETCH(QByteArray, forged);
+    QFETCH(bool, accepted);
+    const QByteArray key = "geheim";
+    const QByteArray challenge = "LINK?00112233445566778899aabbccddeeff";
+    const auto kind = LinkKind(checkedAs);
+    const QByteArray response = forged.isEmpty() ? termmsg::challengeResponse(kind, challenge, key) : forged;
+    QCOMPARE(termmsg::checkResponse(kind, challenge, response, key), accepted);
+    const QByteArray accept = termmsg::acceptResponse(kind, challenge, response, key);
+    QCOMPARE(accept.isEmpty(), !accepted);
+    if (!accepted) return;
+    QCOMPARE(response.size(), termmsg::kResponseBytes);
+    QCOMPARE(accept.size(), termmsg::kAcceptBytes);
+    QVERIFY(termmsg::checkAccept(kind, challenge, response, accept, key));
+    // The listener's proof is worth nothing for another key, link or connection.
+    QVERIFY(!termmsg::checkAccept(kind, challenge, response, accept, "x"));
+    QVERIFY(!termmsg::checkAccept(LinkKind::Companions, challenge, response, accept, key));
+    QVERIFY(!termmsg::checkAccept(kind, challenge, termmsg::challengeResponse(kind, challenge, key), accept,
+                                  key));
+    // Each answer draws a nonce of its own.
+    QVERIFY(termmsg::challengeResponse(kind, challenge, key) !=
+            termmsg::challengeResponse(kind, challenge, key));
+}
+
+void TestTerminalLink::strangerKeepsLink_data() {
+    QTest::addColumn<QString>("stranger");
+    QTest::addColumn<int>("connections");
+    QTest::newRow("silent") << "silent" << 1;
+    QTest::newRow("wrong key") << "wrong key" << 1;
+    QTest::newRow("proof of the other link") << "other link" << 1;
+    QTest::newRow("more than the limit, silent") << "silent" << TerminalLink::kMaxUnproven + 3;
+}
+
+// A linked companion stays linked whatever strangers do on the port; they
+// are closed once the time to prove the key is over, and only a few are
+// kept meanwhile.
+void TestTerminalLink::strangerKeepsLink() {
+    QFETCH(QString, stranger);
+    QFETCH(int, connections);
+    TerminalLink link(config("k", 50));
+    QVERIFY(link.open());
+    QSignalSpy lost(&link, &TerminalLink::peerLost);
+    Peer linked;
+    QVERIFY(linked.connectTo(link.config().tcpPort));
+    linked.prove("k");
+    QVERIFY(linked.terminalProved("k"));
+    QTRY_VERIFY_WITH_TIMEOUT(link.isPeerAccepted(), 3000);
+
+    std::vector<std::unique_ptr<Peer>> strangers;
+    for (int i = 0; i < connections; ++i) {
+        strangers.push_back(std::make_unique<Peer>());
+        QVERIFY(strangers.back()->connectTo(link.config().tcpPort));
+        if (stranger == "wrong key") strangers.back()->prove("falsch");
+        if (stranger == "other link") strangers.back()->prove("k", termmsg::LinkKind::Companions);
+        QTRY_VERIFY_WITH_TIMEOUT(link.unprovenCount() > 0 || stranger != "silent", 3000);
+        QVERIFY(link.unprovenCount() <= TerminalLink::kMaxUnproven);
+    }
+    // Still the linked peer's: messages reach it, and its replies are heard.
+    QSignalSpy received(&link, &TerminalLink::received);
+    QVERIFY(link.send(termmsg::linesMoved(4)));
+    QCOMPARE(linked.readSome(), QByteArray("9\xB0"
+                                           "4"));
+    linked.socket.write("bnok");
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 3000);
+    for (const auto& s : strangers) {
+        QTRY_VERIFY_WITH_TIMEOUT(s->socket.state() == QAbstractSocket::UnconnectedState, 3000);
+        // Nothing but the challenge ever reached a stranger.
+        QVERIFY(!s->socket.readAll().contains("9\xB0"));
+    }
+    QCOMPARE(link.unprovenCount(), 0);
+    QCOMPARE(lost.size(), 0);
+    QCOMPARE(link.state(), TerminalLink::State::Connected);
+}
+
+// A newcomer that proves the key takes the place of the linked peer.
+void TestTerminalLink::provenNewcomerReplacesPeer() {
     TerminalLink link(config("k", 30));
     QVERIFY(link.open());
     QSignalSpy ok(&link, &TerminalLink::peerAccepted);
@@ -227,15 +350,87 @@ void TestTerminalLink::secondPeerReplacesFirst() {
     QVERIFY(first.connectTo(link.config().tcpPort));
     first.prove("k");
     QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 3000);
-    first.readSome();
+    QVERIFY(first.terminalProved("k"));
     Peer second;
     QVERIFY(second.connectTo(link.config().tcpPort));
     second.prove("k");
     QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 2, 3000);
-    second.readSome();
+    QVERIFY(second.terminalProved("k"));
     QTRY_VERIFY_WITH_TIMEOUT(first.socket.state() == QAbstractSocket::UnconnectedState, 3000);
     QVERIFY(link.send(termmsg::linesMoved(1)));
-    QCOMPARE(second.readSome(), QByteArray("9\xB0" "1"));
+    QCOMPARE(second.readSome(), QByteArray("9\xB0"
+                                           "1"));
+}
+
+void TestTerminalLink::refusalLog_data() {
+    QTest::addColumn<QStringList>("senders"); // one refusal each, in one window
+    QTest::addColumn<int>("linesAtOnce");
+    QTest::addColumn<int>("linesAfterWindow");
+    QTest::newRow("one refusal") << QStringList{"10.0.0.1"} << 1 << 1;
+    QTest::newRow("200 from one address") << QStringList(200, "10.0.0.1") << 1 << 2;
+    QStringList two;
+    for (int i = 0; i < 50; ++i)
+        two << "10.0.0.1"
+            << "10.0.0.2";
+    QTest::newRow("two addresses") << two << 2 << 4;
+    QStringList many;
+    for (int i = 0; i < 100; ++i)
+        many << QString("10.0.1.%1").arg(i);
+    // Eight addresses of their own, the rest on one shared line.
+    QTest::newRow("100 addresses") << many << RefusalLog::kMaxAddresses + 1 << RefusalLog::kMaxAddresses + 2;
+}
+
+// One line per address and window, then its count; a new window starts afresh.
+void TestTerminalLink::refusalLog() {
+    QFETCH(QStringList, senders);
+    QFETCH(int, linesAtOnce);
+    QFETCH(int, linesAfterWindow);
+    QStringList lines;
+    RefusalLog log([&lines](const QString& l) { lines << l; }, 200);
+    for (const QString& s : senders)
+        log.refused(s, "Suchanfrage verworfen");
+    QCOMPARE(lines.size(), linesAtOnce);
+    QVERIFY(lines.first().contains(senders.first()));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.size(), linesAfterWindow, 3000);
+    if (senders.count(senders.first()) > 1)
+        QVERIFY2(lines.join('\n').contains(
+                     QString("%1: %2 in 1 s").arg(senders.first()).arg(senders.count(senders.first()) - 1)),
+                 qPrintable(lines.join('\n')));
+    QTest::qWait(300);
+    log.refused(senders.first(), "Suchanfrage verworfen");
+    QCOMPARE(lines.size(), linesAfterWindow + 1);
+}
+
+// Refused input of strangers reaches the audit log at a bounded rate: 200
+// unknown datagrams and 20 wrong keys make a few rows, not 220.
+void TestTerminalLink::refusedInputBounded() {
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    TerminalLink::Config c = config("k", 60);
+    const int before = int(journalActions().size());
+    {
+        TerminalLink link(c);
+        QVERIFY(link.open());
+        QUdpSocket asker;
+        for (int i = 0; i < 200; ++i) {
+            asker.writeDatagram("CLIENT|hello " + QByteArray::number(i), QHostAddress::LocalHost, c.udpPort);
+            if (i % 20 == 0) QTest::qWait(5);
+        }
+        for (int i = 0; i < 20; ++i) {
+            Peer stranger;
+            QVERIFY(stranger.connectTo(c.tcpPort));
+            stranger.prove("falsch");
+            QTRY_VERIFY_WITH_TIMEOUT(stranger.socket.state() == QAbstractSocket::UnconnectedState, 3000);
+        }
+        QTest::qWait(100);
+        const QStringList rows = journalActions().mid(before);
+        QVERIFY2(rows == QStringList{"Terminal-Verbindung: unbekannte Suchanfrage verworfen (127.0.0.1)"},
+                 qPrintable(rows.join('\n')));
+    }
+    // The count comes when the window ends, here with the link.
+    const QStringList rows = journalActions().mid(before);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows.last().contains(QRegularExpression("127\\.0\\.0\\.1: \\d+ in 60 s$")),
+             qPrintable(rows.last()));
 }
 
 // Without a key the link does not open, and says why; the watch leaves it.
@@ -314,7 +509,11 @@ void TestTerminalLink::mutatedInput() {
         }
         const auto answer = termmsg::discoveryAnswer(b, "127.0.0.1", 4512);
         QCOMPARE(answer.has_value(), b == termmsg::kDiscoveryRequest);
-        QVERIFY(!termmsg::checkResponse(challenge, b, "k"));
+        QVERIFY(!termmsg::checkResponse(termmsg::LinkKind::Pos, challenge, b, "k"));
+        QVERIFY(!termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, b, b, "k"));
+        QVERIFY(!termmsg::checkAccept(termmsg::LinkKind::Pos, challenge,
+                                      termmsg::challengeResponse(termmsg::LinkKind::Pos, challenge, "k"), b,
+                                      "k"));
         termmsg::FrameReader frames;
         if (frames.add(b))
             while (auto f = frames.next())

@@ -381,9 +381,10 @@ void TestCommunicationPage::masterDataUpdate() {
         QVERIFY(peer.socket.waitForConnected(3000));
         const QByteArray challenge = peer.readSome();
         QVERIFY(challenge.startsWith("LINK?"));
-        peer.socket.write(termmsg::challengeResponse(challenge, c.key));
+        const QByteArray response = termmsg::challengeResponse(termmsg::LinkKind::Pos, challenge, c.key);
+        peer.socket.write(response);
         QTRY_VERIFY(link->isPeerAccepted());
-        QCOMPARE(peer.readSome(), QByteArray("LINK+"));
+        QVERIFY(termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response, peer.readSome(), c.key));
     }
 
     FakeHost host;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QByteArray kAccepted = QByteArrayLiteral("LINK+");
+using termmsg::LinkKind;
 
 void say(const QString& text) {
     QTextStream(stderr) << "palvenor: " << text << '\n';
@@ -33,26 +33,68 @@ Companion::Config companionConfigFromSettings() {
     const QString mainTill = setting("PROGRAMM", "TerminalIP");
     if (!mainTill.isEmpty()) c.mainTillAddress = QHostAddress(mainTill);
     c.mainTillPort = quint16(setting("PROGRAMM", "TerminalPort").toUInt());
+    // The order terminals wait as long as this till's own setting says (the
+    // same on every terminal of the restaurant).
+    const int billWaitS =
+        qBound(1, readSettingInt(QStringLiteral("PROGRAMM"), QStringLiteral("BillWaitSeconds"), 30), 3600);
+    c.billDeadlineMs = termmsg::mainTillBillDeadlineMs(billWaitS * 1000);
     return c;
 }
 
-Companion::Companion(Config config, QObject* parent) : QObject(parent), m_config(std::move(config)) {
+Companion::Companion(Config config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)),
+      m_refusals([](const QString& line) { say(line); }, m_config.refusalLogWindowMs) {
     connect(&m_pos, &QTcpSocket::readyRead, this, &Companion::readPos);
     connect(&m_pos, &QTcpSocket::disconnected, this, &Companion::posGone);
     connect(&m_pos, &QTcpSocket::errorOccurred, this, [this] {
         if (m_pos.state() != QAbstractSocket::ConnectedState) posGone();
     });
+    m_posHandshake.setSingleShot(true);
+    connect(&m_posHandshake, &QTimer::timeout, this, [this] {
+        if (m_posAccepted || m_done) return;
+        say(QStringLiteral("die Kasse hat den Schlüssel nicht rechtzeitig bewiesen"));
+        m_done = true;
+        emit finished(1);
+    });
     m_retry.setSingleShot(true);
-    m_retry.setInterval(1000);
     connect(&m_retry, &QTimer::timeout, this, &Companion::connectMainTill);
     connect(&m_mainTill, &QTcpSocket::readyRead, this, &Companion::readMainTill);
     connect(&m_mainTill, &QTcpSocket::disconnected, this, &Companion::mainTillGone);
     connect(&m_mainTill, &QTcpSocket::errorOccurred, this, [this] {
         if (m_mainTill.state() != QAbstractSocket::ConnectedState) mainTillGone();
     });
+    m_mainTillHandshake.setSingleShot(true);
+    connect(&m_mainTillHandshake, &QTimer::timeout, this, [this] {
+        if (!m_mainTillProving) return;
+        m_refusals.refused(m_config.mainTillAddress.toString(),
+                           QStringLiteral("die Hauptkasse hat den Schlüssel nicht rechtzeitig bewiesen"));
+        mainTillGone();
+    });
     m_answerTimer.setSingleShot(true);
     connect(&m_answerTimer, &QTimer::timeout, this, &Companion::answerTimedOut);
+    m_deadlineTimer.setInterval(100);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &Companion::handOnNext);
     connect(&m_server, &QTcpServer::newConnection, this, &Companion::acceptTerminal);
+}
+
+Companion::~Companion() {
+    // Nothing may reach back into this object while its members go: the
+    // sockets report their end while they are destroyed.
+    m_done = true;
+    m_pos.disconnect(this);
+    m_mainTill.disconnect(this);
+    m_server.disconnect(this);
+    for (Peer* p : std::as_const(m_peers)) {
+        if (p->socket) {
+            p->socket->disconnect(this);
+            delete p->socket.data();
+        }
+        delete p;
+    }
+    m_peers.clear();
+    m_server.close();
+    m_mainTill.abort();
+    m_pos.abort();
 }
 
 bool Companion::start() {
@@ -69,12 +111,22 @@ bool Companion::start() {
         return false;
     }
     if (m_config.kassenStatus == 1 && !m_server.listen(m_config.listenAddress, m_config.mainTillPort)) {
-        say(QStringLiteral("Port %1 nicht verfügbar: %2").arg(m_config.mainTillPort).arg(m_server.errorString()));
+        say(QStringLiteral("Port %1 nicht verfügbar: %2")
+                .arg(m_config.mainTillPort)
+                .arg(m_server.errorString()));
         return false;
     }
     m_pos.connectToHost(m_config.posAddress, m_config.posPort);
+    m_posHandshake.start(m_config.handshakeTimeoutMs);
     if (m_config.kassenStatus == 2) connectMainTill();
     return true;
+}
+
+int Companion::terminalCount(bool proven) const {
+    int n = 0;
+    for (const Peer* p : m_peers)
+        if (p->accepted == proven) ++n;
+    return n;
 }
 
 // --- The own terminal -----------------------------------------------------------------------
@@ -86,6 +138,9 @@ void Companion::writePos(const QByteArray& bytes) {
 }
 
 void Companion::posGone() {
+    // Reported once, however the end shows (closed, then an error).
+    if (m_done) return;
+    m_done = true;
     // The terminal starts a fresh copy when it wants one.
     say(QStringLiteral("Verbindung zur Kasse beendet"));
     emit finished(0);
@@ -93,29 +148,35 @@ void Companion::posGone() {
 
 void Companion::readPos() {
     QByteArray chunk = m_pos.readAll();
+    if (m_done) return;
     if (!m_posAccepted) {
         m_posPending += chunk;
-        const int challengeSize = 5 + 32;
-        if (m_posPending.size() < challengeSize) return;
-        if (!m_posPending.startsWith("LINK?")) {
-            say(QStringLiteral("unerwartete Begrüßung der Kasse"));
-            emit finished(1);
-            return;
-        }
-        const QByteArray challenge = m_posPending.left(challengeSize);
-        if (!m_posPending.mid(challengeSize).startsWith(kAccepted)) {
-            if (m_posPending.size() == challengeSize) {
-                m_pos.write(termmsg::challengeResponse(challenge, m_config.key));
-                m_pos.flush();
+        if (m_posChallenge.isEmpty()) {
+            if (m_posPending.size() < termmsg::kChallengeBytes) return;
+            m_posChallenge = m_posPending.left(termmsg::kChallengeBytes);
+            m_posPending.remove(0, termmsg::kChallengeBytes);
+            m_posResponse = termmsg::challengeResponse(LinkKind::Pos, m_posChallenge, m_config.key);
+            if (m_posResponse.isEmpty()) {
+                say(QStringLiteral("unerwartete Begrüßung der Kasse"));
+                m_done = true;
+                emit finished(1);
+                return;
             }
-            if (m_posPending.size() < challengeSize + kAccepted.size()) return;
-            say(QStringLiteral("die Kasse hat den Schlüssel nicht angenommen"));
+            m_pos.write(m_posResponse);
+            m_pos.flush();
+        }
+        if (m_posPending.size() < termmsg::kAcceptBytes) return;
+        if (!termmsg::checkAccept(LinkKind::Pos, m_posChallenge, m_posResponse,
+                                  m_posPending.left(termmsg::kAcceptBytes), m_config.key)) {
+            say(QStringLiteral("die Kasse hat den Schlüssel nicht bewiesen"));
+            m_done = true;
             emit finished(1);
             return;
         }
-        chunk = m_posPending.mid(challengeSize + kAccepted.size());
+        chunk = m_posPending.mid(termmsg::kAcceptBytes);
         m_posPending.clear();
         m_posAccepted = true;
+        m_posHandshake.stop();
         if (m_config.kassenStatus == 2 && m_linkUp >= 0) writePos(m_linkUp ? "Coon" : "Noon");
         if (m_config.kassenStatus == 1) handOnNext();
         if (chunk.isEmpty()) return;
@@ -135,10 +196,12 @@ void Companion::readPos() {
     if (answer.isEmpty() || !m_waiting) return;
     m_answerTimer.stop();
     m_waiting = false;
+    // A sender told "berr" at the deadline has had its answer.
     if (answer != "done" && m_answerTo) {
         m_answerTo->write(termmsg::frame(answer));
         m_answerTo->flush();
     }
+    m_answerTo = nullptr;
     handOnNext();
 }
 
@@ -151,33 +214,57 @@ void Companion::setLinkUp(bool up) {
 }
 
 void Companion::connectMainTill() {
-    if (m_mainTill.state() != QAbstractSocket::UnconnectedState) return;
+    if (m_done || m_mainTill.state() != QAbstractSocket::UnconnectedState) return;
     m_mainTillReader = termmsg::FrameReader();
     m_mainTillProving = true;
+    m_mainTillChallenge.clear();
+    m_mainTillResponse.clear();
     m_mainTill.connectToHost(m_config.mainTillAddress, m_config.mainTillPort);
+    m_mainTillHandshake.start(m_config.handshakeTimeoutMs);
 }
 
 void Companion::mainTillGone() {
+    m_mainTillHandshake.stop();
+    m_mainTillProving = false;
     m_mainTill.abort();
     setLinkUp(false);
-    if (!m_retry.isActive()) m_retry.start();
+    if (!m_done && !m_retry.isActive()) m_retry.start(m_config.retryMs);
 }
 
 void Companion::readMainTill() {
     if (!m_mainTillReader.add(m_mainTill.readAll())) {
-        say(QStringLiteral("ungültige Daten der Hauptkasse"));
+        m_refusals.refused(m_config.mainTillAddress.toString(),
+                           QStringLiteral("ungültige Daten der Hauptkasse"));
         mainTillGone();
         return;
     }
     while (auto f = m_mainTillReader.next()) {
         if (m_mainTillProving) {
-            if (f->startsWith("LINK?")) {
-                m_mainTill.write(termmsg::frame(termmsg::challengeResponse(*f, m_config.key)));
+            // First its challenge, then its proof: nothing passes before the
+            // main till has proved the key as well.
+            if (m_mainTillChallenge.isEmpty()) {
+                m_mainTillResponse = termmsg::challengeResponse(LinkKind::Companions, *f, m_config.key);
+                if (m_mainTillResponse.isEmpty()) {
+                    m_refusals.refused(m_config.mainTillAddress.toString(),
+                                       QStringLiteral("unerwartete Begrüßung der Hauptkasse"));
+                    mainTillGone();
+                    return;
+                }
+                m_mainTillChallenge = *f;
+                m_mainTill.write(termmsg::frame(m_mainTillResponse));
                 m_mainTill.flush();
-            } else if (*f == kAccepted) {
-                m_mainTillProving = false;
-                setLinkUp(true);
+                continue;
             }
+            if (!termmsg::checkAccept(LinkKind::Companions, m_mainTillChallenge, m_mainTillResponse, *f,
+                                      m_config.key)) {
+                m_refusals.refused(m_config.mainTillAddress.toString(),
+                                   QStringLiteral("Hauptkasse ohne gültigen Schlüssel abgewiesen"));
+                mainTillGone();
+                return;
+            }
+            m_mainTillProving = false;
+            m_mainTillHandshake.stop();
+            setLinkUp(true);
             continue;
         }
         writePos(*f); // one reply per write
@@ -188,22 +275,48 @@ void Companion::readMainTill() {
 
 void Companion::acceptTerminal() {
     while (QTcpSocket* s = m_server.nextPendingConnection()) {
+        if (terminalCount(false) >= m_config.maxUnproven) {
+            QTcpSocket* oldest = nullptr;
+            for (const Peer* p : std::as_const(m_peers))
+                if (!p->accepted && !oldest) oldest = p->socket;
+            refuseTerminal(oldest, QStringLiteral("zu viele Verbindungen ohne Schlüssel"));
+        }
         auto* peer = new Peer;
         peer->socket = s;
         peer->challenge = termmsg::newChallenge();
         m_peers << peer;
         connect(s, &QTcpSocket::readyRead, this, [this, s] { readTerminal(s); });
-        connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            for (int i = 0; i < m_peers.size(); ++i)
-                if (m_peers[i]->socket == s) delete m_peers.takeAt(i--);
-            // Nobody waits for what that terminal had queued.
-            for (int i = 0; i < m_queue.size(); ++i)
-                if (m_queue[i].from == s || !m_queue[i].from) m_queue.removeAt(i--);
-            s->deleteLater();
+        connect(s, &QTcpSocket::disconnected, this, [this, s] { terminalGone(s); });
+        QTimer::singleShot(m_config.handshakeTimeoutMs, s, [this, s] {
+            bool proving = false;
+            for (const Peer* p : std::as_const(m_peers))
+                if (p->socket == s && !p->accepted) proving = true;
+            if (proving)
+                refuseTerminal(
+                    s, QStringLiteral("Bestellterminal hat den Schlüssel nicht rechtzeitig bewiesen"));
         });
         s->write(termmsg::frame(peer->challenge));
         s->flush();
     }
+}
+
+void Companion::terminalGone(QTcpSocket* socket) {
+    for (int i = 0; i < m_peers.size(); ++i)
+        if (m_peers[i]->socket == socket) delete m_peers.takeAt(i--);
+    // Nobody waits for what that terminal had queued.
+    for (int i = 0; i < m_queue.size(); ++i)
+        if (m_queue[i].from == socket || !m_queue[i].from) m_queue.removeAt(i--);
+    if (socket) {
+        socket->disconnect(this);
+        socket->deleteLater();
+    }
+}
+
+void Companion::refuseTerminal(QTcpSocket* socket, const QString& what) {
+    if (!socket) return;
+    m_refusals.refused(socket->peerAddress().toString(), what);
+    terminalGone(socket);
+    socket->abort();
 }
 
 void Companion::readTerminal(QTcpSocket* socket) {
@@ -212,48 +325,74 @@ void Companion::readTerminal(QTcpSocket* socket) {
         if (p->socket == socket) peer = p;
     if (!peer) return;
     if (!peer->reader.add(socket->readAll())) {
-        say(QStringLiteral("ungültige Daten eines Bestellterminals"));
-        socket->abort();
+        refuseTerminal(socket, QStringLiteral("ungültige Daten eines Bestellterminals"));
         return;
     }
     while (auto f = peer->reader.next()) {
         if (!peer->accepted) {
-            if (!termmsg::checkResponse(peer->challenge, *f, m_config.key)) {
-                say(QStringLiteral("Bestellterminal ohne gültigen Schlüssel abgewiesen"));
-                socket->abort();
+            const QByteArray accept =
+                termmsg::acceptResponse(LinkKind::Companions, peer->challenge, *f, m_config.key);
+            if (accept.isEmpty()) {
+                refuseTerminal(socket, QStringLiteral("Bestellterminal ohne gültigen Schlüssel abgewiesen"));
                 return;
             }
             peer->accepted = true;
-            socket->write(termmsg::frame(kAccepted));
+            socket->write(termmsg::frame(accept));
             socket->flush();
             continue;
         }
-        m_queue.append({socket, *f});
+        Pending p{socket, *f, 0};
+        if (isBill(*f)) p.due = termmsg::monotonicMs() + m_config.billDeadlineMs;
+        m_queue.append(p);
     }
     handOnNext();
 }
 
+void Companion::answerBerr(QTcpSocket* to) {
+    if (!to) return;
+    to->write(termmsg::frame(termmsg::replyText(termmsg::Reply::Berr)));
+    to->flush();
+}
+
 void Companion::handOnNext() {
-    if (m_waiting || !m_posAccepted) return;
-    while (!m_queue.isEmpty()) {
+    checkDeadlines();
+    while (!m_waiting && m_posAccepted && !m_queue.isEmpty()) {
         const Pending next = m_queue.takeFirst();
         if (!next.from) continue;
         m_waiting = true;
         m_answerTo = next.from;
-        m_pending = next.message;
-        m_pos.write(next.message);
+        m_handedOn = next;
+        // A bill carries its deadline: past it, the till books nothing.
+        m_pos.write(next.due != 0 ? termmsg::dueMark(next.due) + next.message : next.message);
         m_pos.flush();
         m_answerTimer.start(m_config.answerTimeoutMs);
-        return;
+    }
+    if (!m_waiting && m_queue.isEmpty())
+        m_deadlineTimer.stop();
+    else if (!m_deadlineTimer.isActive())
+        m_deadlineTimer.start();
+}
+
+// Bills whose deadline has passed are answered "berr" now, whether they
+// still wait here or the till has them (its late answer then goes nowhere).
+void Companion::checkDeadlines() {
+    const qint64 now = termmsg::monotonicMs();
+    for (int i = 0; i < m_queue.size(); ++i) {
+        if (m_queue[i].due == 0 || m_queue[i].due > now) continue;
+        say(QStringLiteral("Rechnung nicht rechtzeitig an die Kasse übergeben"));
+        answerBerr(m_queue.takeAt(i--).from);
+    }
+    if (m_waiting && m_answerTo && m_handedOn.due != 0 && m_handedOn.due <= now) {
+        say(QStringLiteral("die Kasse hat die Rechnung nicht rechtzeitig gebucht"));
+        answerBerr(m_answerTo);
+        m_answerTo = nullptr;
     }
 }
 
 void Companion::answerTimedOut() {
     say(QStringLiteral("die Kasse hat nicht geantwortet"));
     m_waiting = false;
-    if (isBill(m_pending) && m_answerTo) {
-        m_answerTo->write(termmsg::frame(termmsg::replyText(termmsg::Reply::Berr)));
-        m_answerTo->flush();
-    }
+    if (isBill(m_handedOn.message)) answerBerr(m_answerTo);
+    m_answerTo = nullptr;
     handOnNext();
 }

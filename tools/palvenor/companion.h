@@ -1,9 +1,9 @@
 #pragma once
 
+#include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -13,18 +13,25 @@
 #include <QTimer>
 
 // The companion program of a networked terminal.  It connects to the link
-// port of its own terminal and proves the link key there.
+// port of its own terminal; the two prove the link key to each other before
+// anything else passes (termmsg::challengeResponse).
 //
 // Order terminal: links to the main till's companion (the address and port
-// of the settings), proves the key there as well, forwards every message of
-// its terminal as one frame and passes each reply back in a write of its
+// of the settings), where both prove the key as well, forwards every message
+// of its terminal as one frame and passes each reply back in a write of its
 // own; "Coon" and "Noon" tell the terminal when that link comes and goes.
 // A bill sent while there is no link is answered "berr" at once.
 //
-// Main till: listens for the companions of the order terminals (each must
-// prove the key), queues their messages and hands them to its terminal one
+// Main till: listens for the companions of the order terminals, queues the
+// messages of those that proved the key and hands them to its terminal one
 // at a time; the terminal answers each one, and the answer goes back to the
-// sender (the acknowledgement "done" stays here).
+// sender (the acknowledgement "done" stays here).  A bill not answered
+// before its deadline (billDeadlineMs after it came, shorter than the order
+// terminal's own wait) is answered "berr" and carries that deadline to the
+// terminal, which then books nothing.
+//
+// Connections that have not proved the key within handshakeTimeoutMs are
+// closed, and only maxUnproven of them are kept (the oldest makes room).
 class Companion : public QObject {
     Q_OBJECT
 public:
@@ -38,10 +45,19 @@ public:
         QHostAddress listenAddress = QHostAddress::LocalHost;   // main till: where it listens
         quint16 mainTillPort = 0;
         int answerTimeoutMs = 120000; // the longest a main till's answer may take
+        int billDeadlineMs = 25000;   // main till: the longest a bill may wait for its answer
+        int handshakeTimeoutMs = 5000;
+        int maxUnproven = 8;
+        int retryMs = 1000; // order terminal: the next try to reach the main till
+        int refusalLogWindowMs = 60000;
     };
     explicit Companion(Config config, QObject* parent = nullptr);
+    ~Companion() override;
     // Starts; false with the reason on stderr.
     bool start();
+
+    // Main till: the connections of order terminals, proven or not.
+    int terminalCount(bool proven) const;
 
 signals:
     void finished(int code);
@@ -50,12 +66,13 @@ private:
     struct Peer {
         QPointer<QTcpSocket> socket;
         termmsg::FrameReader reader;
-        QByteArray challenge; // main till: the challenge it must answer
+        QByteArray challenge;
         bool accepted = false;
     };
     struct Pending {
         QPointer<QTcpSocket> from;
         QByteArray message;
+        qint64 due = 0; // bills: the deadline (termmsg::monotonicMs); 0 for the rest
     };
 
     void readPos();
@@ -69,28 +86,40 @@ private:
     // Main till.
     void acceptTerminal();
     void readTerminal(QTcpSocket* socket);
+    void terminalGone(QTcpSocket* socket);
+    void refuseTerminal(QTcpSocket* socket, const QString& what);
     void handOnNext();
     void answerTimedOut();
+    void checkDeadlines();
+    void answerBerr(QTcpSocket* to);
 
     Config m_config;
+    bool m_done = false;
+    RefusalLog m_refusals;
     QTcpSocket m_pos;
     bool m_posAccepted = false;
     QByteArray m_posPending;
+    QByteArray m_posChallenge;
+    QByteArray m_posResponse;
+    QTimer m_posHandshake;
     // Order terminal.
     QTcpSocket m_mainTill;
     termmsg::FrameReader m_mainTillReader;
     bool m_mainTillProving = false;
-    QByteArray m_mainTillPending;
+    QByteArray m_mainTillChallenge;
+    QByteArray m_mainTillResponse;
     int m_linkUp = -1; // unknown at first
     QTimer m_retry;
+    QTimer m_mainTillHandshake;
     // Main till.
     QTcpServer m_server;
     QList<Peer*> m_peers;
     QList<Pending> m_queue;
     bool m_waiting = false;
-    QPointer<QTcpSocket> m_answerTo;
-    QByteArray m_pending; // the message handed on
+    QPointer<QTcpSocket> m_answerTo; // cleared once the sender has its answer
+    Pending m_handedOn;
     QTimer m_answerTimer;
+    QTimer m_deadlineTimer;
 };
 
 // The configuration of the terminal whose program folder holds the settings.

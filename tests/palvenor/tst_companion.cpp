@@ -1,0 +1,461 @@
+#include "companion.h"
+#include "pos/terminallink.h"
+#include "pos/terminalmessages.h"
+#include "testsupport.h"
+
+#include "core/programfolder.h"
+#include "core/settings.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+// The companion program in both roles against the real link of its
+// terminal: the main till and the terminal prove the key to each other, a
+// fake main till or a stranger gets nothing, a bill the main till answers
+// too late is answered "berr" and never "bnok", and a companion starts,
+// links and stops again and again without touching freed memory.
+
+namespace {
+
+using termmsg::LinkKind;
+
+const QByteArray kKey = "Schlüssel der Probe";
+
+quint16 freePort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return done();
+}
+
+// A bill as the companions see it: message 6 (the main till reads the rest).
+QByteArray billMessage() {
+    return termmsg::encode({"6",       "12,13", "5", "281", "-1", "Bar", "",  "2", "0", "",  "0",
+                            "Tisch 5", "0",     "5", "1",   "",   "2",   "0", "1", "2", "2", "1"});
+}
+
+// The POS end of a terminal: the real link, with what reached it.
+struct Pos {
+    std::unique_ptr<TerminalLink> link;
+    QList<QByteArray> got;
+    Pos(int kassenStatus, quint16 port) {
+        TerminalLink::Config c;
+        c.kassenId = kassenStatus == 1 ? 1 : 2;
+        c.kassenStatus = kassenStatus;
+        c.tcpPort = port;
+        c.udpPort = 0;
+        c.key = kKey;
+        c.authTimeoutMs = 2000;
+        link = std::make_unique<TerminalLink>(c);
+        QObject::connect(link.get(), &TerminalLink::received,
+                         [this](const QByteArray& chunk) { got << chunk; });
+    }
+    bool saw(const QByteArray& start) const {
+        return std::any_of(got.cbegin(), got.cend(),
+                           [&start](const QByteArray& c) { return c.startsWith(start); });
+    }
+};
+
+Companion::Config companionConfig(int kassenStatus, quint16 posPort, quint16 tillPort) {
+    Companion::Config c;
+    c.kassenId = kassenStatus == 1 ? 1 : 2;
+    c.kassenStatus = kassenStatus;
+    c.key = kKey;
+    c.posPort = posPort;
+    c.mainTillPort = tillPort;
+    c.handshakeTimeoutMs = 500;
+    c.retryMs = 100;
+    c.maxUnproven = 3;
+    return c;
+}
+
+// A peer on the link between companions, speaking frames.
+struct FramePeer {
+    std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+    termmsg::FrameReader reader;
+    QList<QByteArray> frames;
+    QList<QByteArray> read(int ms = 0) {
+        if (ms > 0) QTest::qWait(ms);
+        reader.add(socket->readAll());
+        while (auto f = reader.next())
+            frames << *f;
+        return frames;
+    }
+    std::optional<QByteArray> next(int ms = 3000) {
+        waitUntil([this] { return !read().isEmpty(); }, ms);
+        if (frames.isEmpty()) return std::nullopt;
+        return frames.takeFirst();
+    }
+    void send(const QByteArray& payload) {
+        socket->write(termmsg::frame(payload));
+        socket->flush();
+    }
+};
+
+// An order terminal's companion as a test drives it: connects to the main
+// till's and answers its challenge (with `key`, as `kind`).
+bool linkAsOrderTerminal(FramePeer& p, quint16 port, const QByteArray& key = kKey,
+                         LinkKind kind = LinkKind::Companions) {
+    p.socket->connectToHost(QHostAddress::LocalHost, port);
+    if (!p.socket->waitForConnected(3000)) return false;
+    const auto challenge = p.next();
+    if (!challenge) return false;
+    const QByteArray response = termmsg::challengeResponse(kind, *challenge, key);
+    p.send(response);
+    const auto accept = p.next(1000);
+    return accept && termmsg::checkAccept(LinkKind::Companions, *challenge, response, *accept, kKey);
+}
+
+} // namespace
+
+class TestCompanion : public QObject {
+    Q_OBJECT
+private slots:
+    void fakeMainTill_data();
+    void fakeMainTill();
+    void strangersAtMainTill();
+    void posProvesKey_data();
+    void posProvesKey();
+    void lateBill_data();
+    void lateBill();
+    void startLinkStop_data();
+    void startLinkStop();
+    void programStartLinkStop();
+};
+
+void TestCompanion::fakeMainTill_data() {
+    QTest::addColumn<QString>("mainTill");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("holds the key") << "key" << true;
+    QTest::newRow("bare LINK+") << "bare" << false;
+    QTest::newRow("proof with another key") << "wrong key" << false;
+    QTest::newRow("terminal's own proof sent back") << "reflected" << false;
+    QTest::newRow("no challenge") << "silent" << false;
+}
+
+// An order terminal links only to a main till that proves the key: a fake
+// one receives none of its messages, and what it sends never reaches the
+// terminal, so its "bnok" cannot clear an order.
+void TestCompanion::fakeMainTill() {
+    QFETCH(QString, mainTill);
+    QFETCH(bool, linked);
+    QTcpServer fake;
+    QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> received; // what the fake got after the key check
+    std::vector<std::unique_ptr<FramePeer>> conns;
+    connect(&fake, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* s = fake.nextPendingConnection()) {
+            auto p = std::make_unique<FramePeer>();
+            p->socket.reset(s);
+            s->setParent(nullptr);
+            FramePeer* peer = p.get();
+            conns.push_back(std::move(p));
+            if (mainTill == "silent") continue;
+            const QByteArray challenge = termmsg::newChallenge();
+            peer->send(challenge);
+            connect(s, &QTcpSocket::readyRead, this, [&, peer, challenge] {
+                for (const QByteArray& f : peer->read()) {
+                    if (!f.startsWith("LINK!")) {
+                        received << f;
+                        continue;
+                    }
+                    QByteArray accept;
+                    if (mainTill == "key")
+                        accept = termmsg::acceptResponse(LinkKind::Companions, challenge, f, kKey);
+                    if (mainTill == "bare") accept = "LINK+";
+                    if (mainTill == "wrong key")
+                        accept = termmsg::acceptResponse(LinkKind::Companions, challenge,
+                                                         termmsg::challengeResponse(LinkKind::Companions,
+                                                                                    challenge, "falsch",
+                                                                                    f.mid(5, 32)),
+                                                         "falsch");
+                    if (mainTill == "reflected") accept = "LINK+" + f.mid(37);
+                    peer->send(accept);
+                    peer->send("bnok");
+                }
+                peer->frames.clear();
+            });
+        }
+    });
+    const quint16 posPort = freePort();
+    Pos pos(2, posPort);
+    QVERIFY2(pos.link->open(), qPrintable(pos.link->error()));
+    Companion companion(companionConfig(2, posPort, fake.serverPort()));
+    QVERIFY(companion.start());
+    QVERIFY(waitUntil([&] { return pos.link->isPeerAccepted(); }));
+    if (linked) {
+        QVERIFY(waitUntil([&] { return pos.saw("Coon"); }));
+        QVERIFY(pos.link->send(termmsg::saldo(5, "281", "Tisch 5", 2)));
+        QVERIFY(waitUntil([&] { return !received.isEmpty(); }));
+        QCOMPARE(received.first(), termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return pos.saw("Noon"); }));
+    // A bill without a proven main till is refused at once, and nothing of
+    // it leaves this machine.
+    QVERIFY(pos.link->sendRaw(billMessage()));
+    QVERIFY(waitUntil([&] { return pos.saw("berr"); }));
+    QTest::qWait(800); // several tries of the companion
+    QVERIFY(conns.size() >= 2);
+    QCOMPARE(received, QList<QByteArray>());
+    QVERIFY(!pos.saw("Coon"));
+    QVERIFY(!pos.saw("bnok"));
+}
+
+// Strangers at the main till's companion: they are few at a time, closed
+// when their time to prove the key is over, and the linked order terminal
+// goes on being served meanwhile.
+void TestCompanion::strangersAtMainTill() {
+    const quint16 posPort = freePort();
+    const quint16 tillPort = freePort();
+    Pos pos(1, posPort);
+    QVERIFY2(pos.link->open(), qPrintable(pos.link->error()));
+    Companion::Config c = companionConfig(1, posPort, tillPort);
+    Companion companion(c);
+    QVERIFY(companion.start());
+    QVERIFY(waitUntil([&] { return pos.link->isPeerAccepted(); }));
+    FramePeer terminal;
+    QVERIFY(linkAsOrderTerminal(terminal, tillPort));
+
+    std::vector<std::unique_ptr<FramePeer>> strangers;
+    for (int i = 0; i < c.maxUnproven + 3; ++i) {
+        strangers.push_back(std::make_unique<FramePeer>());
+        strangers.back()->socket->connectToHost(QHostAddress::LocalHost, tillPort);
+        QVERIFY(strangers.back()->socket->waitForConnected(3000));
+        QTest::qWait(20);
+        QVERIFY(companion.terminalCount(false) <= c.maxUnproven);
+    }
+    FramePeer wrongKey, otherLink;
+    QVERIFY(!linkAsOrderTerminal(wrongKey, tillPort, "falsch"));
+    QVERIFY(!linkAsOrderTerminal(otherLink, tillPort, kKey, LinkKind::Pos));
+    QCOMPARE(companion.terminalCount(true), 1);
+
+    terminal.send(termmsg::encode(termmsg::connectCheck(2, "281")));
+    QVERIFY(waitUntil([&] { return !pos.got.isEmpty(); }));
+    QCOMPARE(pos.got.first(), termmsg::encode(termmsg::connectCheck(2, "281")));
+    QVERIFY(pos.link->sendRaw("Coon"));
+    QCOMPARE(terminal.next().value_or(QByteArray()), QByteArray("Coon"));
+
+    for (const auto& s : strangers)
+        QVERIFY(waitUntil([&] { return s->socket->state() == QAbstractSocket::UnconnectedState; }));
+    QVERIFY(waitUntil([&] { return wrongKey.socket->state() == QAbstractSocket::UnconnectedState; }));
+    QCOMPARE(companion.terminalCount(false), 0);
+    QCOMPARE(companion.terminalCount(true), 1);
+}
+
+void TestCompanion::posProvesKey_data() {
+    QTest::addColumn<QString>("pos");
+    QTest::addColumn<int>("exitCode"); // -1: keeps running
+    QTest::newRow("holds the key") << "key" << -1;
+    QTest::newRow("bare LINK+") << "bare" << 1;
+    QTest::newRow("proof with another key") << "wrong key" << 1;
+    QTest::newRow("no challenge") << "silent" << 1;
+}
+
+// The companion takes its terminal for one only once it has proved the key.
+void TestCompanion::posProvesKey() {
+    QFETCH(QString, pos);
+    QFETCH(int, exitCode);
+    QTcpServer fake;
+    QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+    std::unique_ptr<QTcpSocket> conn;
+    const QByteArray challenge = termmsg::newChallenge();
+    connect(&fake, &QTcpServer::newConnection, this, [&] {
+        conn.reset(fake.nextPendingConnection());
+        conn->setParent(nullptr);
+        if (pos != "silent") conn->write(challenge);
+    });
+    Companion companion(companionConfig(2, fake.serverPort(), freePort()));
+    QSignalSpy finished(&companion, &Companion::finished);
+    QVERIFY(companion.start());
+    QVERIFY(waitUntil(
+        [&] { return conn && (pos == "silent" || conn->bytesAvailable() >= termmsg::kResponseBytes); }));
+    if (pos != "silent") {
+        const QByteArray response = conn->readAll();
+        QVERIFY(termmsg::checkResponse(LinkKind::Pos, challenge, response, kKey));
+        QByteArray accept;
+        if (pos == "key") accept = termmsg::acceptResponse(LinkKind::Pos, challenge, response, kKey);
+        if (pos == "bare") accept = "LINK+";
+        if (pos == "wrong key")
+            accept = termmsg::acceptResponse(
+                LinkKind::Pos, challenge,
+                termmsg::challengeResponse(LinkKind::Pos, challenge, "falsch", response.mid(5, 32)),
+                "falsch");
+        conn->write(accept + termmsg::encode(termmsg::linesMoved(3)));
+        conn->flush();
+    }
+    if (exitCode < 0) {
+        QTest::qWait(800);
+        QCOMPARE(finished.size(), 0);
+        return;
+    }
+    QVERIFY(waitUntil([&] { return finished.size() > 0; }));
+    QTest::qWait(100);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), exitCode);
+}
+
+void TestCompanion::lateBill_data() {
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("in time") << 0 << QByteArray("bnok");
+    QTest::newRow("too late") << 900 << QByteArray("berr");
+}
+
+// A main till slower than the bill's deadline: the order terminal hears
+// "berr" in time and never "bnok", the bill that waited behind it is not
+// handed on, and the till got the deadline with the bill (it books nothing
+// past it).  The next message is served as usual.
+void TestCompanion::lateBill() {
+    QFETCH(int, answerAfterMs);
+    QFETCH(QByteArray, reply);
+    const quint16 posPort = freePort();
+    const quint16 tillPort = freePort();
+    Pos pos(1, posPort);
+    QVERIFY(pos.link->open());
+    Companion::Config c = companionConfig(1, posPort, tillPort);
+    c.billDeadlineMs = 400;
+    Companion companion(c);
+    QVERIFY(companion.start());
+    QVERIFY(waitUntil([&] { return pos.link->isPeerAccepted(); }));
+    FramePeer terminal;
+    QVERIFY(linkAsOrderTerminal(terminal, tillPort));
+
+    const QByteArray bill = billMessage();
+    const qint64 sent = termmsg::monotonicMs();
+    terminal.send(bill);
+    terminal.send(bill);
+    QVERIFY(waitUntil([&] { return !pos.got.isEmpty(); }));
+    QByteArray first = pos.got.takeFirst();
+    const auto due = termmsg::takeDueMark(first);
+    QVERIFY(due.has_value());
+    QVERIFY(*due >= sent + c.billDeadlineMs && *due <= termmsg::monotonicMs() + c.billDeadlineMs);
+    QCOMPARE(first, bill);
+    QTest::qWait(answerAfterMs);
+    QVERIFY(pos.link->sendRaw("bnok"));
+    const auto answer = terminal.next();
+    QCOMPARE(answer.value_or(QByteArray()), reply);
+    if (reply == "berr") {
+        // The one behind it passed its deadline waiting: "berr", never handed on.
+        QCOMPARE(terminal.next().value_or(QByteArray()), QByteArray("berr"));
+        QTest::qWait(200);
+        QCOMPARE(pos.got, QList<QByteArray>());
+        QCOMPARE(terminal.read(), QList<QByteArray>());
+    } else {
+        QVERIFY(waitUntil([&] { return !pos.got.isEmpty(); }));
+        pos.got.clear();
+        QVERIFY(pos.link->sendRaw("bnok"));
+        QCOMPARE(terminal.next().value_or(QByteArray()), QByteArray("bnok"));
+    }
+    terminal.send(termmsg::encode(termmsg::connectCheck(2, "281")));
+    QVERIFY(waitUntil([&] { return !pos.got.isEmpty(); }));
+    QCOMPARE(pos.got.takeFirst(), termmsg::encode(termmsg::connectCheck(2, "281")));
+    QVERIFY(pos.link->sendRaw("Coon"));
+    QCOMPARE(terminal.next().value_or(QByteArray()), QByteArray("Coon"));
+}
+
+void TestCompanion::startLinkStop_data() {
+    QTest::addColumn<QString>("order");
+    QTest::newRow("terminals end first") << "pos first";
+    QTest::newRow("companions end first") << "companions first";
+    QTest::newRow("main till's companion first") << "main till first";
+}
+
+// A main till's companion and an order terminal's, each with its terminal,
+// link and end again and again; every end is reported once.
+void TestCompanion::startLinkStop() {
+    QFETCH(QString, order);
+    for (int round = 0; round < 6; ++round) {
+        const quint16 tillPos = freePort();
+        const quint16 terminalPos = freePort();
+        const quint16 tillPort = freePort();
+        auto till = std::make_unique<Pos>(1, tillPos);
+        auto terminal = std::make_unique<Pos>(2, terminalPos);
+        QVERIFY(till->link->open());
+        QVERIFY(terminal->link->open());
+        auto tillCompanion = std::make_unique<Companion>(companionConfig(1, tillPos, tillPort));
+        auto terminalCompanion = std::make_unique<Companion>(companionConfig(2, terminalPos, tillPort));
+        QSignalSpy tillEnded(tillCompanion.get(), &Companion::finished);
+        QSignalSpy terminalEnded(terminalCompanion.get(), &Companion::finished);
+        QVERIFY(tillCompanion->start());
+        QVERIFY(terminalCompanion->start());
+        QVERIFY(waitUntil([&] { return terminal->saw("Coon"); }));
+        QVERIFY(terminal->link->send(termmsg::connectCheck(2, "281")));
+        QVERIFY(waitUntil([&] { return !till->got.isEmpty(); }));
+        if (order == "pos first") {
+            till.reset();
+            terminal.reset();
+            QVERIFY(waitUntil([&] { return tillEnded.size() > 0 && terminalEnded.size() > 0; }));
+            QTest::qWait(50);
+            QCOMPARE(tillEnded.size(), 1);
+            QCOMPARE(terminalEnded.size(), 1);
+        } else if (order == "main till first") {
+            tillCompanion.reset();
+            QVERIFY(waitUntil([&] { return terminal->saw("Noon"); }));
+        }
+        tillCompanion.reset();
+        terminalCompanion.reset();
+        QTest::qWait(20);
+    }
+}
+
+// The program itself as main till's companion: started, linked with an
+// order terminal and ended by its terminal, each time cleanly.
+void TestCompanion::programStartLinkStop() {
+    const QString program = stagedProgramFolder() + "/palvenor";
+    QVERIFY(QFileInfo(program).isExecutable());
+    for (int round = 0; round < 4; ++round) {
+        TempProgramFolder folder;
+        QVERIFY(QDir(folder.path()).mkpath("data"));
+        setProgramFolder(folder.path());
+        loadSettingsFile();
+        // A terminal number of its own, so that its link port is free.
+        const int kassenId = 20000 + int((QCoreApplication::applicationPid() + round) % 20000);
+        const quint16 tillPort = freePort();
+        writeSetting("GLOBAL", "KassenID", QString::number(kassenId));
+        writeSetting("GLOBAL", "KassenStatus", "1");
+        writeSetting("PROGRAMM", "TerminalPort", QString::number(tillPort));
+        writeSetting("PROGRAMM", "LinkKey", QString::fromUtf8(kKey));
+        TerminalLink::Config tc;
+        tc.kassenId = kassenId;
+        tc.kassenStatus = 1;
+        tc.tcpPort = termmsg::linkPort(kassenId);
+        tc.udpPort = 0;
+        tc.key = kKey;
+        tc.companionPath = program;
+        tc.companionArguments = {"--program-dir", folder.path()};
+        auto till = std::make_unique<TerminalLink>(tc);
+        QVERIFY2(till->open(), qPrintable(till->error()));
+        QVERIFY(till->startCompanion());
+        const quint16 terminalPos = freePort();
+        Pos terminal(2, terminalPos);
+        QVERIFY(terminal.link->open());
+        Companion terminalCompanion(companionConfig(2, terminalPos, tillPort));
+        QVERIFY(terminalCompanion.start());
+        QVERIFY(waitUntil([&] { return terminal.saw("Coon"); }, 10000));
+        // The terminal ends: its companion follows on its own.
+        QProcess* process = till->findChild<QProcess*>();
+        QVERIFY(process);
+        QSignalSpy ended(process, &QProcess::finished);
+        till->close();
+        QVERIFY(waitUntil([&] { return ended.size() > 0; }, 10000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 0);
+    }
+}
+
+QTEST_MAIN(TestCompanion)
+#include "tst_companion.moc"
