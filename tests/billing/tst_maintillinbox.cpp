@@ -120,7 +120,7 @@ void TestMainTillInbox::bill() {
 
 void TestMainTillInbox::refusedBill_data() {
     QTest::addColumn<TestBackend>("backend");
-    QTest::addColumn<int>("field"); // -1: a fault in the booking
+    QTest::addColumn<int>("field"); // -1: a fault in the booking; 100: a deadline that has passed
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("reply");
     for (TestBackend b : testBackends()) {
@@ -152,7 +152,7 @@ void TestMainTillInbox::refusedBill() {
         m.removeLast();
     else if (field == 1 && value == "1,1,1,1")
         m[1] = QStringList(4, QString::number(t.soup)).join(',');
-    else if (field >= 0)
+    else if (field >= 0 && field < m.size())
         m[field] = value;
     if (field == 1 && value == "1,1,1,1") m[19] = "4";
     if (field == -1) t.fx.injectFault("tbl_vwaren", "INSERT", "1 = 1");
