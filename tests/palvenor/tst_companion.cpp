@@ -422,8 +422,8 @@ void TestCompanion::programStartLinkStop() {
         QVERIFY(QDir(folder.path()).mkpath("data"));
         setProgramFolder(folder.path());
         loadSettingsFile();
-        // A terminal number of its own, so that its link port is free.
-        const int kassenId = 20000 + int((QCoreApplication::applicationPid() + round) % 20000);
+        // A terminal number whose link port is free.
+        const int kassenId = freePort() - 4511;
         const quint16 tillPort = freePort();
         writeSetting("GLOBAL", "KassenID", QString::number(kassenId));
         writeSetting("GLOBAL", "KassenStatus", "1");
