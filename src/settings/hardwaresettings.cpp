@@ -21,11 +21,13 @@ QString drucker(const QString& key) {
     return readSetting(kDrucker, key);
 }
 
-// The name a list shows: the stored one, or the current printer when none is
-// stored; only a name that an installed printer bears.
+// The text a list shows: the stored target exactly as stored, whether an
+// installed queue or a socket://, file: or device target (the save writes
+// back what the list shows, so anything else would lose it); when none is
+// stored, the current printer if it is installed.
 QString listText(const QString& stored, const QStringList& installed, const QString& currentPrinter) {
-    const QString wanted = stored.trimmed().isEmpty() ? currentPrinter : stored;
-    return installed.contains(wanted) ? wanted : QString();
+    if (!stored.trimmed().isEmpty()) return stored;
+    return installed.contains(currentPrinter) ? currentPrinter : QString();
 }
 
 SpecialChars noMapping() {

@@ -46,9 +46,10 @@ struct HardwareState {
     QString waiterLockText = QStringLiteral("out");
 };
 
-// The state as the page loads it.  A slot without a stored printer shows
-// the current printer; a list shows a name only when a printer of that name
-// is installed (`installed`).
+// The state as the page loads it.  A stored printer is shown as stored, an
+// installed queue or not (socket://, file: and device targets are printers
+// too); a slot without one shows the current printer when it is installed
+// (`installed`).
 HardwareState readHardwareState(const QStringList& installed, const QString& currentPrinter);
 
 // The keys and values "speichern" writes for a tab (1 printers and drawer,

@@ -33,6 +33,15 @@ QComboBox* printerList(const char* name, const QStringList& entries, QWidget* pa
     return c;
 }
 
+// Shows a stored target in a list of the installed queues: one that no queue
+// bears (socket://, file:, a device) becomes an entry of its own beside them,
+// so it is shown, saved back and chosen again as stored.
+void showStored(QComboBox* list, const QString& text) {
+    if (!text.isEmpty() && list->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+        list->addItem(text);
+    list->setCurrentText(text);
+}
+
 QPushButton* pushButton(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -311,7 +320,7 @@ of_frmHardware::of_frmHardware(OfficeHost* host, QWidget* parent) : QWidget(pare
 void of_frmHardware::loadState(const HardwareState& s) {
     for (int i = 0; i < rows.size() && i < s.rows.size(); ++i) {
         RowControls& c = rows[i];
-        c.printers->setCurrentText(s.rows[i].printer);
+        showStored(c.printers, s.rows[i].printer);
         if (c.switchBox) c.switchBox->setChecked(s.rows[i].on);
         followRowSwitch(i, false);
         c.drawer->setChecked(s.rows[i].drawer);
@@ -330,7 +339,7 @@ void of_frmHardware::loadState(const HardwareState& s) {
     chbKAPort->setChecked(s.displayOn);
     if (s.displayOn) cboPrinters3->setCurrentText(s.displayPort);
     chbStandardInvoicePrinter->setChecked(s.a4On);
-    cboPrinters2->setCurrentText(s.a4Printer);
+    showStored(cboPrinters2, s.a4Printer);
     CheckKS->setChecked(s.waiterLockOn);
     optionKSPass->setChecked(s.waiterLockPassword);
     optionKSText->setChecked(!s.waiterLockPassword);

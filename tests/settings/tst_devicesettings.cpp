@@ -52,6 +52,8 @@ private slots:
 
     void portLists();
     void hardwarePageOpensTheDialogs();
+    void hardwarePageKeepsStoredTargets_data();
+    void hardwarePageKeepsStoredTargets();
 
     void defaultPrinterSwitch();
 
@@ -378,6 +380,44 @@ void TestDeviceSettings::hardwarePageOpensTheDialogs() {
             w->close();
         }
     QCOMPARE(open, 1);
+}
+
+// Printers that are no CUPS queue are printers too: the page shows them as
+// stored and its save of each tab writes them back unchanged.
+void TestDeviceSettings::hardwarePageKeepsStoredTargets_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("network printer") << "socket://192.168.1.50:9100";
+    QTest::newRow("device") << "/dev/usb/lp0";
+    QTest::newRow("file") << "file:/var/tmp/kasse bon.bin";
+}
+
+void TestDeviceSettings::hardwarePageKeepsStoredTargets() {
+    QFETCH(QString, target);
+    const QStringList keys{"BonPrinter",      "ThekePrinter",    "KuechenPrinter",
+                           "KuechenPrinter2", "KuechenPrinter3", "FormularPrinter"};
+    QMap<QString, QString> stored;
+    for (int i = 0; i < keys.size(); ++i) {
+        // Each slot a target of its own, so a mix-up of slots shows too.
+        stored[keys[i]] = i == 0 ? target : target + QString::number(i);
+        writeSetting("DRUCKER", keys[i], stored[keys[i]]);
+    }
+    writeSetting("DRUCKER", "FormularPrinterStandard", "1");
+    of_frmHardware page(nullptr);
+    for (int i = 0; i < page.rows.size(); ++i) {
+        QCOMPARE(page.rows[i].printers->currentText(), stored[keys[i]]);
+        // The installed queues stay on offer beside the stored target.
+        QVERIFY(page.rows[i].printers->count() >= installedPrinterQueues().size() + 1);
+    }
+    QCOMPARE(page.cboPrinters2->currentText(), stored["FormularPrinter"]);
+    MsgBoxAnswerer answers;
+    for (int tab = 1; tab <= 4; ++tab) {
+        page.showTab(tab);
+        page.cmdPrintSettingsSave_Click();
+    }
+    for (const QString& key : keys)
+        QCOMPARE(readSetting("DRUCKER", key), stored[key]);
+    QCOMPARE(readSetting("DRUCKER", "FormularPrinterStandard"), QString("1"));
+    QCOMPARE(answers.calls().size(), 4); // each save said so
 }
 
 // The default printer on a private cupsd with two raw queues; the options
