@@ -93,19 +93,25 @@ QByteArray clsINI::serialize() const {
 
 bool clsINI::UpdateFile() {
     m_writeError.clear();
-    const bool existed = QFileInfo::exists(m_filename);
+    // Written to a temporary file in the same folder, flushed to the disk and
+    // renamed over the old one (QSaveFile): a crash or a power cut leaves
+    // either the old file or the new one, never a file cut short.  No
+    // fallback to writing in place, which would lose exactly that.
     QSaveFile f(m_filename);
-    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly)) {
         m_writeError = QStringLiteral("%1: %2").arg(m_filename, f.errorString());
         return false;
     }
-    f.write(serialize());
-    if (!f.commit()) {
+    if (m_ownerOnly && !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        m_writeError = QStringLiteral("%1: %2").arg(m_filename, f.errorString());
+        f.cancelWriting();
+        return false;
+    }
+    const QByteArray bytes = serialize();
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
         m_writeError = QStringLiteral("%1: %2").arg(m_filename, f.errorString());
         return false;
     }
-    if (!existed && m_ownerOnly) QFile::setPermissions(m_filename, QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 class TestIni : public QObject {
     Q_OBJECT
 private slots:
@@ -16,9 +20,50 @@ private slots:
     void changeOnDiskSeenByNextRead();
     void missingFileReadsEmpty();
     void nonUtf8FileIsReadAsWindows1252();
+    void settingsFileSurvivesAKilledWriter();
 };
 
 // Each row: file text, section, key, expected value, whether the key exists.
+// A writer killed at any moment (as by a power cut) leaves either the old or
+// the new settings file, never one cut short: every round kills a process in
+// the middle of many writes and reads the file back whole.
+void TestIni::settingsFileSurvivesAKilledWriter() {
+    TempProgramFolder folder;
+    // Enough keys that one write takes a while.
+    for (int i = 0; i < 300; ++i)
+        writeSetting(QStringLiteral("S%1").arg(i % 10), QStringLiteral("Key%1").arg(i),
+                     QString(40, QChar('a' + i % 26)));
+    writeSetting("GLOBAL", "KassenStatus", "1");
+    writeSetting("LETZTE", "Zaehler", "0");
+    const QString path = folder.file("data/config.ini");
+    for (int round = 0; round < 25; ++round) {
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            for (int i = 1; i <= 100000; ++i)
+                writeSetting("LETZTE", "Zaehler", QString::number(i));
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(2000 + (round * 7919) % 30000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        clsINI ini;
+        ini.setFilename(path);
+        QVERIFY2(!ini.loadFailed() && !ini.endsInsideLine(), qPrintable(QString("round %1").arg(round)));
+        int keys = 0;
+        for (int sct = 0; sct < ini.SectionsCount(); ++sct)
+            keys += ini.ValuesCount(ini.SectionName(sct + 1));
+        QVERIFY2(keys >= 302, qPrintable(QString("round %1: %2 keys").arg(round).arg(keys)));
+        QCOMPARE(ini.value("GLOBAL", "KassenStatus"), QString("1"));
+        QCOMPARE(ini.value("S9", "Key299"), QString(40, QChar('a' + 299 % 26)));
+        bool number = false;
+        ini.value("LETZTE", "Zaehler").toInt(&number);
+        QVERIFY(number);
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    }
+}
+
 void TestIni::loadRules_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("section");
@@ -27,23 +72,68 @@ void TestIni::loadRules_data() {
     QTest::addColumn<bool>("exists");
 
     const QString g = "[GLOBAL]\r\nlanguage=english\r\n";
-    QTest::newRow("case-insensitive section") << g << "global" << "LANGUAGE" << "english" << true;
-    QTest::newRow("exact case") << g << "GLOBAL" << "Language" << "english" << true;
-    QTest::newRow("trailing comment keeps space") << "[G]\nKassenID=3 ; Terminal 3\n" << "G" << "KassenID" << "3 " << true;
-    QTest::newRow("semicolon line skipped") << "[G]\n;A=1\n   ;B=2\n      \nC=3\n" << "G" << "A" << "" << false;
-    QTest::newRow("line after skipped ones") << "[G]\n;A=1\n   ;B=2\n      \nC=3\n" << "G" << "C" << "3" << true;
-    QTest::newRow("=3 skipped") << "[G]\n=3\n" << "G" << "" << "" << false;
-    QTest::newRow("key without =") << "[G]\nKassenID\n" << "G" << "KassenID" << "" << false;
-    QTest::newRow("empty value") << "[G]\nKassenID=\n" << "G" << "KassenID" << "" << true;
-    QTest::newRow("later = belongs to value") << "[G]\nA=b=c\n" << "G" << "A" << "b=c" << true;
-    QTest::newRow("spaces around = kept") << "[G]\nA = 1\n" << "G" << "A " << " 1" << true;
-    QTest::newRow("[] skipped, keys go to previous")
-        << "[A]\nx=1\n[]\ny=2\n" << "A" << "y" << "2" << true;
-    QTest::newRow("[A]x opens A") << "[A]x\nk=v\n" << "A" << "k" << "v" << true;
-    QTest::newRow("[ without ] skipped") << "[A]\n[B\nk=v\n" << "A" << "k" << "v" << true;
-    QTest::newRow("key before first section ignored") << "k=v\n[A]\n" << "A" << "k" << "" << false;
-    QTest::newRow("LF only and CR only lines") << "[A]\rk=v\rm=w\n" << "A" << "m" << "w" << true;
-    QTest::newRow("leading spaces trimmed") << "   [A]   \n   k=v   \n" << "A" << "k" << "v" << true;
+    QTest::newRow("case-insensitive section") << g << "global"
+                                              << "LANGUAGE"
+                                              << "english" << true;
+    QTest::newRow("exact case") << g << "GLOBAL"
+                                << "Language"
+                                << "english" << true;
+    QTest::newRow("trailing comment keeps space") << "[G]\nKassenID=3 ; Terminal 3\n"
+                                                  << "G"
+                                                  << "KassenID"
+                                                  << "3 " << true;
+    QTest::newRow("semicolon line skipped") << "[G]\n;A=1\n   ;B=2\n      \nC=3\n"
+                                            << "G"
+                                            << "A"
+                                            << "" << false;
+    QTest::newRow("line after skipped ones") << "[G]\n;A=1\n   ;B=2\n      \nC=3\n"
+                                             << "G"
+                                             << "C"
+                                             << "3" << true;
+    QTest::newRow("=3 skipped") << "[G]\n=3\n"
+                                << "G"
+                                << ""
+                                << "" << false;
+    QTest::newRow("key without =") << "[G]\nKassenID\n"
+                                   << "G"
+                                   << "KassenID"
+                                   << "" << false;
+    QTest::newRow("empty value") << "[G]\nKassenID=\n"
+                                 << "G"
+                                 << "KassenID"
+                                 << "" << true;
+    QTest::newRow("later = belongs to value") << "[G]\nA=b=c\n"
+                                              << "G"
+                                              << "A"
+                                              << "b=c" << true;
+    QTest::newRow("spaces around = kept") << "[G]\nA = 1\n"
+                                          << "G"
+                                          << "A "
+                                          << " 1" << true;
+    QTest::newRow("[] skipped, keys go to previous") << "[A]\nx=1\n[]\ny=2\n"
+                                                     << "A"
+                                                     << "y"
+                                                     << "2" << true;
+    QTest::newRow("[A]x opens A") << "[A]x\nk=v\n"
+                                  << "A"
+                                  << "k"
+                                  << "v" << true;
+    QTest::newRow("[ without ] skipped") << "[A]\n[B\nk=v\n"
+                                         << "A"
+                                         << "k"
+                                         << "v" << true;
+    QTest::newRow("key before first section ignored") << "k=v\n[A]\n"
+                                                      << "A"
+                                                      << "k"
+                                                      << "" << false;
+    QTest::newRow("LF only and CR only lines") << "[A]\rk=v\rm=w\n"
+                                               << "A"
+                                               << "m"
+                                               << "w" << true;
+    QTest::newRow("leading spaces trimmed") << "   [A]   \n   k=v   \n"
+                                            << "A"
+                                            << "k"
+                                            << "v" << true;
 }
 
 void TestIni::loadRules() {
@@ -101,7 +191,8 @@ void TestIni::writeSettingAppendsSectionAtEnd() {
     TempProgramFolder folder;
     folder.writeFile("data/config.ini", "[GLOBAL]\r\nKassenID=1\r\n\r\n");
     QVERIFY(writeSetting("NEU", "Key", "1"));
-    QCOMPARE(folder.readFile("data/config.ini"), QByteArray("[GLOBAL]\r\nKassenID=1\r\n\r\n[NEU]\r\nKey=1\r\n\r\n"));
+    QCOMPARE(folder.readFile("data/config.ini"),
+             QByteArray("[GLOBAL]\r\nKassenID=1\r\n\r\n[NEU]\r\nKey=1\r\n\r\n"));
 }
 
 void TestIni::writeDropsCommentsAndReadsBackEqual() {
