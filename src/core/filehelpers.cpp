@@ -123,6 +123,18 @@ bool createOwnerOnlyFile(const QString& path, QString* error) {
     return true;
 }
 
+bool openOwnerOnlyFile(QFile& file, QIODevice::OpenMode mode) {
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo before(file.fileName());
+    const bool replaced = before.exists() && before.isFile() && (mode & QIODevice::Truncate);
+    if (!file.open(mode, ownerOnly)) return false;
+    if (replaced && !file.setPermissions(ownerOnly)) {
+        file.close();
+        return false;
+    }
+    return true;
+}
+
 bool copyFileBinary(const QString& source, const QString& target, bool ownerOnly) {
     QFile in(appPath(source));
     if (!in.open(QIODevice::ReadOnly)) return false;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QString>
 
 class QWidget;
@@ -27,6 +28,13 @@ bool copyFileBinary(const QString& source, const QString& target, bool ownerOnly
 // Creates an empty file that only its owner may read and write (0600) from
 // the first moment; false when it exists already or cannot be made.
 bool createOwnerOnlyFile(const QString& path, QString* error = nullptr);
+// Opens `file` (its name as set, not resolved against the program folder) for
+// writing so that no one but its owner can read what goes in: a file it
+// creates is 0600 from the first moment, and a regular file that `mode`
+// truncates becomes 0600, since what it held is replaced.  An existing file
+// that is appended to keeps its rights.  For files that hold bills,
+// customers, the audit log or other personal or financial data.
+bool openOwnerOnlyFile(QFile& file, QIODevice::OpenMode mode);
 
 // The header line of a new file: "dd.mm.yyyy hh:nn:ss;Datei erstellt".
 QString fileHeaderLine();

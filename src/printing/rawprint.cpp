@@ -1,5 +1,7 @@
 #include "printing/rawprint.h"
 
+#include "core/filehelpers.h"
+
 #include "core/convert.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
@@ -123,7 +125,8 @@ QString deviceLabel(const OutputTarget& t) {
 
 PrintResult writeFile(const OutputTarget& t, const QByteArray& bytes) {
     QFile f(t.name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Receipts name what was bought and paid: a file made here is the owner's alone.
+    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Append))
         return PrintResult::failed(
             QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(t.name, f.errorString()));
     if (f.write(bytes) != bytes.size() || !f.flush())

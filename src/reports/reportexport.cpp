@@ -1,5 +1,7 @@
 #include "reports/reportexport.h"
 
+#include "core/filehelpers.h"
+
 #include "core/convert.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
@@ -51,7 +53,8 @@ std::optional<QByteArray> listCsvBytes(const QStringList& headers, const ReportR
 
 bool writeExportFile(const QString& path, const QByteArray& bytes, QString* error) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Lists of bills, customers and staff: for the owner's eyes only.
+    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error) *error = f.errorString();
         return false;
     }

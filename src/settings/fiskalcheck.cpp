@@ -36,7 +36,7 @@ QString journalRowStamp(const QSqlQuery& q) {
 
 bool appendReport(const QString& text) {
     QFile f(appPath(kReport));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Append)) return false;
     const QByteArray bytes = toWindows1252(text);
     return f.write(bytes) == bytes.size();
 }
@@ -117,5 +117,5 @@ FiskalCheckResult runFiskalCheck(const QDateTime& from, const QDateTime& to) {
 }
 
 bool copyFiskalReport(const QString& folder) {
-    return copyFileBinary(kReport, QDir(folder).filePath(QStringLiteral("Checksum.csv")));
+    return copyFileBinary(kReport, QDir(folder).filePath(QStringLiteral("Checksum.csv")), /*ownerOnly=*/true);
 }
