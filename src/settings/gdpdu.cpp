@@ -6,6 +6,7 @@
 #include "core/filehelpers.h"
 #include "core/journal.h"
 #include "core/language.h"
+#include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
@@ -14,9 +15,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -47,9 +56,13 @@ struct Column {
 struct TableQuery {
     const char* table;
     bool protocol = false;
-    const char* periodColumn = nullptr;    // both ends on this column
-    const char* periodEndColumn = nullptr; // the closings: from on one column, to on another
+    // The period of whole days: a row belongs to it when this column lies
+    // within (a closing by its end, the moment it was made) ...
+    const char* periodColumn = nullptr;
     QList<Column> columns;
+    // ... or, without such a column, when this condition holds for the
+    // period's first and last moment (the cash counts by their closing).
+    const char* periodCondition = nullptr;
 };
 
 Column plain(const char* c) {
@@ -66,7 +79,7 @@ const QList<TableQuery>& tableQueries() {
         };
         QList<TableQuery> q;
         q << TableQuery{
-            "tbl_artikel", false, nullptr, nullptr,
+            "tbl_artikel", false, nullptr,
             QList<Column>{plain("ID"),
                           plain("PLU"),
                           plain("PriceHH"),
@@ -79,9 +92,8 @@ const QList<TableQuery>& tableQueries() {
             "TBL_AUSWERTUNG",
             true,
             "Datum",
-            nullptr,
             {plain("SID"), {"Datum", "Datum", Kind::Day}, plain("Aktion"), plain("Checkprotocol")}};
-        q << TableQuery{"tbl_bestellungen", false, "Datum", nullptr,
+        q << TableQuery{"tbl_bestellungen", false, "Datum",
                         QList<Column>{plain("ID"),
                                       plain("Rechnungsnr"),
                                       plain("PersonalID"),
@@ -104,13 +116,12 @@ const QList<TableQuery>& tableQueries() {
         q << TableQuery{"tbl_kategorien",
                         false,
                         nullptr,
-                        nullptr,
                         {plain("ID"),
                          plain("Catname"),
                          plain("Catcolor"),
                          {"Index", "Index", Kind::Plain},
                          plain("Checkprotocol")}};
-        q << TableQuery{"TBL_KUNDEN", false, nullptr, nullptr,
+        q << TableQuery{"TBL_KUNDEN", false, nullptr,
                         QList<Column>{plain("ID"),
                                       plain("KNUMMER"),
                                       plain("KFIRMA"),
@@ -125,7 +136,7 @@ const QList<TableQuery>& tableQueries() {
                                       {"KGEBURTSTAG", "KGEBURTSTAG", Kind::DateTime},
                                       plain("Checkprotocol"),
                                       plain("oKID")}};
-        q << TableQuery{"tbl_vwaren", false, "Date", nullptr,
+        q << TableQuery{"tbl_vwaren", false, "Date",
                         QList<Column>{plain("ID"),
                                       plain("PLU"),
                                       plain("KellnerID"),
@@ -138,7 +149,9 @@ const QList<TableQuery>& tableQueries() {
                                       {"Storno", "Storno", Kind::Bool}} +
                             plainList({"CatID", "Leergut", "Mode", "KundenRabatt", "vZutaten", "vBeilage",
                                        "Checkprotocol", "KassenID", "vZutatenText", "StornoID"})};
-        q << TableQuery{"tbl_zabschlag", false, "Datumvon", "Datumbis",
+        // A closing starts where the one before ended (often the evening
+        // before), so it is placed by its end alone.
+        q << TableQuery{"tbl_zabschlag", false, "Datumbis",
                         QList<Column>{plain("ID"),
                                       plain("Nr"),
                                       {"Datumvon", "Datumvon", Kind::DateTime},
@@ -149,9 +162,13 @@ const QList<TableQuery>& tableQueries() {
                                        "TotalMwSt",     "TotalSumBar",       "TotalMwStBar",  "TotalSumEC",
                                        "TotalMwStEC",   "TotalKundenRabatt", "KassenID",      "Checkprotocol",
                                        "Kassenbestand", "RNummer",           "BNummer"})};
-        q << TableQuery{"TBL_ZPROTOKOLL", false, nullptr, nullptr,
+        // A count is dated by the closing that took it over (its number in
+        // zZNr); a count still waiting for its closing belongs to no period.
+        q << TableQuery{"TBL_ZPROTOKOLL", false, nullptr,
                         plainList({"zZNr", "z500", "z200", "z100", "z50", "z20", "z10", "z5", "z2", "z1",
-                                   "z05", "z02", "z01", "z005", "z002", "z001"})};
+                                   "z05", "z02", "z01", "z005", "z002", "z001"}),
+                        "CAST(zZNr AS VARCHAR(20)) IN (SELECT Nr FROM tbl_zabschlag "
+                        "WHERE Datumbis >= ? AND Datumbis <= ?)"};
         return q;
     }();
     return queries;
@@ -208,11 +225,18 @@ QString appFile(const QString& relative) {
     return appPath(relative);
 }
 
-// A file copied over an older one of the same name.
-std::optional<QString> copyReplacing(const QString& source, const QString& target) {
-    QFile::remove(target);
-    if (QFile::copy(source, target)) return std::nullopt;
+// A file copied onto the medium, readable by its owner alone.
+std::optional<QString> copyOwnerOnly(const QString& source, const QString& target) {
+    if (copyFileBinary(source, target, /*ownerOnly=*/true)) return std::nullopt;
     return QStringLiteral("Die Datei %1 konnte nicht nach %2 kopiert werden.").arg(source, target);
+}
+
+// Writes bytes to a working file that only its owner may read.
+std::optional<QString> writeOwnerOnly(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(path, f.errorString());
+    return std::nullopt;
 }
 
 } // namespace
@@ -265,17 +289,30 @@ QByteArray gdpduIndexXml(const GdpduSupplier& supplier, const QString& mediumNam
     return text.toUtf8();
 }
 
-std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QString& mediumName) {
+QString keepIndexTables(const QString& indexTxt, const QStringList& files) {
+    static const QRegularExpression table(QStringLiteral("<Table>.*?</Table>\\s*"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression url(QStringLiteral("<URL>\\s*(.*?)\\s*</URL>"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = table.globalMatch(indexTxt); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += indexTxt.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        if (files.contains(url.match(m.captured()).captured(1), Qt::CaseInsensitive)) out += m.captured();
+    }
+    return out + indexTxt.mid(from);
+}
+
+std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QString& mediumName,
+                                       const QStringList* tableFiles) {
     bool found = false;
-    const QString indexTxt = readFileTrimmed(QStringLiteral("gdpdu\\index.txt"), &found);
+    QString indexTxt = readFileTrimmed(QStringLiteral("gdpdu\\index.txt"), &found);
+    if (found && tableFiles) indexTxt = keepIndexTables(indexTxt, *tableFiles);
     const QString path = appFile(QStringLiteral("gdpdu\\index.xml"));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    const QByteArray bytes =
-        gdpduIndexXml(supplier, mediumName, QDate::currentDate(), found ? indexTxt : QString());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(path, f.errorString());
-    return std::nullopt;
+    return writeOwnerOnly(
+        path, gdpduIndexXml(supplier, mediumName, QDate::currentDate(), found ? indexTxt : QString()));
 }
 
 std::optional<QList<GdpduListLine>> parseGdpduTableList(const QString& text, QString* error) {
@@ -338,16 +375,17 @@ std::optional<GdpduTable> loadGdpduTable(const QString& table, int columns, cons
     QString statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
                         QStringLiteral(" FROM ") + QString::fromLatin1(query->table);
     QVariantList values;
-    if (query->periodColumn && !from.trimmed().isEmpty()) {
+    if ((query->periodColumn || query->periodCondition) && !from.trimmed().isEmpty()) {
         const QDate fromDay = parseDay(from);
         const QDate toDay = parseDay(to);
         if (!fromDay.isValid() || !toDay.isValid())
             return fail(
                 QStringLiteral("Der Zeitraum \"%1\" bis \"%2\" ist kein gültiges Datum.").arg(from, to));
-        statement += QStringLiteral(" WHERE %1 >= ? AND %2 <= ?")
-                         .arg(QString::fromLatin1(query->periodColumn),
-                              QString::fromLatin1(query->periodEndColumn ? query->periodEndColumn
-                                                                         : query->periodColumn));
+        statement +=
+            QStringLiteral(" WHERE ") +
+            (query->periodColumn
+                 ? QStringLiteral("%1 >= ? AND %1 <= ?").arg(QString::fromLatin1(query->periodColumn))
+                 : QString::fromLatin1(query->periodCondition));
         values << sql::dateValue(db, fromDay.startOfDay())
                << sql::dateValue(db, QDateTime(toDay, QTime(23, 59, 59)));
     }
@@ -386,11 +424,7 @@ QByteArray gdpduCsvBytes(const GdpduTable& table) {
 }
 
 std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& table) {
-    QFile f(path);
-    const QByteArray bytes = gdpduCsvBytes(table);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(path, f.errorString());
-    return std::nullopt;
+    return writeOwnerOnly(path, gdpduCsvBytes(table));
 }
 
 std::optional<QString> checkGdpduOptions(const GdpduExportOptions& o, const QString& repeatedPassword) {
@@ -403,14 +437,87 @@ std::optional<QString> checkGdpduOptions(const GdpduExportOptions& o, const QStr
     return std::nullopt;
 }
 
+bool gdpduExportExists(const GdpduExportOptions& o) {
+    const QString medium = o.mediumName.trimmed();
+    if (medium.isEmpty()) return false;
+    const QFileInfo placed(QDir(o.targetFolder).filePath(o.zip ? medium + QStringLiteral(".zip") : medium));
+    if (o.zip) return placed.isFile();
+    return placed.isDir() &&
+           !QDir(placed.filePath())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+bool confirmGdpduReplace(const GdpduExportOptions& o) {
+    if (!gdpduExportExists(o)) return true;
+    const QString medium = o.mediumName.trimmed();
+    const QString prompt =
+        QStringLiteral(
+            "%1 enthält schon einen Export „%2“.\r\nSoll er durch den neuen Export ersetzt werden?")
+            .arg(QDir::toNativeSeparators(o.targetFolder), o.zip ? medium + QStringLiteral(".zip") : medium);
+    return Msg(prompt, 4, QStringLiteral("Export ersetzen"), 4, 2, false) == 1;
+}
+
 GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
                                  const std::function<void(int, const QString&)>& progress) {
     GdpduExportResult result;
     const QString medium = o.mediumName.trimmed();
-    const QString mediumFolder = QDir(o.targetFolder).filePath(medium);
-    const QString archive = QDir(o.targetFolder).filePath(medium + QStringLiteral(".zip"));
+    const QDir target(o.targetFolder);
+    const QString mediumFolder = target.filePath(medium);
+    const QString archive = target.filePath(medium + QStringLiteral(".zip"));
+    auto failWith = [&](const QString& why) {
+        result.error = why;
+        return result;
+    };
+
+    if (!QFileInfo(o.targetFolder).isDir())
+        return failWith(QStringLiteral("Der Ordner %1 ist nicht vorhanden.").arg(o.targetFolder));
+    if (!o.zip && QFileInfo::exists(mediumFolder) && !QFileInfo(mediumFolder).isDir())
+        return failWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(mediumFolder));
+    if (o.zip && QFileInfo::exists(archive) && !QFileInfo(archive).isFile())
+        return failWith(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden.").arg(archive));
+    // The table list is read first, so a broken list stops before anything is placed.
+    QList<GdpduListLine> list;
+    const QString listPath = QStringLiteral("data\\import_csv.ini");
+    if (fileExists(listPath)) {
+        QString error;
+        const auto parsed = parseGdpduTableList(readFileTrimmed(listPath), &error);
+        if (!parsed) return failWith(error);
+        list = *parsed;
+    }
+    // An export of the same name is replaced whole, never added to: what
+    // the medium holds must be exactly what its index.xml describes.
+    if (!o.replaceConfirmed && !confirmGdpduReplace(o)) {
+        result.cancelled = true;
+        return result;
+    }
+
+    // Built beside the old one under a passing name and put in its place at
+    // the end, so a failed export leaves the earlier one as it was.
+    const QString buildName =
+        QStringLiteral(".%1.neu-XXXXXX").arg(o.zip ? medium + QStringLiteral(".zip") : medium);
+    QString building;
+    std::unique_ptr<QTemporaryDir> buildFolder;
+    if (o.zip) {
+        QTemporaryFile file(
+            target.filePath(buildName)); // 0600: libzip keeps the rights of the file it replaces
+        file.setAutoRemove(false);
+        if (!file.open())
+            return failWith(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: %2")
+                                .arg(archive, file.errorString()));
+        building = file.fileName();
+    } else {
+        buildFolder = std::make_unique<QTemporaryDir>(target.filePath(buildName)); // 0700
+        if (!buildFolder->isValid())
+            return failWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(mediumFolder));
+        building = buildFolder->path();
+    }
+    bool finished = false;
+    const auto cleanUp = qScopeGuard([&] {
+        if (!finished && o.zip) QFile::remove(building);
+    });
+
     clsZip zip;
-    zip.ZipFile = archive;
+    zip.ZipFile = building;
     zip.Encrypt = o.zip && o.encrypt;
     zip.StoreFolderNames = false;
     zip.RecurseSubDirs = false;
@@ -426,33 +533,19 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
                     .arg(name, zip.errorString());
             return std::nullopt;
         }
-        return copyReplacing(source, QDir(mediumFolder).filePath(name));
+        return copyOwnerOnly(source, QDir(building).filePath(name));
     };
     auto placed = [&](const QString& name) {
         result.files << name;
         if (progress) progress(int(result.files.size()), name);
         pumpMessages();
     };
-    auto failWith = [&](const QString& why) {
-        result.error = why;
-        return result;
-    };
 
-    if (!QFileInfo(o.targetFolder).isDir())
-        return failWith(QStringLiteral("Der Ordner %1 ist nicht vorhanden.").arg(o.targetFolder));
-    if (!o.zip && !QDir().mkpath(mediumFolder))
-        return failWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(mediumFolder));
-    // The table list is read first, so a broken list stops before anything is placed.
-    QList<GdpduListLine> list;
-    const QString listPath = QStringLiteral("data\\import_csv.ini");
-    if (fileExists(listPath)) {
-        QString error;
-        const auto parsed = parseGdpduTableList(readFileTrimmed(listPath), &error);
-        if (!parsed) return failWith(error);
-        list = *parsed;
-    }
-
-    if (auto error = writeGdpduIndex(o.supplier, medium)) return failWith(*error);
+    // The description names the tables of this export and no others.
+    QStringList tableFiles;
+    for (const GdpduListLine& line : std::as_const(list))
+        tableFiles << line.file + QStringLiteral(".csv");
+    if (auto error = writeGdpduIndex(o.supplier, medium, &tableFiles)) return failWith(*error);
     const QString dtd = appFile(QStringLiteral("gdpdu\\gdpdu-01-09-2004.dtd"));
     const QString index = appFile(QStringLiteral("gdpdu\\index.xml"));
     if (!QFileInfo(dtd).isFile()) return failWith(QStringLiteral("Die Datei %1 fehlt.").arg(dtd));
@@ -476,6 +569,20 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
         if (placeError) return failWith(*placeError);
         placed(name);
     }
+
+    if (o.zip) {
+        // rename(2) puts the new archive in the old one's place in one step.
+        if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(archive).constData()) != 0)
+            return failWith(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: %2")
+                                .arg(archive, QString::fromLocal8Bit(std::strerror(errno))));
+    } else {
+        if (QFileInfo::exists(mediumFolder) && !QDir(mediumFolder).removeRecursively())
+            return failWith(QStringLiteral("Der Ordner %1 kann nicht geleert werden.").arg(mediumFolder));
+        if (!QDir().rename(building, mediumFolder))
+            return failWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(mediumFolder));
+        buildFolder->setAutoRemove(false);
+    }
+    finished = true;
     return result;
 }
 

@@ -32,8 +32,13 @@ QString transliterateUmlauts(QString text);
 // "&", "<" and ">" in the names are escaped, so the file stays well-formed.
 QByteArray gdpduIndexXml(const GdpduSupplier& supplier, const QString& mediumName, const QDate& today,
                          const QString& indexTxt);
-// Writes gdpdu/index.xml below the program folder; the message when it fails.
-std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QString& mediumName);
+// The table descriptions of index.txt without those whose <URL> is none of
+// `files` (compared without regard to case); the text around them stays.
+QString keepIndexTables(const QString& indexTxt, const QStringList& files);
+// Writes gdpdu/index.xml below the program folder, describing only the
+// tables of `tableFiles` when given; the message when it fails.
+std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QString& mediumName,
+                                       const QStringList* tableFiles = nullptr);
 
 // One line of data/import_csv.ini: table name |#| file name |#| column count.
 struct GdpduListLine {
@@ -74,7 +79,8 @@ struct GdpduExportOptions {
     bool zip = false;
     bool encrypt = false;
     QString password;
-    QString from, to; // "dd.mm.yyyy" or empty for every row
+    QString from, to;              // "dd.mm.yyyy" or empty for every row
+    bool replaceConfirmed = false; // the question about an earlier export was asked already
 };
 
 // Refuses what the export cannot do, with the message: no medium name, an
@@ -82,12 +88,25 @@ struct GdpduExportOptions {
 std::optional<QString> checkGdpduOptions(const GdpduExportOptions& options, const QString& repeatedPassword);
 
 struct GdpduExportResult {
-    QStringList files; // the names placed on the medium, in order
-    QString error;     // "" when everything was placed
-    bool ok() const { return error.isEmpty(); }
+    QStringList files;      // the names placed on the medium, in order
+    QString error;          // "" when everything was placed
+    bool cancelled = false; // an earlier export of the name was kept: nothing written
+    bool ok() const { return error.isEmpty() && !cancelled; }
 };
+// Whether <target>/<medium>.zip, or a <target>/<medium>/ folder that holds
+// anything, is there already.
+bool gdpduExportExists(const GdpduExportOptions& options);
+// When one is there, asks whether the new export shall replace it (the
+// program's message box, "ja"/"nein"); true when nothing is there or "ja".
+bool confirmGdpduReplace(const GdpduExportOptions& options);
 // The export: the DTD and index.xml, then one table file per line of
 // data/import_csv.ini, into <target>/<medium>/ or <target>/<medium>.zip.
+// An earlier export of that name is replaced whole, after the question of
+// confirmGdpduReplace unless `replaceConfirmed` ("nein" cancels and changes
+// nothing).  The new
+// export is built beside the old one and takes its place only when complete,
+// so a failure leaves the old one as it was.  Every file and folder it makes
+// is its owner's alone (0600, 0700).
 // `progress` is told of every file placed (running number from 1, name).
 // Any file that cannot be written, copied or archived, or a table that
 // cannot be read, ends the export with its message.

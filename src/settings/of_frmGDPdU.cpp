@@ -6,8 +6,8 @@
 #include "core/msgbox.h"
 #include "core/settings.h"
 #include "printing/printercodes.h"
-#include "settings/pagewidgets.h"
 #include "reports/reportperiodpopup.h"
+#include "settings/pagewidgets.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -176,10 +176,11 @@ of_frmGDPdU::of_frmGDPdU(OfficeHost* host, QWidget* parent) : QWidget(parent), m
     layout->addStretch();
 
     pbCalendUser2 = new ReportPeriodPopup(auditPeriodPopupDesign(false), this);
-    connect(pbCalendUser2, &ReportPeriodPopup::periodTaken, this, [this](const QString& from, const QString& to) {
-        txtUserDatumVon1->setText(from);
-        txtUserDatumBis1->setText(to);
-    });
+    connect(pbCalendUser2, &ReportPeriodPopup::periodTaken, this,
+            [this](const QString& from, const QString& to) {
+                txtUserDatumVon1->setText(from);
+                txtUserDatumBis1->setText(to);
+            });
 
     connect(info, &QPushButton::clicked, this, [this] { showStep(0), pbInfo->show(); });
     connect(infoClose, &QPushButton::clicked, pbInfo, &QWidget::hide);
@@ -284,6 +285,9 @@ void of_frmGDPdU::cmdCSVSave2_Click() {
         txtZipPass2->setText(*refusal);
         return;
     }
+    // Asked before the page is locked for the run.
+    if (!confirmGdpduReplace(o)) return;
+    o.replaceConfirmed = true;
     showStep(3);
     lblExit->hide();
     cmdOrdnerOpen->hide();

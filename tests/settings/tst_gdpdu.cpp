@@ -5,13 +5,18 @@
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
+#include "printing/rawprint.h"
+#include "reports/reportexport.h"
 #include "settings/fiskalcheck.h"
 #include "settings/gdpdu.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -37,6 +42,12 @@ private slots:
     void exportFailures();
     void refusedOptions_data();
     void refusedOptions();
+    void exportReplacesAnEarlierOne_data();
+    void exportReplacesAnEarlierOne();
+    void closingsBelongToTheDayTheyWereMade_data() { backendRows(); }
+    void closingsBelongToTheDayTheyWereMade();
+    void dataFilesAreOwnerOnly_data();
+    void dataFilesAreOwnerOnly();
 
     void periodRule_data();
     void periodRule();
@@ -95,6 +106,40 @@ BookingResult bookOne(const QString& name, double price, const QDateTime& at) {
     QSqlDatabase db = objConn();
     return bookRechnungOn(db, b, at);
 }
+
+// The entry names of an archive in order, with whether each is encrypted.
+QStringList zipEntries(const QString& archive, QList<bool>* encrypted = nullptr) {
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    if (!z) return {"<kein Archiv>"};
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        names << QString::fromUtf8(st.name);
+        if (encrypted) *encrypted << (st.encryption_method != ZIP_EM_NONE);
+    }
+    zip_close(z);
+    return names;
+}
+
+// The <URL>s that a description names, in order.
+QStringList indexUrls(const QByteArray& xml) {
+    QStringList urls;
+    static const QRegularExpression url("<URL>(.*?)</URL>");
+    for (auto it = url.globalMatch(QString::fromUtf8(xml)); it.hasNext();)
+        urls << it.next().captured(1);
+    return urls;
+}
+
+QFileDevice::Permissions modeOf(const QString& path) {
+    return QFileInfo(path).permissions() &
+           (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
 
 } // namespace
 
@@ -238,6 +283,7 @@ void TestGdpdu::exportToFolder() {
     QVERIFY2(lines.contains(";Tagessuppe;1.234,50;7,7;1;20260305;"), lines.constData());
 
     // A period of whole days leaves the bill out when it lies outside.
+    MsgBoxAnswerer replace({1, 1});
     o.from = "06.03.2026";
     o.to = "31.03.2026";
     QVERIFY(runGdpduExport(o).ok());
@@ -275,6 +321,7 @@ void TestGdpdu::exportToZip() {
     QCOMPARE(run("unzip", {"-t", "-P", "geheim", archive}), 0);
     QVERIFY(run("unzip", {"-t", "-P", "falsch", archive}) != 0);
     // A second export without the password option: no entry stays encrypted.
+    MsgBoxAnswerer replace({1});
     o.encrypt = false;
     o.password.clear();
     const GdpduExportResult plain = runGdpduExport(o);
@@ -354,6 +401,179 @@ void TestGdpdu::refusedOptions() {
         QVERIFY(r);
         QVERIFY2(r->contains(refusal == "0187" ? getLangText("0187") : refusal), qPrintable(*r));
     }
+}
+
+// A second export of the same name replaces the first whole (after "ja"):
+// the medium holds exactly the files index.xml describes, under the new
+// password alone; "nein" leaves the first one as it was.
+void TestGdpdu::exportReplacesAnEarlierOne_data() {
+    QTest::addColumn<bool>("zip");
+    QTest::newRow("zip archive") << true;
+    QTest::newRow("folder") << false;
+}
+
+void TestGdpdu::exportReplacesAnEarlierOne() {
+    QFETCH(bool, zip);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QVERIFY(bookOne("Tagessuppe", 4.5, QDateTime::currentDateTime().addSecs(-60)).ok);
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    o.zip = o.encrypt = zip;
+    o.password = zip ? "geheim" : "";
+    const QString placed = target.filePath(zip ? "CD 1.zip" : "CD 1");
+    auto entries = [&] {
+        if (zip) return zipEntries(placed);
+        return QDir(placed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    auto indexBytes = [&] {
+        if (!zip) return fileBytes(QDir(placed).filePath("index.xml"));
+        QByteArray out;
+        run("unzip", {"-p", "-P", o.password, placed, "index.xml"}, &out);
+        return out;
+    };
+    {
+        MsgBoxAnswerer none;
+        QVERIFY(runGdpduExport(o).ok());
+        QVERIFY(none.calls().isEmpty()); // nothing to replace: no question
+    }
+    QCOMPARE(entries().size(), kShippedFiles.size());
+    const QByteArray firstIndex = indexBytes();
+    QCOMPARE(indexUrls(firstIndex), kShippedFiles.mid(2));
+
+    // Yesterday, one table, another password.
+    fx.folder().writeFile("data/import_csv.ini", "tbl_kategorien|#|warengruppen|#|5\r\n");
+    o.password = zip ? "anders" : "";
+    const QString yesterday = QDate::currentDate().addDays(-1).toString("dd.MM.yyyy");
+    o.from = o.to = yesterday;
+    {
+        MsgBoxAnswerer no({2});
+        const GdpduExportResult r = runGdpduExport(o);
+        QVERIFY(r.cancelled && !r.ok() && r.error.isEmpty());
+        QCOMPARE(no.calls().size(), 1);
+        QCOMPARE(no.calls()[0].buttons, (QStringList{"ja", "nein"}));
+        QVERIFY2(no.calls()[0].prompt.contains(zip ? "„CD 1.zip“" : "„CD 1“"),
+                 qPrintable(no.calls()[0].prompt));
+    }
+    QCOMPARE(entries().size(), kShippedFiles.size());
+    o.password = zip ? "geheim" : "";
+    QCOMPARE(indexBytes(), firstIndex);
+    o.password = zip ? "anders" : "";
+    {
+        MsgBoxAnswerer yes({1});
+        const GdpduExportResult r = runGdpduExport(o);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(yes.calls().size(), 1);
+    }
+    QStringList expected{"gdpdu-01-09-2004.dtd", "index.xml", "warengruppen.csv"};
+    if (!zip) expected.sort();
+    QCOMPARE(entries(), expected);
+    QCOMPARE(indexUrls(indexBytes()), QStringList{"warengruppen.csv"});
+    // Nothing of the build is left beside it.
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{zip ? "CD 1.zip" : "CD 1"});
+    if (zip) {
+        QCOMPARE(run("unzip", {"-t", "-P", "anders", placed}), 0);
+        QVERIFY(run("unzip", {"-t", "-P", "geheim", placed}) != 0);
+    } else {
+        QByteArray out;
+        QVERIFY2(run("xmllint", {"--noout", "--valid", "index.xml"}, &out, placed) == 0, out.constData());
+    }
+}
+
+// A closing starts where the one before ended (often the evening before) and
+// belongs to the day it was made; so does the cash count it took over.
+void TestGdpdu::closingsBelongToTheDayTheyWereMade() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const QDate day(2026, 3, 5);
+    struct Closing {
+        QString nr;
+        QDateTime from, to;
+    };
+    const QList<Closing> closings{
+        {"7", QDateTime(day.addDays(-2), QTime(23, 0)), QDateTime(day.addDays(-1), QTime(23, 0))},
+        {"8", QDateTime(day.addDays(-1), QTime(23, 0)), QDateTime(day, QTime(22, 30))},
+        {"9", QDateTime(day, QTime(22, 30)), QDateTime(day.addDays(1), QTime(0, 15))},
+    };
+    const QSqlDatabase db = objConn();
+    for (const Closing& c : closings) {
+        fx.exec("INSERT INTO tbl_zabschlag (Nr, Datumvon, Datumbis, KassenID) VALUES (?, ?, ?, 1)",
+                {c.nr, sql::dateValue(db, c.from), sql::dateValue(db, c.to)});
+        fx.exec("INSERT INTO TBL_ZPROTOKOLL (zZNr, z500) VALUES (?, ?)", {c.nr.toInt(), c.nr.toInt() * 10});
+    }
+    fx.exec("INSERT INTO TBL_ZPROTOKOLL (zZNr, z500) VALUES (9999999, 1)"); // still waiting for its closing
+    fx.folder().writeFile("data/import_csv.ini",
+                          "tbl_zabschlag|#|tagesabschluesse|#|4\r\nTBL_ZPROTOKOLL|#|zaehlprotokoll|#|2\r\n");
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "Tag");
+    o.from = o.to = day.toString("dd.MM.yyyy");
+    const GdpduExportResult r = runGdpduExport(o);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    const QDir medium(target.filePath("Tag"));
+    const QList<QByteArray> lines = fileBytes(medium.filePath("tagesabschluesse.csv")).split('\n');
+    QCOMPARE(lines.size(), 3); // the head, one closing, the end
+    QCOMPARE(lines[0], QByteArray("ID;Nr;Datumvon;Datumbis;\r"));
+    QVERIFY2(lines[1].endsWith(";8;04.03.2026 23:00:00;05.03.2026 22:30:00;\r"), lines[1].constData());
+    QCOMPARE(fileBytes(medium.filePath("zaehlprotokoll.csv")), QByteArray("zZNr;z500;\r\n8;80;\r\n"));
+}
+
+// Files that hold bills, customers or the audit log are their owner's alone,
+// also where they replace a file that others could read.
+void TestGdpdu::dataFilesAreOwnerOnly_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("existing"); // a file readable by all lies there already
+    for (const char* w :
+         {"tax-audit zip", "tax-audit folder", "report export", "file printer", "integrity report"}) {
+        QTest::newRow(qPrintable(QString(w) + ", new")) << w << false;
+        QTest::newRow(qPrintable(QString(w) + ", over an old one")) << w << true;
+    }
+}
+
+void TestGdpdu::dataFilesAreOwnerOnly() {
+    QFETCH(QString, writer);
+    QFETCH(bool, existing);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir target;
+    const QString file = target.filePath(writer == "tax-audit zip"      ? "CD 1.zip"
+                                         : writer == "tax-audit folder" ? "CD 1/index.xml"
+                                         : writer == "integrity report" ? "Checksum.csv"
+                                                                        : "liste.csv");
+    if (existing) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        QVERIFY(old.setPermissions(kOwnerFile | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QFile::setPermissions(QFileInfo(file).absolutePath(),
+                              kOwnerFolder | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    }
+    MsgBoxAnswerer yes({1});
+    if (writer.startsWith("tax-audit")) {
+        GdpduExportOptions o = options(target.path(), "CD 1");
+        o.zip = writer == "tax-audit zip";
+        const GdpduExportResult r = runGdpduExport(o);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        if (!o.zip) {
+            QCOMPARE(modeOf(target.filePath("CD 1")), kOwnerFolder);
+            for (const QString& name : kShippedFiles)
+                QCOMPARE(modeOf(target.filePath("CD 1/" + name)), kOwnerFile);
+        }
+    } else if (writer == "report export") {
+        QString error;
+        QVERIFY2(writeExportFile(file, "Rechnung;Summe;\r\n", &error), qPrintable(error));
+    } else if (writer == "file printer") {
+        QVERIFY(sendRawPrintJob("file:" + file, "\x1b@Bon").ok());
+    } else {
+        QVERIFY2(
+            runFiskalCheck(parseDateTimeText("01.03.2026 00:00:00"), parseDateTimeText("02.03.2026 00:00:00"))
+                .error.isEmpty(),
+            "check");
+        QCOMPARE(modeOf(fx.folder().file("postemp/Checksum.csv")), kOwnerFile);
+        QVERIFY(copyFiskalReport(target.path()));
+    }
+    // A file printer appends to a file that is there and leaves its rights.
+    const bool kept = existing && writer == "file printer";
+    QCOMPARE(modeOf(file), kept ? kOwnerFile | QFileDevice::ReadGroup | QFileDevice::ReadOther : kOwnerFile);
 }
 
 void TestGdpdu::periodRule_data() {
