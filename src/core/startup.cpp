@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/loginstandin.h"
 #include "core/msgbox.h"
+#include "core/portnumber.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/scrambler.h"
@@ -86,8 +87,11 @@ std::optional<SettingError> readProgramState() {
     dblStartGeld = startGeldValue(readSetting(G, QStringLiteral("StartGeld")));
     pumpMessages();
     if (auto e = readInt(G, QStringLiteral("KassenID"), intKassenID)) return e;
-    int terminalPort = 0; // checked only: a port that is no number stops the start
-    if (auto e = readInt(P, QStringLiteral("TerminalPort"), terminalPort)) return e;
+    // Checked only: a port that is none stops the start (TCP ports run to 65535).
+    const QString terminalPort = readSetting(P, QStringLiteral("TerminalPort"));
+    if (!parsePortNumber(terminalPort))
+        return SettingError{P, QStringLiteral("TerminalPort"), terminalPort,
+                            QStringLiteral("eine Portnummer von 1 bis 65535")};
     strTerminalIP = readSetting(P, QStringLiteral("TerminalIP"));
     if (strTerminalIP.isEmpty()) strTerminalIP = QStringLiteral("127.0.0.1");
     if (auto e = readInt(G, QStringLiteral("KassenStatus"), intKassenStatus)) return e;

@@ -210,6 +210,17 @@ void of_frmBonSettings::cmdBonFormul_Click() {
         txtNewBonSettingsName->setStyleSheet(refusedFieldStyle());
         return;
     case LayoutSave::NoName:
+        // No layout chosen (a fresh installation has none) and no new name
+        // typed: the edit stays on screen, the name box says what is missing.
+        if (!m_newMode) {
+            setNewMode(true);
+            txtNewBonSettingsName->clear();
+        }
+        txtNewBonSettingsName->setStyleSheet(refusedFieldStyle());
+        txtNewBonSettingsName->setFocus();
+        systemMessage(QStringLiteral("Es wurde nichts gespeichert: Geben Sie einen Namen für die "
+                                     "Boneinstellungen ein."),
+                      QString(), 1, this);
         return;
     case LayoutSave::Failed:
         systemMessage(

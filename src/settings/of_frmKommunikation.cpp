@@ -102,7 +102,8 @@ of_frmKommunikation::of_frmKommunikation(OfficeHost* host, QWidget* parent) : QW
     boxes->setColumnStretch(3, 1);
     inner->addWidget(picTerminal);
     txtKassenID->installEventFilter(this);
-    connect(txtKassenID, &QLineEdit::textEdited, this, [this] { txtKassenID->setStyleSheet(enabledBoxStyle()); });
+    connect(txtKassenID, &QLineEdit::textEdited, this,
+            [this] { txtKassenID->setStyleSheet(enabledBoxStyle()); });
     connect(txtKassePort, &QLineEdit::textEdited, this,
             [this] { txtKassePort->setStyleSheet(enabledBoxStyle()); });
 
@@ -118,8 +119,8 @@ of_frmKommunikation::of_frmKommunikation(OfficeHost* host, QWidget* parent) : QW
     lvZeichen = new QTableWidget(m_deviceFrame);
     lvZeichen->setObjectName(QStringLiteral("lvZeichen"));
     lvZeichen->setColumnCount(4);
-    lvZeichen->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Nummer"), QStringLiteral("Bezeichnung"), QStringLiteral("Synchronisation")});
+    lvZeichen->setHorizontalHeaderLabels({QString(), QStringLiteral("Nummer"), QStringLiteral("Bezeichnung"),
+                                          QStringLiteral("Synchronisation")});
     lvZeichen->setColumnHidden(0, true);
     lvZeichen->setColumnWidth(1, 1200 / kPageTwipsPerPixel);
     lvZeichen->setColumnWidth(2, 3000 / kPageTwipsPerPixel);
@@ -165,9 +166,11 @@ of_frmKommunikation::of_frmKommunikation(OfficeHost* host, QWidget* parent) : QW
 
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, [this] {
-        writeJournal(QStringLiteral("Terminal-Verbindung: keine Antwort der Hauptkasse auf die Stammdaten-Anfrage"));
+        writeJournal(
+            QStringLiteral("Terminal-Verbindung: keine Antwort der Hauptkasse auf die Stammdaten-Anfrage"));
         endMasterDataWait();
-        MsgCstm(QStringLiteral("Die Hauptkasse hat nicht geantwortet.\r\nDie Stammdaten wurden nicht aktualisiert."),
+        MsgCstm(QStringLiteral(
+                    "Die Hauptkasse hat nicht geantwortet.\r\nDie Stammdaten wurden nicht aktualisiert."),
                 QStringLiteral("Update"), 3, 1, false, {QStringLiteral("Ok")});
     });
 
@@ -236,22 +239,35 @@ void of_frmKommunikation::cmdSave_Click() {
     v.terminalIp = txtKasseIP->text();
     v.terminalPort = txtKassePort->text();
     v.netzwerk = CheckNetzwerk->isChecked();
+    const QStringList ok{QStringLiteral("Ok")};
     switch (saveCommunicationSettings(v)) {
     case CommunicationSave::BadTerminalNumber:
         txtKassenID->setStyleSheet(refusedFieldStyle());
         return;
     case CommunicationSave::BadPort:
         txtKassePort->setStyleSheet(refusedFieldStyle());
+        // A main till shows the port without letting it be typed: the mark
+        // alone would leave the owner guessing why nothing was saved.
+        if (!txtKassePort->isEnabled())
+            MsgCstm(
+                QStringLiteral("Es wurde nichts gespeichert: Der gespeicherte Terminal-Port „%1“ ist keine "
+                               "Portnummer von 1 bis 65535.\r\nZum Ändern wählen Sie kurz „Bestellterminal“, "
+                               "tragen den Port ein, wählen wieder „Hauptkasse“ und speichern.")
+                    .arg(v.terminalPort),
+                QStringLiteral("Daten ..."), 1, 1, false, ok);
         return;
     case CommunicationSave::NoRole:
-        break;
+        MsgCstm(
+            QStringLiteral("Es wurde nichts gespeichert: Wählen Sie, ob diese Kasse Einzelkasse, Hauptkasse "
+                           "oder Bestellterminal ist."),
+            QStringLiteral("Daten ..."), 1, 1, false, ok);
+        return;
     case CommunicationSave::Saved:
         if (v.role == TerminalRole::Single) txtKassenID->setText(QStringLiteral("1"));
         break;
     }
-    if (v.role < 0) writeJournal(QStringLiteral("Einstellungen - Kommunikation-Einstellungen speichern"));
-    MsgCstm(QStringLiteral("Ihre Daten wurden erfolgreich gespeichert!"), QStringLiteral("Daten ..."), 2, 1, false,
-            {QStringLiteral("Ok")});
+    MsgCstm(QStringLiteral("Ihre Daten wurden erfolgreich gespeichert!"), QStringLiteral("Daten ..."), 2, 1,
+            false, {QStringLiteral("Ok")});
 }
 
 // --- Devices ---------------------------------------------------------------------------------------
@@ -338,8 +354,8 @@ void of_frmKommunikation::cmdZSave_Click() {
 }
 
 void of_frmKommunikation::cmdZDelete_Click() {
-    if (MsgCstm(QStringLiteral("Wollen Sie wirklich entfernen?"), QStringLiteral("Datensatz entfernen..."), 4, 1,
-                false, {QStringLiteral("ja"), QStringLiteral("abbrechen")}) == 1 &&
+    if (MsgCstm(QStringLiteral("Wollen Sie wirklich entfernen?"), QStringLiteral("Datensatz entfernen..."), 4,
+                1, false, {QStringLiteral("ja"), QStringLiteral("abbrechen")}) == 1 &&
         m_openTid != 0) {
         QString error;
         if (!deleteTerminalDevice(objConn(), m_openTid, &error))
@@ -351,19 +367,21 @@ void of_frmKommunikation::cmdZDelete_Click() {
 // --- Master data -------------------------------------------------------------------------------------
 
 void of_frmKommunikation::cmdUpdate_Click() {
-    if (MsgCstm(QStringLiteral("Stammdaten aktualisieren?"), QStringLiteral("WARNUNG!"), 4, 1, false, kYesNo) != 1)
+    if (MsgCstm(QStringLiteral("Stammdaten aktualisieren?"), QStringLiteral("WARNUNG!"), 4, 1, false,
+                kYesNo) != 1)
         return;
     if (!sendMasterDataRequest()) {
         // Nobody would answer: no point in waiting.
-        MsgCstm(QStringLiteral("WARNUNG!\r\nKeine Verbindung mit Hauptkasse."), QStringLiteral("WARNUNG!"), 3, 1,
-                false, {QStringLiteral("Ok")});
+        MsgCstm(QStringLiteral("WARNUNG!\r\nKeine Verbindung mit Hauptkasse."), QStringLiteral("WARNUNG!"), 3,
+                1, false, {QStringLiteral("Ok")});
         return;
     }
     pumpMessages();
     // The POS screen shows "Update erfolgreich beendet." on "dnup"; this page
     // takes it as its own sign to go on.
     if (TerminalLink* link = terminalLink())
-        m_linkConnection = connect(link, &TerminalLink::received, this, &of_frmKommunikation::masterDataAnswered);
+        m_linkConnection =
+            connect(link, &TerminalLink::received, this, &of_frmKommunikation::masterDataAnswered);
     frmSetup::showSplash();
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -385,8 +403,7 @@ void of_frmKommunikation::endMasterDataWait() {
 }
 
 bool of_frmKommunikation::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == txtKassenID && e->type() == QEvent::MouseButtonPress &&
-        txtKassenID->isEnabled())
+    if (watched == txtKassenID && e->type() == QEvent::MouseButtonPress && txtKassenID->isEnabled())
         txtKassenID->setStyleSheet(enabledBoxStyle());
     return QWidget::eventFilter(watched, e);
 }

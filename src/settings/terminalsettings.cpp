@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/journal.h"
+#include "core/portnumber.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
@@ -44,11 +45,12 @@ std::optional<int> parseTerminalNumber(const QString& text) {
 }
 
 bool isPortNumber(const QString& text) {
-    return wholeNumber(text, 1, 32767).has_value();
+    return parsePortNumber(text).has_value();
 }
 
 CommunicationSave saveCommunicationSettings(const CommunicationValues& v) {
-    if (v.role < TerminalRole::Single || v.role > TerminalRole::OrderTerminal) return CommunicationSave::NoRole;
+    if (v.role < TerminalRole::Single || v.role > TerminalRole::OrderTerminal)
+        return CommunicationSave::NoRole;
     int number = 1;
     if (v.role == TerminalRole::Single) {
         writeSetting(G, QStringLiteral("KassenStatus"), QStringLiteral("0"));
@@ -82,7 +84,8 @@ CommunicationSave saveCommunicationSettings(const CommunicationValues& v) {
 QList<TerminalDevice> readTerminalDevices(const QSqlDatabase& db) {
     QList<TerminalDevice> rows;
     QSqlQuery q(db);
-    if (!sql::run(q, QStringLiteral("SELECT TID, t_Nr, t_name, UP_DATUM FROM TBL_TERMINALE ORDER BY TID"), {}))
+    if (!sql::run(q, QStringLiteral("SELECT TID, t_Nr, t_name, UP_DATUM FROM TBL_TERMINALE ORDER BY TID"),
+                  {}))
         return rows;
     while (q.next()) {
         TerminalDevice d;
@@ -107,7 +110,8 @@ DeviceSave saveTerminalDevice(const QSqlDatabase& db, qint64 tid, const QString&
         ok = sql::exec(db, QStringLiteral("UPDATE TBL_TERMINALE SET t_Nr = ?, t_name = ? WHERE TID = ?"),
                        values + QVariantList{tid}, error);
     else
-        ok = sql::exec(db, QStringLiteral("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES (?, ?)"), values, error);
+        ok = sql::exec(db, QStringLiteral("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES (?, ?)"), values,
+                       error);
     if (!ok) return DeviceSave::Failed;
     writeJournal(QStringLiteral("Einstellungen - Terminal ") + storedName + QStringLiteral(" speichern."));
     return DeviceSave::Saved;

@@ -20,10 +20,10 @@ constexpr int OrderTerminal = 2;
 // boxes as typed, with the "network database" switch of a single till.
 struct CommunicationValues {
     int role = -1;
-    QString kassenId;     // GLOBAL/KassenID
-    QString hauptKasseId; // PROGRAMM/HauptKasseID
-    QString terminalIp;   // PROGRAMM/TerminalIP
-    QString terminalPort; // PROGRAMM/TerminalPort
+    QString kassenId;      // GLOBAL/KassenID
+    QString hauptKasseId;  // PROGRAMM/HauptKasseID
+    QString terminalIp;    // PROGRAMM/TerminalIP
+    QString terminalPort;  // PROGRAMM/TerminalPort
     bool netzwerk = false; // GLOBAL/DBNetzwerk (single till only)
 };
 CommunicationValues readCommunicationSettings();
@@ -32,7 +32,7 @@ CommunicationValues readCommunicationSettings();
 // (it becomes part of order numbers and operator ids, and the link port is
 // 4511 plus it).  Blanks around it are allowed; nullopt for anything else.
 std::optional<int> parseTerminalNumber(const QString& text);
-// A port the start-up can read back: a whole number from 1 to 32767.
+// A port the start-up can read back: a whole number from 1 to 65535.
 bool isPortNumber(const QString& text);
 
 enum class CommunicationSave {

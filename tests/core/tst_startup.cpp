@@ -213,6 +213,12 @@ void TestStartUp::unusableSettingStopsWithItsName_data() {
     QTest::newRow("out of range") << "PROGRAMM"
                                   << "KassenBtnFont"
                                   << "40000";
+    QTest::newRow("port beyond the TCP ports") << "PROGRAMM"
+                                               << "TerminalPort"
+                                               << "65536";
+    QTest::newRow("port zero") << "PROGRAMM"
+                               << "TerminalPort"
+                               << "0";
     QTest::newRow("version part") << "GLOBAL"
                                   << "Version"
                                   << "3.x.1";
@@ -324,6 +330,7 @@ void TestStartUp::programState() {
     writeSetting("PROGRAMM", "TerminalIP", terminalIP);
     writeSetting("GLOBAL", "StartGeld", startGeld);
     writeSetting("GLOBAL", "KassenID", "3");
+    writeSetting("PROGRAMM", "TerminalPort", "65535"); // TCP ports run past 32767
     QVERIFY(!readProgramState());
     QCOMPARE(varBtnBackColor, btnBack);
     QCOMPARE(strListForeColor, listFore);

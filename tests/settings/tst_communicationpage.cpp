@@ -34,7 +34,7 @@ struct Settings {
     QString status, id, hauptKasse, ip, port, netzwerk;
 };
 Settings stored() {
-    return {readSetting("GLOBAL", "KassenStatus"), readSetting("GLOBAL", "KassenID"),
+    return {readSetting("GLOBAL", "KassenStatus"),   readSetting("GLOBAL", "KassenID"),
             readSetting("PROGRAMM", "HauptKasseID"), readSetting("PROGRAMM", "TerminalIP"),
             readSetting("PROGRAMM", "TerminalPort"), readSetting("GLOBAL", "DBNetzwerk")};
 }
@@ -91,6 +91,8 @@ private slots:
     void saveWritesTheRole();
     void refusedNumbers_data();
     void refusedNumbers();
+    void refusalsThatNeedWords_data();
+    void refusalsThatNeedWords();
     void devices_data();
     void devices();
     void masterDataUpdate_data();
@@ -191,6 +193,12 @@ void TestCommunicationPage::saveWritesTheRole_data() {
     QTest::newRow("main till writes the boxes as loaded")
         << 1 << QStringList{"5", "1", "192.168.1.20", "1035"} << true
         << QStringList{"1", "5", "1", "192.168.1.20", "1035", "0"} << 5;
+    QTest::newRow("main till with a port above 32767")
+        << 1 << QStringList{"1", "1", "127.0.0.1", "40000"} << false
+        << QStringList{"1", "1", "1", "127.0.0.1", "40000", "0"} << 1;
+    QTest::newRow("order terminal, highest port")
+        << 2 << QStringList{"2", "1", "192.168.1.10", "65535"} << false
+        << QStringList{"2", "2", "1", "192.168.1.10", "65535", "0"} << 2;
     QTest::newRow("order terminal, number with blanks")
         << 2 << QStringList{" 12 ", "1", "192.168.1.10", "4000"} << false
         << QStringList{"2", "12", "1", "192.168.1.10", "4000", "0"} << 12;
@@ -229,13 +237,22 @@ void TestCommunicationPage::refusedNumbers_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("numberRefused");
-    QTest::newRow("empty number") << 1 << "" << "1035" << true;
-    QTest::newRow("letters") << 2 << "abc" << "1035" << true;
-    QTest::newRow("fraction") << 2 << "1,5" << "1035" << true;
-    QTest::newRow("zero") << 1 << "0" << "1035" << true;
-    QTest::newRow("beyond the terminal range") << 2 << "40000" << "1035" << true;
-    QTest::newRow("port that is no number") << 2 << "3" << "x1" << false;
-    QTest::newRow("port beyond what the start-up reads") << 2 << "3" << "40000" << false;
+    QTest::newRow("empty number") << 1 << ""
+                                  << "1035" << true;
+    QTest::newRow("letters") << 2 << "abc"
+                             << "1035" << true;
+    QTest::newRow("fraction") << 2 << "1,5"
+                              << "1035" << true;
+    QTest::newRow("zero") << 1 << "0"
+                          << "1035" << true;
+    QTest::newRow("beyond the terminal range") << 2 << "40000"
+                                               << "1035" << true;
+    QTest::newRow("port that is no number") << 2 << "3"
+                                            << "x1" << false;
+    QTest::newRow("port beyond the TCP ports") << 2 << "3"
+                                               << "65536" << false;
+    QTest::newRow("port zero") << 2 << "3"
+                               << "0" << false;
 }
 
 void TestCommunicationPage::refusedNumbers() {
@@ -268,6 +285,42 @@ void TestCommunicationPage::refusedNumbers() {
         QTest::keyClick(page.txtKassenID, Qt::Key_1);
         QVERIFY(!isRefused(page.txtKassenID));
     }
+}
+
+// Where the page cannot show what is wrong in a box the owner can change, it
+// says why nothing was saved instead of being silent or claiming success.
+void TestCommunicationPage::refusalsThatNeedWords_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("main till with a stored port that is none") << "1"
+                                                               << "70000"
+                                                               << "„70000“ ist keine Portnummer";
+    QTest::newRow("stored role outside the three") << "7"
+                                                   << "1035"
+                                                   << "Einzelkasse, Hauptkasse oder Bestellterminal";
+}
+
+void TestCommunicationPage::refusalsThatNeedWords() {
+    QFETCH(QString, status);
+    QFETCH(QString, port);
+    QFETCH(QString, said);
+    m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
+    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+    storeRole({status, "4", "1", "10.0.0.5", port, "0"});
+    const QStringList before = asList(stored());
+    const int journalBefore = journalActions().size();
+    FakeHost host;
+    of_frmKommunikation page(&host);
+    page.show();
+    MsgBoxAnswerer answers({1});
+    page.cmdSave_Click();
+    QCOMPARE(asList(stored()), before);
+    QCOMPARE(journalActions().size(), journalBefore);
+    QCOMPARE(answers.calls().size(), 1);
+    QVERIFY2(answers.calls()[0].prompt.startsWith("Es wurde nichts gespeichert"),
+             qPrintable(answers.prompts()[0]));
+    QVERIFY2(answers.calls()[0].prompt.contains(said), qPrintable(answers.prompts()[0]));
 }
 
 void TestCommunicationPage::devices_data() {
@@ -399,12 +452,16 @@ void TestCommunicationPage::masterDataUpdate() {
         QVERIFY(!page.waitingForMasterData());
         QVERIFY(page.isEnabled());
         QVERIFY(!frmSetup::current());
-        if (case_ == "unlinked") QVERIFY(answers.calls().last().prompt.contains("Keine Verbindung mit Hauptkasse."));
-        else QVERIFY(peer.readSome(200).isEmpty());
+        if (case_ == "unlinked")
+            QVERIFY(answers.calls().last().prompt.contains("Keine Verbindung mit Hauptkasse."));
+        else
+            QVERIFY(peer.readSome(200).isEmpty());
         return;
     }
     // Type, terminal number and operator id, joined by 0xB0.
-    QCOMPARE(peer.readSome(), QByteArray("778\xB0" "3\xB0" "381"));
+    QCOMPARE(peer.readSome(), QByteArray("778\xB0"
+                                         "3\xB0"
+                                         "381"));
     QVERIFY(page.waitingForMasterData());
     QVERIFY(!page.isEnabled());
     QVERIFY(frmSetup::current());

@@ -50,6 +50,7 @@ private slots:
     void layoutSave_data();
     void layoutSave();
     void layoutEditor();
+    void layoutEditorOnAFreshInstallation();
     void layoutTestOnSerialPort();
 
 private:
@@ -552,6 +553,39 @@ void TestReceiptSetup::layoutEditor() {
     QCOMPARE(bon("Settingsname"), QString("Breit"));
     QVERIFY(handed.startsWith(" 0311"));
     QCOMPARE(bonLayoutNames(), QStringList({"Bon 3", "Schmal", "Breit"}));
+}
+
+// No layout file and so an empty list: "Speichern" saves nothing without a
+// name and says so, keeping the edit; with a name typed it stores the edit.
+void TestReceiptSetup::layoutEditorOnAFreshInstallation() {
+    QFile::remove(m_db->folder().file("data/bonsettings.ini"));
+    writeSetting("BON", "Settingsname", "");
+    of_frmBonSettings editor;
+    QCOMPARE(editor.cmbStandardBon->count(), 0);
+    editor.cmbBon[0]->setCurrentText("PLU");
+    editor.txtBonSymb[0]->setText("5");
+    const QString configBefore = QString::fromUtf8(m_db->folder().readFile("data/config.ini"));
+    {
+        MsgBoxAnswerer answers({1});
+        editor.cmdBonFormul_Click();
+        QCOMPARE(
+            answers.prompts(),
+            QStringList{"Es wurde nichts gespeichert: Geben Sie einen Namen für die Boneinstellungen ein."});
+    }
+    QVERIFY(!QFileInfo::exists(m_db->folder().file("data/bonsettings.ini")));
+    QCOMPARE(QString::fromUtf8(m_db->folder().readFile("data/config.ini")), configBefore);
+    QVERIFY(editor.newLayoutMode());
+    QVERIFY(editor.txtNewBonSettingsName->styleSheet().contains("#FFC0C0"));
+    QCOMPARE(editor.txtBonSymb[0]->text(), QString("5"));
+    editor.txtNewBonSettingsName->setText("Standard");
+    {
+        MsgBoxAnswerer answers({1});
+        editor.cmdBonFormul_Click();
+        QCOMPARE(answers.prompts(), QStringList{"Die neue Einstellungen wurden erfolgreich gespeichert!"});
+    }
+    QCOMPARE(bonLayoutNames(), QStringList{"Standard"});
+    QCOMPARE(readBonSetting("Standard", "Onefield"), QString("(PLU)(5)()") + QString("()()()").repeated(4));
+    QCOMPARE(bon("Settingsname"), QString("Standard"));
 }
 
 void TestReceiptSetup::layoutTestOnSerialPort() {
