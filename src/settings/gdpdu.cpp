@@ -454,7 +454,8 @@ bool confirmGdpduReplace(const GdpduExportOptions& o) {
         QStringLiteral(
             "%1 enthält schon einen Export „%2“.\r\nSoll er durch den neuen Export ersetzt werden?")
             .arg(QDir::toNativeSeparators(o.targetFolder), o.zip ? medium + QStringLiteral(".zip") : medium);
-    return Msg(prompt, 4, QStringLiteral("Export ersetzen"), 4, 2, false) == 1;
+    return MsgCstm(prompt, QStringLiteral("Export ersetzen"), 4, 2, false,
+                   {QStringLiteral("ja"), QStringLiteral("nein")}) == 1;
 }
 
 GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
@@ -498,9 +499,9 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
     QString building;
     std::unique_ptr<QTemporaryDir> buildFolder;
     if (o.zip) {
-        QTemporaryFile file(
-            target.filePath(buildName)); // 0600: libzip keeps the rights of the file it replaces
-        file.setAutoRemove(false);
+        // A free name only: libzip makes the archive itself (it opens no
+        // empty file).
+        QTemporaryFile file(target.filePath(buildName));
         if (!file.open())
             return failWith(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: %2")
                                 .arg(archive, file.errorString()));
@@ -531,6 +532,11 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
             if (!zip.Success())
                 return QStringLiteral("Die Datei %1 konnte nicht archiviert werden: %2")
                     .arg(name, zip.errorString());
+            // libzip makes a new archive with the default rights and keeps
+            // the rights of one it adds to: the first entry (the DTD, no
+            // data) is all that is ever readable by others, and not for long.
+            if (!QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                return QStringLiteral("Das Archiv %1 kann nicht geschützt werden.").arg(archive);
             return std::nullopt;
         }
         return copyOwnerOnly(source, QDir(building).filePath(name));

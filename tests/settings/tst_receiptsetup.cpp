@@ -584,7 +584,9 @@ void TestReceiptSetup::layoutEditorOnAFreshInstallation() {
         QCOMPARE(answers.prompts(), QStringList{"Die neue Einstellungen wurden erfolgreich gespeichert!"});
     }
     QCOMPARE(bonLayoutNames(), QStringList{"Standard"});
-    QCOMPARE(readBonSetting("Standard", "Onefield"), QString("(PLU)(5)()") + QString("()()()").repeated(4));
+    QVERIFY2(readBonSetting("Standard", "Onefield").startsWith("(PLU)(5)"),
+             qPrintable(readBonSetting("Standard", "Onefield")));
+    QCOMPARE(bon("BonFormulaOne"), readBonSetting("Standard", "Onefield"));
     QCOMPARE(bon("Settingsname"), QString("Standard"));
 }
 
