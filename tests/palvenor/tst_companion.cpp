@@ -134,7 +134,31 @@ private slots:
     void startLinkStop_data();
     void startLinkStop();
     void programStartLinkStop();
+    void mainTillPortFromSettings_data();
+    void mainTillPortFromSettings();
 };
+
+// The main till's port as stored: any TCP port, and nothing (0, the
+// companion refuses to start) for what is none, never a port cut to 16 bits.
+void TestCompanion::mainTillPortFromSettings_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("port");
+    QTest::newRow("above 32767") << "40000" << 40000;
+    QTest::newRow("highest") << "65535" << 65535;
+    QTest::newRow("beyond the TCP ports") << "70000" << 0;
+    QTest::newRow("no number") << "x1" << 0;
+}
+
+void TestCompanion::mainTillPortFromSettings() {
+    QFETCH(QString, stored);
+    QFETCH(int, port);
+    TempProgramFolder folder;
+    QVERIFY(QDir(folder.path()).mkpath("data"));
+    setProgramFolder(folder.path());
+    loadSettingsFile();
+    writeSetting("PROGRAMM", "TerminalPort", stored);
+    QCOMPARE(int(companionConfigFromSettings().mainTillPort), port);
+}
 
 void TestCompanion::fakeMainTill_data() {
     QTest::addColumn<QString>("mainTill");

@@ -1,5 +1,6 @@
 #include "companion.h"
 
+#include "core/portnumber.h"
 #include "core/settings.h"
 
 #include <QTextStream>
@@ -32,7 +33,8 @@ Companion::Config companionConfigFromSettings() {
     c.posPort = termmsg::linkPort(c.kassenId);
     const QString mainTill = setting("PROGRAMM", "TerminalIP");
     if (!mainTill.isEmpty()) c.mainTillAddress = QHostAddress(mainTill);
-    c.mainTillPort = quint16(setting("PROGRAMM", "TerminalPort").toUInt());
+    // Not cut to 16 bits: a port beyond 65535 is none (0), never another one.
+    c.mainTillPort = quint16(parsePortNumber(setting("PROGRAMM", "TerminalPort")).value_or(0));
     // The order terminals wait as long as this till's own setting says (the
     // same on every terminal of the restaurant).
     const int billWaitS =
