@@ -3,17 +3,18 @@
 #include "billing/billingdb.h"
 #include "billing/billnumber.h"
 #include "core/convert.h"
-#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/filehelpers.h"
 #include "core/journal.h"
 #include "core/lookups_staff.h"
+#include "core/numbertext.h"
 #include "core/programfolder.h"
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "printing/receiptnumbers.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
@@ -118,6 +119,56 @@ qint64 wholeOf(const QString& text) {
     return std::isfinite(v) ? qint64(std::llround(v)) : 0;
 }
 
+// Takes `quantity` units of the open line `lineId` of order `bonNr`: the
+// line keeps what is left, or goes with its dependent lines when nothing is.
+// The statements are conditional and their row counts are checked, so a line
+// that another terminal paid, moved or cancelled meanwhile (gone, or holding
+// fewer units) fails the booking instead of being billed a second time.  A
+// line without a positive quantity (free text) goes whole.
+void takeOpenUnits(QSqlDatabase& db, qint64 bonNr, qint64 lineId, double quantity, const QString& name,
+                   bool& linesChanged) {
+    QSqlQuery u = prepareBooking(db, QStringLiteral("UPDATE tbl_temp SET tpProdVol = tpProdVol - ? "
+                                                    "WHERE ID = ? AND tpBonID = ? AND tpProdVol > ?"));
+    u.addBindValue(numberValue(quantity));
+    u.addBindValue(lineId);
+    u.addBindValue(bonNr);
+    u.addBindValue(numberValue(quantity));
+    execBooking(u);
+    if (u.numRowsAffected() == 1) return;
+
+    QSqlQuery d =
+        prepareBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ? AND "
+                                          "(COALESCE(tpProdVol, 0) = ? OR COALESCE(tpProdVol, 0) <= 0)"));
+    d.addBindValue(lineId);
+    d.addBindValue(bonNr);
+    d.addBindValue(numberValue(quantity));
+    execBooking(d);
+    if (d.numRowsAffected() == 1) {
+        QSqlQuery k =
+            prepareBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = ? AND tpKeyID = ?"));
+        k.addBindValue(bonNr);
+        k.addBindValue(lineId);
+        execBooking(k);
+        return;
+    }
+
+    linesChanged = true;
+    QSqlQuery q =
+        prepareBooking(db, QStringLiteral("SELECT tpProdVol FROM tbl_temp WHERE ID = ? AND tpBonID = ?"));
+    q.addBindValue(lineId);
+    q.addBindValue(bonNr);
+    execBooking(q);
+    if (!q.next())
+        throw BookingError(QStringLiteral("Die Position %1 (%2) gehört nicht mehr zu dieser Bestellung.")
+                               .arg(lineId)
+                               .arg(name));
+    const QString open = plainNumberText(q.value(0).toDouble());
+    q.finish();
+    throw BookingError(QStringLiteral("Von der Position %1 (%2) sind nur noch %3 offen, nicht %4.")
+                           .arg(lineId)
+                           .arg(name, open, plainNumberText(quantity)));
+}
+
 void finishBooking(BookingResult& r) {
     for (const QString& line : r.journal)
         writeJournal(line);
@@ -132,6 +183,7 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
     BookingResult r;
     const bool inHouse = bill.taxMode == 2;
     const QString staffId = stripKassenPrefix(bill.operatorId.trimmed().toLongLong());
+    bool linesChanged = false;
     try {
         BookingTransaction tx(db);
         const QString nr = drawNextRechnungsnr(db);
@@ -196,6 +248,12 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
         const qint64 billId = headerIdOf(db, nr);
 
         // Second pass: the sold lines, the paid quantities and the stock.
+        struct Taken {
+            double quantity = 0;
+            QString name;
+        };
+        QHash<qint64, Taken> taken;
+        QList<qint64> takenOrder;
         for (const LineRow& row : bill.lines) {
             const QString plu = lineCell(row, 1);
             if (plu == QLatin1String("KRT")) continue;
@@ -219,40 +277,13 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
             r.journal << QStringLiteral("Artikel verkaufen; Bon: %1 | %2 | Preis: %3 x %4")
                              .arg(nr, l.name, qtyText, priceText);
 
-            // The paid units leave the open order; a line with nothing left
-            // goes together with the lines that belong to it.
             bool idOk = false;
             const qlonglong tempId = lineCell(row, 0).trimmed().toLongLong(&idOk);
-            double open = 0;
             if (idOk) {
-                QSqlQuery q = prepareBooking(
-                    db, QStringLiteral("SELECT tpProdVol FROM tbl_temp WHERE ID = ? AND tpBonID = ?"));
-                q.addBindValue(tempId);
-                q.addBindValue(bill.orderNumber);
-                execBooking(q);
-                if (q.next()) open = q.value(0).toDouble();
+                if (!taken.contains(tempId)) takenOrder << tempId;
+                taken[tempId].quantity += l.quantity;
+                if (taken[tempId].name.isEmpty()) taken[tempId].name = l.name;
             }
-            if (open > l.quantity) {
-                QSqlQuery q = prepareBooking(
-                    db, QStringLiteral(
-                            "UPDATE tbl_temp SET tpProdVol = tpProdVol - ? WHERE ID = ? AND tpBonID = ?"));
-                q.addBindValue(numberValue(l.quantity));
-                q.addBindValue(tempId);
-                q.addBindValue(bill.orderNumber);
-                execBooking(q);
-            } else if (idOk) {
-                QSqlQuery q =
-                    prepareBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ?"));
-                q.addBindValue(tempId);
-                q.addBindValue(bill.orderNumber);
-                execBooking(q);
-                QSqlQuery d = prepareBooking(
-                    db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = ? AND tpKeyID = ?"));
-                d.addBindValue(bill.orderNumber);
-                d.addBindValue(tempId);
-                execBooking(d);
-            }
-
             if (l.quantity != 0 && !plu.isEmpty()) {
                 QSqlQuery q = prepareBooking(
                     db, QStringLiteral("UPDATE tbl_artikel SET bestand = bestand - ? WHERE PLU = ?"));
@@ -261,6 +292,13 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
                 execBooking(q);
             }
         }
+
+        // The paid units leave the open order; a line with nothing left goes
+        // together with the lines that belong to it.  Only units still open
+        // are billed: another terminal may have paid or moved them since this
+        // bill's lines were read.
+        for (qint64 id : std::as_const(takenOrder))
+            takeOpenUnits(db, bill.orderNumber, id, taken[id].quantity, taken[id].name, linesChanged);
 
         // One customer-discount row per rate that has a sum.
         qint64 discountCents = 0;
@@ -296,11 +334,13 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
 
         tx.commit();
         r.ok = true;
+        r.status = BookingResult::Booked;
         r.rechnungsnr = nr;
         r.billId = billId;
         r.summe = summe;
     } catch (const BookingError& e) {
         r = BookingResult();
+        r.status = linesChanged ? BookingResult::LinesChanged : BookingResult::Failed;
         r.error = e.message();
     }
     return r;
@@ -367,9 +407,9 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
             bool idOk = false;
             const qlonglong lineId = lineCell(row, 0).trimmed().toLongLong(&idOk);
             if (idOk) {
-                QSqlQuery q = prepareBooking(
-                    db, QStringLiteral("UPDATE tbl_vwaren SET Storno = 1 WHERE ID = ? AND "
-                                       "(Storno = 0 OR Storno IS NULL)"));
+                QSqlQuery q =
+                    prepareBooking(db, QStringLiteral("UPDATE tbl_vwaren SET Storno = 1 WHERE ID = ? AND "
+                                                      "(Storno = 0 OR Storno IS NULL)"));
                 q.addBindValue(lineId);
                 execBooking(q);
                 if (q.numRowsAffected() < 1)
@@ -381,6 +421,7 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
 
         tx.commit();
         r.ok = true;
+        r.status = BookingResult::Booked;
         r.rechnungsnr = nr;
         r.billId = billId;
         r.summe = summe;
@@ -440,6 +481,7 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
 
         tx.commit();
         r.ok = true;
+        r.status = BookingResult::Booked;
         r.rechnungsnr = nr;
         r.billId = billId;
         r.summe = amount;
@@ -459,7 +501,8 @@ BookingResult bookEinAusBon(const CashSlipBooking& slip) {
 
 void flagBillCancelled(QSqlDatabase& db, qint64 billId) {
     QSqlQuery q = prepareBooking(
-        db, QStringLiteral("UPDATE tbl_bestellungen SET BStorno = 1 WHERE ID = ? AND (BStorno = 0 OR BStorno IS NULL)"));
+        db, QStringLiteral(
+                "UPDATE tbl_bestellungen SET BStorno = 1 WHERE ID = ? AND (BStorno = 0 OR BStorno IS NULL)"));
     q.addBindValue(billId);
     execBooking(q);
     if (q.numRowsAffected() < 1)

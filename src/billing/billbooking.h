@@ -54,7 +54,12 @@ struct BillBooking {
 };
 
 struct BookingResult {
-    bool ok = false;
+    // LinesChanged: a line of the bill is no longer open with the units it
+    // bills (paid, moved or cancelled at another terminal meanwhile);
+    // Failed: the database refused a step.  Either way nothing was stored.
+    enum Status { Booked, LinesChanged, Failed };
+    Status status = Failed;
+    bool ok = false;     // status == Booked
     QString rechnungsnr; // the number the document was booked under
     qint64 billId = 0;   // tbl_bestellungen.ID
     double summe = 0;    // the stored total
@@ -62,8 +67,10 @@ struct BookingResult {
     QStringList journal; // the audit-log lines written after the commit
 };
 
-// Books a settled bill with a newly drawn number.  On failure nothing of it
-// is stored and tbl_temp is unchanged.
+// Books a settled bill with a newly drawn number.  Each billed unit must
+// still be open in tbl_temp when the booking runs (checked inside its
+// transaction); otherwise the result is LinesChanged with the line named in
+// `error`.  On failure nothing of it is stored and tbl_temp is unchanged.
 BookingResult bookRechnung(const BillBooking& bill);
 
 // The same on a given connection, without the steps that follow the commit

@@ -2,11 +2,11 @@
 
 #include "billing/billprint.h"
 #include "core/convert.h"
-#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/language.h"
 #include "core/lookups_master.h"
 #include "core/msgbox.h"
+#include "core/numbertext.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
@@ -423,7 +423,8 @@ SettleOutcome PaymentSession::bookMarkedLines(const LineList& lines, bool paid, 
     b.kassenId = ctx.order.kassenID;
     out.booking = bookRechnung(b);
     if (!out.booking.ok) {
-        out.status = SettleStatus::BookingFailed;
+        out.status = out.booking.status == BookingResult::LinesChanged ? SettleStatus::LinesChanged
+                                                                       : SettleStatus::BookingFailed;
         return out;
     }
     out.status = SettleStatus::Booked;
@@ -510,7 +511,20 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
                 QStringLiteral("Rechnung..."), 3, 1, false, kOk);
         return out;
     }
-    if (!out.printMessage.isEmpty()) MsgCstm(out.printMessage, QStringLiteral("Drucker..."), 1, 1, false, kOk);
+    if (out.status == SettleStatus::LinesChanged) {
+        // The order changed at another terminal: the waiter sees what is
+        // open now and marks again.
+        MsgCstm(QStringLiteral("Die Rechnung wurde nicht gebucht, die Bestellung wurde inzwischen "
+                               "geändert:\r\n") +
+                    out.booking.error,
+                QStringLiteral("Rechnung..."), 3, 1, false, kOk);
+        refill(ctx.splittMode == 1);
+        allSelected = ctx.splittMode == 1;
+        if (ctx.splittMode != 1) totalText = formatAmount(markedTotal());
+        return out;
+    }
+    if (!out.printMessage.isEmpty())
+        MsgCstm(out.printMessage, QStringLiteral("Drucker..."), 1, 1, false, kOk);
     if (m && m->message && m->bar)
         MsgCstm(QStringLiteral("Vorgang abgeschlossen!"), QStringLiteral("Vorgang..."), 4, 1, false, kOk);
 

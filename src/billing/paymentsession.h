@@ -3,8 +3,8 @@
 #include "billing/billbooking.h"
 #include "billing/maintillhandoff.h"
 #include "billing/paymentgrid.h"
-#include "printing/bonformula.h"
 #include "pos/tableplan.h"
+#include "printing/bonformula.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -96,6 +96,8 @@ enum class SettleStatus {
     CashTooLow,      // "Korrigieren Sie Ihren BAR-Betrag!" (or the tip: "... Trinkgeld!")
     Cancelled,       // the payment terminal step was cancelled
     BookingFailed,   // the database refused the bill: nothing was booked
+    LinesChanged,    // a line was paid, moved or cancelled elsewhere meanwhile: nothing was
+                     // booked, the reason was shown and the grid reloaded
     HandoffMissing,  // order terminal without the hand-off to the main till
     SentToMainTill,  // order terminal: message "6" sent, waiting for the reply
     Booked,          // the bill is booked (and printed or the drawer opened)
@@ -111,10 +113,22 @@ struct SettleOutcome {
     QStringList message;      // the terminal message sent (order terminal)
 };
 
-enum class TalonStatus { Nothing, LinkMissing, HandoffMissing, Printed, SentToMainTill };
+// LinesChanged: a unit was paid, moved or given its talon elsewhere meanwhile;
+// Failed: the database refused the flags.  Both print nothing, flag nothing
+// and show `error`; LinesChanged reloads the grid.
+enum class TalonStatus {
+    Nothing,
+    LinkMissing,
+    HandoffMissing,
+    Printed,
+    SentToMainTill,
+    LinesChanged,
+    Failed
+};
 struct TalonOutcome {
     TalonStatus status = TalonStatus::Nothing;
     int units = 0; // rows flagged as having their talon
+    QString error; // why nothing was printed (LinesChanged, Failed)
 };
 
 // The talons of one kind (1 kitchen, 2 counter) with ticket number "0" on
