@@ -6,6 +6,7 @@
 #include "pos/splittgrid.h"
 #include "pos/terminalmessages.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -67,30 +68,72 @@ bool openTargetOrder(Writer& w, const LineMoveRequest& r) {
     return true;
 }
 
+// Why a line cannot give the units a move takes: gone, or fewer units open.
+QString lineChangedText(Writer& w, const LineMoveRequest& r, qint64 lineId) {
+    const QVariant vol = sql::scalar(
+        w.db, QStringLiteral("SELECT COALESCE(tpProdVol, 0) FROM tbl_temp WHERE ID = ? AND tpBonID = ?"),
+        {lineId, r.sourceBonNr});
+    if (!vol.isValid())
+        return QStringLiteral("Die Position %1 gehört nicht mehr zu dieser Bestellung.").arg(lineId);
+    return QStringLiteral("Von der Position %1 sind nur noch %2 offen.").arg(lineId).arg(vol.toLongLong());
+}
+
+// Every line still holds all the units the move takes from it, checked
+// before anything is written; the no-op update keeps the rows locked on a
+// server until the move ends.
+bool unitsStillOpen(Writer& w, const LineMoveRequest& r) {
+    QList<qint64> ids;
+    QHash<qint64, qint64> units;
+    for (const MovedUnit& u : r.units) {
+        if (!units.contains(u.lineId)) ids << u.lineId;
+        units[u.lineId] += u.quantity;
+    }
+    for (qint64 id : std::as_const(ids)) {
+        int rows = 0;
+        if (!w.exec(
+                QStringLiteral("UPDATE tbl_temp SET tpProdVol = tpProdVol WHERE ID = ? AND tpBonID = ? AND "
+                               "(COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)"),
+                {id, r.sourceBonNr, units.value(id)}, &rows))
+            return false;
+        if (rows != 1) {
+            w.error = lineChangedText(w, r, id);
+            return false;
+        }
+    }
+    return true;
+}
+
 // One unit: a copy of its line on the target, the source line reduced, and
 // its dependent lines removed once it has nothing left.
 bool moveUnit(Writer& w, const LineMoveRequest& r, const MovedUnit& u) {
+    // Only units still open move: a line that another till paid, moved or
+    // cancelled meanwhile (gone, or holding fewer units) stops the move.  A
+    // line without a positive quantity (free text) moves whole.
+    const QString open = QStringLiteral("ID = ? AND tpBonID = ? AND (COALESCE(tpProdVol, 0) >= ? OR "
+                                        "COALESCE(tpProdVol, 0) <= 0)");
     int copied = 0;
     if (!w.exec(QStringLiteral("INSERT INTO tbl_temp (%1, tpProdVol, tpBonID) SELECT %1, CAST(? AS INTEGER), "
-                               "CAST(? AS INTEGER) FROM tbl_temp WHERE ID = ? AND tpBonID = ?")
-                    .arg(kCopiedColumns),
-                {u.quantity, r.targetTischNr, u.lineId, r.sourceBonNr}, &copied))
+                               "CAST(? AS INTEGER) FROM tbl_temp WHERE %2")
+                    .arg(kCopiedColumns, open),
+                {u.quantity, r.targetTischNr, u.lineId, r.sourceBonNr, u.quantity}, &copied))
         return false;
-    if (copied != 1) {
-        // Paid, cancelled or moved at another till meanwhile.
-        w.error = QStringLiteral("Die Position %1 gehört nicht mehr zu dieser Bestellung.").arg(u.lineId);
+    int reduced = 0;
+    if (copied == 1 && !w.exec(QStringLiteral("UPDATE tbl_temp SET tpProdVol = tpProdVol - ? WHERE ") + open,
+                               {u.quantity, u.lineId, r.sourceBonNr, u.quantity}, &reduced))
+        return false;
+    if (copied != 1 || reduced != 1) {
+        w.error = lineChangedText(w, r, u.lineId);
         return false;
     }
-    if (!w.exec(QStringLiteral("UPDATE tbl_temp SET tpProdVol = tpProdVol - ? WHERE ID = ? AND tpBonID = ?"),
-                {u.quantity, u.lineId, r.sourceBonNr}))
-        return false;
     const QVariant left =
         sql::scalar(w.db, QStringLiteral("SELECT tpProdVol FROM tbl_temp WHERE ID = ? AND tpBonID = ?"),
                     {u.lineId, r.sourceBonNr}, &w.error);
     if (!left.isValid()) return false;
+    // An emptied line goes at once, so that a further unit of it finds
+    // nothing to take.
     if (left.isNull() || left.toDouble() <= 0)
-        return w.exec(QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = ? AND tpKeyID = ?"),
-                      {r.sourceBonNr, u.lineId});
+        return w.exec(QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = ? AND (ID = ? OR tpKeyID = ?)"),
+                      {r.sourceBonNr, u.lineId, u.lineId});
     return true;
 }
 
@@ -134,6 +177,7 @@ LineMoveResult moveLinesToTisch(const TischContext& ctx, const LineMoveRequest& 
             return result;
         };
         if (!tx.isActive()) return fail(tx.error());
+        if (!unitsStillOpen(w, r)) return fail(w.error);
         if (!openTargetOrder(w, r)) return fail(w.error);
         QVariantList handled;
         for (const MovedUnit& u : r.units) {

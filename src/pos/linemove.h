@@ -34,7 +34,10 @@ struct LineMoveResult {
     enum Status { Moved, NoTarget, NothingMarked, Failed };
     Status status = Failed;
     bool sourceEmpty = false; // the source order has no line left and is removed
-    QString error;            // why nothing moved (Failed)
+    // Why nothing moved (Failed): a database fault, or a line that no longer
+    // holds the units the move takes (paid, moved or cancelled at another
+    // till meanwhile; checked inside the move's transaction).
+    QString error;
 };
 
 // moveLinesToTisch: writes the move in one transaction; once it is stored,
