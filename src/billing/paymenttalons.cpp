@@ -3,8 +3,10 @@
 #include "core/journal.h"
 #include "core/msgbox.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "printing/ordertickets.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 // Separate tickets (talons) for the marked units of one kind: the units stay
@@ -23,8 +25,8 @@ void printSeparateTalons(const QList<BonLineRow>& list, const QString& waiterId,
                          const QString& tableCaption) {
     printerPause();
     printTalon(QStringLiteral("0"), list, waiterId, 1, kind, tableCaption, kind);
-    const QString copy = readSetting(QStringLiteral("DRUCKER"),
-                                     kind == 1 ? QStringLiteral("CopyKuechenPrint") : QStringLiteral("CopyThekePrint"));
+    const QString copy = readSetting(QStringLiteral("DRUCKER"), kind == 1 ? QStringLiteral("CopyKuechenPrint")
+                                                                          : QStringLiteral("CopyThekePrint"));
     if (!copy.isEmpty() && copy != QLatin1String("0")) {
         printerPause();
         printTalon(QStringLiteral("0"), list, waiterId, 1, kind, tableCaption, copy.toInt());
@@ -52,13 +54,62 @@ TalonOutcome PaymentSession::printTalons(int kind) {
     for (const LineRow& row : lines)
         list << row.mid(1);
 
-    if (ctx.order.kassenStatus == 2) {
-        if (!mainTillHandoff()) {
-            MsgCstm2(mainTillHandoffMissingText(), QStringLiteral("Bestellterminal"), 1, 1, false,
-                     {QStringLiteral("Ok")});
-            out.status = TalonStatus::HandoffMissing;
+    if (ctx.order.kassenStatus == 2 && !mainTillHandoff()) {
+        MsgCstm2(mainTillHandoffMissingText(), QStringLiteral("Bestellterminal"), 1, 1, false,
+                 {QStringLiteral("Ok")});
+        out.status = TalonStatus::HandoffMissing;
+        return out;
+    }
+
+    // The flags are set before anything is printed, whatever the printer
+    // does then, and only on lines still open without a talon: a unit that
+    // another terminal paid, moved or gave its talon meanwhile stops the run
+    // with nothing printed or flagged.
+    QList<qint64> ids;
+    QHash<qint64, int> unitsOf;
+    for (int r : std::as_const(rowsOfKind)) {
+        bool ok = false;
+        const qint64 id = grid.cell(r, paygrid::Id).toLongLong(&ok);
+        if (!ok || grid.cell(r, paygrid::TalonSent) != QLatin1String("0")) continue;
+        if (!ids.contains(id)) ids << id;
+        ++unitsOf[id];
+    }
+    {
+        sql::WriteTransaction tx(ctx.order.db);
+        QString error = tx.error();
+        bool changed = false;
+        bool ok = tx.isActive();
+        for (qint64 id : std::as_const(ids)) {
+            if (!ok) break;
+            int flagged = 0;
+            ok = sql::exec(
+                ctx.order.db,
+                QStringLiteral("UPDATE tbl_temp SET tpBestellTalonPrint = 1 WHERE ID = ? AND tpMode = ? AND "
+                               "tpBonID = ? AND COALESCE(tpBestellTalonPrint, 0) = 0 AND "
+                               "(COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)"),
+                {id, kind, ctx.order.bonNr, unitsOf.value(id)}, &error, &flagged);
+            if (ok && flagged != 1) {
+                ok = false;
+                changed = true;
+                error = QStringLiteral("Die Position %1 gehört nicht mehr zu dieser Bestellung, hat weniger "
+                                       "offene Einheiten oder ihren Talon schon.")
+                            .arg(id);
+            }
+        }
+        if (ok) ok = tx.commit();
+        if (!ok) {
+            if (error.isEmpty()) error = tx.error();
+            tx.rollback();
+            out.status = changed ? TalonStatus::LinesChanged : TalonStatus::Failed;
+            out.error = error;
+            MsgCstm(QStringLiteral("Es wurde kein Talon gedruckt:\r\n") + error, QStringLiteral("Talon..."),
+                    3, 1, false, {QStringLiteral("Ok")});
+            if (changed) refill(false);
             return out;
         }
+    }
+
+    if (ctx.order.kassenStatus == 2) {
         mainTillHandoff()->send({QStringLiteral("56"), QString::number(ctx.order.bonNr), ctx.order.kellnerID,
                                  ctx.order.tischCaption, kindText, QString::number(ctx.order.kassenID)});
         out.status = TalonStatus::SentToMainTill;
@@ -67,23 +118,7 @@ TalonOutcome PaymentSession::printTalons(int kind) {
         out.status = TalonStatus::Printed;
     }
 
-    // The flags are set whatever the printer did.
-    for (int r : rowsOfKind) {
-        bool ok = false;
-        const qint64 id = grid.cell(r, paygrid::Id).toLongLong(&ok);
-        if (!ok) continue;
-        QSqlQuery q(ctx.order.db);
-        q.prepare(QStringLiteral(
-            "UPDATE tbl_temp SET tpBestellTalonPrint = 1 WHERE ID = ? AND tpMode = ? AND tpBonID = ?"));
-        q.addBindValue(id);
-        q.addBindValue(kind);
-        q.addBindValue(ctx.order.bonNr);
-        // A database fault ends the run on a till; an order terminal goes on
-        // with the other units, as the main till prints from its own flags.
-        if (!q.exec()) {
-            if (ctx.order.kassenStatus == 2) continue;
-            break;
-        }
+    for (int r : std::as_const(rowsOfKind)) {
         grid.setCell(r, paygrid::TalonSent, QStringLiteral("1"));
         ++out.units;
     }
