@@ -12,16 +12,23 @@ DeleteStep stornoSentOrderLine(const OrderContext& ctx, OrderEntryState& state, 
                                int orderLineCount, const CancelServices& services) {
     if (state.strHiddenTempProd.trimmed().isEmpty()) return DeleteStep::Nothing;
     const QString mode = QString::number(state.intZutatMode);
-    if (MsgCstm(QStringLiteral("Storno-Bon drucken?"), QStringLiteral("Storno-Bon..."), 4, 1, false,
-                {QStringLiteral("ja"), QStringLiteral("nein")}) == 1)
-        printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), state.strStornoArtikel, state.strStornoMenge,
-                              ctx.kellnerID, QString(), mode, ctx.tischCaption, state.intZutatMode);
+    const bool slip = MsgCstm(QStringLiteral("Storno-Bon drucken?"), QStringLiteral("Storno-Bon..."), 4, 1,
+                              false, {QStringLiteral("ja"), QStringLiteral("nein")}) == 1;
+    // What the slip names is kept before the removal clears the selection.
+    const QString artikel = state.strStornoArtikel;
+    const QString menge = state.strStornoMenge;
+    const int zutatMode = state.intZutatMode;
 
     MonitoringEntry m;
     m.mode = 1;
     m.reasonText = reason.text;
     m.reasonId = int(reason.id);
-    return removeCancelledLine(ctx, state, m, orderLineCount, services);
+    const DeleteStep step = removeCancelledLine(ctx, state, m, orderLineCount, services);
+    // The kitchen hears of the cancellation only once it is stored.
+    if (step == DeleteStep::Cancelled && slip)
+        printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), artikel, menge, ctx.kellnerID, QString(),
+                              mode, ctx.tischCaption, zutatMode);
+    return step;
 }
 
 namespace {
@@ -34,8 +41,8 @@ const bool sentLineStornoRegistered = [] {
         QPointer<OrderEntryPanel> entry = screen->orderEntry();
         StornoReasonPanel::of(screen)->ask(3, [entry](const StornoReason& reason) {
             if (!entry) return;
-            entry->runLineCancellation([reason](const OrderContext& ctx, OrderEntryState& state, int lineCount,
-                                                const CancelServices& cancel) {
+            entry->runLineCancellation([reason](const OrderContext& ctx, OrderEntryState& state,
+                                                int lineCount, const CancelServices& cancel) {
                 return stornoSentOrderLine(ctx, state, reason, lineCount, cancel);
             });
             entry->state.intStornoMode = 0;

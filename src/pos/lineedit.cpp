@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cmath>
 
 namespace {
 
@@ -151,20 +152,59 @@ bool deleteOrderLine(const OrderContext& ctx, OrderEntryState& state) {
 
 DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, MonitoringEntry entry,
                                int orderLineCount, const CancelServices& services) {
+    state.strCancelRefusal.clear();
     if (state.strHiddenTempProd.trimmed().isEmpty()) return DeleteStep::Nothing;
+    const std::optional<qint64> id = idOf(state.strHiddenTempProd);
+    if (!id) return DeleteStep::Failed;
     const bool afterSaldo = entry.mode == 1;
     entry.description = state.strStornoArtikel;
     entry.price = parseNumber(state.strStornoPreis).value_or(0);
     entry.quantity = parseNumber(state.strStornoMenge).value_or(0);
-    const bool written =
-        services.writeMonitoring ? services.writeMonitoring(entry) : writeMonitoringRow(ctx, entry);
-    if (!written) return DeleteStep::Failed;
 
     // The line's text and terminal id are read while the line still exists.
-    writeJournal((afterSaldo ? QStringLiteral("Storno nach Saldo: ") : QStringLiteral("Sofort Storno Artikel: ")) +
-                 getLineText(state.strHiddenTempProd) + QStringLiteral("; Bestellung ") + ctx.tischCaption);
-    send(ctx, cancelMessageFields(ctx, state, lineTerminalId(ctx.db, state.strHiddenTempProd), afterSaldo ? 1 : 0));
-    if (!deleteOrderLine(ctx, state)) return DeleteStep::Failed;
+    const QString lineText = getLineText(state.strHiddenTempProd);
+    const QString terminalId = lineTerminalId(ctx.db, state.strHiddenTempProd);
+
+    // The monitoring row, the line and the lines that hang on it go together
+    // or not at all; a line that another terminal paid, moved or cancelled
+    // meanwhile (gone, or holding fewer units than the cancellation names)
+    // stops it with nothing written.
+    {
+        sql::WriteTransaction tx(ctx.db);
+        if (!tx.isActive()) return DeleteStep::Failed;
+        int removed = 0;
+        if (!sql::exec(ctx.db,
+                       QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ? AND "
+                                      "(COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)"),
+                       {*id, ctx.bonNr, qint64(std::ceil(entry.quantity))}, nullptr, &removed))
+            return DeleteStep::Failed;
+        if (removed != 1) {
+            const QVariant vol = sql::scalar(
+                ctx.db,
+                QStringLiteral("SELECT COALESCE(tpProdVol, 0) FROM tbl_temp WHERE ID = ? AND tpBonID = ?"),
+                {*id, ctx.bonNr});
+            state.strCancelRefusal =
+                vol.isValid() ? QStringLiteral("Von der Position %1 sind nur noch %2 offen.")
+                                    .arg(state.strStornoArtikel)
+                                    .arg(vol.toLongLong())
+                              : QStringLiteral("Die Position %1 gehört nicht mehr zu dieser Bestellung.")
+                                    .arg(state.strStornoArtikel);
+            return DeleteStep::LineChanged;
+        }
+        if (!sql::exec(ctx.db, QStringLiteral("DELETE FROM tbl_temp WHERE tpKeyID = ? AND tpBonID = ?"),
+                       {*id, ctx.bonNr}))
+            return DeleteStep::Failed;
+        const bool written =
+            services.writeMonitoring ? services.writeMonitoring(entry) : writeMonitoringRow(ctx, entry);
+        if (!written || !tx.commit()) return DeleteStep::Failed;
+    }
+    state.intWareIndex = 0;
+
+    writeJournal(
+        (afterSaldo ? QStringLiteral("Storno nach Saldo: ") : QStringLiteral("Sofort Storno Artikel: ")) +
+        lineText + QStringLiteral("; Bestellung ") + ctx.tischCaption);
+    send(ctx, cancelMessageFields(ctx, state, terminalId, afterSaldo ? 1 : 0));
+    writeJournal(QStringLiteral("Sofort Storno Artikel: ") + QString::number(*id));
     if (orderLineCount == 1 && services.freeTisch) services.freeTisch();
     state.strAdminAction.clear();
     return DeleteStep::Cancelled;

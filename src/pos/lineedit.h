@@ -32,6 +32,7 @@ struct OrderEntryState {
     int intZutatMode = 0;
     int intArtHHRabatt = 0;
     QString strAdminAction;
+    QString strCancelRefusal; // why the last cancellation changed nothing (DeleteStep::LineChanged)
 
     // The screen load.
     void resetForLoad();
@@ -62,11 +63,13 @@ QString lineTerminalId(const QSqlDatabase& db, const QString& lineId);
 // --- Deleting a line ----------------------------------------------------------------
 
 enum class DeleteStep {
-    Nothing,    // no line selected
-    NeedsRight, // the administrator-password panel with strAdminAction
-    AskReason,  // a sent line: the cancellation with a reason takes over
-    Cancelled,  // an unsent line was cancelled at once
-    Failed,     // a database step failed (what ran before stays done)
+    Nothing,     // no line selected
+    NeedsRight,  // the administrator-password panel with strAdminAction
+    AskReason,   // a sent line: the cancellation with a reason takes over
+    Cancelled,   // an unsent line was cancelled at once
+    Failed,      // a database step failed: nothing was written
+    LineChanged, // the line was paid, moved or cancelled elsewhere: nothing was written,
+                 // strCancelRefusal says why
 };
 
 // The delete key's first steps on the selected item: the cancelled line's

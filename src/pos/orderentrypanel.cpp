@@ -265,7 +265,7 @@ void OrderEntryPanel::bookArtikel(const QString& articleId, int priceSource) {
     }
     if (!ensureConnection()) return;
     const OrderBookingResult r = ::bookArtikel(ctx, articleId, priceSource, m_txtFreiePreisangabe->text(),
-                                              state.menge, displayWidth());
+                                               state.menge, displayWidth());
     afterBooking(r);
 }
 
@@ -689,7 +689,11 @@ void OrderEntryPanel::runLineCancellation(const LineCancellation& cancel) {
     services.writeMonitoring = orderEntryServices().writeMonitoring;
     services.freeTisch = host.freeTisch;
     const DeleteStep step = cancel(context(), state, countOrderLines(), services);
-    if (step == DeleteStep::Cancelled || step == DeleteStep::Failed) populateWare();
+    if (step == DeleteStep::Cancelled || step == DeleteStep::Failed || step == DeleteStep::LineChanged)
+        populateWare();
+    if (step == DeleteStep::LineChanged)
+        MsgCstm(QStringLiteral("Die Position wurde nicht storniert:\r\n") + state.strCancelRefusal,
+                QStringLiteral("Storno..."), 3, 1, false, {QStringLiteral("Ok")});
     if (step != DeleteStep::Cancelled) return;
     button(QStringLiteral("cmdArtikelEdit"))->setEnabled(false);
     button(QStringLiteral("cmdSitz"))->setEnabled(false);
