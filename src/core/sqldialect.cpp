@@ -27,8 +27,17 @@ QString errorText(const QSqlError& e) {
         german = QStringLiteral("Der Datenträger ist voll; die Daten wurden nicht gespeichert.");
     else if (code == QLatin1String("8"))
         german = QStringLiteral("Die Datenbank ist schreibgeschützt; die Daten wurden nicht gespeichert.");
-    else if (code == QLatin1String("5") || code == QLatin1String("6"))
-        german = QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt.");
+    // A busy file (5 SQLITE_BUSY, 6 SQLITE_LOCKED): the statement waited the
+    // connection's busy timeout in vain.  SQLite reports it as a failed fetch
+    // of the kind Qt calls a connection error, and some paths lose the code:
+    // its own words decide then, never the connection check below.
+    else if (code == QLatin1String("5") || code == QLatin1String("6") ||
+             reason.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+             reason.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive) ||
+             reason.contains(QLatin1String("database schema is locked"), Qt::CaseInsensitive))
+        german =
+            QStringLiteral("Die Datenbank ist belegt: eine andere Kasse oder ein anderes Programm arbeitet "
+                           "gerade damit. Bitte noch einmal versuchen.");
     else if (code == QLatin1String("10"))
         german = QStringLiteral("Die Datenbankdatei kann nicht gelesen oder geschrieben werden.");
     // PostgreSQL: connection exceptions (class 08) and a server shut down.

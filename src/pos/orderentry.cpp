@@ -94,7 +94,7 @@ TempLine baseLine(const OrderContext& ctx) {
 
 // The common end of the article and PLU bookings: happy hour, row, message.
 OrderBookingResult bookArticleRow(const OrderContext& ctx, const ArticleRow& a, double price, int quantity,
-                                 const QString& plu, int mode) {
+                                  const QString& plu, int mode) {
     OrderBookingResult r;
     r.articleId = a.oID;
     r.catID = a.catID;
@@ -312,7 +312,7 @@ std::optional<int> QuantityEntry::quantity() const {
 }
 
 OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId, int priceSource,
-                              const QString& freePriceText, QuantityEntry& quantity, int displayLineVolume) {
+                               const QString& freePriceText, QuantityEntry& quantity, int displayLineVolume) {
     OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
@@ -355,6 +355,10 @@ OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId
         return r;
     }
     const ArticleRow a = articleFrom(q);
+    // The article query ends before the booking's write transaction begins:
+    // a read still open on the connection would keep SQLite from waiting for
+    // another terminal's write lock ("database is locked" at once).
+    q.finish();
     const double price = freePrice ? *freePrice : a.price;
     r = bookArticleRow(ctx, a, price, *qty, a.plu, ctx.prodMode);
     if (!r.booked()) return r;
@@ -370,7 +374,7 @@ OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId
 }
 
 OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QString& quantityText,
-                          QuantityEntry& quantity, int displayLineVolume) {
+                           QuantityEntry& quantity, int displayLineVolume) {
     OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
@@ -413,6 +417,7 @@ OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QS
     }
     ArticleRow a = articleFrom(q);
     a.catMode = q.value(9).toInt();
+    q.finish(); // before the booking's write transaction, as above
     if (a.price == 0) {
         r.status = BookingStatus::NeedsPrice;
         r.articleId = a.oID;
@@ -431,7 +436,7 @@ OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QS
 }
 
 OrderBookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEntry& entry,
-                                  QuantityEntry& quantity) {
+                                   QuantityEntry& quantity) {
     OrderBookingResult r;
     if (ctx.linkMissing()) {
         r.status = BookingStatus::NoLink;
