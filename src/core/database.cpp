@@ -1,6 +1,7 @@
 #include "core/database.h"
 
 #include "core/filehelpers.h"
+#include "core/ini.h"
 #include "core/journal.h"
 #include "core/programfolder.h"
 #include "core/scrambler.h"
@@ -567,7 +568,9 @@ void checkSchemaUpgrade(QString* message) {
 QString readWholeFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
+    // Scripts come from our own export (UTF-8) and from editors that still
+    // save Windows-1252.
+    return decodeTextFile(f.readAll());
 }
 
 bool executeSQLFile(const QString& path, QString* error) {
@@ -601,6 +604,21 @@ bool executeSQLFile(const QString& path, QString* error) {
     if (!any) {
         setError(error, QStringLiteral("Die Datei %1 enthält keine Anweisungen.").arg(path));
         return false;
+    }
+    // Master-data scripts carry no public ids: the new rows take their own
+    // key as theirs (the POS and the lists find articles by oID), inside the
+    // same transaction so that no reader sees an article without one.
+    const QStringList publicIds{
+        sql::publicIdUpdate(QStringLiteral("tbl_artikel"), QStringLiteral("oID"), QStringLiteral("ID")),
+        sql::publicIdUpdate(QStringLiteral("tbl_zutaten"), QStringLiteral("zOrID"), QStringLiteral("ID")),
+        sql::publicIdUpdate(QStringLiteral("tbl_beilage"), QStringLiteral("bOrID"), QStringLiteral("ID"))};
+    for (const QString& statement : publicIds) {
+        QString e;
+        if (!sql::exec(db, statement, {}, &e)) {
+            tx.rollback();
+            setError(error, e);
+            return false;
+        }
     }
     if (!tx.commit()) {
         setError(error, tx.error());

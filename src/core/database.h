@@ -121,13 +121,13 @@ int upgradePauseFor(int rowsAffected);
 
 // SQL files ------------------------------------------------------------------------
 
-// The whole file as text; "" when it cannot be read.
+// The whole file as text (UTF-8 if valid UTF-8, else Windows-1252); "" if unreadable.
 QString readWholeFile(const QString& path);
 // Runs a file of SQL statements on objConn, one statement per line (CR LF),
 // all in one transaction: the first failing statement rolls everything back
-// and is named with its line number in `error`.  On success the audit line
-// "Update Artikel, Warengruppen von SQL-Datei" is written.  false for a
-// missing file or one without statements.
+// and is named with its line number in `error`.  Rows without public ids get
+// their key (oID, zOrID, bOrID) there; then the audit line "Update Artikel,
+// Warengruppen von SQL-Datei".  false for a missing or statement-less file.
 bool executeSQLFile(const QString& path, QString* error = nullptr);
 
 // Copies and compaction ------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/ini.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_master.h"
@@ -15,6 +16,8 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,13 +34,13 @@ QString trimAround(const QString& s) {
     return s.mid(b, e - b);
 }
 
-// Texts the script carries as names lose their apostrophes (the stored
-// format); codes keep them, doubled, so the statement stays one statement.
-QString nameText(const QVariant& v) {
-    return v.toString().remove(QLatin1Char('\''));
-}
+// Names and codes keep their apostrophes, doubled, so that the statement
+// stays one statement and "Bob's" arrives as "Bob's".
 QString codeText(const QVariant& v) {
     return v.isNull() ? QString() : v.toString().replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+QString nameText(const QVariant& v) {
+    return codeText(v);
 }
 // A colour number; a missing one stays missing (an empty text is no number
 // for a server database).
@@ -69,15 +72,16 @@ QString whole(const QVariant& v, const QString& what) {
 
 CsvImportFile parseImportCsv(const QByteArray& bytes) {
     CsvImportFile f;
-    const QString text = trimAround(fromWindows1252(bytes));
+    const QString text = trimAround(decodeTextFile(bytes));
     const QStringList lines = text.split(kCrLf);
     f.lineCount = int(lines.size()) - 1;
     f.fieldCount = int(lines.value(0).count(QLatin1Char(';')));
-    for (const QString& line : lines) {
-        QStringList pieces = line.split(QLatin1Char(';'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QStringList pieces = lines[i].split(QLatin1Char(';'));
         if (pieces.size() < 2) continue;
         pieces.removeLast();
         f.rows << pieces;
+        f.lineNumbers << i + 1;
     }
     return f;
 }
@@ -94,18 +98,34 @@ int csvColumnWidthTwips(int fieldCount) {
 }
 
 QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo,
-                            const std::function<void(int copied)>& afterRow) {
+                            const std::function<void(int copied)>& afterRow, QList<int>* refusedLines) {
     QList<ImportRow> out;
     auto cell = [&](const QStringList& row, int field) {
         return field >= 1 && field <= file.fieldCount ? row.value(field - 1) : QString();
     };
+    int needed = 0; // the highest field chosen within the file's fields
+    for (int field : fields)
+        if (field <= file.fieldCount) needed = std::max(needed, field);
     for (int r = firstRowToo ? 0 : 1; r < file.rows.size(); ++r) {
         const QStringList& row = file.rows[r];
+        if (row.size() < needed) {
+            if (refusedLines) refusedLines->append(file.lineNumbers.value(r, r + 1));
+            continue;
+        }
         out << ImportRow{cell(row, fields[0]), cell(row, fields[1]), cell(row, fields[2]),
                          cell(row, fields[3]), cell(row, fields[4])};
         if (afterRow) afterRow(int(out.size()));
     }
     return out;
+}
+
+QString refusedCsvLinesText(const QList<int>& lines) {
+    if (lines.isEmpty()) return QString();
+    QStringList numbers;
+    for (int line : lines)
+        numbers << QString::number(line);
+    return QStringLiteral("Nicht übernommen, weil Felder fehlen: Zeile ") +
+           numbers.join(QStringLiteral(", "));
 }
 
 std::optional<double> importPrice(const QString& text) {

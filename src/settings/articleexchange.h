@@ -20,8 +20,10 @@ struct CsvImportFile {
     int fieldCount = 0; // F
     int lineCount = 0;  // L
     QList<QStringList> rows;
+    QList<int> lineNumbers; // the file line (from 1) of each row
 };
-// The bytes (Windows-1252), blanks around the whole text removed, CR LF lines.
+// The bytes (UTF-8 when they are valid UTF-8, else Windows-1252), blanks
+// around the whole text removed, CR LF lines.
 CsvImportFile parseImportCsv(const QByteArray& bytes);
 // The file at `path`; a missing file gives an empty result.
 CsvImportFile loadCsvFile(const QString& path);
@@ -37,10 +39,15 @@ struct ImportRow {
 // happy-hour price and VAT rate.
 using CsvFieldChoice = std::array<int, 5>;
 // The import list of the file's rows; without `firstRowToo` the first row
-// (the header) is left out.
+// (the header) is left out.  A row that lacks a chosen field is refused
+// rather than stored at price 0 and VAT 0: it is not copied, and its line
+// goes to `refusedLines`.
 // `afterRow` hears after each row how many rows are copied so far.
 QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo,
-                            const std::function<void(int copied)>& afterRow = {});
+                            const std::function<void(int copied)>& afterRow = {},
+                            QList<int>* refusedLines = nullptr);
+// The message that names the refused lines ("" for none).
+QString refusedCsvLinesText(const QList<int>& lines);
 
 // A price cell as typed in another program: "2,50", "2.50" and "1.234,50"
 // alike; an empty cell is 0; nullopt for a text that is no number (the row is

@@ -636,10 +636,15 @@ void of_frmCSVOrder::cmdImport_Click() {
     showCentred(picLoad);
     pumpMessages();
     ListProgress progress(ListView1->topLevelItemCount());
-    articleImportHandoff().rows = mapCsvRows(m_file, fields, !chbKopf->isChecked(), [&](int copied) {
-        if (const std::optional<int> percent = progress.afterRow(copied)) PicLoadBar->setValue(*percent);
-    });
+    QList<int> refused;
+    articleImportHandoff().rows = mapCsvRows(
+        m_file, fields, !chbKopf->isChecked(),
+        [&](int copied) {
+            if (const std::optional<int> percent = progress.afterRow(copied)) PicLoadBar->setValue(*percent);
+        },
+        &refused);
     pumpMessages();
+    if (!refused.isEmpty()) systemMessage(refusedCsvLinesText(refused), QString(), 3, this);
     if (m_host) m_host->openOfficePage(OfficePage::ImportArticles);
 }
 

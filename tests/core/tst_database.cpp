@@ -47,6 +47,8 @@ private slots:
     void upgradePause();
     void screenKeepsRunningDuringUpgradePause();
 
+    void updateIniEncoding_data();
+    void updateIniEncoding();
     void executeSqlFile_data();
     void executeSqlFile();
 
@@ -543,11 +545,47 @@ void TestDatabaseLayer::screenKeepsRunningDuringUpgradePause() {
 
 // SQL files ----------------------------------------------------------------------------------
 
+// update.ini as our own files are (UTF-8) or as an older editor saved it
+// (Windows-1252): the texts arrive as written.
+void TestDatabaseLayer::updateIniEncoding_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("marks");
+    const QByteArray line = "[3.5.1] INSERT INTO TBL_UPGRADE (U_DESCR) VALUES ('%1');\r\n";
+    auto file = [&](std::initializer_list<QByteArray> texts) {
+        QByteArray b;
+        for (const QByteArray& t : texts)
+            b += QByteArray(line).replace("%1", t);
+        return b;
+    };
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "UTF-8")) << b << file({"Gr\xc3\xbc\xc3\x9f" "e", "K\xc3\xa4se"})
+                                           << QStringList{"Grüße", "Käse"};
+        QTest::newRow(rowName(b, "Windows-1252")) << b << file({"Gr\xfc\xdf" "e", "K\xe4se \x80"})
+                                                  << QStringList{"Grüße", "Käse €"};
+        QTest::newRow(rowName(b, "one line not UTF-8: Windows-1252 throughout"))
+            << b << file({"Gr\xc3\xbc\xc3\x9f" "e", "K\xe4se"}) << QStringList{"GrÃ¼ÃŸe", "Käse"};
+    }
+}
+
+void TestDatabaseLayer::updateIniEncoding() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, marks);
+    KASSE_TEST_DATABASE(db, backend);
+    db.folder().writeFile("update.ini", file);
+    setDbVersion(QString());
+    QString message;
+    checkSchemaUpgrade(&message);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(upgradeMarks(), marks);
+}
+
 void TestDatabaseLayer::executeSqlFile_data() {
     QTest::addColumn<TestBackend>("backend");
     QTest::addColumn<QByteArray>("file"); // empty: no file
     QTest::addColumn<bool>("result");
-    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("names"); // the side dishes stored, by SortID
     QTest::addColumn<QString>("error");
     for (TestBackend b : testBackends()) {
         QTest::newRow(rowName(b, "all statements run"))
@@ -555,17 +593,21 @@ void TestDatabaseLayer::executeSqlFile_data() {
             << QByteArray(
                    "  INSERT INTO tbl_beilage (bOrID, Beilage, SortID) VALUES (0, 'Reis', 1);  \r\n\r\n"
                    "INSERT INTO tbl_beilage (bOrID, Beilage, SortID) VALUES (0, 'Rösti', 2)\r\n")
-            << true << 2 << "";
+            << true << "Reis|Rösti" << "";
+        QTest::newRow(rowName(b, "Windows-1252 script"))
+            << b
+            << QByteArray("INSERT INTO tbl_beilage (bOrID, Beilage, SortID) VALUES (0, 'R\xf6sti', 1)\r\n"
+                          "INSERT INTO tbl_beilage (bOrID, Beilage, SortID) VALUES (0, 'Gem\xfcse \x96 Mix', 2)\r\n")
+            << true << "Rösti|Gemüse – Mix" << "";
         QTest::newRow(rowName(b, "failing statement undoes the whole file"))
             << b
             << QByteArray("INSERT INTO tbl_beilage (bOrID, Beilage, SortID) VALUES (0, 'Reis', 1);\r\n"
                           "INSERT INTO tbl_beilage (bOrID, Beilage, SortID) VALUES (0, 'Nudeln', 2);\r\n"
                           "INSERT INTO tbl_beilage (bOrID, Beilage, Gibtsnicht) VALUES (0, 'x', 3);\r\n"
                           "INSERT INTO tbl_beilage (bOrID, Beilage, SortID) VALUES (0, 'Pommes', 4);\r\n")
-            << false << 0 << "Zeile 3";
-        QTest::newRow(rowName(b, "missing file")) << b << QByteArray() << false << 0 << "nicht gefunden";
-        QTest::newRow(rowName(b, "only blank lines"))
-            << b << QByteArray(" \r\n\r\n") << false << 0 << "keine";
+            << false << "" << "Zeile 3";
+        QTest::newRow(rowName(b, "missing file")) << b << QByteArray() << false << "" << "nicht gefunden";
+        QTest::newRow(rowName(b, "only blank lines")) << b << QByteArray(" \r\n\r\n") << false << "" << "keine";
     }
 }
 
@@ -573,14 +615,21 @@ void TestDatabaseLayer::executeSqlFile() {
     QFETCH(TestBackend, backend);
     QFETCH(QByteArray, file);
     QFETCH(bool, result);
-    QFETCH(int, rows);
+    QFETCH(QString, names);
     QFETCH(QString, error);
     KASSE_TEST_DATABASE(db, backend);
     if (!file.isEmpty()) db.folder().writeFile("import.sql", file);
     QString got;
     QCOMPARE(executeSQLFile(db.folder().file("import.sql"), &got), result);
     QVERIFY2(got.contains(error), qPrintable(got));
-    QCOMPARE(count("SELECT COUNT(*) FROM tbl_beilage"), rows);
+    QStringList stored;
+    QSqlQuery q(objConn());
+    QVERIFY(q.exec("SELECT Beilage FROM tbl_beilage ORDER BY SortID"));
+    while (q.next())
+        stored << q.value(0).toString();
+    QCOMPARE(stored.join('|'), names);
+    // Rows a script adds without a public id carry their own key as theirs.
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_beilage WHERE bOrID <> ID"), 0);
     QCOMPARE(auditLines(),
              result ? QStringList{"Update Artikel, Warengruppen von SQL-Datei"} : QStringList{});
 }

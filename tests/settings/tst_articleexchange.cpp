@@ -5,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "fakeofficehost.h"
+#include "pos/orderentry.h"
 #include "settings/articleexchange.h"
 #include "settings/articlepages.h"
 
@@ -72,6 +73,13 @@ void TestArticleExchange::parser_data() {
     QTest::newRow("line without ; and empty line are no rows")
         << QByteArray("  PLU;Name;\r\nohne\r\n\r\n7;Tee;\r\n") << 2 << 3 << "PLU,Name/7,Tee";
     QTest::newRow("Windows-1252 and empty cells") << QByteArray("1;K\xe4se;;\r\n") << 3 << 0 << "1,Käse,";
+    QTest::newRow("valid UTF-8 is UTF-8") << QByteArray("1;K\xc3\xa4sesp\xc3\xa4tzle;\r\n2;Cr\xc3\xa8me;\r\n")
+                                          << 2 << 1 << "1,Käsespätzle/2,Crème";
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xef\xbb\xbf"
+                                                       "1;K\xc3\xa4se;")
+                                         << 2 << 0 << "1,Käse";
+    QTest::newRow("not UTF-8 in one line is Windows-1252 throughout")
+        << QByteArray("1;K\xc3\xa4se;\r\n2;Gr\xfc\x9ctee;") << 2 << 1 << "1,KÃ¤se/2,Grüœtee";
 }
 
 void TestArticleExchange::parser() {
@@ -106,28 +114,43 @@ void TestArticleExchange::columnWidths() {
 }
 
 void TestArticleExchange::mapping_data() {
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("firstRowToo");
     QTest::addColumn<QList<int>>("fields");
     QTest::addColumn<QString>("rows");
+    QTest::addColumn<QList<int>>("refused"); // file lines refused for missing fields
     const QByteArray file = "PLU;Name;VK;HH;MwSt;\r\n1;Cola;2,50;2,00;19;\r\n2;Tee;3.10;;7;";
-    QTest::newRow("header left out") << false << QList<int>{1, 2, 3, 4, 5}
-                                     << "1|Cola|2,50|2,00|19/2|Tee|3.10||7";
+    QTest::newRow("header left out") << file << false << QList<int>{1, 2, 3, 4, 5}
+                                     << "1|Cola|2,50|2,00|19/2|Tee|3.10||7" << QList<int>{};
     QTest::newRow("header copied, fields swapped")
-        << true << QList<int>{2, 1, 3, 0, 0} << "Name|PLU|VK||/Cola|1|2,50||/Tee|2|3.10||";
-    QTest::newRow("a field beyond F is empty") << false << QList<int>{6, 2, 0, 0, 0} << "|Cola|||/|Tee|||";
+        << file << true << QList<int>{2, 1, 3, 0, 0} << "Name|PLU|VK||/Cola|1|2,50||/Tee|2|3.10||"
+        << QList<int>{};
+    QTest::newRow("a field beyond F is empty")
+        << file << false << QList<int>{6, 2, 0, 0, 0} << "|Cola|||/|Tee|||" << QList<int>{};
+    const QByteArray cut = "PLU;Name;VK;HH;MwSt;\r\n1;Cola;2,50;2,00;19;\r\n\r\n2;Tee;\r\n3;Bier;4;4;8;";
+    QTest::newRow("a row without price and VAT is refused with its line")
+        << cut << false << QList<int>{1, 2, 3, 4, 5} << "1|Cola|2,50|2,00|19/3|Bier|4|4|8" << QList<int>{4};
+    QTest::newRow("a row that has every chosen field is taken")
+        << cut << false << QList<int>{1, 2, 0, 0, 0} << "1|Cola|||/2|Tee|||/3|Bier|||" << QList<int>{};
 }
 
 void TestArticleExchange::mapping() {
+    QFETCH(QByteArray, file);
     QFETCH(bool, firstRowToo);
     QFETCH(QList<int>, fields);
     QFETCH(QString, rows);
-    const CsvImportFile f = parseImportCsv("PLU;Name;VK;HH;MwSt;\r\n1;Cola;2,50;2,00;19;\r\n2;Tee;3.10;;7;");
-    const QList<ImportRow> mapped =
-        mapCsvRows(f, {fields[0], fields[1], fields[2], fields[3], fields[4]}, firstRowToo);
+    QFETCH(QList<int>, refused);
+    const CsvImportFile f = parseImportCsv(file);
+    QList<int> refusedLines;
+    const QList<ImportRow> mapped = mapCsvRows(f, {fields[0], fields[1], fields[2], fields[3], fields[4]},
+                                               firstRowToo, {}, &refusedLines);
     QStringList got;
     for (const ImportRow& r : mapped)
         got << QStringList{r.plu, r.name, r.price, r.priceHH, r.tax}.join('|');
     QCOMPARE(got.join('/'), rows);
+    QCOMPARE(refusedLines, refused);
+    if (!refused.isEmpty())
+        QCOMPARE(refusedCsvLinesText(refusedLines), QString("Nicht übernommen, weil Felder fehlen: Zeile 4"));
     // One row with the header left out copies nothing.
     QVERIFY(mapCsvRows(parseImportCsv("PLU;Name;"), {1, 2, 0, 0, 0}, false).isEmpty());
 }
@@ -176,14 +199,14 @@ void TestArticleExchange::scriptStatements() {
     QVERIFY2(script, qPrintable(error));
     const QStringList lines = script->split("\r\n");
     QCOMPARE(lines.first(),
-             QString("UPDATE tbl_kategorien SET Catname = 'Biers', Catcolor = '255' WHERE ID = 1"));
+             QString("UPDATE tbl_kategorien SET Catname = 'Bier''s', Catcolor = '255' WHERE ID = 1"));
     QCOMPARE(lines[1], QString("UPDATE tbl_kategorien SET Catname = NULL, Catcolor = '' WHERE ID = 2"));
     const int del = int(lines.indexOf("DELETE FROM TBL_ARTIKEL"));
     QVERIFY(del > 0);
     QCOMPARE(lines[del + 1],
              QString("INSERT INTO tbl_artikel (PLU, PriceHH, ProdName, CatID, Price, ProdTaxID, "
                      "ProdTax, ProdColor, SortID, Beilage, bestand, TaxMode, ProdTax2) VALUES ('O''1', "
-                     "0, 'Wirts Pils', 1, 2.5, 1, 7.7, '123', 1, 0, 2, 1, 2.5)"));
+                     "0, 'Wirt''s Pils', 1, 2.5, 1, 7.7, '123', 1, 0, 2, 1, 2.5)"));
     // Empty side dishes and ingredients: the script ends with the last DELETE.
     QCOMPARE(lines.mid(lines.size() - 3),
              QStringList({"DELETE FROM TBL_BEILAGE", "DELETE FROM TBL_ZUTATEN", ""}));
@@ -224,6 +247,10 @@ void TestArticleExchange::roundTrip() {
             "SortID, Beilage, bestand, TaxMode, ProdTax2, oID) VALUES ('D''Or', 3, 'Crème brûlée', 2, 7.5, "
             "0, "
             "7.7, 0, 9, 0, 0, 1, 2.5, 999)");
+        from.exec(
+            "INSERT INTO tbl_artikel (PLU, PriceHH, ProdName, CatID, Price, ProdTaxID, ProdTax, ProdColor, "
+            "SortID, Beilage, bestand, TaxMode, ProdTax2, oID) VALUES ('0299', 0, 'Bob''s Burger', 2, "
+            "18.5, 0, 7.7, 0, 10, 0, 0, 0, 2.5, 1000)");
         from.exec("INSERT INTO tbl_zutaten (Zutaten, Preis1, Preis2, Preis3, Preis4, ArtikelMode) "
                   "VALUES ('Käse', 1.5, 0, 0, 0, 1)");
         before = menu();
@@ -236,6 +263,32 @@ void TestArticleExchange::roundTrip() {
     QString error;
     QVERIFY2(importMasterDataScript(file, &error), qPrintable(error));
     QCOMPARE(menu(), before);
+    // Every imported row carries its own key as its public id.
+    QCOMPARE(to.scalar("SELECT COUNT(*) FROM tbl_artikel WHERE oID = 0 OR oID <> ID").toInt(), 0);
+    QCOMPARE(to.scalar("SELECT COUNT(*) FROM tbl_zutaten WHERE zOrID = 0 OR zOrID <> ID").toInt(), 0);
+    QVERIFY(to.scalar("SELECT COUNT(*) FROM tbl_artikel").toInt() > 2);
+
+    // The POS shows the imported article on its category's keys and books it
+    // by that key with its name and price.
+    QString tag;
+    for (const ArticleKey& key : readArticleKeys(objConn(), 2))
+        if (key.caption == "Bob's Burger") tag = key.tag;
+    QCOMPARE(tag, to.scalar("SELECT oID FROM tbl_artikel WHERE ProdName = ?", {"Bob's Burger"}).toString());
+    OrderContext ctx;
+    ctx.db = objConn();
+    ctx.kellnerID = "181";
+    ctx.bonNr = 5;
+    ctx.tischNr = 5;
+    ctx.tischCaption = "Tisch: 5";
+    ctx.now = [] { return QDateTime(QDate(2024, 1, 2), QTime(12, 0)); };
+    QuantityEntry quantity;
+    const OrderBookingResult booked = bookArtikel(ctx, tag, 0, {}, quantity, 0);
+    QVERIFY2(booked.booked(), qPrintable(booked.error));
+    QCOMPARE(booked.line.name, QString("Bob's Burger"));
+    QCOMPARE(booked.line.plu, QString("0299"));
+    QCOMPARE(booked.line.price, 18.5);
+    QCOMPARE(booked.line.tax2, 2.5);
+    QCOMPARE(to.scalar("SELECT tpProdID FROM tbl_temp WHERE tpBonID = 5").toString(), tag);
     // Without the right nothing runs.
     strKellnerID = "182";
     QVERIFY(!importMasterDataScript(file, &error));
@@ -510,6 +563,16 @@ void TestArticleExchange::importListHandling() {
     QVERIFY(!bigMapping.picLoad->isHidden());
     QCOMPARE(bigMapping.PicLoadBar->value(), 100);
     QCOMPARE(articleImportHandoff().rows->size(), 250);
+
+    // A row without its price and VAT is not taken, and the page names its line.
+    articleImportHandoff().file = writeCsv(dir, "PLU;Name;VK;HH;MwSt;\r\n8101;Limo;2,80;;7,7;\r\n8102;Bier;\r\n");
+    of_frmCSVOrder cutMapping(&host);
+    {
+        MsgBoxAnswerer answers({1});
+        cutMapping.cmdImport_Click();
+        QCOMPARE(answers.prompts(), QStringList({"Nicht übernommen, weil Felder fehlen: Zeile 3"}));
+    }
+    QCOMPARE(articleImportHandoff().rows->size(), 1);
 }
 
 QTEST_MAIN(TestArticleExchange)
