@@ -5,6 +5,7 @@
 #include "core/filehelpers.h"
 #include "core/journal.h"
 #include "core/programfolder.h"
+#include "core/rowkeys.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -34,7 +37,8 @@ QString date(const QVariant& v) {
     return QStringLiteral("cdate('") + formatDateTimeText(sql::readDate(v)) + QStringLiteral("')");
 }
 
-QStringList fileNames(const QString& folder, const QString& name, const QString& targets, const QString& ext) {
+QStringList fileNames(const QString& folder, const QString& name, const QString& targets,
+                      const QString& ext) {
     QStringList files;
     if (targets.isEmpty()) {
         files << QDir(folder).filePath(name + ext);
@@ -53,17 +57,26 @@ QString buildOpenTablesSql(const QSqlDatabase& db, int kassenId) {
     QStringList orders;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (sql::run(q,
-                 QStringLiteral("SELECT EbeneID, TischNr, PersonalID, BonNr, Datum, settMode, aktive, KundenNr, "
-                                "KundenRabatt, TischAlias FROM tbl_tische WHERE KassenID = ? ORDER BY Datum, ID"),
-                 {kassenId})) {
+    if (sql::run(
+            q,
+            QStringLiteral("SELECT EbeneID, TischNr, PersonalID, BonNr, Datum, settMode, aktive, KundenNr, "
+                           "KundenRabatt, TischAlias FROM tbl_tische WHERE KassenID = ? ORDER BY Datum, ID"),
+            {kassenId})) {
         while (q.next()) {
-            const QStringList values{num(q.value(0)), num(q.value(1), QString()), num(q.value(2), QString()),
-                                     num(q.value(3), QString()), date(q.value(4)), num(q.value(5)),
-                                     num(q.value(6), QStringLiteral("1")), num(q.value(7)), num(q.value(8)),
-                                     num(q.value(9)), n};
-            out += QStringLiteral("INSERT INTO tbl_tische (EbeneID, TischNr, PersonalID, BonNr, Datum, settMode, "
-                                  "aktive, KundenNr, KundenRabatt, TischAlias, KassenID) VALUES (") +
+            const QStringList values{num(q.value(0)),
+                                     num(q.value(1), QString()),
+                                     num(q.value(2), QString()),
+                                     num(q.value(3), QString()),
+                                     date(q.value(4)),
+                                     num(q.value(5)),
+                                     num(q.value(6), QStringLiteral("1")),
+                                     num(q.value(7)),
+                                     num(q.value(8)),
+                                     num(q.value(9)),
+                                     n};
+            out += QStringLiteral(
+                       "INSERT INTO tbl_tische (EbeneID, TischNr, PersonalID, BonNr, Datum, settMode, "
+                       "aktive, KundenNr, KundenRabatt, TischAlias, KassenID) VALUES (") +
                    values.join(QStringLiteral(", ")) + QLatin1Char(')') + kEnd;
             orders << num(q.value(3), QString());
         }
@@ -79,11 +92,12 @@ QString buildOpenTablesSql(const QSqlDatabase& db, int kassenId) {
         ids << o.toLongLong();
     }
     if (!sql::run(q,
-                  QStringLiteral("SELECT tpProdID, tpPLU, tpKellnerID, tpProdName, tpProdPrice, tpProdTax, tpProdVol, "
-                                 "tpDate, tpBonID, tpCatID, tpHHRabatt, tpMode, tpKeyID, tpStorno, tpBestellMode, "
-                                 "tpBestellPrint, tpKundenNr, tpBestellTalonPrint, tpKundenRabatt, tpZutaten, "
-                                 "tpBeilage, tpSitzplatz, tpProdAltPrice, tpZutatenText, tpGang, tpProdTax2 "
-                                 "FROM tbl_temp WHERE tpBonID IN (") +
+                  QStringLiteral(
+                      "SELECT tpProdID, tpPLU, tpKellnerID, tpProdName, tpProdPrice, tpProdTax, tpProdVol, "
+                      "tpDate, tpBonID, tpCatID, tpHHRabatt, tpMode, tpKeyID, tpStorno, tpBestellMode, "
+                      "tpBestellPrint, tpKundenNr, tpBestellTalonPrint, tpKundenRabatt, tpZutaten, "
+                      "tpBeilage, tpSitzplatz, tpProdAltPrice, tpZutatenText, tpGang, tpProdTax2 "
+                      "FROM tbl_temp WHERE tpBonID IN (") +
                       marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY tpBonID, ID"),
                   ids))
         return out;
@@ -96,14 +110,16 @@ QString buildOpenTablesSql(const QSqlDatabase& db, int kassenId) {
         v << (q.value(13).isNull() ? QStringLiteral("0") : QString::number(qint16(q.value(13).toInt())));
         for (int c = 14; c <= 18; ++c)
             v << num(q.value(c));
-        v << text(q.value(19)) << text(q.value(20)) << text(q.value(21)) << num(q.value(22)) << text(q.value(23))
-          << text(q.value(24)) << num(q.value(25));
-        out += QStringLiteral("INSERT INTO tbl_temp (tpProdID, tpPLU, tpKellnerID, tpProdName, tpProdPrice, tpProdTax, ") +
-               QStringLiteral("tpProdVol, tpDate, tpBonID, tpCatID, tpHHRabatt, tpMode, tpKeyID, tpStorno, ") +
-               QStringLiteral("tpBestellMode, tpBestellPrint, tpKundenNr, tpBestellTalonPrint, tpKundenRabatt, "
-                              "tpZutaten, tpBeilage, tpSitzplatz, ") +
-               QStringLiteral("tpProdAltPrice, tpZutatenText, tpGang, tpProdTax2) VALUES (") +
-               v.join(QStringLiteral(", ")) + QLatin1Char(')') + kEnd;
+        v << text(q.value(19)) << text(q.value(20)) << text(q.value(21)) << num(q.value(22))
+          << text(q.value(23)) << text(q.value(24)) << num(q.value(25));
+        out +=
+            QStringLiteral(
+                "INSERT INTO tbl_temp (tpProdID, tpPLU, tpKellnerID, tpProdName, tpProdPrice, tpProdTax, ") +
+            QStringLiteral("tpProdVol, tpDate, tpBonID, tpCatID, tpHHRabatt, tpMode, tpKeyID, tpStorno, ") +
+            QStringLiteral("tpBestellMode, tpBestellPrint, tpKundenNr, tpBestellTalonPrint, tpKundenRabatt, "
+                           "tpZutaten, tpBeilage, tpSitzplatz, ") +
+            QStringLiteral("tpProdAltPrice, tpZutatenText, tpGang, tpProdTax2) VALUES (") +
+            v.join(QStringLiteral(", ")) + QLatin1Char(')') + kEnd;
     }
     return out;
 }
@@ -113,7 +129,8 @@ void writeImpoFiles(const QString& text, const QString& folder, const QString& n
         writeTextFile(text, f);
 }
 
-void appendTerminalFiles(const QString& text, const QString& folder, const QString& name, const QString& targets) {
+void appendTerminalFiles(const QString& text, const QString& folder, const QString& name,
+                         const QString& targets) {
     for (const QString& f : fileNames(folder, name, targets, QString()))
         appendLineToFile(text, f);
 }
@@ -124,7 +141,8 @@ void deleteImpoFiles(const QString& folder, const QString& name, const QString& 
 }
 
 void writeOpenTablesFile(const QSqlDatabase& db, int kassenId) {
-    writeImpoFiles(buildOpenTablesSql(db, kassenId), QDir(programFolder()).filePath(QStringLiteral("postemp")),
+    writeImpoFiles(buildOpenTablesSql(db, kassenId),
+                   QDir(programFolder()).filePath(QStringLiteral("postemp")),
                    QStringLiteral("import_") + QString::number(kassenId), QString());
 }
 
@@ -132,8 +150,9 @@ void writeOpenTablesFile(const QSqlDatabase& db, int kassenId) {
 
 namespace {
 
-// How a field of a record reaches its column.
-enum class Kind { Text, Number, Flag, Date };
+// How a field of a record reaches its column.  A Price is read as a person
+// types one (a plain decimal from 0 to 9.999.999,99; empty is 0).
+enum class Kind { Text, Number, Flag, Date, Price };
 
 struct Column {
     int field;
@@ -163,13 +182,23 @@ QVariant fieldValue(const QSqlDatabase& db, const QStringList& fields, const Col
         if (l == QLatin1String("true") || l == QLatin1String("wahr")) return -1;
         if (l.isEmpty() || l == QLatin1String("false") || l == QLatin1String("falsch")) return 0;
         const auto n = parseNumber(v);
-        if (!n) throw RecordError{QStringLiteral("%1 ist kein Wahrheitswert: %2").arg(QLatin1String(c.name), v)};
+        if (!n)
+            throw RecordError{QStringLiteral("%1 ist kein Wahrheitswert: %2").arg(QLatin1String(c.name), v)};
         return *n != 0 ? -1 : 0;
+    }
+    case Kind::Price: {
+        if (v.isEmpty()) return 0.0;
+        const auto n = parseTypedAmount(v);
+        if (!n || *n < 0)
+            throw RecordError{
+                QStringLiteral("%1 ist kein Preis von 0 bis 9.999.999,99: %2").arg(QLatin1String(c.name), v)};
+        return *n;
     }
     case Kind::Date: {
         if (v.isEmpty()) return QVariant();
         const QDateTime t = parseDateTimeText(v);
-        if (!t.isValid()) throw RecordError{QStringLiteral("%1 ist kein Datum: %2").arg(QLatin1String(c.name), v)};
+        if (!t.isValid())
+            throw RecordError{QStringLiteral("%1 ist kein Datum: %2").arg(QLatin1String(c.name), v)};
         return sql::dateValue(db, t);
     }
     }
@@ -194,42 +223,50 @@ void insertRecord(const QSqlDatabase& db, const char* table, const QStringList& 
     QStringList marks;
     for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
-    execOrThrow(db,
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(QLatin1String(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                values);
+    execOrThrow(
+        db,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(QLatin1String(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        values);
 }
 
-const QList<Column> kArticleColumns{{2, "PLU", Kind::Text},     {3, "PriceHH", Kind::Number},
-                                    {4, "PRODNAME", Kind::Text}, {5, "CatID", Kind::Number},
-                                    {6, "Price", Kind::Number},  {7, "ProdTaxID", Kind::Number},
-                                    {8, "ProdTax", Kind::Number}, {9, "ProdColor", Kind::Number},
-                                    {10, "SortID", Kind::Number}, {11, "Beilage", Kind::Flag},
-                                    {12, "bestand", Kind::Number}, {13, "TaxMode", Kind::Number},
-                                    {14, "ProdTax2", Kind::Number}};
+const QList<Column> kArticleColumns{
+    {2, "PLU", Kind::Text},        {3, "PriceHH", Kind::Price},    {4, "PRODNAME", Kind::Text},
+    {5, "CatID", Kind::Number},    {6, "Price", Kind::Price},      {7, "ProdTaxID", Kind::Number},
+    {8, "ProdTax", Kind::Number},  {9, "ProdColor", Kind::Number}, {10, "SortID", Kind::Number},
+    {11, "Beilage", Kind::Flag},   {12, "bestand", Kind::Number},  {13, "TaxMode", Kind::Number},
+    {14, "ProdTax2", Kind::Number}};
 
 // One record; the audit-log line it asks for, if any.
 QString importMasterDataRecord(const QSqlDatabase& db, const QStringList& f) {
     const QString type = f.value(0).trimmed();
     if (type == QLatin1String("1")) {
-        const QList<Column> cols{{2, "Catname", Kind::Text}, {3, "Catcolor", Kind::Text},
-                                 {4, "Index", Kind::Number}, {5, "Mode", Kind::Number},
+        const QList<Column> cols{{2, "Catname", Kind::Text},
+                                 {3, "Catcolor", Kind::Text},
+                                 {4, "Index", Kind::Number},
+                                 {5, "Mode", Kind::Number},
                                  {1, "ID", Kind::Number}};
         QVariantList values;
         for (const Column& c : cols)
             values << fieldValue(db, f, c);
         if (values.last().isNull()) throw RecordError{QStringLiteral("Warengruppe ohne Nummer")};
-        execOrThrow(db,
-                    // "index" is a keyword: quoted in lower case it names the
-                    // column on every backend.
-                    QStringLiteral("UPDATE tbl_kategorien SET Catname = ?, Catcolor = ?, \"index\" = ?, Mode = ? "
-                                   "WHERE ID = ?"),
-                    values);
+        execOrThrow(
+            db,
+            // "index" is a keyword: quoted in lower case it names the
+            // column on every backend.
+            QStringLiteral("UPDATE tbl_kategorien SET Catname = ?, Catcolor = ?, \"index\" = ?, Mode = ? "
+                           "WHERE ID = ?"),
+            values);
         return QStringLiteral("Update WG: ") + f.at(2);
     }
     if (type == QLatin1String("2")) {
         const QVariant oid = fieldValue(db, f, {1, "oID", Kind::Number});
         if (oid.isNull()) throw RecordError{QStringLiteral("Artikel ohne Nummer")};
+        const double number = oid.toDouble();
+        if (number < 1 || number > 2147483647.0 || number != std::floor(number))
+            throw RecordError{
+                QStringLiteral("Die Artikelnummer ist keine ganze Zahl über 0: %1").arg(f.at(1))};
+        const qint64 key = qint64(number);
         QStringList sets;
         QVariantList values;
         for (const Column& c : kArticleColumns) {
@@ -237,26 +274,38 @@ QString importMasterDataRecord(const QSqlDatabase& db, const QStringList& f) {
             values << fieldValue(db, f, c);
         }
         QString error;
-        const QVariant n = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM tbl_artikel WHERE oID = ?"), {oid},
-                                       &error);
+        const QVariant n =
+            sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM tbl_artikel WHERE oID = ?"), {key}, &error);
         if (!n.isValid()) throw RecordError{error};
-        if (n.toLongLong() > 0)
+        if (n.toLongLong() > 0) {
             execOrThrow(db,
                         QStringLiteral("UPDATE tbl_artikel SET ") + sets.join(QStringLiteral(", ")) +
                             QStringLiteral(", aktiv_update = 0 WHERE oID = ?"),
-                        values << oid);
-        else
-            insertRecord(db, "tbl_artikel", f, kArticleColumns, {QStringLiteral("oID"), QStringLiteral("aktiv_update")},
-                         {oid, 0});
+                        values << key);
+        } else {
+            // The POS and the lists find an article by oID, the editor and the
+            // moves by ID: a new article takes the file's number as both.
+            const QVariant other =
+                sql::scalar(db, QStringLiteral("SELECT oID FROM tbl_artikel WHERE ID = ?"), {key}, &error);
+            if (!error.isEmpty()) throw RecordError{error};
+            if (other.isValid() && !other.isNull())
+                throw RecordError{
+                    QStringLiteral("Die Artikelnummer %1 gehört hier einem anderen Artikel (oID %2)")
+                        .arg(key)
+                        .arg(other.toLongLong())};
+            insertRecord(db, "tbl_artikel", f, kArticleColumns,
+                         {QStringLiteral("ID"), QStringLiteral("oID"), QStringLiteral("aktiv_update")},
+                         {key, key, 0});
+        }
         return QStringLiteral("Update Artikel: %1 | PLU: %2 | Preis: %3").arg(f.at(4), f.at(2), f.at(6));
     }
     if (type == QLatin1String("3")) {
         insertRecord(db, "tbl_zutaten", f,
                      {{2, "Zutaten", Kind::Text},
-                      {3, "Preis1", Kind::Number},
-                      {4, "Preis2", Kind::Number},
-                      {5, "Preis3", Kind::Number},
-                      {6, "Preis4", Kind::Number},
+                      {3, "Preis1", Kind::Price},
+                      {4, "Preis2", Kind::Price},
+                      {5, "Preis3", Kind::Price},
+                      {6, "Preis4", Kind::Price},
                       {7, "ArtikelMode", Kind::Number}});
         return QStringLiteral("Update Zutaten: ") + f.at(2);
     }
@@ -305,6 +354,8 @@ QString importMasterDataRecord(const QSqlDatabase& db, const QStringList& f) {
                       {10, "KDatum", Kind::Date},
                       {11, "KGeburtstag", Kind::Date},
                       {12, "oKID", Kind::Number}});
+    } else {
+        throw RecordError{QStringLiteral("unbekannte Satzart \"%1\"").arg(type)};
     }
     return QString();
 }
@@ -322,6 +373,24 @@ bool importMasterDataFile(const QString& path, int mode, QString* error) {
     if (!read) return fail(QStringLiteral("Die Datei ist nicht lesbar: ") + path);
     if (mode < 1 || mode > 3) return true;
 
+    // What replaces a mode's tables must hold at least one record of it: an
+    // empty, cut or foreign file (random bytes, UTF-16) would otherwise clear
+    // them and put nothing back.
+    const QString replaced = mode == 1   ? QStringLiteral("2")
+                             : mode == 2 ? QStringLiteral("8")
+                                         : QStringLiteral("6");
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    bool anyReplacing = false;
+    for (const QString& line : lines)
+        if (line.section(QLatin1Char(';'), 0, 0).trimmed() == replaced) anyReplacing = true;
+    if (!anyReplacing) {
+        const char* what = mode == 1   ? "keinen Artikel (Satzart 2)"
+                           : mode == 2 ? "keinen Kunden (Satzart 8)"
+                                       : "keine Ebene (Satzart 6)";
+        return fail(
+            QStringLiteral("Die Datei %1 enthält %2; nichts wurde geändert.").arg(path, QLatin1String(what)));
+    }
+
     QSqlDatabase db = objConn();
     QStringList journal;
     int lineNo = 0;
@@ -337,17 +406,40 @@ bool importMasterDataFile(const QString& path, int mode, QString* error) {
         else if (mode == 2)
             clear << QStringLiteral("DELETE FROM TBL_KUNDEN");
         else
-            clear << QStringLiteral("DELETE FROM TBL_TISCH_EBENE") << QStringLiteral("DELETE FROM TBL_EBENE_DETAILS");
+            clear << QStringLiteral("DELETE FROM TBL_TISCH_EBENE")
+                  << QStringLiteral("DELETE FROM TBL_EBENE_DETAILS");
         for (const QString& s : std::as_const(clear))
             execOrThrow(db, s, {});
-        for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        QList<std::pair<int, QString>> plus; // line and PLU of each article record
+        for (const QString& line : lines) {
             ++lineNo;
             if (line.trimmed().isEmpty()) continue;
-            const QString logLine = importMasterDataRecord(db, line.split(QLatin1Char(';')));
+            // A NUL cuts a text in many programs: the record is not what it looks like.
+            if (line.contains(QChar(0))) throw RecordError{QStringLiteral("Nullzeichen im Datensatz")};
+            const QStringList fields = line.split(QLatin1Char(';'));
+            const QString logLine = importMasterDataRecord(db, fields);
             if (!logLine.isEmpty()) journal << logLine;
+            if (fields.at(0).trimmed() == QLatin1String("2") && !fields.at(2).isEmpty())
+                plus.append({lineNo, fields.at(2)});
         }
         lineNo = 0;
         if (mode == 1) execOrThrow(db, QStringLiteral("DELETE FROM tbl_artikel WHERE aktiv_update = 1"), {});
+        // A PLU books one article: the file must not give one to two.  The
+        // later record is named.
+        for (auto it = plus.crbegin(); it != plus.crend(); ++it) {
+            const auto& [line, plu] = *it;
+            QString failure;
+            const QVariant n = sql::scalar(
+                db, QStringLiteral("SELECT COUNT(*) FROM tbl_artikel WHERE PLU = ?"), {plu}, &failure);
+            if (!n.isValid()) throw RecordError{failure};
+            if (n.toLongLong() > 1) {
+                lineNo = line;
+                throw RecordError{QStringLiteral("Die PLU %1 hat schon ein anderer Artikel").arg(plu)};
+            }
+        }
+        const QString catchUp =
+            sql::keySequenceCatchUp(db, QStringLiteral("tbl_artikel"), QStringLiteral("ID"));
+        if (!catchUp.isEmpty()) execOrThrow(db, catchUp, {});
         if (!tx.commit()) return fail(tx.error());
     } catch (const RecordError& e) {
         if (lineNo > 0) return fail(QStringLiteral("Zeile %1: %2").arg(lineNo).arg(e.text));

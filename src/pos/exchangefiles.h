@@ -29,14 +29,21 @@ void writeOpenTablesFile(const QSqlDatabase& db, int kassenId);
 
 // The master-data record file: ";"-separated records, one per CR LF line,
 // field 0 the record type (1 category slot, 2 article, 3 ingredient, 4 side
-// dish, 5 happy-hour rule, 6 floor level, 7 table of a level, 8 customer;
-// other types are skipped).  `mode` 1 replaces the articles and master
-// data, 2 the customers, 3 the floor plan (the tables of the mode are
-// cleared first; mode 1 deletes every article the file does not name);
-// another mode reads the file and imports nothing.  Everything runs in one
-// transaction on the main connection: a record that cannot be stored (too
-// few fields, a value that is no number or date where one is needed, a
-// refused statement) leaves every table as it was and gives false with the
-// reason in `error`.  The audit-log lines follow the commit.  Nothing of
-// the file runs as SQL: every value is bound.
+// dish, 5 happy-hour rule, 6 floor level, 7 table of a level, 8 customer).
+// The file is read as UTF-8 when it is valid UTF-8, else as Windows-1252.
+// `mode` 1 replaces the articles and master data, 2 the customers, 3 the
+// floor plan (the tables of the mode are cleared first; mode 1 deletes every
+// article the file does not name); another mode reads the file and imports
+// nothing.  A file refused as a whole changes nothing and gives false with
+// the reason in `error`: one without a record of what its mode replaces (an
+// article, a customer, a level: an empty, cut or foreign file would empty
+// the tables), and one with a record that cannot be stored: a record type
+// not listed above, a NUL, too few fields, a value that is no number or
+// date where one is needed, a price that is not a plain amount from 0 to
+// 9.999.999,99, an article number that is no whole number above 0, a PLU
+// that another article keeps, a refused statement.  A new article takes the
+// file's number as its oID and its ID (the POS finds articles by oID, the
+// back office by ID).  Everything runs in one transaction on the main
+// connection; the audit-log lines follow the commit.  Nothing of the file
+// runs as SQL: every value is bound.
 bool importMasterDataFile(const QString& path, int mode, QString* error = nullptr);

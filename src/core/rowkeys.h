@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Keys that the program writes itself instead of leaving them to the
+// table's numbering.
+namespace sql {
+
+// After rows were inserted with keys of our choosing: the statement that
+// moves the key sequence of `table` past its highest key on PostgreSQL, so
+// that a later insert without a key does not collide; "" elsewhere (SQLite's
+// AUTOINCREMENT follows on its own).  The sequence never moves back.
+QString keySequenceCatchUp(const QSqlDatabase& db, const QString& table, const QString& keyColumn);
+
+// Gap-free keys on PostgreSQL.  A server sequence is not rolled back with
+// its transaction: every insert that a booking undoes would leave a hole in
+// the keys, which the integrity check reads as a deleted record.  So the
+// booked rows take their key from a high-water mark kept in TBL_CONFIG (one
+// row per table, Setting "LastID <table>"), drawn inside the writing
+// transaction like a bill number: locked for update, raised, and undone
+// with the transaction.  The key is above both the mark and the table's
+// highest key, so a deleted last row still leaves its hole behind.  Returns
+// an invalid QVariant on SQLite and other sources (their own numbering is
+// kept: SQLite rolls its counter back with the transaction); nullopt with
+// the reason when the drawing fails.  Call it only inside a transaction
+// that keeps other writers of the table waiting (the bookings' bill-number
+// lock): the mark's row is locked once it exists, not before.
+std::optional<QVariant> drawRowKey(const QSqlDatabase& db, const QString& table, const QString& keyColumn,
+                                   QString* error = nullptr);
+
+} // namespace sql
