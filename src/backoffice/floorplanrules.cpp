@@ -9,8 +9,15 @@
 
 namespace {
 
+// A text column of a level: "" rather than NULL when nothing was chosen
+// (no picture, no font), as the other programs reading the plan expect.
+QString levelText(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QVariantList detailValues(const EbeneDetails& d) {
-    return {d.name, d.farbe, d.bild, d.taxMode, d.mode, d.text, d.personal, d.bildMode};
+    return {levelText(d.name), levelText(d.farbe),    levelText(d.bild), d.taxMode, d.mode,
+            levelText(d.text), levelText(d.personal), d.bildMode};
 }
 
 // A count typed into a series field: a whole number, else nullopt.

@@ -328,7 +328,7 @@ void of_frmNewKunden::clearKundenFields() {
     for (QLineEdit* e :
          {txtKundenNr, txtKKontaktperson, txtKStrasse, txtKPLZ, txtKOrt, txtKKarte, txtKRabatt})
         e->clear();
-    for (QLineEdit* e : {txtKundenNr, txtKKarte})
+    for (QLineEdit* e : {txtKundenNr, txtKKarte, txtKRabatt})
         setFieldColour(e, 0xFFFFFF);
     txtKFirma->setCurrentIndex(-1);
     txtKFirma->setEditText(QString());
@@ -371,6 +371,7 @@ bool of_frmNewKunden::saveKunde() {
             e->clear();
             setFieldColour(e, 0xFFFFFF);
         }
+    setFieldColour(txtKRabatt, 0xFFFFFF);
     const customers::CustomerFields f = fields();
     customers::SaveOptions options;
     options.writeStamp = !m_options.adminPanel;
@@ -385,6 +386,10 @@ bool of_frmNewKunden::saveKunde() {
         return false;
     case customers::SaveResult::CardInUse:
         markRefused(txtKKarte, customerText(QStringLiteral("0311")));
+        return false;
+    case customers::SaveResult::BadDiscount:
+        markRefused(txtKRabatt, QString());
+        systemMessage(customers::discountRefusedText(), title(), 3, this);
         return false;
     case customers::SaveResult::NotFound:
         systemMessage(

@@ -83,6 +83,20 @@ std::optional<double> parseDiscount(const QString& text) {
     return value;
 }
 
+QString discountRefusedText() {
+    return QStringLiteral("Der Rabatt muss zwischen 0 und 100 % liegen; der Kunde wurde nicht gespeichert.");
+}
+
+namespace {
+// A typed number outside 0..100: saving it as 0 (or keeping the old one)
+// would hide a typing error that changes every bill of the customer.  Text
+// that is no number at all stays what it always was, none.
+bool discountRefused(const QString& text) {
+    const std::optional<double> value = parseNumber(text);
+    return value && !parseDiscount(text);
+}
+} // namespace
+
 QStringList germanMonthNames() {
     QStringList names;
     for (const char* name : kMonthNames)
@@ -107,6 +121,10 @@ SaveResult insertCustomer(const CustomerFields& fields, const SaveOptions& optio
     const QString card = fields.card.trimmed();
     if (number.isEmpty()) {
         result.outcome = SaveResult::MissingNumber;
+        return result;
+    }
+    if (discountRefused(fields.discountText)) {
+        result.outcome = SaveResult::BadDiscount;
         return result;
     }
     QSqlDatabase db = objConn();
@@ -179,6 +197,10 @@ SaveResult insertCustomer(const CustomerFields& fields, const SaveOptions& optio
 
 SaveResult updateCustomer(qint64 oKID, const CustomerFields& fields, const SaveOptions& options) {
     SaveResult result;
+    if (discountRefused(fields.discountText)) {
+        result.outcome = SaveResult::BadDiscount;
+        return result;
+    }
     QSqlDatabase db = objConn();
     QStringList assignments;
     QVariantList values;

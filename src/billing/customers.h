@@ -71,6 +71,8 @@ bool cardInUse(const QString& card);
 // The typed discount: a number with a decimal comma or point from 0 to 100;
 // nullopt for an empty field, letters or a value outside that range.
 std::optional<double> parseDiscount(const QString& text);
+// The editors' reason when a typed discount is refused.
+QString discountRefusedText();
 
 // The German month names, January first (what the month selectors show).
 QStringList germanMonthNames();
@@ -93,6 +95,7 @@ struct SaveResult {
         NumberInUse,   // a new customer with a number another customer has
         CardInUse,     // a new customer with a card another customer has
         NotFound,      // a change of a customer that no longer exists
+        BadDiscount,   // a discount typed as a number outside 0..100: nothing saved
         Failed,        // the database refused the statement
     };
     Outcome outcome = Failed;
@@ -103,15 +106,16 @@ struct SaveResult {
 
 // A new customer: number required, number and card unique (tested and
 // inserted inside one transaction, so two terminals cannot both take a
-// number), empty texts not written, discount 0 when it is no number, created
-// now, public id set from the row counter.  Audit line "Kunden speichern: "
-// and the number, only when the row was stored.
+// number), empty texts not written, discount 0 when it is no number (a
+// number outside 0..100 saves nothing: BadDiscount), created now, public id
+// set from the row counter.  Audit line "Kunden speichern: " and the number,
+// only when the row was stored.
 SaveResult insertCustomer(const CustomerFields& fields, const SaveOptions& options = {});
 // A change of the customer `oKID`: non-empty texts only (an emptied field
 // keeps its value), the remark always, the discount only when it is a
-// number, the birthday only when given.  Number and card are not tested for
-// uniqueness.  Audit line "Kunden ändern: " and the number, only when the row
-// was changed.
+// number (one outside 0..100 saves nothing: BadDiscount), the birthday only
+// when given.  Number and card are not tested for uniqueness.  Audit line
+// "Kunden ändern: " and the number, only when the row was changed.
 SaveResult updateCustomer(qint64 oKID, const CustomerFields& fields, const SaveOptions& options = {});
 // The editor's "speichern": insert when `okidText` is empty, else update.
 SaveResult saveCustomer(const QString& okidText, const CustomerFields& fields,

@@ -577,6 +577,11 @@ void frmKunden::saveNewKunde() {
     case customers::SaveResult::CardInUse:
         markField(txtKKarte, getLangText(QStringLiteral("0060")));
         return;
+    case customers::SaveResult::BadDiscount:
+        markField(txtKRabatt);
+        MsgCstm(customers::discountRefusedText(), QStringLiteral("Kunde"), 3, 1, false,
+                {QStringLiteral("Ok")});
+        return;
     case customers::SaveResult::Inserted:
     case customers::SaveResult::Updated:
         break;

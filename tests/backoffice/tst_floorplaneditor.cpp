@@ -262,6 +262,11 @@ void TestFloorPlanEditor::levelSave() {
     QCOMPARE(number("SELECT E_ID FROM TBL_TISCH_EBENE WHERE E_OID = ?", {*first}), *first);
     QCOMPARE(number("SELECT E_SORT FROM TBL_TISCH_EBENE WHERE E_OID = ?", {*first}), qint64(1));
     QCOMPARE(number("SELECT E_WIDTH FROM TBL_TISCH_EBENE WHERE E_OID = ?", {*first}), qint64(8555));
+    // No picture and no font chosen: empty texts, not NULL.
+    QCOMPARE(number("SELECT COUNT(*) FROM TBL_TISCH_EBENE WHERE E_OID = ? AND E_BILD = '' AND E_TEXT = '' AND "
+                    "E_BILDMODE = 0",
+                    {*first}),
+             qint64(1));
     const auto second = insertEbene(c, level("Terrasse"), 2, &error);
     const auto third = insertEbene(c, level("Bar"), 3, &error);
     QVERIFY(second && third);

@@ -33,6 +33,8 @@ private slots:
     void birthday();
     void discount_data();
     void discount();
+    void discountOnSave_data();
+    void discountOnSave();
 };
 
 namespace {
@@ -372,6 +374,56 @@ void TestCustomers::discount() {
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(parseDiscount(text).value_or(-1.0), expected);
+}
+
+void TestCustomers::discountOnSave_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<double>("inserted"); // KRabatt of the new customer
+    QTest::addColumn<double>("updated");  // KRabatt of the changed one (7,5 before)
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "150 is refused")) << b << "150" << false << 0.0 << 7.5;
+        QTest::newRow(rowName(b, "-5 is refused")) << b << "-5" << false << 0.0 << 7.5;
+        QTest::newRow(rowName(b, "100,5 is refused")) << b << "100,5" << false << 0.0 << 7.5;
+        QTest::newRow(rowName(b, "100 is stored")) << b << "100" << true << 100.0 << 100.0;
+        QTest::newRow(rowName(b, "0 is stored")) << b << "0" << true << 0.0 << 0.0;
+        QTest::newRow(rowName(b, "empty: 0, the old one kept")) << b << "" << true << 0.0 << 7.5;
+        QTest::newRow(rowName(b, "letters: 0, the old one kept")) << b << "ab" << true << 0.0 << 7.5;
+    }
+}
+
+// A discount typed outside 0..100 saves nothing, new or changed, and the
+// editors say why; what is no number at all keeps its old meaning.
+void TestCustomers::discountOnSave() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, text);
+    QFETCH(bool, saved);
+    QFETCH(double, inserted);
+    QFETCH(double, updated);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const SaveResult created = insertCustomer(fieldsOf(QStringLiteral("10002")));
+    QCOMPARE(created.outcome, SaveResult::Inserted);
+
+    CustomerFields fresh = fieldsOf(QStringLiteral("10005"));
+    fresh.discountText = text;
+    const SaveResult added = insertCustomer(fresh);
+    QCOMPARE(added.outcome, saved ? SaveResult::Inserted : SaveResult::BadDiscount);
+    QCOMPARE(fx.count(QStringLiteral("TBL_KUNDEN")), saved ? 2 : 1);
+    if (saved) QCOMPARE(loadCustomer(added.oKID)->discount, inserted);
+
+    CustomerFields changed;
+    changed.number = QStringLiteral("10002");
+    changed.name = QStringLiteral("Krause");
+    changed.discountText = text;
+    QCOMPARE(updateCustomer(created.oKID, changed).outcome, saved ? SaveResult::Updated : SaveResult::BadDiscount);
+    const Customer c = *loadCustomer(created.oKID);
+    QCOMPARE(c.discount, updated);
+    QCOMPARE(c.name, saved ? QStringLiteral("Krause") : QStringLiteral("Brandt"));
+    QCOMPARE(c.remark, saved ? QString() : QStringLiteral("Stammgast"));
+    QCOMPARE(customerLines(fx).size(), saved ? 3 : 1);
+    QCOMPARE(discountRefusedText(),
+             QStringLiteral("Der Rabatt muss zwischen 0 und 100 % liegen; der Kunde wurde nicht gespeichert."));
 }
 
 QTEST_MAIN(TestCustomers)
