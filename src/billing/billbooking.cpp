@@ -9,6 +9,7 @@
 #include "core/lookups_staff.h"
 #include "core/numbertext.h"
 #include "core/programfolder.h"
+#include "core/rowkeys.h"
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "printing/receiptnumbers.h"
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
+#include <optional>
 
 QString lineCell(const LineRow& row, int column) {
     return column >= 0 && column < row.size() ? row.at(column) : QString();
@@ -58,6 +60,23 @@ QVariant zeroless(double v) {
     return numberValue(v == 0.0 ? 0.0 : v);
 }
 
+// The insert of a bill or sold line: on a server with the key drawn inside
+// the booking (no hole when the booking is undone, see drawRowKey), else
+// with the table's own numbering.  The key, when drawn, is bound first.
+QSqlQuery prepareKeyedInsert(QSqlDatabase& db, const QString& table, const QString& columns,
+                             const QString& marks) {
+    QString error;
+    const std::optional<QVariant> key = sql::drawRowKey(db, table, QStringLiteral("ID"), &error);
+    if (!key) throw BookingError(error);
+    if (!key->isValid())
+        return prepareBooking(db,
+                              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks));
+    QSqlQuery q = prepareBooking(
+        db, QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, %3)").arg(table, columns, marks));
+    q.addBindValue(*key);
+    return q;
+}
+
 qint64 headerIdOf(QSqlDatabase& db, const QString& rechnungsnr) {
     QSqlQuery q =
         prepareBooking(db, QStringLiteral("SELECT MAX(ID) FROM tbl_bestellungen WHERE Rechnungsnr = ?"));
@@ -85,13 +104,14 @@ struct SoldLine {
 };
 
 void insertSoldLine(QSqlDatabase& db, const SoldLine& l, qint64 billId, int kassenId, const QDateTime& at) {
-    QString sql = QStringLiteral(
-        "INSERT INTO tbl_vwaren (PLU, KellnerID, PRODNAME, ProdPrice, ProdTax, ProdVol, date, BonNr, Storno, "
-        "CatID, KundenRabatt, mode, KassenID, vBeilage, vZutaten, vZutatenText, Leergut, Checkprotocol%1) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0, ?%2)");
-    sql = sql.arg(l.writeStornoId ? QStringLiteral(", StornoID") : QString(),
-                  l.writeStornoId ? QStringLiteral(", ?") : QString());
-    QSqlQuery q = prepareBooking(db, sql);
+    const QString columns =
+        QStringLiteral(
+            "PLU, KellnerID, PRODNAME, ProdPrice, ProdTax, ProdVol, date, BonNr, Storno, CatID, "
+            "KundenRabatt, mode, KassenID, vBeilage, vZutaten, vZutatenText, Leergut, Checkprotocol%1")
+            .arg(l.writeStornoId ? QStringLiteral(", StornoID") : QString());
+    const QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0, ?%1")
+                              .arg(l.writeStornoId ? QStringLiteral(", ?") : QString());
+    QSqlQuery q = prepareKeyedInsert(db, QStringLiteral("tbl_vwaren"), columns, marks);
     q.addBindValue(textValue(l.plu));
     q.addBindValue(textValue(l.staffId));
     q.addBindValue(textValue(l.name));
@@ -221,8 +241,7 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
                 cols += QStringLiteral(", KundenID");
                 marks += QStringLiteral(", ?");
             }
-            QSqlQuery q = prepareBooking(
-                db, QStringLiteral("INSERT INTO tbl_bestellungen (%1) VALUES (%2)").arg(cols, marks));
+            QSqlQuery q = prepareKeyedInsert(db, QStringLiteral("tbl_bestellungen"), cols, marks);
             q.addBindValue(nr);
             q.addBindValue(staffValue(staffId));
             q.addBindValue(bookingDateValue(db, bookedAt));
@@ -370,12 +389,12 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
         summe = roundHalfAway(summe, 2);
 
         {
-            QSqlQuery q = prepareBooking(
-                db, QStringLiteral(
-                        "INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Artikel, Summe, "
-                        "Gegeben, Bezahlt, Cashmode, Zabschlag, Eingabe, Ausgabe, BStorno, EbeneID, "
-                        "tischID, TischText, KassenID, Checkprotocol) "
-                        "VALUES (?, ?, ?, 'Storno', ?, ?, ?, ?, '0', 0, 0, 0, 0, 0, 'Storno-Bon', ?, ?)"));
+            QSqlQuery q = prepareKeyedInsert(
+                db, QStringLiteral("tbl_bestellungen"),
+                QStringLiteral("Rechnungsnr, PersonalID, Datum, Artikel, Summe, Gegeben, Bezahlt, Cashmode, "
+                               "Zabschlag, Eingabe, Ausgabe, BStorno, EbeneID, tischID, TischText, KassenID, "
+                               "Checkprotocol"),
+                QStringLiteral("?, ?, ?, 'Storno', ?, ?, ?, ?, '0', 0, 0, 0, 0, 0, 'Storno-Bon', ?, ?"));
             q.addBindValue(nr);
             q.addBindValue(staffValue(staffId));
             q.addBindValue(bookingDateValue(db, bookedAt));
@@ -450,11 +469,12 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
         BookingTransaction tx(db);
         const QString nr = drawNextRechnungsnr(db);
         {
-            QSqlQuery q = prepareBooking(
-                db, QStringLiteral(
-                        "INSERT INTO tbl_bestellungen (Rechnungsnr, PersonalID, Datum, Bezahlt, Cashmode, "
-                        "Artikel, Eingabe, Ausgabe, Summe, Zabschlag, BStorno, EbeneID, tischID, KassenID, "
-                        "Checkprotocol) VALUES (?, ?, ?, 1, 'Bar', ?, ?, ?, ?, '0', 0, 0, 0, ?, ?)"));
+            QSqlQuery q = prepareKeyedInsert(
+                db, QStringLiteral("tbl_bestellungen"),
+                QStringLiteral(
+                    "Rechnungsnr, PersonalID, Datum, Bezahlt, Cashmode, Artikel, Eingabe, Ausgabe, "
+                    "Summe, Zabschlag, BStorno, EbeneID, tischID, KassenID, Checkprotocol"),
+                QStringLiteral("?, ?, ?, 1, 'Bar', ?, ?, ?, ?, '0', 0, 0, 0, ?, ?"));
             q.addBindValue(nr);
             q.addBindValue(staffValue(staffId));
             q.addBindValue(bookingDateValue(db, bookedAt));

@@ -54,6 +54,8 @@ private slots:
     void fiskalCheck_data() { backendRows(); }
     void fiskalCheck();
     void fiskalCheckEmptiedStamp();
+    void fiskalCheckUndoneBooking_data() { backendRows(); }
+    void fiskalCheckUndoneBooking();
 };
 
 namespace {
@@ -651,6 +653,74 @@ void TestGdpdu::fiskalCheck() {
     QTemporaryDir copy;
     QVERIFY(copyFiskalReport(copy.path()));
     QCOMPARE(fileBytes(copy.filePath("Checksum.csv")), fx.folder().readFile("postemp/Checksum.csv"));
+}
+
+// A booking that is refused and undone leaves no hole in the ids the check
+// reads, on a server database too; a row deleted afterwards is still found,
+// the last bill of the table included once another follows it.
+void TestGdpdu::fiskalCheckUndoneBooking() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const QDate day(2030, 6, 7);
+    auto at = [&](int minute) { return QDateTime(day, QTime(10, minute, 0)); };
+    auto check = [&] {
+        QStringList got;
+        for (const FiskalRow& row :
+             runFiskalCheck(QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))).rows)
+            got << row.area + "|" + row.auswertung + "|" + row.result;
+        return got;
+    };
+    QVERIFY(bookOne("Suppe", 5, at(0)).ok);
+    const qint64 bill = fx.scalar("SELECT MAX(ID) FROM tbl_bestellungen").toLongLong();
+    const qint64 line = fx.scalar("SELECT MAX(ID) FROM tbl_vwaren").toLongLong();
+    LineRow r(19);
+    r[0] = QString::number(line);
+    r[1] = "0101";
+    r[3] = "Suppe";
+    r[4] = "-1";
+    r[5] = formatAmount(-5);
+    r[6] = "2,5";
+    r[7] = formatAmount(-5);
+    r[8] = "21";
+    r[10] = "1";
+    StornoBooking storno;
+    storno.lines << r;
+    storno.operatorId = "182";
+    storno.cashmode = "Bar";
+    QSqlDatabase db = objConn();
+    const BookingResult first = bookStornoBonOn(db, storno, at(1));
+    QVERIFY2(first.ok, qPrintable(first.error));
+    // The same line once more: refused after its bill and line were written,
+    // and undone.
+    const BookingResult again = bookStornoBonOn(db, storno, at(2));
+    QVERIFY(!again.ok);
+    QVERIFY2(again.error.contains("bereits storniert"), qPrintable(again.error));
+    QVERIFY(bookOne("Salat", 7, at(3)).ok);
+
+    QCOMPARE(fx.scalar("SELECT COUNT(*) FROM tbl_bestellungen WHERE ID > ?", {bill}).toInt(), 2);
+    QCOMPARE(fx.scalar("SELECT MAX(ID) FROM tbl_bestellungen").toLongLong(), bill + 2);
+    QCOMPARE(fx.scalar("SELECT MAX(ID) FROM tbl_vwaren").toLongLong(), line + 2);
+    const QString nr0 = fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen WHERE ID = ?", {bill}).toString();
+    const QString nr1 =
+        fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen WHERE ID = ?", {bill + 1}).toString();
+    const QString nr2 =
+        fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen WHERE ID = ?", {bill + 2}).toString();
+    QCOMPARE(check(), QStringList({"Rechnung|" + nr0 + "|ok", "Rechnung|" + nr1 + "|ok",
+                                   "Rechnung|" + nr2 + "|ok", "verkaufte Artikel|Suppe|ok",
+                                   "verkaufte Artikel|Suppe|ok", "verkaufte Artikel|Salat|ok"}));
+
+    // The storno's line and the last bill go; the next bill shows the hole.
+    fx.exec("DELETE FROM tbl_vwaren WHERE ID = ?", {line + 1});
+    fx.exec("DELETE FROM tbl_bestellungen WHERE ID = ?", {bill + 2});
+    const BookingResult tee = bookOne("Tee", 4, at(4));
+    QVERIFY(tee.ok);
+    QCOMPARE(fx.scalar("SELECT MAX(ID) FROM tbl_bestellungen").toLongLong(), bill + 3);
+    const QString missingBill = QString("Datensatz (%1) fehlt").arg(bill + 2);
+    const QString missingLine = QString("Datensatz (%1) fehlt").arg(line + 1);
+    QCOMPARE(check(), QStringList({"Rechnung|" + nr0 + "|ok", "Rechnung|" + nr1 + "|ok",
+                                   "Rechnung||" + missingBill, "Rechnung|" + tee.rechnungsnr + "|ok",
+                                   "verkaufte Artikel|Suppe|ok", "verkaufte Artikel||" + missingLine,
+                                   "verkaufte Artikel|Salat|ok", "verkaufte Artikel|Tee|ok"}));
 }
 
 void TestGdpdu::fiskalCheckEmptiedStamp() {
