@@ -2,6 +2,7 @@
 
 #include "billing/billprint.h"
 #include "billing/stornoreasonpanel.h"
+#include "core/amountcolumns.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/journal.h"
@@ -51,18 +52,23 @@ QTreeWidget* makeList(const char* name, QWidget* parent) {
     return l;
 }
 
-void setColumns(QTreeWidget* list, const QList<Column>& columns) {
+// `nameColumn` (when given) takes the room the other columns leave.
+void setColumns(QTreeWidget* list, const QList<Column>& columns, int nameColumn = -1) {
     list->clear();
     list->setColumnCount(int(columns.size()));
     QStringList titles;
     for (const Column& c : columns)
         titles << c.title;
     list->setHeaderLabels(titles);
+    // Every header reads whole ("Rechn.-Nr." in a column set narrower).
+    const QFontMetrics fm(list->header()->font());
     for (int i = 0; i < columns.size(); ++i) {
         list->setColumnHidden(i, columns[i].twips == 0);
-        list->setColumnWidth(i, columns[i].twips / kTwip);
+        const int header = columns[i].title.isEmpty() ? 0 : fm.horizontalAdvance(columns[i].title) + 10;
+        list->setColumnWidth(i, std::max(columns[i].twips / kTwip, header));
         list->headerItem()->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
     }
+    if (nameColumn >= 0) stretchNameColumn(list, nameColumn);
 }
 
 void addRow(QTreeWidget* list, const LineRow& row, const QList<Column>& columns) {
@@ -155,7 +161,7 @@ BillPanel::BillPanel(QWidget* parent) : QWidget(parent) {
     m_detail->setStyleSheet(QStringLiteral("background-color: white; padding: 2px;"));
     details->addWidget(m_detail);
     m_lines = makeList("lvSWare", m_details);
-    setColumns(m_lines, billLineColumns());
+    setColumns(m_lines, billLineColumns(), billLineCol::Name);
     details->addWidget(m_lines, 1);
     m_noStorno = new QLabel(QStringLiteral("Es kann nicht storniert werden."), m_details);
     m_noStorno->setObjectName(QStringLiteral("pbNoStorno"));
@@ -242,7 +248,8 @@ BillPanel::BillPanel(QWidget* parent) : QWidget(parent) {
     connect(button(QStringLiteral("cmdBeleg")), &QPushButton::clicked, this, [this] { cmdPrint_Click(2); });
     connect(button(QStringLiteral("cmdArtikelStorno")), &QPushButton::clicked, this,
             &BillPanel::cmdArtikelStorno_Click);
-    connect(button(QStringLiteral("cmdBonStorno")), &QPushButton::clicked, this, &BillPanel::cmdBonStorno_Click);
+    connect(button(QStringLiteral("cmdBonStorno")), &QPushButton::clicked, this,
+            &BillPanel::cmdBonStorno_Click);
     connect(button(QStringLiteral("cmdBonreaktivieren")), &QPushButton::clicked, this,
             &BillPanel::cmdBonreaktivieren_Click);
     connect(doIt, &QPushButton::clicked, this, &BillPanel::cmdReaktivieren_Click);
@@ -302,7 +309,7 @@ void BillPanel::clearShownBill() {
     m_selLine = -1;
     m_shown = BillDetail();
     m_detail->clear();
-    setColumns(m_lines, billLineColumns());
+    setColumns(m_lines, billLineColumns(), billLineCol::Name);
     m_noStorno->hide();
     button(QStringLiteral("cmdPrint"))->setEnabled(false);
     button(QStringLiteral("cmdBeleg"))->setEnabled(false);
@@ -312,8 +319,17 @@ void BillPanel::setXabView(const QDate& from, const QDate& to) {
     const qint64 staffId = stripKassenPrefix(operatorId().trimmed().toLongLong()).toLongLong();
     const QList<Column> columns = billListColumns();
     setColumns(m_list, columns);
-    for (const LineRow& row : billListRows(from, to, staffId))
+    for (const LineRow& row : billListRows(from, to, staffId)) {
         addRow(m_list, row, columns);
+        // "Keine " and "Daten" read as one line in the wide date column, not
+        // split over the number and the date.
+        if (isPlaceholderRow(row)) {
+            QTreeWidgetItem* item = m_list->topLevelItem(m_list->topLevelItemCount() - 1);
+            item->setText(billListCol::Datum,
+                          (lineCell(row, billListCol::Nr) + lineCell(row, billListCol::Datum)).trimmed());
+            item->setText(billListCol::Nr, QString());
+        }
+    }
     pumpMessages();
     m_list->show();
     m_details->show();
@@ -321,13 +337,14 @@ void BillPanel::setXabView(const QDate& from, const QDate& to) {
 
 void BillPanel::fillLines(const BillDetail& d) {
     const QList<Column> columns = billLineColumns();
-    setColumns(m_lines, columns);
+    setColumns(m_lines, columns, billLineCol::Name);
     for (const LineRow& row : d.lines) {
         addRow(m_lines, row, columns);
         // Lines cancelled before stand out in grey.
         if (lineCell(row, billLineCol::Storno) == QLatin1String("True"))
             for (int c = 0; c < columns.size(); ++c)
-                m_lines->topLevelItem(m_lines->topLevelItemCount() - 1)->setForeground(c, QColor(0x90, 0x90, 0x90));
+                m_lines->topLevelItem(m_lines->topLevelItemCount() - 1)
+                    ->setForeground(c, QColor(0x90, 0x90, 0x90));
     }
 }
 
@@ -461,7 +478,8 @@ void BillPanel::confirmStorno(int art, const StornoReason& reason) {
         outcome = stornoBon(m_selBonId, cashmode, !m_shown.lines.isEmpty(), reason, operatorId());
     }
     if (outcome.status == StornoOutcome::Failed)
-        tell(QStringLiteral("Die Stornierung wurde nicht gebucht; es wurde nichts geändert.\n%1").arg(outcome.error));
+        tell(QStringLiteral("Die Stornierung wurde nicht gebucht; es wurde nichts geändert.\n%1")
+                 .arg(outcome.error));
     if (outcome.booked()) {
         const PrintResult p = offerStornoReceipt(outcome, cashmode, operatorId(), 1, reason.text);
         if (p.failed())
@@ -536,10 +554,12 @@ void BillPanel::cmdReaktivieren_Click() {
         return;
     }
     if (outcome.status == StornoOutcome::Failed) {
-        tell(QStringLiteral("Die Rechnung wurde nicht reaktiviert; es wurde nichts geändert.\n%1").arg(outcome.error));
+        tell(QStringLiteral("Die Rechnung wurde nicht reaktiviert; es wurde nichts geändert.\n%1")
+                 .arg(outcome.error));
         return;
     }
-    const PrintResult p = offerStornoReceipt(outcome, cashmode, operatorId(), 0, QStringLiteral("Bon reaktivieren"));
+    const PrintResult p =
+        offerStornoReceipt(outcome, cashmode, operatorId(), 0, QStringLiteral("Bon reaktivieren"));
     if (p.failed())
         tell(QStringLiteral("Der Storno-Bon %1 ist gebucht, aber nicht gedruckt:\n%2")
                  .arg(outcome.booking.rechnungsnr, p.error));

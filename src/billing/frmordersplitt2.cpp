@@ -371,6 +371,7 @@ void frmOrderSplitt2::layOut(const QRect& area) {
         if (width > 0) MSFlexDefault->setColumnWidth(c, width);
     }
     fitAmountColumns(MSFlexDefault, m_gridWidths, {paygrid::Anzahl, paygrid::Preis}, paygrid::Name);
+    stretchNameColumn(MSFlexDefault, paygrid::Name);
     pbGast->move((r.width() - pbGast->width()) / 2, (r.height() - pbGast->height()) / 2);
 }
 
@@ -432,6 +433,7 @@ void frmOrderSplitt2::showGrid() {
         }
     }
     fitAmountColumns(MSFlexDefault, m_gridWidths, {paygrid::Anzahl, paygrid::Preis}, paygrid::Name);
+    MSFlexDefault->resizeRowsToContents();
 }
 
 void frmOrderSplitt2::showFields() {

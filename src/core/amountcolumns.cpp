@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -29,6 +31,52 @@ QVector<int> measure(const QFontMetrics& fm, int columns, int rows, const QVecto
     return needed;
 }
 
+// A header's margins on both sides.
+constexpr int kHeaderPadding = 10;
+
+// Every narrow column shows its whole header ("Gang", "Sitz", "Anz.") too.
+void widenToHeaders(QVector<int>& needed, const QVector<int>& setWidths, const QFontMetrics& fm,
+                    int nameColumn, const std::function<QString(int)>& header) {
+    for (int c = 0; c < needed.size() && c < setWidths.size(); ++c) {
+        if (c == nameColumn || setWidths[c] <= 0) continue;
+        const QString t = header(c);
+        if (!t.isEmpty()) needed[c] = std::max(needed[c], fm.horizontalAdvance(t) + kHeaderPadding);
+    }
+}
+
+// The name cell: its row as high as the name wrapped at the column's width
+// (a long word broken where the cell ends), the name drawn wrapped rather
+// than cut.  A tree takes its row heights from its delegates but does not
+// wrap on its own.
+class WrappedNameDelegate : public QStyledItemDelegate {
+public:
+    WrappedNameDelegate(QHeaderView* header, QObject* parent)
+        : QStyledItemDelegate(parent), m_header(header) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const int width = m_header->sectionSize(index.column()) - kCellPadding;
+        if (width <= 0 || opt.text.isEmpty()) return size;
+        const QRect need = opt.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20),
+                                                        Qt::TextWordWrap | Qt::TextWrapAnywhere, opt.text);
+        size.setHeight(std::max(size.height(), need.height() + 4));
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        opt.features |= QStyleOptionViewItem::WrapText;
+        opt.textElideMode = Qt::ElideNone;
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+
+private:
+    QHeaderView* m_header;
+};
+
 } // namespace
 
 QVector<int> widenAmountColumns(const QVector<int>& setWidths, const QVector<int>& needed, int nameColumn) {
@@ -50,8 +98,10 @@ QVector<int> widenAmountColumns(const QVector<int>& setWidths, const QVector<int
 void fitAmountColumns(QTreeWidget* list, const QVector<int>& setWidths, const QVector<int>& amountColumns,
                       int nameColumn) {
     const QFontMetrics fm(list->font());
-    const QVector<int> needed = measure(fm, list->columnCount(), list->topLevelItemCount(), amountColumns,
-                                        [list](int r, int c) { return list->topLevelItem(r)->text(c); });
+    QVector<int> needed = measure(fm, list->columnCount(), list->topLevelItemCount(), amountColumns,
+                                  [list](int r, int c) { return list->topLevelItem(r)->text(c); });
+    widenToHeaders(needed, setWidths, QFontMetrics(list->header()->font()), nameColumn,
+                   [list](int c) { return list->headerItem()->text(c); });
     const QVector<int> widths = widenAmountColumns(setWidths, needed, nameColumn);
     list->setTextElideMode(Qt::ElideRight);
     for (int c = 0; c < widths.size() && c < list->columnCount(); ++c)
@@ -61,13 +111,50 @@ void fitAmountColumns(QTreeWidget* list, const QVector<int>& setWidths, const QV
 void fitAmountColumns(QTableWidget* grid, const QVector<int>& setWidths, const QVector<int>& amountColumns,
                       int nameColumn) {
     const QFontMetrics fm(grid->font());
-    const QVector<int> needed =
+    QVector<int> needed =
         measure(fm, grid->columnCount(), grid->rowCount(), amountColumns, [grid](int r, int c) {
             const QTableWidgetItem* item = grid->item(r, c);
             return item ? item->text() : QString();
         });
+    widenToHeaders(needed, setWidths, QFontMetrics(grid->horizontalHeader()->font()), nameColumn,
+                   [grid](int c) {
+                       const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
+                       return item ? item->text() : QString();
+                   });
     const QVector<int> widths = widenAmountColumns(setWidths, needed, nameColumn);
     grid->setTextElideMode(Qt::ElideRight);
     for (int c = 0; c < widths.size() && c < grid->columnCount(); ++c)
         if (!grid->isColumnHidden(c) && grid->columnWidth(c) != widths[c]) grid->setColumnWidth(c, widths[c]);
+}
+
+void stretchNameColumn(QTreeWidget* list, int nameColumn) {
+    list->header()->setStretchLastSection(false);
+    if (nameColumn >= 0 && nameColumn < list->columnCount())
+        list->header()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    list->setUniformRowHeights(false);
+    list->setWordWrap(true);
+    // The rows take the height of their wrapped names anew whenever a
+    // column changes its width (the tree keeps its row heights otherwise).
+    if (!list->property("namesWrap").toBool()) {
+        list->setProperty("namesWrap", true);
+        list->setItemDelegateForColumn(nameColumn, new WrappedNameDelegate(list->header(), list));
+        QObject::connect(list->header(), &QHeaderView::sectionResized, list, &QTreeView::doItemsLayout,
+                         Qt::QueuedConnection);
+    }
+}
+
+void stretchNameColumn(QTableWidget* grid, int nameColumn) {
+    QHeaderView* header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    if (nameColumn >= 0 && nameColumn < grid->columnCount())
+        header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    grid->setWordWrap(true);
+    // A table keeps its row heights: they follow the wrapped names whenever
+    // a column changes its width.
+    if (!grid->property("namesWrap").toBool()) {
+        grid->setProperty("namesWrap", true);
+        grid->setItemDelegateForColumn(nameColumn, new WrappedNameDelegate(header, grid));
+        QObject::connect(header, &QHeaderView::sectionResized, grid,
+                         [grid](int, int, int) { grid->resizeRowsToContents(); });
+    }
 }

@@ -6,9 +6,10 @@ class QTableWidget;
 class QTreeWidget;
 
 // Lists whose amounts and quantities must be read whole: each amount column
-// takes the width of its widest value where that is more than its set width,
-// and the name column gives way by as much (never below zero), so the list
-// keeps its total width.
+// takes the width of its widest value, and every other narrow column the
+// width of its header, where that is more than its set width; the name
+// column gives way by as much (never below zero), so the list keeps its
+// total width.
 
 // setWidths: the widths the layout gives (pixels); needed: the width each
 // amount column's widest value takes (0 for other columns).
@@ -20,3 +21,10 @@ void fitAmountColumns(QTreeWidget* list, const QVector<int>& setWidths, const QV
                       int nameColumn);
 void fitAmountColumns(QTableWidget* grid, const QVector<int>& setWidths, const QVector<int>& amountColumns,
                       int nameColumn);
+
+// The name column of a list whose width follows the screen takes all the
+// room the other columns leave, and a name longer still wraps onto a second
+// line instead of being cut: a waiter reads the whole article name.  Call
+// once; the column then follows every resize of the list.
+void stretchNameColumn(QTreeWidget* list, int nameColumn);
+void stretchNameColumn(QTableWidget* grid, int nameColumn);

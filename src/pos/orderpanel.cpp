@@ -106,6 +106,11 @@ void OrderPanel::applyLayout(const PosScreenLayout& layout, int wgCols, int wgRo
                              int artikelPosition) {
     const OrderScreenLayout& o = layout.order;
     place(m_lvWare, o.LvWare);
+    if (intKassenTextFont > 0) {
+        QFont f = m_lvWare->font();
+        f.setPointSizeF(orderListPointSize(intKassenTextFont, layout.orderScale));
+        m_lvWare->setFont(f);
+    }
     place(m_pb10Key, o.pb10Key);
     place(m_pbButton1, o.pbButton1);
     place(m_picture2, o.Picture2);
@@ -215,6 +220,7 @@ void OrderPanel::setOrderColumns(double scaleX) {
         m_lvWare->headerItem()->setTextAlignment(i, c.columns[i].alignment | Qt::AlignVCenter);
     }
     m_lvWare->header()->setStretchLastSection(false);
+    stretchNameColumn(m_lvWare, wareCol::Name);
 }
 
 void OrderPanel::fitWareColumns() {
