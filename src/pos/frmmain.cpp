@@ -397,7 +397,7 @@ void frmMain::firstLoad() {
     // 25.
     resetNavButtonColors();
     highlightNav(QStringLiteral("btnPic1"), 0xAE6962); // the table plan is the highlighted screen
-    m_frameM2->setOrderColumns(dblScaleX);
+    m_frameM2->setOrderColumns(std::min(dblScaleX, m_layout.orderScale));
     intMainHidden = 0;
     m_loaded = true;
     frmSetup::closeSplash();
@@ -437,7 +437,7 @@ void frmMain::finishLoad() {
     m_btnParkingAHaus->setVisible(intTischFunktion == 0);
     if (intTischFunktion == 0) {
         m_frameM2->updateParkingButtons();
-        m_frameM2->setOrderColumns(dblScaleX);
+        m_frameM2->setOrderColumns(std::min(dblScaleX, m_layout.orderScale));
         if (intProgramStart == 2) {
             startThekeOrder();
             return;
@@ -542,7 +542,8 @@ void frmMain::applyColours() {
         QStringLiteral("QTreeWidget { background-color: %1; color: %2; }")
             .arg(colourCss(strListBackColor.toLongLong()), colourCss(strListForeColor.toLongLong())));
     QFont listFont = m_frameM2->LvWare()->font();
-    if (intKassenTextFont > 0) listFont.setPointSize(intKassenTextFont);
+    if (intKassenTextFont > 0)
+        listFont.setPointSizeF(orderListPointSize(intKassenTextFont, m_layout.orderScale));
     m_frameM2->LvWare()->setFont(listFont);
     m_frameM2->pbCat1Group()->setPalette([this] {
         QPalette p = m_frameM2->pbCat1Group()->palette();

@@ -3,6 +3,7 @@
 #include "core/convert.h"
 
 #include <QRect>
+#include <algorithm>
 #include <cmath>
 
 namespace poslayout {
@@ -45,12 +46,16 @@ NavigationLayout navigationLayout() {
     return n;
 }
 
-OrderScreenLayout orderScreenLayout(const QSizeF& m2, double s, int artikelPosition, bool smallFrame) {
+// `os` scales the order list and the keys around it: the screen's scale,
+// or below 1024 pixels the frame's share of 1024, so that the article keys
+// keep their share of the screen and their captions a readable size.
+OrderScreenLayout orderScreenLayout(const QSizeF& m2, double s, double os, int artikelPosition,
+                                    bool smallFrame) {
     OrderScreenLayout o;
-    o.LvWare = QRectF(0, 0, 5130 * s, m2.height() - 1665 * s - 2490 * s);
-    o.pb10Key = QRectF(0, o.LvWare.height(), o.LvWare.width() / 2, 2490 * s);
-    o.pbButton1 = QRectF(o.pb10Key.right(), o.pb10Key.top(), o.LvWare.width() / 2, 2490 * s);
-    o.Picture2 = QRectF(0, o.pb10Key.bottom(), o.LvWare.width(), 1665 * s);
+    o.LvWare = QRectF(0, 0, 5130 * os, m2.height() - 1665 * os - 2490 * os);
+    o.pb10Key = QRectF(0, o.LvWare.height(), o.LvWare.width() / 2, 2490 * os);
+    o.pbButton1 = QRectF(o.pb10Key.right(), o.pb10Key.top(), o.LvWare.width() / 2, 2490 * os);
+    o.Picture2 = QRectF(0, o.pb10Key.bottom(), o.LvWare.width(), 1665 * os);
 
     const double catLeft = o.LvWare.width();
     const double catWidth = m2.width() - o.LvWare.width();
@@ -88,13 +93,13 @@ OrderScreenLayout orderScreenLayout(const QSizeF& m2, double s, int artikelPosit
 
     // Keys of Picture2: two rows.
     const double keyH = o.Picture2.height() / 2 - 20;
-    o.cmdArtikelEdit = QRectF(15, 0, 1260 * s, keyH);
-    o.cmdHH = rightOf(o.cmdArtikelEdit, 15, 0, 1410 * s, keyH);
-    o.cmdExtraText = rightOf(o.cmdHH, 30, 0, (1635 - 15) * s, keyH);
-    o.cmdPLU = rightOf(o.cmdExtraText, 15, 0, 780 * s, keyH);
+    o.cmdArtikelEdit = QRectF(15, 0, 1260 * os, keyH);
+    o.cmdHH = rightOf(o.cmdArtikelEdit, 15, 0, 1410 * os, keyH);
+    o.cmdExtraText = rightOf(o.cmdHH, 30, 0, (1635 - 15) * os, keyH);
+    o.cmdPLU = rightOf(o.cmdExtraText, 15, 0, 780 * os, keyH);
     const double row2 = o.Picture2.height() / 2;
-    o.cmdSaldo = QRectF(15, row2, 1260 * s, keyH);
-    o.cmdZwRechnung = rightOf(o.cmdSaldo, 25, row2, 2070 * s, keyH);
+    o.cmdSaldo = QRectF(15, row2, 1260 * os, keyH);
+    o.cmdZwRechnung = rightOf(o.cmdSaldo, 25, row2, 2070 * os, keyH);
     const double rechLeft = o.cmdZwRechnung.right() + 25;
     o.cmdRechnung = QRectF(rechLeft, row2, o.Picture2.width() - o.cmdZwRechnung.right() - 30, keyH);
 
@@ -105,7 +110,7 @@ OrderScreenLayout orderScreenLayout(const QSizeF& m2, double s, int artikelPosit
     // Numeric keys: three columns in pb10Key, key 9 in pbButton1.
     const int q = intDiv(static_cast<int>(nearest(o.pb10Key.width())), 3);
     for (int i = 0; i < 9; ++i)
-        o.cmd10key.append(QRectF(q * (i % 3) + 15, 825 * s * (i / 3), q - 30, 795 * s));
+        o.cmd10key.append(QRectF(q * (i % 3) + 15, 825 * os * (i / 3), q - 30, 795 * os));
     o.cmd10key.append(QRectF(15, 0, q - 15, o.cmd10key[0].height()));
 
     const QRectF k9 = o.cmd10key[9];
@@ -128,15 +133,19 @@ OrderScreenLayout orderScreenLayout(const QSizeF& m2, double s, int artikelPosit
 KeyboardLayout keyboardLayout(const QRectF& box, double s) {
     KeyboardLayout k;
     // Free-article entry.
+    // Rows a finger can hit and fields that hold a quantity and an amount:
+    // the designed 340s / 1.5 rows (15 pixels) and 560s and 760s wide
+    // fields were too small to touch and shrank the captions of their keys.
     const double fieldLeft = 1335 * s + 360;
-    const double fieldH = 340 * s / 1.5;
+    const double fieldH = std::max(340 * s / 1.5, kTouchRowHeight);
     k.txtWare = QRectF(fieldLeft, 120 * s, 3000 * s, fieldH);
-    k.txtMenge = QRectF(fieldLeft, k.txtWare.bottom() + 120 * s, 560 * s, fieldH);
-    k.txtPreis = QRectF(fieldLeft, k.txtMenge.bottom() + 120 * s, 760 * s, fieldH);
+    k.txtMenge = QRectF(fieldLeft, k.txtWare.bottom() + 120 * s, std::max(560 * s, kTouchFieldWidth), fieldH);
+    k.txtPreis =
+        QRectF(fieldLeft, k.txtMenge.bottom() + 120 * s, std::max(760 * s, kTouchFieldWidth), fieldH);
     k.cmdOAWare = QRectF(0, k.txtWare.top(), 1335 * s, fieldH);
     k.cmdOAMenge = QRectF(0, k.txtMenge.top(), 1335 * s, fieldH);
     k.cmdOAPreis = QRectF(0, k.txtPreis.top(), 1335 * s, fieldH);
-    k.cmdMwst = QRectF(0, k.cmdOAPreis.bottom() + 120 * s, 1335 * s, 405);
+    k.cmdMwst = QRectF(0, k.cmdOAPreis.bottom() + 120 * s, 1335 * s, std::max(405.0, fieldH));
     k.pbDiverse = QRectF(120 * s, 525 * s + 120 * s, k.txtWare.right() + 120, k.cmdMwst.bottom() + 120);
     k.cmdOASave = QRectF(k.txtWare.right() + 360 * s, k.pbDiverse.top() + 120 * s, 2175 * s,
                          k.cmdMwst.bottom() - k.cmdOAMenge.top());
@@ -275,7 +284,8 @@ PosScreenLayout computePosScreenLayout(const PosLayoutInput& in) {
                                          : QRectF(m1.width() - kTischMenuWidth - 120 * s, 120 * s,
                                                   kTischMenuWidth, m1.height() - 240 * s);
     }
-    l.order = orderScreenLayout(l.work.size(), s, in.artikelPosition, smallFrame);
+    l.orderScale = mainWidthPx < 1024 ? mainWidthPx / 1024 : s;
+    l.order = orderScreenLayout(l.work.size(), s, l.orderScale, in.artikelPosition, smallFrame);
     l.keyboard = keyboardLayout(l.order.picBoxKeyboard, s);
     l.functions = functionScreenLayout(l.work.size(), s, smallFrame);
     l.lblVersionTop = mainH - 300;
@@ -348,6 +358,11 @@ OrderColumns computeOrderColumns(int gangVisibleSetting, int sitzVisibleSetting,
     for (int i = 8; i <= 14; ++i)
         add(QString(), QString(), 0, Qt::AlignHCenter);
     return c;
+}
+
+double orderListPointSize(int setPointSize, double orderScale) {
+    if (orderScale >= 1) return setPointSize;
+    return std::max(1.0, std::round(setPointSize * orderScale * 2) / 2);
 }
 
 QRect twipsToPixels(const QRectF& t, double tx, double ty) {

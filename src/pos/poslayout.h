@@ -32,6 +32,11 @@ constexpr double kKeyboardReferenceWidth = 9015;
 constexpr double kLogoWidth = 2400;
 constexpr double kLogoHeight = 735;
 
+// The least height of a row a finger touches (36 pixels) and the least
+// width of a field that takes a quantity or an amount (100 pixels).
+constexpr double kTouchRowHeight = 540;
+constexpr double kTouchFieldWidth = 1500;
+
 // The twips-per-pixel of a usual screen.
 constexpr double kTwipsPerPixel = 15;
 
@@ -111,6 +116,10 @@ struct PosScreenLayout {
     bool logoVisible = true;
     QRectF imgLogo;    // inside pbMain
     double scaleX = 1; // dblScaleX
+    // Scale of the order list and the keys under it: scaleX, or below 1024
+    // pixels the frame's width / 1024 (the 1024x768 order screen made
+    // smaller as a whole, so the article keys are not squeezed alone).
+    double orderScale = 1;
     bool floorMode = false;
     QRectF pbAdminErr;                     // on the form
     QRectF work;                           // W: frameM1, frameM2, frameM4 (on the form)
@@ -160,6 +169,11 @@ struct OrderColumns {
     QVector<OrderColumn> columns; // 14 columns
 };
 OrderColumns computeOrderColumns(int gangVisibleSetting, int sitzVisibleSetting, double scaleX);
+
+// The order list's font size for the set size: below 1024 pixels it shrinks
+// with the list (to half points), so the list shows as many rows and as
+// much of a name per line as at 1024x768.
+double orderListPointSize(int setPointSize, double orderScale);
 
 // Whole pixels of a twip rectangle.
 QRect twipsToPixels(const QRectF& twips, double twipsPerPixelX = poslayout::kTwipsPerPixel,

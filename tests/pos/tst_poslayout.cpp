@@ -99,6 +99,12 @@ void TestPosLayout::frame() {
     QCOMPARE(l.nav.btnPicExit, QRectF(120, 7410, 1230, 1200));
     QCOMPARE(l.nav.btnLogoff, QRectF(4320, 60, 1575, 855));
     QCOMPARE(l.lblVersionTop, pbMain.height() - 300);
+    // Below 1024 pixels the order screen is that of 1024x768 made smaller
+    // (25/32 at 800), with the list's text to match: 14 points become 11.
+    const double orderScale = pbMain.width() < 15360 ? pbMain.width() / 15360 : scale;
+    QCOMPARE(l.orderScale, orderScale);
+    if (pbMain.width() == 12000) QCOMPARE(orderListPointSize(14, l.orderScale), 11.0);
+    if (pbMain.width() >= 15360) QCOMPARE(orderListPointSize(14, l.orderScale), 14.0);
 }
 
 void TestPosLayout::functionScreen_data() {
@@ -159,14 +165,23 @@ void TestPosLayout::orderScreen_data() {
     QTest::addColumn<QRectF>("keyboardBox");
     QTest::addColumn<QRectF>("rechnung");
 
-    // 800x600, one place: the keyboard covers the whole order screen.
-    QTest::newRow("800 one place") << 800 << 0 << QRectF(0, 0, 5130, 3525) << QRectF(5130, 0, 5150, 6832.5)
-                                   << QRectF(5130, 0, 5150, 6832.5) << QRectF(5160, 6832.5, 5105, 832.5)
-                                   << QRectF(0, 0, 10280, 7680) << QRectF(3395, 832.5, 1730, 812.5);
+    // 800x600, one place: the keyboard covers the whole order screen; the
+    // list and the keys under it are those of 1024x768 at 800/1024 (25/32),
+    // so the article keys keep their share of the screen.
+    QTest::newRow("800 one place") << 800 << 0 << QRectF(0, 0, 4007.8125, 7680 - 1300.78125 - 1945.3125)
+                                   << QRectF(4007.8125, 0, 6272.1875, 7680 - 650.390625 - 15)
+                                   << QRectF(4007.8125, 0, 6272.1875, 7680 - 650.390625 - 15)
+                                   << QRectF(4037.8125, 7680 - 650.390625 - 15, 6227.1875, 650.390625)
+                                   << QRectF(0, 0, 10280, 7680)
+                                   << QRectF(15 + 984.375 + 25 + 1617.1875 + 25, 650.390625,
+                                             4007.8125 - (15 + 984.375 + 25 + 1617.1875) - 30, 630.390625);
     QTest::newRow("800 categories above")
-        << 800 << 1 << QRectF(0, 0, 5130, 3525) << QRectF(5130, 0, 5150, 3423.75)
-        << QRectF(5130, 3438.75, 5150, 3423.75) << QRectF(5160, 6862.5, 5105, 832.5)
-        << QRectF(0, 0, 10280, 7680) << QRectF(3395, 832.5, 1730, 812.5);
+        << 800 << 1 << QRectF(0, 0, 4007.8125, 7680 - 1300.78125 - 1945.3125)
+        << QRectF(4007.8125, 0, 6272.1875, (7680 - 650.390625) / 2)
+        << QRectF(4007.8125, (7680 - 650.390625) / 2 + 15, 6272.1875, (7680 - 650.390625) / 2)
+        << QRectF(4037.8125, 7680 - 650.390625 + 15, 6227.1875, 650.390625) << QRectF(0, 0, 10280, 7680)
+        << QRectF(15 + 984.375 + 25 + 1617.1875 + 25, 650.390625,
+                  4007.8125 - (15 + 984.375 + 25 + 1617.1875) - 30, 630.390625);
     // 1024x768: the keyboard sits right of the list.
     QTest::newRow("1024 one place") << 1024 << 0 << QRectF(0, 0, 5130, 6045) << QRectF(5130, 0, 8510, 9352.5)
                                     << QRectF(5130, 0, 8510, 9352.5) << QRectF(5160, 9352.5, 8465, 832.5)
@@ -255,13 +270,20 @@ void TestPosLayout::keyboard() {
     in.screenHeightPx = 600;
     const KeyboardLayout k = computePosScreenLayout(in).keyboard;
     const double f = 10280.0 / 9015.0;
-    QCOMPARE(k.pbDiverse, QRectF(120, 645, 1695 + 3000 + 120, 1685));
-    QCOMPARE(k.txtPreis, QRectF(1695, 813.333333333333, 760, 226.666666666667));
-    QCOMPARE(k.cmdMwst, QRectF(0, 1160, 1335, 405));
-    QCOMPARE(k.cmdOASave, QRectF(4695 + 360, 765, 2175, 1565 - 466.666666666667));
+    // The free-article rows are 540 high (a finger's row), the quantity and
+    // price fields 1500 wide (an amount of four digits and its cents).
+    QCOMPARE(k.pbDiverse, QRectF(120, 645, 1695 + 3000 + 120, 4 * 540 + 5 * 120));
+    QCOMPARE(k.txtWare, QRectF(1695, 120, 3000, 540));
+    QCOMPARE(k.txtMenge, QRectF(1695, 780, 1500, 540));
+    QCOMPARE(k.txtPreis, QRectF(1695, 1440, 1500, 540));
+    QCOMPARE(k.cmdOAPreis, QRectF(0, 1440, 1335, 540));
+    QCOMPARE(k.cmdMwst, QRectF(0, 2100, 1335, 540));
+    QCOMPARE(k.cmdOASave, QRectF(4695 + 360, 765, 2175, 2640 - 780));
     QCOMPARE(k.cmd1all.size(), 44);
-    QCOMPARE(k.cmd1all[0], QRectF(120, 2450, 735 * f, 570 * f));
-    QCOMPARE(k.cmd1all[43], QRectF(120 + 795 * f * 10, 2450 + 630 * f * 3, 735 * f, 570 * f));
+    QCOMPARE(k.cmd1all[0], QRectF(120, 3525, 735 * f, 570 * f));
+    QCOMPARE(k.cmd1all[43], QRectF(120 + 795 * f * 10, 3525 + 630 * f * 3, 735 * f, 570 * f));
+    // The keyboard still ends inside its box (the whole order screen).
+    QVERIFY(k.cmdGeteilt.bottom() <= 7680);
     QCOMPARE(k.chbShif.top(), k.cmd1all[43].bottom() + 60 * f);
     // The bottom row runs left to right with 60k between the keys.
     QCOMPARE(k.cmdSpace.left(), 120 + (735 + 60 + 1520 + 60) * f);
