@@ -1,5 +1,6 @@
 #include "pos/reservationpanel.h"
 
+#include "core/amountcolumns.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/handcursor.h"
@@ -22,9 +23,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -37,6 +40,33 @@ constexpr qint64 kNoStartColour = 0x8080FF; // &H8080FF, light red
 QString background(qint64 rgbNumber) {
     return QStringLiteral("background: %1;").arg(colorFromRgbNumber(rgbNumber).name());
 }
+
+// A time list that opens at the first time from now on (the end list at the
+// chosen start) while no time is chosen: an evening's time is at hand, and
+// only a touch on an entry chooses it.
+class ReservationTimeCombo : public QComboBox {
+public:
+    ReservationTimeCombo(std::function<int()> openAt, QWidget* parent)
+        : QComboBox(parent), m_openAt(std::move(openAt)) {}
+
+    void showPopup() override {
+        QComboBox::showPopup();
+        if (currentIndex() >= 0 || count() == 0) return;
+        const QModelIndex at = model()->index(std::clamp(m_openAt(), 0, count() - 1), modelColumn());
+        view()->setCurrentIndex(at);
+        view()->scrollTo(at, QAbstractItemView::PositionAtTop);
+        // Once more when the list has its final size on the screen.
+        QTimer::singleShot(0, view(),
+                           [v = view(), at] { v->scrollTo(at, QAbstractItemView::PositionAtTop); });
+    }
+
+private:
+    std::function<int()> m_openAt;
+};
+
+// Logical columns of the list as the rules fill them; the end is shown
+// before the name.
+constexpr int kListId = 0, kListTisch = 1, kListVon = 2, kListName = 3, kListBis = 4;
 
 } // namespace
 
@@ -72,9 +102,15 @@ ReservationPanel::ReservationPanel(QWidget* parent) : QWidget(parent) {
     txtReservierungDate->setObjectName(QStringLiteral("txtReservierungDate"));
     imgCalender = new TouchButton(QStringLiteral("..."), frameTischReserv);
     imgCalender->setObjectName(QStringLiteral("imgCalender"));
-    ComboReservierenVon = new QComboBox(frameTischReserv);
+    ComboReservierenVon = new ReservationTimeCombo(
+        [] { return reservationTimeIndexFrom(QTime::currentTime()); }, frameTischReserv);
     ComboReservierenVon->setObjectName(QStringLiteral("ComboReservierenVon"));
-    ComboReservierenBis = new QComboBox(frameTischReserv);
+    ComboReservierenBis = new ReservationTimeCombo(
+        [this] {
+            const int von = ComboReservierenVon->currentIndex();
+            return von >= 0 ? von : reservationTimeIndexFrom(QTime::currentTime());
+        },
+        frameTischReserv);
     ComboReservierenBis->setObjectName(QStringLiteral("ComboReservierenBis"));
     for (QComboBox* c : {ComboReservierenVon, ComboReservierenBis}) {
         c->addItems(reservationTimes());
@@ -102,6 +138,7 @@ ReservationPanel::ReservationPanel(QWidget* parent) : QWidget(parent) {
     LvTischReserve->setObjectName(QStringLiteral("LvTischReserve"));
     LvTischReserve->setRootIsDecorated(false);
     LvTischReserve->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LvTischReserve->setWordWrap(true);
     LvTischReserve->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; }")
                                       .arg(colorFromRgbNumber(strListBackColor.toLongLong()).name(),
                                            colorFromRgbNumber(strListForeColor.toLongLong()).name()));
@@ -156,8 +193,9 @@ void ReservationPanel::resizeEvent(QResizeEvent* event) {
 // narrow panel the labels stand above their fields.
 void ReservationPanel::layOut() {
     const int g = px(120);
-    const int listW = px(400 + 1200 + 1800 + 1900) + 24;
-    const int frameW = qBound(qMin(px(3000), width() / 2), width() - listW - 3 * g, width() / 2);
+    // The frame as narrow as its fields allow (labels above them): the list
+    // beside it shows number, table, start, end and the whole name.
+    const int frameW = std::min(width() / 2, std::max(px(2700), width() * 3 / 10));
     const int row = qMax(ComboTischReserv->sizeHint().height(), txtReservName->sizeHint().height()) + 2;
     const int keyH = qMax(row + 8, px(720));
     const int labelW = std::max({m_lblTisch->sizeHint().width(), m_lblDate->sizeHint().width(),
@@ -239,20 +277,36 @@ void ReservationPanel::fillTables() {
 
 void ReservationPanel::listReservations() {
     LvTischReserve->clear();
-    LvTischReserve->setColumnCount(4);
-    // "Datum" stands over the dates (not over the tables beside them).
-    LvTischReserve->setHeaderLabels({QString(), QString(), getLangText(QStringLiteral("0518")), QString()});
+    // On a small screen the list's text is as small as the order list's.
+    const frmMain* screen = frmMain::instance();
+    QFont listFont = LvTischReserve->font();
+    listFont.setPointSizeF(orderListPointSize(intKassenTextFont > 0 ? intKassenTextFont : 12,
+                                              screen ? screen->screenLayout().orderScale : 1.0));
+    LvTischReserve->setFont(listFont);
+    LvTischReserve->setColumnCount(5);
+    // Every column says what it holds; "Datum" stands over the dates.
+    QStringList headers(5);
+    headers[kListId] = QStringLiteral("Nr.");
+    headers[kListTisch] = QStringLiteral("Tisch");
+    headers[kListVon] = getLangText(QStringLiteral("0518"));
+    headers[kListName] = QStringLiteral("Name");
+    headers[kListBis] = QStringLiteral("bis");
+    LvTischReserve->setHeaderLabels(headers);
+    QHeaderView* header = LvTischReserve->header();
+    header->moveSection(header->visualIndex(kListBis), kListName);
     const QList<ReservationRow> rows = ::listReservations(objConn());
     for (const ReservationRow& r : rows)
         new QTreeWidgetItem(LvTischReserve, reservationListTexts(r));
     if (rows.isEmpty()) new QTreeWidgetItem(LvTischReserve, QStringList{QString()});
-    // At least the widths of the small list font, wider where the font of
-    // this till needs it.
-    const QList<int> widths = {400, 1200, 1800, 1900};
-    for (int c = 0; c < widths.size(); ++c) {
+    // Number, table, start and end as wide as their texts; the name takes
+    // the rest of the list and wraps where it is longer still.
+    header->setStretchLastSection(false);
+    for (int c : {kListId, kListTisch, kListVon, kListBis}) {
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
         LvTischReserve->resizeColumnToContents(c);
-        LvTischReserve->setColumnWidth(c, qMax(px(widths.at(c)), LvTischReserve->columnWidth(c) + 12));
+        LvTischReserve->setColumnWidth(c, LvTischReserve->columnWidth(c) + 12);
     }
+    stretchNameColumn(LvTischReserve, kListName);
     pumpMessages();
 }
 

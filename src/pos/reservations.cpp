@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 QStringList reservationTimes() {
     QStringList times;
     for (int i = 0; i < 48; ++i)
@@ -16,6 +18,12 @@ QStringList reservationTimes() {
                      .arg(i / 2, 2, 10, QLatin1Char('0'))
                      .arg(i % 2 ? 30 : 0, 2, 10, QLatin1Char('0'));
     return times;
+}
+
+int reservationTimeIndexFrom(const QTime& now) {
+    if (!now.isValid()) return 0;
+    const int halfHours = (now.hour() * 60 + now.minute() + 29) / 30;
+    return std::min(halfHours, 47);
 }
 
 QDate reservationDate(const QString& text, const QDate& today) {
@@ -78,20 +86,23 @@ ReservationSave saveReservation(const QSqlDatabase& db, const ReservationEntry& 
 QList<ReservationRow> listReservations(const QSqlDatabase& db, bool* ok) {
     QList<ReservationRow> rows;
     QSqlQuery q(db);
-    const bool read = sql::run(q,
-                               QStringLiteral("SELECT ID, TischNr, ReservVon, ReservName FROM tbl_tische "
-                                              "WHERE ReservVon IS NOT NULL ORDER BY ReservVon DESC, ID DESC"),
-                               {});
+    const bool read =
+        sql::run(q,
+                 QStringLiteral("SELECT ID, TischNr, ReservVon, ReservName, ReservBis FROM tbl_tische "
+                                "WHERE ReservVon IS NOT NULL ORDER BY ReservVon DESC, ID DESC"),
+                 {});
     if (ok) *ok = read;
     while (read && q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toLongLong(), sql::readDate(q.value(2)),
-                     q.value(3).isNull() ? QString() : q.value(3).toString()});
+                     q.value(3).isNull() ? QString() : q.value(3).toString(),
+                     q.value(4).isNull() ? QDateTime() : sql::readDate(q.value(4))});
     return rows;
 }
 
 QStringList reservationListTexts(const ReservationRow& row) {
     return {QString::number(row.id), QStringLiteral("Tisch ") + QString::number(row.tischNr),
-            row.von.toString(QStringLiteral("dd.MM.yyyy HH:mm")), row.name};
+            row.von.toString(QStringLiteral("dd.MM.yyyy HH:mm")), row.name,
+            row.bis.isValid() ? row.bis.toString(QStringLiteral("HH:mm")) : QString()};
 }
 
 bool deleteReservation(const QSqlDatabase& db, qint64 id, QString* error) {

@@ -14,6 +14,11 @@
 // The 48 entries of the start and end lists: "00:00", "00:30", … "23:30".
 QStringList reservationTimes();
 
+// The entry of reservationTimes() a time list opens at: the first time
+// from `now` on (the last entry late in the evening), so that an evening's
+// time is reached without scrolling through the night.
+int reservationTimeIndexFrom(const QTime& now);
+
 // The date field as the reservation reads it: empty means today; a date as
 // the POS writes it ("dd.mm.yyyy", also "d.m.yyyy"), or as the calendar
 // writes it (the system's short date).  Invalid when it is none.
@@ -48,10 +53,12 @@ struct ReservationRow {
     qint64 tischNr = 0;
     QDateTime von;
     QString name;
+    QDateTime bis; // invalid when no end was chosen
 };
 // Every reservation (a row with a start), newest start first.
 QList<ReservationRow> listReservations(const QSqlDatabase& db, bool* ok = nullptr);
-// The list view's texts of one row: ID, "Tisch n", "dd.mm.yyyy hh:nn", name.
+// The list view's texts of one row: ID, "Tisch n", "dd.mm.yyyy hh:nn", name,
+// and after them the end as "hh:nn" (empty without one).
 QStringList reservationListTexts(const ReservationRow& row);
 
 // Deletes the reservation with that ID; order rows are never touched.

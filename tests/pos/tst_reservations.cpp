@@ -27,6 +27,8 @@ class TestReservations : public QObject {
 private slots:
     void initTestCase() { strLanguage = "german"; }
     void times();
+    void timeListOpensAt_data();
+    void timeListOpensAt();
     void save_data();
     void save();
     void refused_data();
@@ -44,6 +46,25 @@ void TestReservations::times() {
     QCOMPARE(t.at(1), QString("00:30"));
     QCOMPARE(t.at(39), QString("19:30"));
     QCOMPARE(t.last(), QString("23:30"));
+}
+
+// The time lists open at the first time from now on: on the half hour
+// itself, the next half hour a minute after it, the last entry late at night.
+void TestReservations::timeListOpensAt_data() {
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("midnight") << QTime(0, 0) << "00:00";
+    QTest::newRow("on the half hour") << QTime(18, 30) << "18:30";
+    QTest::newRow("a minute past") << QTime(18, 31) << "19:00";
+    QTest::newRow("seconds past the hour") << QTime(19, 0, 40) << "19:00";
+    QTest::newRow("evening") << QTime(22, 59) << "23:00";
+    QTest::newRow("after the last entry") << QTime(23, 45) << "23:30";
+}
+
+void TestReservations::timeListOpensAt() {
+    QFETCH(QTime, now);
+    QFETCH(QString, entry);
+    QCOMPARE(reservationTimes().at(reservationTimeIndexFrom(now)), entry);
 }
 
 void TestReservations::save_data() {
@@ -161,7 +182,8 @@ void TestReservations::listAndDelete() {
     KASSE_TISCH_DB(t, backend);
     QVERIFY(listReservations(t.db()).isEmpty());
     t.addOrder(3, 3, 1, 181, 1);
-    t.addReservation(4, QDateTime(QDate(2025, 3, 14), QTime(19, 0)), QDateTime(), "Abend");
+    t.addReservation(4, QDateTime(QDate(2025, 3, 14), QTime(19, 0)),
+                     QDateTime(QDate(2025, 3, 14), QTime(22, 30)), "Abend");
     t.addReservation(2, QDateTime(QDate(2025, 3, 20), QTime(12, 30)), QDateTime(), "Mittag");
     t.addReservation(7, QDateTime(QDate(2025, 3, 1), QTime(18, 0)), QDateTime(), QString());
 
@@ -171,8 +193,8 @@ void TestReservations::listAndDelete() {
     QStringList texts;
     for (const ReservationRow& r : rows)
         texts << reservationListTexts(r).mid(1).join("|");
-    QCOMPARE(texts, QStringList({"Tisch 2|20.03.2025 12:30|Mittag", "Tisch 4|14.03.2025 19:00|Abend",
-                                 "Tisch 7|01.03.2025 18:00|"}));
+    QCOMPARE(texts, QStringList({"Tisch 2|20.03.2025 12:30|Mittag|", "Tisch 4|14.03.2025 19:00|Abend|22:30",
+                                 "Tisch 7|01.03.2025 18:00||"}));
     QCOMPARE(reservationListTexts(rows.first()).first(), QString::number(rows.first().id));
 
     QString error;
