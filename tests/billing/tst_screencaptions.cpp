@@ -1,5 +1,6 @@
 #include "billing/frmordersplitt2.h"
 #include "billingfixture.h"
+#include "core/database.h"
 #include "core/defaults.h"
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -9,13 +10,18 @@
 #include "pos/login.h"
 #include "pos/orderlist.h"
 #include "pos/orderpanel.h"
+#include "pos/poskeyboard.h"
+#include "pos/poslayout.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
+#include "pos/reservationpanel.h"
+#include "pos/reservations.h"
 #include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,9 +46,9 @@ namespace {
 const QString kLongName = QStringLiteral("Zwiebelrostbraten mit Bratkartoffeln XXL"); // 40 characters
 
 // Key names a waiter met cut or broken before.
-const QStringList kOwnCaptions = {"Rechnung",        "Funktion",     "beenden",         "Storno",
-                                  "Texteingabe",     "Happy - Hour", "Hauptgerichte",   "letzte Rechnung",
-                                  "Reservierung",    "Monatsumsatz", "Tisch übergeben", "neu außer Haus",
+const QStringList kOwnCaptions = {"Rechnung",           "Funktion",     "beenden",         "Storno",
+                                  "Texteingabe",        "Happy - Hour", "Hauptgerichte",   "letzte Rechnung",
+                                  "Reservierung",       "Monatsumsatz", "Tisch übergeben", "neu außer Haus",
                                   "Bestellung splitten"};
 
 // The part of a widget that can be seen: its rectangle clipped by every
@@ -112,8 +118,7 @@ QList<QWidget*> visibleControls(QWidget* window) {
 
 // One key or table label: its fitted caption is whole, inside the space it
 // is fitted to and where the widget can be seen.
-template <typename Key>
-void checkCaptionWhole(Key* k, const QString& where) {
+template <typename Key> void checkCaptionWhole(Key* k, const QString& where) {
     const KeyCaptionFit fit = k->captionFit();
     QVERIFY2(!fit.elided, qPrintable(where + ": " + nameOf(k) + " shows " + fit.lines.join('|')));
     // The screens' own key names keep their words whole (only a long
@@ -141,8 +146,7 @@ void checkCaptionWhole(Key* k, const QString& where) {
                             .arg(k->height())));
 }
 
-template <typename Key>
-int checkCaptionsWhole(QWidget* window, const QString& where) {
+template <typename Key> int checkCaptionsWhole(QWidget* window, const QString& where) {
     int keys = 0;
     for (Key* k : window->findChildren<Key*>()) {
         if (!k->isVisible() || k->text().isEmpty() || seenRegion(k).isEmpty()) continue;
@@ -178,6 +182,79 @@ void checkNoOverlap(QWidget* window, const QString& where) {
 // margins).
 bool cellWhole(const QFontMetrics& fm, const QString& text, int columnWidth) {
     return text.isEmpty() || fm.horizontalAdvance(text) + 8 <= columnWidth;
+}
+
+// A name shows whole in its cell: wrapped at the cell's width (less the
+// cell margins) as the list wraps it, its lines fit the cell's height.
+bool nameWhole(QAbstractItemView* view, int row, int column) {
+    const QModelIndex index = view->model()->index(row, column);
+    const QString text = index.data().toString();
+    const QRect cell = view->visualRect(index);
+    const QRect need = QFontMetrics(view->font())
+                           .boundingRect(QRect(0, 0, cell.width() - 8, 10000),
+                                         Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    return text.isEmpty() || (need.width() <= cell.width() - 8 && need.height() <= cell.height());
+}
+
+void checkNamesWhole(QAbstractItemView* view, int nameColumn, const QString& where) {
+    // Rows take their new heights once the list has laid them out again.
+    QCoreApplication::processEvents();
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        QVERIFY2(nameWhole(view, r, nameColumn),
+                 qPrintable(QStringLiteral("%1: \"%2\" in %3x%4")
+                                .arg(where, view->model()->index(r, nameColumn).data().toString())
+                                .arg(view->visualRect(view->model()->index(r, nameColumn)).width())
+                                .arg(view->visualRect(view->model()->index(r, nameColumn)).height())));
+}
+
+// Every header with a text reads whole (but that of the name column, which
+// gives way to the amounts).
+void checkHeadersWhole(QHeaderView* header, QAbstractItemModel* model, const QString& where,
+                       int nameColumn = -1) {
+    const QFontMetrics fm(header->font());
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || c == nameColumn) continue;
+        const QString t = model->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(
+            t.isEmpty() || fm.horizontalAdvance(t) + 8 <= header->sectionSize(c),
+            qPrintable(
+                QStringLiteral("%1: header \"%2\" in %3 pixels").arg(where, t).arg(header->sectionSize(c))));
+    }
+}
+
+// The article keys at 800x600 keep at least the caption size their keys of
+// 1024x768 have, made smaller by 800/1024 (to the fitting's half points,
+// less two steps), and break no word of the menu.
+void checkKeysReadableAt800(const QList<TouchButton*>& keys, int columns, int rows, const QString& where) {
+    PosLayoutInput in;
+    in.screenWidthPx = 1024;
+    in.screenHeightPx = 768;
+    const KeyGrid grid =
+        computeArticleKeys(computePosScreenLayout(in).order.pbCat1Prod.size(), columns, rows, 0);
+    const QSize at1024 = twipsToPixels(grid.keys.value(0)).size();
+    int seen = 0;
+    for (TouchButton* k : keys) {
+        if (!k->isVisible() || k->text().isEmpty()) continue;
+        ++seen;
+        TouchButton probe(k->text());
+        probe.setFontSize(intKassenBtnFont);
+        probe.resize(at1024);
+        // The half-point size the fitting takes at or below the scaled size,
+        // less two steps (the narrow screen's fixed margins take a few
+        // pixels more from the keys than the scaling does).
+        const double floor = std::floor(probe.captionFit().font.pointSizeF() * 800 / 1024 * 2) / 2 - 1;
+        const KeyCaptionFit fit = k->captionFit();
+        QVERIFY2(fit.font.pointSizeF() >= floor,
+                 qPrintable(QStringLiteral("%1: %2 at %3 points, less than %4")
+                                .arg(where, nameOf(k))
+                                .arg(fit.font.pointSizeF())
+                                .arg(floor)));
+        if (k->text() != kLongName)
+            for (const QString& line : fit.lines)
+                QVERIFY2(!line.endsWith('-') || k->text().contains(line),
+                         qPrintable(where + ": " + nameOf(k) + " breaks a word: " + fit.lines.join('|')));
+    }
+    QVERIFY2(seen > 0, qPrintable(where));
 }
 
 void checkScreen(QWidget* window, const QString& where) {
@@ -270,6 +347,24 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     QVERIFY(e->isVisible());
     checkScreen(m, "food screen");
     if (QTest::currentTestFailed()) return;
+    {
+        // The free-article entry: fields a finger hits and wide enough for
+        // an amount, captions at a readable size.
+        QTest::mouseClick(e->findChild<TouchButton*>("cmdFreiProd"), Qt::LeftButton);
+        PosKeyboard* kb = e->picBoxKeyboard();
+        QVERIFY(kb->isVisible());
+        checkScreen(m, "free article");
+        if (QTest::currentTestFailed()) return;
+        for (QLineEdit* f : {kb->txtWare(), kb->txtMenge(), kb->txtPreis()})
+            QVERIFY2(f->width() >= 100 && f->height() >= 36, qPrintable("free article: " + nameOf(f)));
+        for (TouchButton* k : {kb->cmdOAWare(), kb->cmdOAMenge(), kb->cmdOAPreis(), kb->cmdMwst()})
+            QVERIFY2(k->captionFit().font.pointSizeF() >= intKassenBtnFont * 800.0 / 1024 - 0.5,
+                     qPrintable(QStringLiteral("free article: %1 at %2 points")
+                                    .arg(nameOf(k))
+                                    .arg(k->captionFit().font.pointSizeF())));
+        QTest::mouseClick(kb->cmdSonstigeExit(), Qt::LeftButton);
+        QVERIFY(!kb->isVisible());
+    }
     TouchButton* mains = nullptr;
     for (TouchButton* k : e->categoryKeys())
         if (k->isVisible() && k->text() == QStringLiteral("Hauptgerichte")) mains = k;
@@ -281,10 +376,16 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     QVERIFY2(longKey, "the long article has a key");
     fx.addOrderLine(m->lngBonNr, "0203", kLongName, 1234.5, 1, 7.7, 2.5);
     fx.addOrderLine(m->lngBonNr, "0203", kLongName, 1234.5, 12, 7.7, 2.5);
+    fx.addOrderLine(m->lngBonNr, "0201", "Wiener Schnitzel mit Pommes frites", 32, 1, 7.7, 2.5);
+    fx.addOrderLine(m->lngBonNr, "2301", "Tee", 4.5, 1, 7.7, 2.5);
     m->postCommand("start");
-    QCOMPARE(e->LvWare()->topLevelItemCount(), 2);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 4);
     checkScreen(m, "article keys");
     if (QTest::currentTestFailed()) return;
+    if (screen == QSize(800, 600)) {
+        checkKeysReadableAt800(e->articleKeys(), 4, 7, "article keys");
+        if (QTest::currentTestFailed()) return;
+    }
     {
         QTreeWidget* lv = e->LvWare();
         const QFontMetrics fm(lv->font());
@@ -297,6 +398,19 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
                         QStringLiteral("order list: \"%1\" in %2 pixels").arg(t).arg(lv->columnWidth(c))));
             }
         QCOMPARE(lv->topLevelItem(1)->text(wareCol::Betrag), QStringLiteral("14.814,00"));
+        // The names read whole: the name column takes the room the others
+        // leave and a long name wraps.
+        checkNamesWhole(lv, wareCol::Name, "order list");
+        if (QTest::currentTestFailed()) return;
+        checkHeadersWhole(lv->header(), lv->model(), "order list", wareCol::Name);
+        if (QTest::currentTestFailed()) return;
+        // A list of one-line names shows eleven lines even at 800x600.
+        const int lineHeight = QFontMetrics(lv->font()).height() + 4; // a one-line row
+        QVERIFY2(lv->viewport()->height() / lineHeight >= 11,
+                 qPrintable(QStringLiteral("order list: %1 rows of %2 pixels in %3")
+                                .arg(lv->viewport()->height() / lineHeight)
+                                .arg(lineHeight)
+                                .arg(lv->viewport()->height())));
         // The columns keep the list's total width.
         int total = 0;
         for (int c = 0; c < lv->columnCount(); ++c)
@@ -309,6 +423,62 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     QVERIFY(m->functionPanel()->isVisible());
     checkScreen(m, "function screen");
     if (QTest::currentTestFailed()) return;
+    {
+        // The bill list of a day without bills: its headers whole, and
+        // "Keine Daten" in one cell that holds it.
+        auto* bills = m->functionPanel()->findChild<QTreeWidget*>("lvRechList");
+        QVERIFY(bills && bills->isVisible());
+        QCOMPARE(bills->topLevelItemCount(), 1);
+        QCOMPARE(bills->topLevelItem(0)->text(2), QStringLiteral("Keine Daten"));
+        QVERIFY(bills->topLevelItem(0)->text(1).isEmpty());
+        QVERIFY2(QFontMetrics(bills->font()).horizontalAdvance("Keine Daten") + 8 <= bills->columnWidth(2),
+                 "bill list: \"Keine Daten\" cut");
+        checkHeadersWhole(bills->header(), bills->model(), "bill list");
+        if (QTest::currentTestFailed()) return;
+        checkHeadersWhole(m->functionPanel()->findChild<QTreeWidget*>("lvSWare")->header(),
+                          m->functionPanel()->findChild<QTreeWidget*>("lvSWare")->model(), "bill lines");
+        if (QTest::currentTestFailed()) return;
+    }
+    {
+        // Reservations: every column named, the name whole, the end within
+        // the list; a time list opens at the first time from now on.
+        const ReservationEntry evening{
+            4, QDate::currentDate().addDays(1).toString("dd.MM.yyyy"), "19:00", "22:30", "Familie Mustermann",
+            ""};
+        QCOMPARE(int(saveReservation(objConn(), evening, "181", 1).status), int(ReservationSave::Saved));
+        QTest::mouseClick(m->functionPanel()->button("cmdTischReservieren"), Qt::LeftButton);
+        auto* panel = m->functionPanel()->findChild<ReservationPanel*>();
+        QVERIFY(panel && panel->isVisible());
+        checkScreen(m, "reservations");
+        if (QTest::currentTestFailed()) return;
+        QTreeWidget* list = panel->LvTischReserve;
+        QCOMPARE(list->topLevelItemCount(), 1);
+        for (int c = 0; c < list->columnCount(); ++c)
+            QVERIFY2(!list->headerItem()->text(c).isEmpty(), qPrintable(QStringLiteral("column %1").arg(c)));
+        checkHeadersWhole(list->header(), list->model(), "reservations");
+        if (QTest::currentTestFailed()) return;
+        checkNamesWhole(list, 3, "reservations");
+        if (QTest::currentTestFailed()) return;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QRect cell = list->visualRect(list->model()->index(0, c));
+            QVERIFY2(
+                list->viewport()->rect().contains(cell),
+                qPrintable(
+                    QStringLiteral("reservations: \"%1\" off the list").arg(list->topLevelItem(0)->text(c))));
+        }
+        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("22:30"));
+        for (QComboBox* times : {panel->ComboReservierenVon, panel->ComboReservierenBis}) {
+            const int expected = reservationTimeIndexFrom(QTime::currentTime());
+            times->showPopup();
+            QCoreApplication::processEvents();
+            const QModelIndex at = times->view()->currentIndex();
+            const int shown = at.row();
+            times->hidePopup();
+            // A minute may pass between the two readings of the clock.
+            QVERIFY2(shown == expected || shown == expected + 1, qPrintable(times->objectName()));
+            QCOMPARE(times->currentIndex(), -1); // opening chose no time
+        }
+    }
 
     // The payment dialog on the table's order.
     m->selectTisch(5);
@@ -345,6 +515,10 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
                     QStringLiteral("payment grid: \"%1\" in %2 pixels").arg(t).arg(grid->columnWidth(c))));
         }
     QVERIFY(sawLongPrice);
+    checkNamesWhole(grid, paygrid::Name, "payment grid");
+    if (QTest::currentTestFailed()) return;
+    checkHeadersWhole(grid->horizontalHeader(), grid->model(), "payment grid", paygrid::Name);
+    if (QTest::currentTestFailed()) return;
     dlg->close();
 }
 
