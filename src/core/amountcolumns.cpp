@@ -1,7 +1,9 @@
 #include "core/amountcolumns.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -57,23 +59,41 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        const int width = m_header->sectionSize(index.column()) - kCellPadding;
+        const int width = m_header->sectionSize(index.column()) - 2 * kTextMargin;
         if (width <= 0 || opt.text.isEmpty()) return size;
-        const QRect need = opt.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20),
-                                                        Qt::TextWordWrap | Qt::TextWrapAnywhere, opt.text);
-        size.setHeight(std::max(size.height(), need.height() + 4));
+        const QRect need = opt.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20), kWrap, opt.text);
+        size.setHeight(std::max(size.height(), need.height() + 6));
         return size;
     }
 
+    // The cell as the style draws it without its text, then the text wrapped
+    // into the same width the row's height was measured for.
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem opt(option);
-        opt.features |= QStyleOptionViewItem::WrapText;
-        opt.textElideMode = Qt::ElideNone;
-        QStyledItemDelegate::paint(painter, opt, index);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(opt.rect.adjusted(kTextMargin, 0, -kTextMargin, 0),
+                          kWrap | Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->restore();
     }
 
 private:
+    // Text margin on each side of the cell; a word wider than the cell breaks
+    // where the cell ends.
+    static constexpr int kTextMargin = 4;
+    static constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
     QHeaderView* m_header;
 };
 
@@ -154,7 +174,8 @@ void stretchNameColumn(QTableWidget* grid, int nameColumn) {
     if (!grid->property("namesWrap").toBool()) {
         grid->setProperty("namesWrap", true);
         grid->setItemDelegateForColumn(nameColumn, new WrappedNameDelegate(header, grid));
-        QObject::connect(header, &QHeaderView::sectionResized, grid,
-                         [grid](int, int, int) { grid->resizeRowsToContents(); });
+        QObject::connect(
+            header, &QHeaderView::sectionResized, grid,
+            [grid](int, int, int) { grid->resizeRowsToContents(); }, Qt::QueuedConnection);
     }
 }
