@@ -6,9 +6,11 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -50,6 +52,23 @@ void widenToHeaders(QVector<int>& needed, const QVector<int>& setWidths, const Q
 // (a long word broken where the cell ends), the name drawn wrapped rather
 // than cut.  A tree takes its row heights from its delegates but does not
 // wrap on its own.
+// Height of `text` wrapped at blanks into `width` pixels, a word wider than
+// that broken where the width ends.
+int wrappedNameHeight(const QFont& font, const QString& text, int width) {
+    QTextLayout layout(text, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
 class WrappedNameDelegate : public QStyledItemDelegate {
 public:
     WrappedNameDelegate(QHeaderView* header, QObject* parent)
@@ -61,8 +80,7 @@ public:
         initStyleOption(&opt, index);
         const int width = m_header->sectionSize(index.column()) - 2 * kTextMargin;
         if (width <= 0 || opt.text.isEmpty()) return size;
-        const QRect need = opt.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20), kWrap, opt.text);
-        size.setHeight(std::max(size.height(), need.height() + 6));
+        size.setHeight(std::max(size.height(), wrappedNameHeight(opt.font, opt.text, width) + 6));
         return size;
     }
 
@@ -84,8 +102,9 @@ public:
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(
             group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(opt.rect.adjusted(kTextMargin, 0, -kTextMargin, 0),
-                          kWrap | Qt::AlignLeft | Qt::AlignVCenter, text);
+        QTextOption wrap(Qt::AlignLeft | Qt::AlignVCenter);
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter->drawText(QRectF(opt.rect.adjusted(kTextMargin, 0, -kTextMargin, 0)), text, wrap);
         painter->restore();
     }
 
@@ -93,7 +112,6 @@ private:
     // Text margin on each side of the cell; a word wider than the cell breaks
     // where the cell ends.
     static constexpr int kTextMargin = 4;
-    static constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
     QHeaderView* m_header;
 };
 

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -190,10 +191,18 @@ bool nameWhole(QAbstractItemView* view, int row, int column) {
     const QModelIndex index = view->model()->index(row, column);
     const QString text = index.data().toString();
     const QRect cell = view->visualRect(index);
-    const QRect need = QFontMetrics(view->font())
-                           .boundingRect(QRect(0, 0, cell.width() - 8, 10000),
-                                         Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
-    return text.isEmpty() || (need.width() <= cell.width() - 8 && need.height() <= cell.height());
+    QTextLayout layout(text, view->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(cell.width() - 8);
+        height += line.height();
+    }
+    layout.endLayout();
+    return text.isEmpty() || height <= cell.height();
 }
 
 void checkNamesWhole(QAbstractItemView* view, int nameColumn, const QString& where) {
