@@ -124,6 +124,12 @@ void PosKeyboard::applyLayout(const KeyboardLayout& l, int keyFontSize, int butt
     m_txtWare->setGeometry(twipsToPixels(l.txtWare));
     m_txtMenge->setGeometry(twipsToPixels(l.txtMenge));
     m_txtPreis->setGeometry(twipsToPixels(l.txtPreis));
+    // The fields' text as large as their captions: the rows are tall enough.
+    for (QLineEdit* field : {m_txtWare, m_txtMenge, m_txtPreis}) {
+        QFont f = field->font();
+        f.setPointSize(buttonFontSize);
+        field->setFont(f);
+    }
     const QList<std::pair<TouchButton*, QRectF>> keys = {{m_cmdOAWare, l.cmdOAWare},
                                                          {m_cmdOAMenge, l.cmdOAMenge},
                                                          {m_cmdOAPreis, l.cmdOAPreis},
