@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/convert.h"
+#include "core/datenames.h"
 
 namespace {
 
@@ -94,21 +95,17 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
                       place(120 + chartButtonW, 120, chartButtonW, chartButtonH));
     l.controls.insert(QStringLiteral("cmdStart2"),
                       place(120 + 2 * chartButtonW, 120, chartButtonW, chartButtonH));
-    // The charts and the list end inside the panel on a small screen (the
-    // design sizes pass its edges there): the paid/open chart moves left
-    // and the list gives way to it.
-    const auto fitWidth = [PW](double left, double width) { return std::min(width, PW - left - 120); };
-    const auto fitHeight = [PH](double top, double height) { return std::min(height, PH - top - 120); };
-    l.controls.insert(QStringLiteral("MSChart1"), place(-300 * s.sx, 1200, fitWidth(-300 * s.sx, 11295 * halfX),
-                                                        fitHeight(1200, 8535 * s.sy)));
-    l.controls.insert(QStringLiteral("MSChart2"), place(-300 * s.sx, 1200, fitWidth(-300 * s.sx, 10815 * halfX),
-                                                        fitHeight(1200, 8295 * s.sy)));
-    const double openChartWidth = std::max(3000.0, fitWidth(240 + 6975 - 360, 4215 * halfX));
-    const double openChartLeft = std::min(240 + 6975 - 360.0, PW - openChartWidth - 120);
-    l.controls.insert(QStringLiteral("MSChart3"),
-                      place(openChartLeft, 1350, openChartWidth, fitHeight(1350, 7815 * s.sy)));
-    l.controls.insert(QStringLiteral("lvOpenOrder"), place(240, 1920, std::min(6975.0, openChartLeft + 360 - 240),
-                                                           fitHeight(1920, 6660 * s.sy)));
+    // The charts and the open-orders list fill the panel whatever its size.
+    // The paid/open chart keeps its design width grown by half the scale
+    // (3000 at the least) at the panel's right; the list takes the room left
+    // of it and ends where the chart begins, so that no column lies under it.
+    const double chartLeft = -300 * s.sx;
+    l.controls.insert(QStringLiteral("MSChart1"), place(chartLeft, 1200, PW - chartLeft - 120, PH - 1200 - 120));
+    l.controls.insert(QStringLiteral("MSChart2"), place(chartLeft, 1200, PW - chartLeft - 120, PH - 1200 - 120));
+    const double openChartWidth = std::max(3000.0, 4215 * halfX);
+    const double openChartLeft = std::max(240 + 3000.0, PW - openChartWidth - 120);
+    l.controls.insert(QStringLiteral("MSChart3"), place(openChartLeft, 1350, PW - openChartLeft - 120, PH - 1350 - 240));
+    l.controls.insert(QStringLiteral("lvOpenOrder"), place(240, 1920, openChartLeft - 60 - 240, PH - 1920 - 240));
 
     // Cash journal.
     const double journalTotal = designHeights.value(QStringLiteral("LvKJTotal"), 1215);
@@ -150,10 +147,8 @@ int weekOfYearSundayStart(const QDate& date) {
 }
 
 QString dashboardDateTimeText(const QDateTime& now) {
-    static const char* const weekdays[] = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
-                                           "Freitag", "Samstag",  "Sonntag"};
     return QStringList{formatDateText(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")),
-                       QString::fromLatin1(weekdays[now.date().dayOfWeek() - 1]),
+                       systemDayName(now.date().dayOfWeek()),
                        QStringLiteral("%1. Woche").arg(weekOfYearSundayStart(now.date()))}
         .join(QLatin1Char('\n'));
 }

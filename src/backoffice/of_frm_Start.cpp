@@ -212,8 +212,13 @@ void of_frm_Start::buildPage() {
     m_lvOpenOrder = named(new ReportListView(stat3), "lvOpenOrder");
     m_charts[2] = named(makeChartView(stat3, "MSChart3"), "MSChart3");
 
-    for (const char* b : {"cmdStat1", "cmdStat2", "cmdStat3", "cmdStat5"}) {
-        auto* button = named(new QPushButton(QStringLiteral(">"), this), b);
+    // Each panel key names the panel it brings to the front under its arrow.
+    const std::pair<const char*, const char*> panelKeys[] = {
+        {"cmdStat1", "Umsatz"}, {"cmdStat2", "Bediener"}, {"cmdStat3", "Tage"}, {"cmdStat5", "offen"}};
+    for (const auto& key : panelKeys) {
+        const char* b = key.first;
+        auto* button =
+            named(new QPushButton(QStringLiteral(">\n") + QString::fromLatin1(key.second), this), b);
         button->setFont(QFont(QStringLiteral("Verdana"), 8));
         connect(button, &QPushButton::clicked, this, [this, b] { choosePanel(QString::fromLatin1(b)); });
     }
@@ -424,11 +429,14 @@ void of_frm_Start::chooseView(const QString& button) {
     m_charts[0]->setVisible(staff);
     m_charts[1]->setVisible(days);
     for (const char* name : {"cmdStart1", "cmdStart2", "cmdStart3"}) {
-        const QString back = css(button == QLatin1String(name) ? kViewButtonChosen : kViewButtonOther);
+        // The chosen key keeps its white caption under the pointer: red on
+        // its orange does not read.
+        const bool chosen = button == QLatin1String(name);
+        const QString back = css(chosen ? kViewButtonChosen : kViewButtonOther);
         control(QString::fromLatin1(name))
             ->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; }"
-                                           "QPushButton:hover { background-color: %1; color: #ff0000; }")
-                                .arg(back));
+                                           "QPushButton:hover { background-color: %1; color: %2; }")
+                                .arg(back, chosen ? QStringLiteral("white") : QStringLiteral("#ff0000")));
     }
 }
 
@@ -454,12 +462,12 @@ void of_frm_Start::applyPlaces() {
 }
 
 bool of_frm_Start::eventFilter(QObject* watched, QEvent* event) {
-    // On a small screen the area gives the list less than its columns'
-    // design widths: the columns shrink with it so that every one stays in view.
+    // The columns share the list's width: on a small screen they shrink so
+    // that every one stays in view, on a large one they use the room.
     if (watched == m_lvOpenOrder && event->type() == QEvent::Resize) {
         const double available = (m_lvOpenOrder->width() - 2 * m_lvOpenOrder->frameWidth() - 20) *
                                  poslayout::kTwipsPerPixel;
-        m_lvOpenOrder->setWidthFactor(std::min(1.0, available / kAdminOpenOrderColumns));
+        m_lvOpenOrder->setWidthFactor(available / kAdminOpenOrderColumns);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,12 +3,12 @@
 #include "backoffice/adminarealayout.h"
 #include "billing/openorders.h"
 #include "core/convert.h"
+#include "core/datenames.h"
 #include "core/language.h"
 #include "core/lookups_staff.h"
 #include "core/numbertext.h"
 #include "core/sqldialect.h"
 
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -28,10 +28,8 @@ int startPageWeekNumber(const QDate& day) {
 }
 
 QString startPageHeaderText(const QDateTime& now) {
-    QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C) locale = QLocale(QLocale::German, QLocale::Germany);
-    return now.toString(QStringLiteral("dd.MM.yyyy  HH:mm:ss")) + QStringLiteral(", ") +
-           locale.dayName(now.date().dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ") +
+    return formatDateText(now.date()) + QStringLiteral("  ") + now.time().toString(QStringLiteral("HH:mm:ss")) +
+           QStringLiteral(", ") + systemDayName(now.date().dayOfWeek()) + QStringLiteral(", ") +
            QString::number(startPageWeekNumber(now.date())) + QStringLiteral(". ") +
            getLangText(QStringLiteral("0130"));
 }
@@ -143,10 +141,11 @@ StartPageControls startPageDesign() {
     };
     put("Label9", 1080, 60, 1500, 300);
     put("lblDateTime", 2580, 60, 7500, 300);
-    put("cmdStat1", -45, 840, 1050, 1560);
-    put("cmdStat2", -45, 2520, 1050, 1560);
-    put("cmdStat3", -45, 4200, 1050, 1560);
-    put("cmdStat5", -45, 5880, 1050, 1560);
+    // The panel keys stand whole inside the page's left edge.
+    put("cmdStat1", 0, 840, 1050, 1560);
+    put("cmdStat2", 0, 2520, 1050, 1560);
+    put("cmdStat3", 0, 4200, 1050, 1560);
+    put("cmdStat5", 0, 5880, 1050, 1560);
     put("pbUmsatz", 1080, 480, 9600, 7320);
     put("pbStat1", 810, 450, 11280, 8160, false);
     put("pbStat2", 810, 450, 11280, 8160, false);

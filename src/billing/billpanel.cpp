@@ -4,6 +4,7 @@
 #include "billing/stornoreasonpanel.h"
 #include "core/amountcolumns.h"
 #include "core/convert.h"
+#include "core/datenames.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -196,7 +197,7 @@ BillPanel::BillPanel(QWidget* parent) : QWidget(parent) {
     m_calendar = new QCalendarWidget(m_calendarBox);
     m_calendar->setObjectName(QStringLiteral("MonthView2"));
     m_calendar->setGridVisible(true);
-    m_calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    m_calendar->setLocale(programDateLocale());
     cal->addWidget(m_calendar);
     m_calendarBox->resize(300, 220);
     m_calendarBox->hide();

@@ -29,10 +29,17 @@ CashInOutPanel::CashInOutPanel(QWidget* parent) : QWidget(parent) {
     m_tax->setObjectName(QStringLiteral("comboTax"));
     m_subject = new QLineEdit(this);
     m_subject->setObjectName(QStringLiteral("txtEinAusBetreff"));
-    fields->addWidget(m_amount, 0, 0);
-    fields->addWidget(m_tax, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Verwendungszweck"), this), 1, 0, 1, 2);
-    fields->addWidget(m_subject, 2, 0, 1, 2);
+    // Each field says what goes into it: the amount and the rate read alike.
+    auto* amountCaption = new QLabel(QStringLiteral("Betrag"), this);
+    amountCaption->setObjectName(QStringLiteral("lblEinAusSum"));
+    auto* taxCaption = new QLabel(QStringLiteral("MwSt. %"), this);
+    taxCaption->setObjectName(QStringLiteral("lblEinAusTax"));
+    fields->addWidget(amountCaption, 0, 0);
+    fields->addWidget(taxCaption, 0, 1);
+    fields->addWidget(m_amount, 1, 0);
+    fields->addWidget(m_tax, 1, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Verwendungszweck"), this), 2, 0, 1, 2);
+    fields->addWidget(m_subject, 3, 0, 1, 2);
     root->addLayout(fields);
 
     auto* keys = new QGridLayout;

@@ -29,6 +29,13 @@
 
 namespace {
 
+// The captions over the total, cash, tip and change fields, top to bottom.
+const std::pair<const char*, const char*> kAmountCaptions[] = {
+    {"lblCaptionTotal", "Gesamt"},
+    {"lblCaptionBar", "Bar"},
+    {"lblCaptionTrinkgeld", "Trinkgeld"},
+    {"lblCaptionRest", "Zurück"}};
+
 // Twips to pixels (15 twips = 1 pixel at 96 dpi).
 int px(double twips) {
     return int(twips / 15.0 + 0.5);
@@ -147,6 +154,14 @@ void frmOrderSplitt2::buildControls() {
         QFont big = w->font();
         big.setPointSize(textFont + 4);
         w->setFont(big);
+    }
+    // A caption over each amount: the typed amounts hide their placeholders
+    // and the total and change are bare numbers otherwise.
+    for (const auto& [name, text] : kAmountCaptions) {
+        auto* caption = new QLabel(QString::fromUtf8(text), this);
+        caption->setObjectName(QString::fromLatin1(name));
+        caption->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(strPanelForeColor)));
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     }
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblRest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -307,10 +322,14 @@ void frmOrderSplitt2::layOut(const QRect& area) {
     const double fieldLeft = keyLeft + 3 * keyStep * f + 60 * f;
     const int fieldWidth = qMax(80, r.width() - px(fieldLeft) - 8);
     int top = px(gridTop);
-    for (QWidget* field : {static_cast<QWidget*>(lblTotal), static_cast<QWidget*>(txtBar),
-                           static_cast<QWidget*>(txtTrinkgeld), static_cast<QWidget*>(lblRest)}) {
-        field->setGeometry(px(fieldLeft), top, fieldWidth, px(650));
-        top += px(650 + 120);
+    const QList<QWidget*> amountFields = {lblTotal, txtBar, txtTrinkgeld, lblRest};
+    for (int i = 0; i < amountFields.size(); ++i) {
+        if (auto* caption = findChild<QLabel*>(QString::fromLatin1(kAmountCaptions[i].first),
+                                               Qt::FindDirectChildrenOnly))
+            caption->setGeometry(px(fieldLeft), top, fieldWidth, px(255));
+        top += px(255);
+        amountFields[i]->setGeometry(px(fieldLeft), top, fieldWidth, px(560));
+        top += px(560 + 90);
     }
     lblTotal->setToolTip(QStringLiteral("Gesamt"));
     txtBar->setPlaceholderText(QStringLiteral("Bar"));

@@ -1,4 +1,5 @@
 #include "core/convert.h"
+#include "core/datenames.h"
 #include "core/numbertext.h"
 
 #include "core/programstate.h"
@@ -236,8 +237,20 @@ QString systemTimeText(const QTime& t) {
     return l.toString(t, timeFormatOf(l));
 }
 
+QLocale programDateLocale() {
+    return dateLocaleFor(QString(), QString(), QString(), strLanguage);
+}
+
 QString systemMonthName(int month) {
-    return displayDateLocale().standaloneMonthName(month, QLocale::LongFormat);
+    return programDateLocale().standaloneMonthName(month, QLocale::LongFormat);
+}
+
+QString systemDayName(int dayOfWeek) {
+    return programDateLocale().standaloneDayName(dayOfWeek, QLocale::LongFormat);
+}
+
+QString longDateText(const QDate& d) {
+    return programDateLocale().toString(d, QStringLiteral("dd MMMM yyyy"));
 }
 
 QColor colorFromRgbNumber(qint64 number) {

@@ -2,6 +2,7 @@
 
 #include "core/amountcolumns.h"
 #include "core/convert.h"
+#include "core/datenames.h"
 #include "core/database.h"
 #include "core/handcursor.h"
 #include "core/journal.h"
@@ -149,9 +150,7 @@ ReservationPanel::ReservationPanel(QWidget* parent) : QWidget(parent) {
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setGridVisible(true);
-    // Month and day names as the date field writes its dates.
-    MonthView1->setLocale(dateLocaleFor(qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_TIME"),
-                                        qEnvironmentVariable("LANG"), strLanguage));
+    MonthView1->setLocale(programDateLocale());
     MonthView1->hide();
 
     for (QWidget* w : frameTischReserv->findChildren<QWidget*>()) {

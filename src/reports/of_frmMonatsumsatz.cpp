@@ -19,6 +19,9 @@ of_frmMonatsumsatz::of_frmMonatsumsatz(const Options& options, ReportHost host, 
     m_turnover->setObjectName(QStringLiteral("lvMonatsumsatz"));
     m_months->header()->hide();
     m_turnover->header()->hide();
+    // The "=" rule rows end at their column's edge instead of in "...":
+    // every other text widens its column to show whole.
+    m_turnover->setTextElideMode(Qt::ElideNone);
     m_months->setColumns({{QString(), 0, Qt::AlignLeft},
                           {QString(), panel ? 2400 : 1900, Qt::AlignRight},
                           {QString(), panel ? 1200 : 1000, Qt::AlignLeft}});

@@ -1,6 +1,7 @@
 #include "reports/reportperiodpopup.h"
 
 #include "core/convert.h"
+#include "core/datenames.h"
 #include "core/msgbox.h"
 #include "reports/reportperiod.h"
 
@@ -79,6 +80,7 @@ ReportPeriodPopup::ReportPeriodPopup(const PeriodPopupDesign& design, QWidget* p
         c->setObjectName(QString::fromLatin1(name));
         c->setGeometry(reportTwipsRect(place));
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        c->setLocale(programDateLocale());
         return c;
     };
     MonthView5 = calendar("MonthView5", design.fromCalendar);

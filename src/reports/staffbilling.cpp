@@ -14,7 +14,6 @@
 #include "pos/posservices.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -661,7 +660,7 @@ MonthTurnoverView buildMonthTurnoverView(const QSqlDatabase& db, const QDate& mo
     if (!countBills(db, c, s, view.error) || !readLines(db, c, false, LineReading::Grouped, lines, view.error))
         return view;
 
-    row(lang("0304") + QLatin1Char(' ') + QLocale(QLocale::German).standaloneMonthName(first.month()));
+    row(lang("0304") + QLatin1Char(' ') + systemMonthName(first.month()));
     row(QString());
     row(lang("0305") + QLatin1Char(' ') + formatDateText(first) + QStringLiteral(" 00:00:00"));
     row(lang("0306") + QLatin1Char(' ') + formatDateTimeText(end));
@@ -773,7 +772,7 @@ SettlementRows monthListRows(const QString& installDatum, const QDate& today) {
         const QDate d = today.addMonths(-i);
         rows.append({QStringLiteral("01.%1.%2").arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year(), 4, 10,
                                                                                             QLatin1Char('0')),
-                     QLocale(QLocale::German).standaloneMonthName(d.month()), QString::number(d.year())});
+                     systemMonthName(d.month()), QString::number(d.year())});
     }
     return rows;
 }

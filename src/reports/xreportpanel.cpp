@@ -11,7 +11,6 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -59,7 +58,7 @@ void XReportPanel::showXReport() {
 void XReportPanel::showMonthReport(const QDate& today) {
     m_title->setText(getLangText(QStringLiteral("0489")) + QLatin1Char('\n') +
                      getLangText(QStringLiteral("0490")) + QLatin1Char(' ') +
-                     QLocale::system().standaloneMonthName(today.month()));
+                     systemMonthName(today.month()));
     m_mode = QStringLiteral("2");
     fill(buildXReportView(monthReportStart(today), monthReportEnd(today), XReportMonth));
 }

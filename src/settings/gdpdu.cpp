@@ -2,6 +2,7 @@
 
 #include "core/clszip.h"
 #include "core/convert.h"
+#include "core/datenames.h"
 #include "core/database.h"
 #include "core/filehelpers.h"
 #include "core/journal.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -35,14 +35,6 @@ QString xmlEscaped(QString text) {
     text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     text.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     return text.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-}
-
-// The month names of the comment: the locale in force when one is set, else
-// the program's German.
-QLocale commentLocale() {
-    const QLocale locale;
-    if (locale.language() == QLocale::C) return QLocale(QLocale::German, QLocale::Germany);
-    return locale;
 }
 
 enum class Kind { Plain, Amount, Day, Bool, DateTime };
@@ -279,7 +271,7 @@ QByteArray gdpduIndexXml(const GdpduSupplier& supplier, const QString& mediumNam
           << QStringLiteral("<Comment>") +
                  xmlEscaped(
                      transliterateUmlauts(QStringLiteral("Datentraegerüberlassung nach GDPdU vom ") +
-                                          commentLocale().toString(today, QStringLiteral("dd MMMM yyyy")) +
+                                          longDateText(today) +
                                           QStringLiteral(", ") + supplier.comment)) +
                  QStringLiteral("</Comment>")
           << QStringLiteral("</DataSupplier>") << QStringLiteral("<Media>")

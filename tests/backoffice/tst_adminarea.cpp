@@ -80,7 +80,17 @@ void TestAdminArea::layoutOfTheColumnAndPanels() {
     const AdminPlacement start3 = l.controls.value("cmdStart3");
     QCOMPARE(*start3.left, 120 + 1815 * 1.14);
     QCOMPARE(*start3.height, 615 * 1.14);
-    QCOMPARE(*l.controls.value("MSChart3").left, 6855.0);
+    // The paid/open chart stands at the panel's right, the open-orders list
+    // ends where it begins, and the staff chart fills the panel.
+    const AdminPlacement open = l.controls.value("MSChart3");
+    const AdminPlacement orders = l.controls.value("lvOpenOrder");
+    const double panelWidth = 15360 - panelLeft;
+    QCOMPARE(*open.width, 4215 * 1.14);
+    QCOMPARE(*open.left + *open.width, panelWidth - 120);
+    QCOMPARE(*orders.left + *orders.width + 60, *open.left);
+    QCOMPARE(*orders.top + *orders.height, 11520 - 240.0);
+    const AdminPlacement staffChart = l.controls.value("MSChart1");
+    QCOMPARE(*staffChart.left + *staffChart.width, panelWidth - 120);
     // Months keep their design left and width.
     QVERIFY(!l.controls.value("lvMonate").left);
     QCOMPARE(*l.controls.value("lvMonate").height, 11520 - 960 - 300.0);

@@ -331,7 +331,9 @@ void TestBillStorno::billList() {
     const BillDetail d = loadBillDetail("00001", true, "181");
     QVERIFY(d.found);
     QVERIFY(d.label.contains("00001"));
-    QVERIFY(d.label.contains("181"));
+    // The operator by login name; one the staff table does not know by id.
+    QVERIFY2(d.label.contains("\nBediener: Admin\n"), qPrintable(d.label));
+    QVERIFY(loadBillDetail("00001", true, "199").label.contains("\nBediener: 199\n"));
     QVERIFY(d.label.contains("32,50"));
     QCOMPARE(lineCell(d.lines[1], billLineCol::Wert), QString("19,00"));
     QCOMPARE(lineCell(d.lines[1], billLineCol::Cashmode), QString("Karte"));

@@ -1,5 +1,7 @@
 #include "core/convert.h"
+#include "core/datenames.h"
 #include "core/numbertext.h"
+#include "core/programstate.h"
 
 #include <QtTest>
 #include <cmath>
@@ -22,6 +24,8 @@ private slots:
     void dateTimeText();
     void systemDateAndTime_data();
     void systemDateAndTime();
+    void dateNames_data();
+    void dateNames();
     void colours();
     void windows1252();
 };
@@ -250,6 +254,38 @@ void TestConvert::systemDateAndTime() {
     const QLocale l = dateLocaleFor(lcAll, lcTime, lang, language);
     QCOMPARE(l.toString(QDate(2026, 12, 17), shortDateFormatOf(l)), date);
     QCOMPARE(l.toString(QTime(10, 35, 6), timeFormatOf(l)), time);
+}
+
+void TestConvert::dateNames_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("longDate");
+    // Names follow the program's language, never the machine's locale.
+    QTest::newRow("C machine") << "C.UTF-8" << "german" << "Dezember" << "Donnerstag" << "17 Dezember 2026";
+    QTest::newRow("US machine") << "en_US.UTF-8" << "german" << "Dezember" << "Donnerstag" << "17 Dezember 2026";
+    QTest::newRow("French machine") << "fr_FR.UTF-8" << "german" << "Dezember" << "Donnerstag"
+                                    << "17 Dezember 2026";
+    QTest::newRow("English program") << "de_DE.UTF-8" << "english" << "December" << "Thursday"
+                                     << "17 December 2026";
+}
+
+void TestConvert::dateNames() {
+    QFETCH(QString, lang);
+    QFETCH(QString, language);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(QString, longDate);
+    const QByteArray oldLang = qgetenv("LANG");
+    const QString oldLanguage = strLanguage;
+    qputenv("LANG", lang.toLatin1());
+    strLanguage = language;
+    QCOMPARE(systemMonthName(12), month);
+    QCOMPARE(systemDayName(QDate(2026, 12, 17).dayOfWeek()), day);
+    QCOMPARE(longDateText(QDate(2026, 12, 17)), longDate);
+    qputenv("LANG", oldLang);
+    strLanguage = oldLanguage;
 }
 
 QTEST_GUILESS_MAIN(TestConvert)
