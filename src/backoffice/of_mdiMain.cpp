@@ -46,7 +46,12 @@ of_mdiMain::of_mdiMain(QWidget* parent) : QMainWindow(parent) {
 
     m_pageArea = new QWidget(this);
     m_pageArea->setObjectName(QStringLiteral("officeClientArea"));
-    m_pageArea->setBackgroundRole(QPalette::Dark); // the application-workspace colour
+    // The application-workspace colour as the area's window colour: taken as
+    // the Dark role instead, every page's captions would inherit that role
+    // and be written in the light colour that goes with it.
+    QPalette workspace = m_pageArea->palette();
+    workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark));
+    m_pageArea->setPalette(workspace);
     m_pageArea->setAutoFillBackground(true);
     m_pageLayout = new QVBoxLayout(m_pageArea);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);

@@ -79,9 +79,11 @@ bool sendOnTerminalLink(const QStringList& fields) {
 }
 
 void showLinkPicture(frmMain& screen, bool up) {
-    if (TouchButton* b = screen.navButton(QStringLiteral("btnConnect")))
-        b->setStyleSheet(up ? QStringLiteral("background-color: #2e7d32; color: white;")
-                            : QStringLiteral("background-color: #b71c1c; color: white;"));
+    if (TouchButton* b = screen.navButton(QStringLiteral("btnConnect"))) {
+        // Green while linked, red when the link is down (colour numbers: red in the low byte).
+        b->setBackAndHoverColor(up ? 0x327D2E : 0x1C1CB7);
+        b->setForeColor(0xFFFFFF);
+    }
 }
 
 void setMainTillMessageHandler(MainTillMessageHandler handler) {

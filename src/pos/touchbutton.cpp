@@ -3,8 +3,7 @@
 #include "core/convert.h"
 
 #include <QFileInfo>
-#include <QStyleOptionButton>
-#include <QStylePainter>
+#include <QPainter>
 
 namespace {
 constexpr int kCaptionMargin = 3; // frame and a little air around the caption
@@ -53,7 +52,7 @@ void TouchButton::setHoverForeColor(qint64 c) {
 }
 
 void TouchButton::setFontSize(int points) {
-    if (points <= 0) return;
+    if (points <= 0 || font().pointSize() == points) return;
     QFont f = font();
     f.setPointSize(points);
     setFont(f);
@@ -73,16 +72,10 @@ void TouchButton::setPictures(const QString& pictureFile, const QString& downPic
 }
 
 void TouchButton::restyle() {
-    const QString back = colorFromRgbNumber(m_back).name();
-    const QString hover = colorFromRgbNumber(m_hover).name();
-    const QString fore = colorFromRgbNumber(m_fore).name();
-    const QString hoverFore = colorFromRgbNumber(m_hoverFore).name();
-    const QString border = m_framed ? QStringLiteral("1px solid #808080") : QStringLiteral("none");
-    setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: %3; border: %5; }"
-                       "QPushButton:pressed, QPushButton:checked { background-color: %2; color: %4; }"
-                       "QPushButton:disabled { color: #808080; }")
-            .arg(back, hover, fore, hoverFore, border));
+    // The face is painted here, not by a style sheet: a screen recolours
+    // dozens of keys at a time, and each style sheet set on a key costs a
+    // polish of the key.
+    update();
 }
 
 QRect TouchButton::pictureRect() const {
@@ -121,13 +114,15 @@ KeyCaptionFit TouchButton::captionFit() const {
 }
 
 void TouchButton::paintEvent(QPaintEvent*) {
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    // The style draws the key's face only; picture and caption follow here.
-    opt.text.clear();
-    opt.icon = QIcon();
-    p.drawControl(QStyle::CE_PushButton, opt);
+    QPainter p(this);
+    // A flat face in the back colour (the pressed colour while the finger is
+    // down), framed in grey unless the frame is switched off.
+    const bool pressed = isDown() || isChecked();
+    p.fillRect(rect(), colorFromRgbNumber(pressed ? m_hover : m_back));
+    if (m_framed) {
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 
     const QRect picture = pictureRect();
     if (!picture.isEmpty()) {
