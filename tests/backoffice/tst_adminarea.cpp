@@ -8,7 +8,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
 
 class TestAdminArea : public QObject {
@@ -23,6 +25,8 @@ private slots:
     void weekNumber();
     void periodRules();
     void areaButtonsSwitchPanels();
+    void dashboardFillsThePanel_data();
+    void dashboardFillsThePanel();
     void periodPopupFillsThePanelFields_data();
     void periodPopupFillsThePanelFields();
     void periodPopupRefusesAReversedPeriod();
@@ -185,6 +189,54 @@ struct FakePanels {
 };
 
 } // namespace
+
+void TestAdminArea::dashboardFillsThePanel_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// The open-orders view at every screen size: the list and the paid/open
+// chart share the panel side by side, every column of the list (the staff
+// column last) lies in view, and the two reach the panel's right and bottom.
+void TestAdminArea::dashboardFillsThePanel() {
+    QFETCH(QSize, screen);
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    for (const char* name : {"pbZAb", "pbHH", "pbKunden", "pbMonatUmz", "pbKassenJournal"})
+        setAdminPanelFactory(name, {});
+    frmAdminOffice area(nullptr, screen);
+    area.show();
+    QWidget* start = area.panel("pbStart");
+    QVERIFY(start && start->isVisible());
+    auto* list = start->findChild<QTreeView*>("lvOpenOrder");
+    QWidget* chart = start->findChild<QWidget*>("MSChart3");
+    QVERIFY(list && chart && list->isVisible() && chart->isVisible());
+    const QRect l = list->geometry();
+    const QRect c = chart->geometry();
+    QVERIFY2(l.right() < c.left(), qPrintable(QStringLiteral("list ends at %1, chart begins at %2")
+                                                 .arg(l.right())
+                                                 .arg(c.left())));
+    QVERIFY(c.right() < start->width() && c.right() >= start->width() - 20);
+    QVERIFY(l.bottom() < start->height() && l.bottom() >= start->height() - 40);
+    int last = -1;
+    for (int col = 0; col < list->model()->columnCount(); ++col)
+        if (!list->isColumnHidden(col)) last = col;
+    QCOMPARE(last, 5); // staff, after area, table and amount
+    QVERIFY2(list->header()->sectionViewportPosition(last) + list->header()->sectionSize(last) <=
+                 list->viewport()->width(),
+             qPrintable(QStringLiteral("the staff column ends at %1 of %2")
+                            .arg(list->header()->sectionViewportPosition(last) + list->header()->sectionSize(last))
+                            .arg(list->viewport()->width())));
+    // The chosen view key keeps a white caption under the pointer.
+    auto* staff = start->findChild<QPushButton*>("cmdStart2");
+    QVERIFY(staff);
+    staff->click();
+    QVERIFY(staff->styleSheet().contains("QPushButton:hover { background-color: #c04000; color: white; }"));
+    QWidget* staffChart = start->findChild<QWidget*>("MSChart1");
+    QVERIFY(staffChart->isVisible());
+    QVERIFY(staffChart->geometry().right() >= start->width() - 20);
+}
 
 void TestAdminArea::areaButtonsSwitchPanels() {
     TempProgramFolder folder(TempProgramFolder::CopyOfStaged);

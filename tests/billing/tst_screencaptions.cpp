@@ -511,6 +511,20 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
         QVERIFY2(QFontMetrics(hint->font()).horizontalAdvance(hint->text()) <= hint->contentsRect().width(),
                  qPrintable("payment dialog: " + nameOf(hint)));
     }
+    // Total, cash, tip and change each have a whole caption right above them.
+    for (const auto& [captionName, fieldName] :
+         {std::pair{"lblCaptionTotal", "lblTotal"}, std::pair{"lblCaptionBar", "txtBar"},
+          std::pair{"lblCaptionTrinkgeld", "txtTrinkgeld"}, std::pair{"lblCaptionRest", "lblRest"}}) {
+        auto* caption = dlg->findChild<QLabel*>(captionName);
+        QWidget* field = dlg->findChild<QWidget*>(fieldName);
+        QVERIFY2(caption && field && caption->isVisible(), captionName);
+        QVERIFY2(caption->geometry().bottom() < field->geometry().top() &&
+                     caption->geometry().left() == field->geometry().left(),
+                 qPrintable("payment dialog: " + nameOf(caption)));
+        QVERIFY2(QFontMetrics(caption->font()).horizontalAdvance(caption->text()) <= caption->width() &&
+                     QFontMetrics(caption->font()).height() <= caption->height(),
+                 qPrintable("payment dialog: " + nameOf(caption)));
+    }
     QTableWidget* grid = dlg->MSFlexDefault;
     const QFontMetrics fm(grid->font());
     bool sawLongPrice = false;
