@@ -100,12 +100,16 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
     // (3000 at the least) at the panel's right; the list takes the room left
     // of it and ends where the chart begins, so that no column lies under it.
     const double chartLeft = -300 * s.sx;
-    l.controls.insert(QStringLiteral("MSChart1"), place(chartLeft, 1200, PW - chartLeft - 120, PH - 1200 - 120));
-    l.controls.insert(QStringLiteral("MSChart2"), place(chartLeft, 1200, PW - chartLeft - 120, PH - 1200 - 120));
+    l.controls.insert(QStringLiteral("MSChart1"),
+                      place(chartLeft, 1200, PW - chartLeft - 120, PH - 1200 - 120));
+    l.controls.insert(QStringLiteral("MSChart2"),
+                      place(chartLeft, 1200, PW - chartLeft - 120, PH - 1200 - 120));
     const double openChartWidth = std::max(3000.0, 4215 * halfX);
     const double openChartLeft = std::max(240 + 3000.0, PW - openChartWidth - 120);
-    l.controls.insert(QStringLiteral("MSChart3"), place(openChartLeft, 1350, PW - openChartLeft - 120, PH - 1350 - 240));
-    l.controls.insert(QStringLiteral("lvOpenOrder"), place(240, 1920, openChartLeft - 60 - 240, PH - 1920 - 240));
+    l.controls.insert(QStringLiteral("MSChart3"),
+                      place(openChartLeft, 1350, PW - openChartLeft - 120, PH - 1350 - 240));
+    l.controls.insert(QStringLiteral("lvOpenOrder"),
+                      place(240, 1920, openChartLeft - 60 - 240, PH - 1920 - 240));
 
     // Cash journal.
     const double journalTotal = designHeights.value(QStringLiteral("LvKJTotal"), 1215);

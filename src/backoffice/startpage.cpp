@@ -28,8 +28,9 @@ int startPageWeekNumber(const QDate& day) {
 }
 
 QString startPageHeaderText(const QDateTime& now) {
-    return formatDateText(now.date()) + QStringLiteral("  ") + now.time().toString(QStringLiteral("HH:mm:ss")) +
-           QStringLiteral(", ") + systemDayName(now.date().dayOfWeek()) + QStringLiteral(", ") +
+    return formatDateText(now.date()) + QStringLiteral("  ") +
+           now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(", ") +
+           systemDayName(now.date().dayOfWeek()) + QStringLiteral(", ") +
            QString::number(startPageWeekNumber(now.date())) + QStringLiteral(". ") +
            getLangText(QStringLiteral("0130"));
 }

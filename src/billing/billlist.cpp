@@ -140,10 +140,11 @@ BillDetail loadBillDetail(const QString& key, bool byNumber, const QString& oper
         d.label = langOr("0522", "Rechnung:") + QLatin1Char(' ') + d.rechnungsnr + QLatin1Char('\n') +
                   langOr("0523", "Datum:") + QLatin1Char(' ') + formatDateText(d.datum.date()) +
                   QLatin1Char(' ') + langOr("0524", "Uhrzeit:") + QLatin1Char(' ') +
-                  d.datum.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\n') + langOr("0157", "Bediener:") +
-                  QLatin1Char(' ') + operatorText + QLatin1Char('\n') + langOr("0525", "Summe:") + QLatin1Char(' ') +
-                  formatAmount(d.summe) + QLatin1Char('\n') + langOr("0526", "Zahlungsart:") + QLatin1Char(' ') +
-                  d.cashmode + QLatin1Char('\n') + d.tischText;
+                  d.datum.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\n') +
+                  langOr("0157", "Bediener:") + QLatin1Char(' ') + operatorText + QLatin1Char('\n') +
+                  langOr("0525", "Summe:") + QLatin1Char(' ') + formatAmount(d.summe) + QLatin1Char('\n') +
+                  langOr("0526", "Zahlungsart:") + QLatin1Char(' ') + d.cashmode + QLatin1Char('\n') +
+                  d.tischText;
     } else {
         d.label = langOr("0527", "Keine Rechnung") + QStringLiteral(" \n ") + langOr("0528", "gefunden.");
     }

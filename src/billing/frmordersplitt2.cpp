@@ -30,11 +30,10 @@
 namespace {
 
 // The captions over the total, cash, tip and change fields, top to bottom.
-const std::pair<const char*, const char*> kAmountCaptions[] = {
-    {"lblCaptionTotal", "Gesamt"},
-    {"lblCaptionBar", "Bar"},
-    {"lblCaptionTrinkgeld", "Trinkgeld"},
-    {"lblCaptionRest", "Zurück"}};
+const std::pair<const char*, const char*> kAmountCaptions[] = {{"lblCaptionTotal", "Gesamt"},
+                                                               {"lblCaptionBar", "Bar"},
+                                                               {"lblCaptionTrinkgeld", "Trinkgeld"},
+                                                               {"lblCaptionRest", "Zurück"}};
 
 // Twips to pixels (15 twips = 1 pixel at 96 dpi).
 int px(double twips) {
@@ -324,8 +323,8 @@ void frmOrderSplitt2::layOut(const QRect& area) {
     int top = px(gridTop);
     const QList<QWidget*> amountFields = {lblTotal, txtBar, txtTrinkgeld, lblRest};
     for (int i = 0; i < amountFields.size(); ++i) {
-        if (auto* caption = findChild<QLabel*>(QString::fromLatin1(kAmountCaptions[i].first),
-                                               Qt::FindDirectChildrenOnly))
+        if (auto* caption =
+                findChild<QLabel*>(QString::fromLatin1(kAmountCaptions[i].first), Qt::FindDirectChildrenOnly))
             caption->setGeometry(px(fieldLeft), top, fieldWidth, px(255));
         top += px(255);
         amountFields[i]->setGeometry(px(fieldLeft), top, fieldWidth, px(560));

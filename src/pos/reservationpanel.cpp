@@ -2,8 +2,8 @@
 
 #include "core/amountcolumns.h"
 #include "core/convert.h"
-#include "core/datenames.h"
 #include "core/database.h"
+#include "core/datenames.h"
 #include "core/handcursor.h"
 #include "core/journal.h"
 #include "core/language.h"

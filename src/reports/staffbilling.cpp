@@ -770,8 +770,9 @@ SettlementRows monthListRows(const QString& installDatum, const QDate& today) {
     const int n = (today.year() - from.year()) * 12 + today.month() - from.month();
     for (int i = 0; i <= n; ++i) {
         const QDate d = today.addMonths(-i);
-        rows.append({QStringLiteral("01.%1.%2").arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year(), 4, 10,
-                                                                                            QLatin1Char('0')),
+        rows.append({QStringLiteral("01.%1.%2")
+                         .arg(d.month(), 2, 10, QLatin1Char('0'))
+                         .arg(d.year(), 4, 10, QLatin1Char('0')),
                      systemMonthName(d.month()), QString::number(d.year())});
     }
     return rows;

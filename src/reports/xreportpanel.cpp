@@ -57,8 +57,7 @@ void XReportPanel::showXReport() {
 
 void XReportPanel::showMonthReport(const QDate& today) {
     m_title->setText(getLangText(QStringLiteral("0489")) + QLatin1Char('\n') +
-                     getLangText(QStringLiteral("0490")) + QLatin1Char(' ') +
-                     systemMonthName(today.month()));
+                     getLangText(QStringLiteral("0490")) + QLatin1Char(' ') + systemMonthName(today.month()));
     m_mode = QStringLiteral("2");
     fill(buildXReportView(monthReportStart(today), monthReportEnd(today), XReportMonth));
 }

@@ -2,8 +2,8 @@
 
 #include "core/clszip.h"
 #include "core/convert.h"
-#include "core/datenames.h"
 #include "core/database.h"
+#include "core/datenames.h"
 #include "core/filehelpers.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -269,10 +269,9 @@ QByteArray gdpduIndexXml(const GdpduSupplier& supplier, const QString& mediumNam
           << QStringLiteral("<Name>") + value(supplier.name) + QStringLiteral("</Name>")
           << QStringLiteral("<Location>") + value(supplier.location) + QStringLiteral("</Location>")
           << QStringLiteral("<Comment>") +
-                 xmlEscaped(
-                     transliterateUmlauts(QStringLiteral("Datentraegerüberlassung nach GDPdU vom ") +
-                                          longDateText(today) +
-                                          QStringLiteral(", ") + supplier.comment)) +
+                 xmlEscaped(transliterateUmlauts(QStringLiteral("Datentraegerüberlassung nach GDPdU vom ") +
+                                                 longDateText(today) + QStringLiteral(", ") +
+                                                 supplier.comment)) +
                  QStringLiteral("</Comment>")
           << QStringLiteral("</DataSupplier>") << QStringLiteral("<Media>")
           << QStringLiteral("<Name>") + value(mediumName) + QStringLiteral("</Name>");

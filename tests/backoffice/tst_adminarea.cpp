@@ -7,8 +7,8 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
@@ -214,20 +214,20 @@ void TestAdminArea::dashboardFillsThePanel() {
     QVERIFY(list && chart && list->isVisible() && chart->isVisible());
     const QRect l = list->geometry();
     const QRect c = chart->geometry();
-    QVERIFY2(l.right() < c.left(), qPrintable(QStringLiteral("list ends at %1, chart begins at %2")
-                                                 .arg(l.right())
-                                                 .arg(c.left())));
+    QVERIFY2(l.right() < c.left(),
+             qPrintable(QStringLiteral("list ends at %1, chart begins at %2").arg(l.right()).arg(c.left())));
     QVERIFY(c.right() < start->width() && c.right() >= start->width() - 20);
     QVERIFY(l.bottom() < start->height() && l.bottom() >= start->height() - 40);
     int last = -1;
     for (int col = 0; col < list->model()->columnCount(); ++col)
         if (!list->isColumnHidden(col)) last = col;
     QCOMPARE(last, 5); // staff, after area, table and amount
-    QVERIFY2(list->header()->sectionViewportPosition(last) + list->header()->sectionSize(last) <=
-                 list->viewport()->width(),
-             qPrintable(QStringLiteral("the staff column ends at %1 of %2")
-                            .arg(list->header()->sectionViewportPosition(last) + list->header()->sectionSize(last))
-                            .arg(list->viewport()->width())));
+    QVERIFY2(
+        list->header()->sectionViewportPosition(last) + list->header()->sectionSize(last) <=
+            list->viewport()->width(),
+        qPrintable(QStringLiteral("the staff column ends at %1 of %2")
+                       .arg(list->header()->sectionViewportPosition(last) + list->header()->sectionSize(last))
+                       .arg(list->viewport()->width())));
     // The chosen view key keeps a white caption under the pointer.
     auto* staff = start->findChild<QPushButton*>("cmdStart2");
     QVERIFY(staff);

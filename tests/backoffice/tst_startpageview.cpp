@@ -289,10 +289,10 @@ void tst_StartPageView::layout_data() {
         << page800 << main800 << true << "MSChart2" << QRectF(-120, -120, 11280, 8160) << true;
     QTest::newRow("narrow: open orders") << page800 << main800 << true << "pbStat3"
                                          << QRectF(1020, 480, 12000, 7320) << false;
-    QTest::newRow("narrow: buttons shown") << page800 << main800 << true << "cmdStat5"
-                                           << QRectF(0, 5880, 1050, 1560) << true;
-    QTest::newRow("wide: buttons hidden") << page1280 << main1280 << false << "cmdStat1"
-                                          << QRectF(0, 840, 1050, 1560) << false;
+    QTest::newRow("narrow: buttons shown")
+        << page800 << main800 << true << "cmdStat5" << QRectF(0, 5880, 1050, 1560) << true;
+    QTest::newRow("wide: buttons hidden")
+        << page1280 << main1280 << false << "cmdStat1" << QRectF(0, 840, 1050, 1560) << false;
     QTest::newRow("wide: turnover top left")
         << page1280 << main1280 << false << "pbUmsatz" << QRectF(540, 360, 9600, 6720) << true;
     QTest::newRow("wide: second list and its icons")

@@ -85,7 +85,8 @@ void TestFunctionScreens::panelsReadWhole() {
     QVERIFY(reports && reports->isVisible());
     auto* title = reports->findChild<QLabel*>(QStringLiteral("Label5"));
     QVERIFY(title);
-    const QString month = QLocale(QLocale::German, QLocale::Germany).standaloneMonthName(QDate::currentDate().month());
+    const QString month =
+        QLocale(QLocale::German, QLocale::Germany).standaloneMonthName(QDate::currentDate().month());
     QVERIFY2(title->text().endsWith(QStringLiteral("Monat: ") + month), qPrintable(title->text()));
     QVERIFY2(whole(title), qPrintable(title->text()));
     QVERIFY(screenRect.contains(inWindow(reports)));

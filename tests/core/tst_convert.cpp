@@ -263,11 +263,25 @@ void TestConvert::dateNames_data() {
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("longDate");
     // Names follow the program's language, never the machine's locale.
-    QTest::newRow("C machine") << "C.UTF-8" << "german" << "Dezember" << "Donnerstag" << "17 Dezember 2026";
-    QTest::newRow("US machine") << "en_US.UTF-8" << "german" << "Dezember" << "Donnerstag" << "17 Dezember 2026";
-    QTest::newRow("French machine") << "fr_FR.UTF-8" << "german" << "Dezember" << "Donnerstag"
+    QTest::newRow("C machine") << "C.UTF-8"
+                               << "german"
+                               << "Dezember"
+                               << "Donnerstag"
+                               << "17 Dezember 2026";
+    QTest::newRow("US machine") << "en_US.UTF-8"
+                                << "german"
+                                << "Dezember"
+                                << "Donnerstag"
+                                << "17 Dezember 2026";
+    QTest::newRow("French machine") << "fr_FR.UTF-8"
+                                    << "german"
+                                    << "Dezember"
+                                    << "Donnerstag"
                                     << "17 Dezember 2026";
-    QTest::newRow("English program") << "de_DE.UTF-8" << "english" << "December" << "Thursday"
+    QTest::newRow("English program") << "de_DE.UTF-8"
+                                     << "english"
+                                     << "December"
+                                     << "Thursday"
                                      << "17 December 2026";
 }
 
