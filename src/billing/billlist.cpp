@@ -7,6 +7,7 @@
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_master.h"
+#include "core/lookups_staff.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "printing/receiptnumbers.h"
