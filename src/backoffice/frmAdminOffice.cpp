@@ -249,12 +249,14 @@ void frmAdminOffice::placeNamedControls() {
 
 void frmAdminOffice::colourButton(QPushButton* b, qint64 back, qint64 hoverBack) {
     const qint64 base = b->objectName() == QLatin1String("cmdExit") ? kAdminButtonExitBack : back;
+    // The chosen button keeps its white caption under the pointer: red on its
+    // blue-grey does not read.
+    const qint64 hoverCaption = back == kAdminButtonChosen ? kAdminButtonCaption : kAdminButtonHoverCaption;
     b->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #202020; }"
                        "QPushButton:hover { background-color: %3; color: %4; }"
                        "QPushButton:disabled { color: #808080; }")
-            .arg(cssColour(base), cssColour(kAdminButtonCaption), cssColour(hoverBack),
-                 cssColour(kAdminButtonHoverCaption)));
+            .arg(cssColour(base), cssColour(kAdminButtonCaption), cssColour(hoverBack), cssColour(hoverCaption)));
 }
 
 void frmAdminOffice::resetAdminButtonColors() {
