@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -217,6 +218,10 @@ void TestAdminArea::dashboardFillsThePanel() {
     QVERIFY2(l.right() < c.left(),
              qPrintable(QStringLiteral("list ends at %1, chart begins at %2").arg(l.right()).arg(c.left())));
     QVERIFY(c.right() < start->width() && c.right() >= start->width() - 20);
+    // The list's heading reads whole beside the chart.
+    auto* heading = start->findChild<QLabel*>("lblStartText1");
+    QVERIFY(heading && heading->geometry().right() < c.left());
+    QVERIFY(QFontMetrics(heading->font()).horizontalAdvance(heading->text()) <= heading->width());
     QVERIFY(l.bottom() < start->height() && l.bottom() >= start->height() - 40);
     int last = -1;
     for (int col = 0; col < list->model()->columnCount(); ++col)
