@@ -325,10 +325,12 @@ void frmOrderSplitt2::layOut(const QRect& area) {
     for (int i = 0; i < amountFields.size(); ++i) {
         if (auto* caption =
                 findChild<QLabel*>(QString::fromLatin1(kAmountCaptions[i].first), Qt::FindDirectChildrenOnly))
-            caption->setGeometry(px(fieldLeft), top, fieldWidth, px(255));
-        top += px(255);
-        amountFields[i]->setGeometry(px(fieldLeft), top, fieldWidth, px(560));
-        top += px(560 + 90);
+            caption->setGeometry(px(fieldLeft), top, fieldWidth, px(240));
+        top += px(240);
+        // Caption and field together take the field's former 650 + 120
+        // twips, so the talon keys below keep their room on a low screen.
+        amountFields[i]->setGeometry(px(fieldLeft), top, fieldWidth, px(485));
+        top += px(485 + 45);
     }
     lblTotal->setToolTip(QStringLiteral("Gesamt"));
     txtBar->setPlaceholderText(QStringLiteral("Bar"));
