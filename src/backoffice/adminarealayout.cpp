@@ -108,8 +108,9 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
     const double openChartLeft = std::max(240 + 3000.0, PW - openChartWidth - 120);
     l.controls.insert(QStringLiteral("MSChart3"),
                       place(openChartLeft, 1350, PW - openChartLeft - 120, PH - 1350 - 240));
-    // Its heading ends with it, clear of the chart.
-    l.controls.insert(QStringLiteral("lblStartText1"), place(240, {}, openChartLeft - 60 - 240, {}));
+    // Its heading ends with it, clear of the chart, with room for a second
+    // line on a narrow screen.
+    l.controls.insert(QStringLiteral("lblStartText1"), place(240, 1200, openChartLeft - 60 - 240, 690));
     l.controls.insert(QStringLiteral("lvOpenOrder"),
                       place(240, 1920, openChartLeft - 60 - 240, PH - 1920 - 240));
 

@@ -231,9 +231,11 @@ void of_frm_Start::buildAdminPanel() {
     m_dateTime->setContentsMargins(0, 0, 8, 0); // the label is flush with the screen's edge
     for (QLabel* l : {m_dateTime, static_cast<QLabel*>(control(QStringLiteral("lblStartDate")))})
         l->setStyleSheet(QStringLiteral("color: white;"));
-    named(makeLabel(this, QStringLiteral("Im Moment sind folgende Bestellungen noch offen."), false),
-          "lblStartText1")
-        ->setStyleSheet(QStringLiteral("color: white;"));
+    QLabel* openHeading =
+        named(makeLabel(this, QStringLiteral("Im Moment sind folgende Bestellungen noch offen."), false),
+              "lblStartText1");
+    openHeading->setStyleSheet(QStringLiteral("color: white;"));
+    openHeading->setWordWrap(true);
     m_lvOpenOrder = named(new ReportListView(this), "lvOpenOrder");
     m_lvOpenOrder->installEventFilter(this);
     m_charts[0] = named(makeChartView(this, "MSChart1"), "MSChart1");

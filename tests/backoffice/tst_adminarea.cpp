@@ -221,7 +221,8 @@ void TestAdminArea::dashboardFillsThePanel() {
     // The list's heading reads whole beside the chart.
     auto* heading = start->findChild<QLabel*>("lblStartText1");
     QVERIFY(heading && heading->geometry().right() < c.left());
-    QVERIFY(QFontMetrics(heading->font()).horizontalAdvance(heading->text()) <= heading->width());
+    QVERIFY(heading->heightForWidth(heading->width()) <= heading->height());
+    QVERIFY(heading->geometry().bottom() < l.top());
     QVERIFY(l.bottom() < start->height() && l.bottom() >= start->height() - 40);
     int last = -1;
     for (int col = 0; col < list->model()->columnCount(); ++col)
