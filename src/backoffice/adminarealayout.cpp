@@ -99,7 +99,9 @@ AdminAreaLayout layoutAdminOffice(const QSizeF& window, const AdminAreaScale& s,
     // The paid/open chart keeps its design width grown by half the scale
     // (3000 at the least) at the panel's right; the list takes the room left
     // of it and ends where the chart begins, so that no column lies under it.
-    const double chartLeft = -300 * s.sx;
+    // The staff and day charts stand 300 twips left of the panel at every
+    // size: their value axis keeps clear of the edge (scaled, it was cut).
+    const double chartLeft = -300;
     l.controls.insert(QStringLiteral("MSChart1"),
                       place(chartLeft, 1200, PW - chartLeft - 120, PH - 1200 - 120));
     l.controls.insert(QStringLiteral("MSChart2"),

@@ -21,7 +21,11 @@ CashInOutPanel::CashInOutPanel(QWidget* parent) : QWidget(parent) {
     f.setBold(true);
     m_caption->setFont(f);
     root->addWidget(m_caption);
+    // Spare height goes under the caption: each field keeps its caption
+    // right above it on a tall screen.
+    root->addStretch(1);
     auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(2);
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(QStringLiteral("txtEinAusSum"));
     m_amount->setAlignment(Qt::AlignRight);
