@@ -29,7 +29,7 @@
 //
 // bill staff Summe  lines (cat, price x qty, rate, mode)
 // 1    1     30     20.00 x 1 19% kitchen, 5.00 x 2 7% counter
-// 2    2     12.50  -
+// 2    2     12.50  -  (a sum without lines: the staff chart counts lines)
 // 3    3     99     -  (staff member 3 is not active)
 // 4    2     NULL   -  (no readable sum)
 // a "GS" line of two days ago, 4.00 x 1 kitchen, of no open bill
@@ -156,7 +156,7 @@ void tst_StartPageView::startPage() {
     QVERIFY(page->lvStat2()->reportModel()->count() > 0);
 
     QCOMPARE(categoriesOf(page->chart(1)), QStringList({"Admin", "Service"}));
-    QCOMPARE(barsOf(page->chart(1)).first(), QList<double>({30.0, 12.5}));
+    QCOMPARE(barsOf(page->chart(1)).first(), QList<double>({30.0, 0.0}));
 
     const QDate today = now.date();
     QCOMPARE(categoriesOf(page->chart(2)),
