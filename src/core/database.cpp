@@ -7,6 +7,7 @@
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "core/sqlread.h"
 #include "core/version.h"
 
 #include <QCoreApplication>
@@ -184,6 +185,7 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
     }
     q = QSqlQuery();
     sql::detectOdbcServer(db);
+    sql::watchInterleavedReads(db);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "core/database.h"
 #include "core/programfolder.h"
 #include "core/sqldialect.h"
+#include "core/sqlread.h"
 #include "dbfixture.h"
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
 
@@ -25,6 +27,8 @@ private slots:
     void concurrentNumberDrawing_data();
     void concurrentNumberDrawing();
     void scriptSplitting();
+    void interleavedReads_data();
+    void interleavedReads();
 };
 
 namespace {
@@ -231,6 +235,68 @@ void TestSqlDialect::scriptSplitting() {
     QCOMPARE(parts[0].text, QString("CREATE TABLE a (\n  x INTEGER\n)"));
     QCOMPARE(parts[1].line, 6);
     QCOMPARE(parts[2].text, QString("INSERT INTO a VALUES (2)"));
+}
+
+namespace {
+QStringList g_interleaved;
+void noteInterleaved(const QString& message) {
+    g_interleaved << message;
+}
+} // namespace
+
+void TestSqlDialect::interleavedReads_data() {
+    addBackendRows();
+}
+
+// A result read whole survives a statement per row on every backend; a loop
+// that queries while it reads is caught: by the watch on the embedded file
+// (debug builds), as lost rows on PostgreSQL.
+void TestSqlDialect::interleavedReads() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    QSqlDatabase c = objConn();
+    const QStringList names{"Zwiebeln", "Speck", "Käse", "Pilze", "Oliven"};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(sql::exec(c, "INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (?, ?)", {i + 1, names[i]}));
+    const bool watching = sql::setInterleavedReadHandler(noteInterleaved);
+    g_interleaved.clear();
+    const QString all = QStringLiteral("SELECT ID, Zutaten FROM tbl_zutaten ORDER BY ID");
+
+    QList<QSqlRecord> rows;
+    QString error;
+    QVERIFY2(sql::select(c, all, {}, &rows, &error), qPrintable(error));
+    QStringList seen;
+    for (const QSqlRecord& r : std::as_const(rows))
+        seen << sql::scalar(c, "SELECT Zutaten FROM tbl_zutaten WHERE ID = ?", {r.value(0)}).toString();
+    QCOMPARE(seen, names);
+    QCOMPARE(g_interleaved, QStringList());
+
+    QSqlQuery q(c);
+    q.setForwardOnly(true);
+    QVERIFY(q.exec(all));
+    QVERIFY(q.next());
+    QCOMPARE(sql::scalar(c, "SELECT COUNT(*) FROM tbl_zutaten").toInt(), 5);
+    const QList<QSqlRecord> rest = sql::readAll(q, &error);
+    sql::setInterleavedReadHandler(nullptr);
+    switch (backend) {
+    case TestBackend::SQLite:
+        QCOMPARE(rest.size(), 4);
+        if (watching) {
+            QCOMPARE(g_interleaved.size(), 1);
+            QVERIFY2(g_interleaved[0].contains(all) &&
+                         g_interleaved[0].contains("SELECT COUNT(*) FROM tbl_zutaten"),
+                     qPrintable(g_interleaved[0]));
+        }
+        break;
+    case TestBackend::PostgreSQL:
+        QVERIFY(rest.size() < 4);
+        QVERIFY(!error.isEmpty());
+        break;
+    case TestBackend::OdbcPostgreSQL:
+        // The ODBC driver holds the whole result at once.
+        QCOMPARE(rest.size(), 4);
+        break;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSqlDialect)
