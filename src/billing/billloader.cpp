@@ -1,11 +1,12 @@
 #include "billing/billloader.h"
 
 #include "core/convert.h"
-#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
+#include "core/numbertext.h"
 #include "core/settings.h"
+#include "core/sqlread.h"
 #include "printing/receiptnumbers.h"
 
 #include <QMap>
@@ -122,15 +123,16 @@ QStringList ingredientTexts(const QString& zutaten) {
 LineList loadCombinedRechnung(const QString& bonId) {
     LineList rows;
     const int zutatenPrint = readSettingInt(QStringLiteral("GLOBAL"), QStringLiteral("ZutatenPrint"), 1);
-    QSqlQuery q(objConn());
-    q.setForwardOnly(true);
-    if (!q.prepare(
+    // Read whole: each group's ingredient names are looked up while the
+    // groups are formed.
+    QList<QSqlRecord> lines;
+    if (!sql::select(
+            objConn(),
             QStringLiteral("SELECT ID, PLU, PRODNAME, ProdPrice, vZutaten, vBeilage, ProdVol, ProdTax, CatID "
                            "FROM tbl_vwaren WHERE BonNr = ? "
-                           "ORDER BY PLU, PRODNAME, ProdPrice, vZutaten, vBeilage, ID")))
+                           "ORDER BY PLU, PRODNAME, ProdPrice, vZutaten, vBeilage, ID"),
+            {billIdValue(bonId)}, &lines))
         return rows;
-    q.addBindValue(billIdValue(bonId));
-    if (!q.exec()) return rows;
 
     struct Group {
         QVariant id, plu, name, price, zutaten, beilage, tax, cat;
@@ -171,7 +173,7 @@ LineList loadCombinedRechnung(const QString& bonId) {
 
     bool open = false;
     Group g;
-    while (q.next()) {
+    for (const QSqlRecord& q : std::as_const(lines)) {
         const QVariant plu = q.value(1), name = q.value(2), price = q.value(3), zutaten = q.value(4),
                        beilage = q.value(5);
         if (open && agrees(g.plu, plu) && agrees(g.name, name) && agrees(g.price, price) &&

@@ -1,6 +1,7 @@
 #include "pos/orderlist.h"
 
 #include "core/convert.h"
+#include "core/sqlread.h"
 #include "pos/orderentry.h"
 
 #include <QSqlQuery>
@@ -106,17 +107,19 @@ QStringList ingredientLineNames(const QString& codes, const QList<std::pair<qint
 std::optional<OrderList> readOrderList(const QSqlDatabase& db, const OrderListQuery& query) {
     if (query.bonNr == 0 || query.kellnerID.isEmpty()) return std::nullopt;
     OrderList list;
-    QSqlQuery q(db);
     // Grouped by course, within a course by seat, else in booking order (ID
-    // keeps the order of lines booked in the same second).
-    const bool read =
-        q.prepare(QStringLiteral(
+    // keeps the order of lines booked in the same second).  Read whole: the
+    // ingredient names of each line are looked up on the way.
+    QList<QSqlRecord> lines;
+    sql::select(
+        db,
+        QStringLiteral(
             "SELECT ID, tpPLU, tpSitzplatz, tpGang, tpProdName, tpProdVol, tpProdPrice, tpProdTax, tpCatID, "
             "tpHHRabatt, tpMode, tpBestellPrint, tpBestellTalonPrint, tpZutaten, tpBeilage FROM tbl_temp "
             "WHERE tpBonID = ? AND (tpPLU IS NULL OR tpPLU <> 'ZT') "
-            "ORDER BY COALESCE(tpGang, ''), COALESCE(tpSitzplatz, ''), tpDate, ID")) &&
-        (q.addBindValue(query.bonNr), q.exec());
-    while (read && q.next()) {
+            "ORDER BY COALESCE(tpGang, ''), COALESCE(tpSitzplatz, ''), tpDate, ID"),
+        {query.bonNr}, &lines);
+    for (const QSqlRecord& q : std::as_const(lines)) {
         OrderListItem line;
         line.cols[wareCol::ID] = textOf(q.value(0));
         line.cols[wareCol::PLU] = textOf(q.value(1));

@@ -5,6 +5,7 @@
 #include "core/journal.h"
 #include "core/listsort.h"
 #include "core/sqldialect.h"
+#include "core/sqlread.h"
 #include "reports/reportperiod.h"
 
 #include <QSqlError>
@@ -235,7 +236,11 @@ bool CashJournalModel::readRows(int n, QString* error) {
         }
         // The PostgreSQL driver drops the rows of a statement still being
         // read once the connection runs another one: read them all now.
-        if (db.driverName() == QLatin1String("QPSQL")) n = std::numeric_limits<int>::max();
+        // SQLite keeps the statement open beside others.
+        if (db.driverName() == QLatin1String("QPSQL"))
+            n = std::numeric_limits<int>::max();
+        else
+            sql::readBesideOthers(c.query);
     }
     bool end = false;
     if (!readStatement(n, &end, error)) {

@@ -121,6 +121,17 @@ void TestBillLoader::combined_data() {
             << "1"
             << QStringList{"0201|Schnitzel|1|32,00|7,7|32", "0201|Schnitzel|2|64,00|7,7|32",
                            "ZT|ohne Zwiebeln||||", "ZT|extra Käse||||", "BL|BL: Pommes||||"};
+        // The ingredient names are looked up before the later lines are read.
+        KASSE_BACKEND_ROW(b, "lines after a line with ingredients")
+            << QStringList{"0201|Schnitzel|32|7.7|1|1a, 2b|Pommes|0|1", "0301|Salat|9.5|7.7|1|||0|1",
+                           "KRT|K-Rabatt 10%|-4.15|7.7|1|||0|0"}
+            << "1"
+            << QStringList{"0201|Schnitzel|1|32,00|7,7|32",
+                           "ZT|ohne Zwiebeln||||",
+                           "ZT|extra Käse||||",
+                           "BL|BL: Pommes||||",
+                           "0301|Salat|1|9,50|7,7|9,5",
+                           "KRT|K-Rabatt 10%|1|-4,15|7,7|-4,15"};
         KASSE_BACKEND_ROW(b, "ZutatenPrint 0 rebuilds nothing")
             << QStringList{"0201|Schnitzel|32|7.7|1|1a,2b|Pommes|0|1"} << "0"
             << QStringList{"0201|Schnitzel|1|32,00|7,7|32"};
