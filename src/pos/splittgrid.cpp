@@ -52,12 +52,15 @@ int compareCells(const QString& a, const QString& b) {
 QList<IngredientCode> parseIngredientCodes(const QString& codes) {
     QList<IngredientCode> out;
     for (const QString& raw : codes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        // A line stores each code as the id followed by its letter ("12a").
         const QString item = raw.trimmed();
         if (item.size() < 2) continue;
-        const QChar letter = item.at(0).toLower();
+        const QChar letter = item.back().toLower();
         if (letter != QLatin1Char('a') && letter != QLatin1Char('b') && letter != QLatin1Char('c')) continue;
+        const QString digits = item.chopped(1);
+        if (!std::all_of(digits.cbegin(), digits.cend(), [](QChar ch) { return ch.isDigit(); })) continue;
         bool ok = false;
-        const qint64 id = item.mid(1).toLongLong(&ok);
+        const qint64 id = digits.toLongLong(&ok);
         if (!ok) continue; // only whole ids ever reach the database
         out.append({letter, id});
     }

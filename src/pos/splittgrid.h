@@ -84,8 +84,9 @@ public:
     void sortSplittGrid(int col);
 };
 
-// The item texts of ingredient codes such as "a12, b3, c7": the ids, and the
-// text of each ("ohne Name", "extra Name", "Name") once the names are known.
+// The item texts of ingredient codes as lines store them ("12a, 15b, 7c"):
+// the ids, and the text of each ("ohne Name", "extra Name", "Name") once the
+// names are known.  Anything else in the text is no code and is skipped.
 struct IngredientCode {
     QChar letter; // a without, b extra, c plain
     qint64 id = 0;

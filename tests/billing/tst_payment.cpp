@@ -344,7 +344,7 @@ void TestPayment::gridOfOrder() {
     fx.exec("INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (12, 'Zwiebeln'), (13, 'Käse')");
     const qint64 burger = fx.addOrderLine(5, "0401", "Burger", 18.0, 3, 7.7, 2.5);
     fx.exec("UPDATE tbl_temp SET tpZutaten = ?, tpBeilage = 'Pommes', tpSitzplatz = '1' WHERE ID = ?",
-            {"a12, b13, x9); DELETE FROM tbl_temp; --", burger});
+            {"12a, 13b, 9x); DELETE FROM tbl_temp; --", burger});
     const qint64 text = fx.addOrderLine(5, "FRTEXT", "ohne Salz", 0.0, 1, 0, 0);
     fx.exec("UPDATE tbl_temp SET tpSitzplatz = '2' WHERE ID = ?", {text});
 

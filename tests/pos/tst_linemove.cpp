@@ -123,6 +123,8 @@ private slots:
     void move();
     void discountRow_data();
     void discountRow();
+    void ingredientRows_data();
+    void ingredientRows();
     void dialogChecks();
     void messagesAndScript_data();
     void messagesAndScript();
@@ -212,6 +214,45 @@ void TestLineMove::discountRow() {
     QCOMPARE(s.grid.cell(2, splitgrid::Name), QString("K-Rabatt 10%"));
     QCOMPARE(s.grid.cell(2, splitgrid::Preis), QString("-0,90"));
     QCOMPARE(s.grid.cell(0, splitgrid::Preis), QString("4,50"));
+}
+
+void TestLineMove::ingredientRows_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("codes");     // tpZutaten as the line stores it
+    QTest::addColumn<QStringList>("shown"); // the rows under each unit
+    const QStringList both{"ohne Zwiebeln", QString::fromUtf8("extra Käse")};
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "without and extra")) << b << "12a, 15b" << both;
+        // In ingredient order, not in the order of the codes.
+        QTest::newRow(rowName(b, "codes out of id order")) << b << "15b,12a" << both;
+        QTest::newRow(rowName(b, "plain option")) << b << "15c" << QStringList{QString::fromUtf8("Käse")};
+        QTest::newRow(rowName(b, "no codes in the text")) << b << "a12, b15, 12x, 1 5b" << QStringList{};
+    }
+}
+
+// The rows under each unit of a line show its ingredients, read from the
+// codes as lines store them.
+void TestLineMove::ingredientRows() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, codes);
+    QFETCH(QStringList, shown);
+    KASSE_TISCH_DB(t, backend);
+    t.exec("INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (12, 'Zwiebeln'), (15, ?)",
+           {QString::fromUtf8("Käse")});
+    t.addLine(5, 2, 8.5);
+    t.exec("UPDATE tbl_temp SET tpZutaten = ? WHERE tpBonID = 5", {codes});
+    OrderSplittSession s;
+    QVERIFY(s.load(t.db(), 5, 0));
+    const QList<int> units = unitRows(s.grid);
+    QCOMPARE(units.size(), 2);
+    for (int u = 0; u < units.size(); ++u) {
+        QStringList under;
+        for (int r = units[u] + 1; r < s.grid.rowCount() && !s.grid.isItemRow(r); ++r) {
+            QCOMPARE(s.grid.cell(r, splitgrid::Plu), QString("ZT"));
+            under << s.grid.cell(r, splitgrid::Name);
+        }
+        QCOMPARE(under, shown);
+    }
 }
 
 // What "Tisch splitten" refuses, and the marks of the keys.
