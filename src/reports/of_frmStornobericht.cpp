@@ -23,6 +23,10 @@ ReportWindowFrame::Design stornoDesign() {
     d.toLeft = 8000;
     d.fieldWidth = 2050;
     d.popupPlace = QPoint(4800, 600);
+    // Cancellations of the whole end day count: the end time opens at 23:59
+    // and takes the last second of that minute.
+    d.popup.endTimePreset = QStringLiteral("23:59");
+    d.popup.endSeconds = QStringLiteral(":59");
     return d;
 }
 

@@ -1,15 +1,19 @@
 #include "../billing/billingfixture.h"
+#include "core/convert.h"
 #include "core/database.h"
-#include "core/sqldialect.h"
 #include "core/msgbox.h"
+#include "core/sqldialect.h"
 #include "reports/of_frmStornobericht.h"
 #include "reports/reportexport.h"
+#include "reports/reportperiodpopup.h"
 #include "reports/stornoreport.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 
 #include <QtTest>
 
@@ -46,6 +50,8 @@ private slots:
     void page_data() { backendRows(); }
     void page();
     void totalsUnderTheirColumns();
+    void periodTakesWholeEndDay_data();
+    void periodTakesWholeEndDay();
 };
 
 // One line of 10,00 x 2 at 19 %: 20,00 gross, 3,19 VAT, 16,81 net; the
@@ -190,6 +196,46 @@ void TestStornoReport::totalsUnderTheirColumns() {
     }
     list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
     QCOMPARE(totals->horizontalScrollBar()->value(), list->horizontalScrollBar()->value());
+}
+
+void TestStornoReport::periodTakesWholeEndDay_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("endDayOffset"); // the end day picked, from today
+    QTest::addColumn<QTime>("at");         // cancellation time on the end day
+    QTest::addColumn<bool>("listed");
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "yesterday, last second")) << b << -1 << QTime(23, 59, 59) << true;
+        QTest::newRow(rowName(b, "yesterday, after the opening time")) << b << -1 << QTime(23, 59, 0) << true;
+        QTest::newRow(rowName(b, "today, last second")) << b << 0 << QTime(23, 59, 59) << true;
+        QTest::newRow(rowName(b, "two days back, after the end day")) << b << -2 << QTime(0, 0, 0) << false;
+    }
+}
+
+// The pop-up confirmed with its preset end time ends the period at the end
+// day's last second, whatever the clock showed when it opened.
+void TestStornoReport::periodTakesWholeEndDay() {
+    QFETCH(TestBackend, backend);
+    QFETCH(int, endDayOffset);
+    QFETCH(QTime, at);
+    QFETCH(bool, listed);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const QDate today = QDate::currentDate();
+    const QDate endDay = today.addDays(endDayOffset);
+    // "after the end day" rows put the line on the day after the end day.
+    const QDateTime when(listed ? endDay : endDay.addDays(1), at);
+    const qint64 bill = addBill(fx, "00002", 1, when);
+    addLine(fx, bill, "Pizza", -10, 1, 19, 1, when);
+
+    of_frmStornobericht page{ReportHost()};
+    ReportPeriodPopup* popup = page.periodPopup();
+    popup->open();
+    QCOMPARE(popup->toTime()->currentText(), QString("23:59"));
+    emit popup->fromCalendar()->clicked(endDay.addDays(-3));
+    emit popup->toCalendar()->clicked(endDay);
+    popup->takeOverButton()->click();
+    QCOMPARE(page.periodTo()->text(), formatDateText(endDay) + " 23:59:59");
+    page.imgBBerichtSuche_Click();
+    QCOMPARE(page.lvStorno()->reportModel()->count(), listed ? 1 : 0);
 }
 
 QTEST_MAIN(TestStornoReport)
