@@ -87,6 +87,8 @@ class TestBillReceipts : public QObject {
 private slots:
     void billReceipt_data() { backendRows(); }
     void billReceipt();
+    void ingredientsAndDiscountReceipt_data() { backendRows(); }
+    void ingredientsAndDiscountReceipt();
     void hospitalityReceiptWithCopy_data() { backendRows(); }
     void hospitalityReceiptWithCopy();
     void stornoReceipt_data() { backendRows(); }
@@ -116,6 +118,43 @@ void TestBillReceipts::billReceipt() {
     QVERIFY(!out.copyWanted);
     QVERIFY(out.message.isEmpty());
     compareGolden(s.take("bon.bin"), "bill.bin");
+}
+
+// Many equal soups, one with ingredients, a side dish and a customer
+// discount: the receipt printed with the booking holds every line, the same
+// bytes on every backend.  The ingredient names are looked up while the
+// equal lines are combined.
+void TestBillReceipts::ingredientsAndDiscountReceipt() {
+    QFETCH(TestBackend, backend);
+    ReceiptSetup s(backend);
+    if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
+    QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
+    s.fx.exec("INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (12, 'Zwiebeln'), (15, 'Speck')");
+    BillBooking b = tableBill();
+    b.lines.clear();
+    for (int i = 0; i < 32; ++i)
+        b.lines << unitRow("0101", "Tagessuppe", "8,50", "7,7");
+    QStringList soup = unitRow("0101", "Tagessuppe", "10,00", "7,7");
+    soup[15] = "12a, 15b";
+    soup[16] = "0,00#1,50";
+    QStringList schnitzel = unitRow("0201", "Schnitzel", "32,00", "7,7");
+    schnitzel[14] = "Pommes";
+    b.lines << soup << unitRow("0102", "Salat", "9,50", "7,7") << schnitzel;
+    b.kundenRabatt = 10;
+    b.trinkgeld = 0;
+    b.given = "300";
+    QSqlDatabase db = objConn();
+    const BookingResult r = bookRechnungOn(db, b, kBookedAt);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(s.fx.scalar("SELECT Summe FROM tbl_bestellungen WHERE ID = ?", {r.billId}).toDouble(), 291.15);
+
+    const BillPrintOutcome out = printBookedBill(QString::number(r.billId), r.rechnungsnr, 1);
+    QVERIFY2(out.receipt.ok(), qPrintable(out.receipt.error));
+    const QByteArray bytes = s.take("bon.bin");
+    for (const char* text :
+         {"Schnitzel", "BL: Pommes", "ohne Zwiebeln", "extra Speck", "K-Rabatt 10%", "291,15"})
+        QVERIFY2(bytes.contains(text), text);
+    compareGolden(bytes, "ingredients.bin");
 }
 
 // The hospitality layout of a bill with a customer discount, customer and

@@ -101,6 +101,8 @@ private slots:
     void reactivation();
     void billList_data() { backendRows(); }
     void billList();
+    void combinedReprint_data() { backendRows(); }
+    void combinedReprint();
     void searchRange_data();
     void searchRange();
     void dashboardAgreesWithSettlement_data();
@@ -347,6 +349,39 @@ void TestBillStorno::billList() {
     s.fx.addOrderLine(9, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
     QCOMPARE(getOrderSum(9), 17.0);
     QCOMPARE(getOrderSum(10), 0.0);
+}
+
+// A bill with ingredients, a side dish and a customer discount printed
+// again from the bill list with equal lines combined: every line is there.
+void TestBillStorno::combinedReprint() {
+    QFETCH(TestBackend, backend);
+    StornoSetup s(backend);
+    if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
+    QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
+    s.fx.exec("INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (12, 'Zwiebeln'), (15, 'Speck')");
+    writeSetting("GLOBAL", "CombineRechnung", "1");
+    BillBooking b;
+    for (int i = 0; i < 3; ++i)
+        b.lines << saleRow("0101", "Tagessuppe", 1, "8,50", "8,50");
+    LineRow soup = saleRow("0101", "Tagessuppe", 1, "10,00", "10,00");
+    soup[15] = "12a, 15b";
+    LineRow schnitzel = saleRow("0201", "Schnitzel", 1, "32,00", "32,00");
+    schnitzel[14] = "Pommes";
+    b.lines << soup << saleRow("0102", "Salat", 1, "9,50", "9,50") << schnitzel;
+    b.operatorId = "181";
+    b.cashmode = "Bar";
+    b.kassenId = 1;
+    b.kundenRabatt = 10;
+    const BookingResult r = bookRechnung(b);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    s.take("bon.bin");
+
+    const BillDetail d = loadBillDetail(QString::number(r.billId), false, "181");
+    QVERIFY(reprintShownBill(d.id, d.lines, 1).ok());
+    const QByteArray bytes = s.take("bon.bin");
+    // The total is summed from the printed lines: with the discount, 69,30.
+    for (const char* text : {"ohne Zwiebeln", "extra Speck", "BL: Pommes", "CHF: 69,30"})
+        QVERIFY2(bytes.contains(text), text);
 }
 
 void TestBillStorno::searchRange_data() {
