@@ -1,13 +1,54 @@
+#include "backoffice/backofficeinstall.h"
+#include "billing/billinginstall.h"
+#include "closing/closinginstall.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/startup.h"
+#include "pos/login.h"
+#include "pos/posinstall.h"
+#include "reports/reportsinstall.h"
+#include "settings/settingsinstall.h"
 
 #include <QApplication>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
-// KASSE_SMOKE=report|quit: for the smoke test of the real program.  Message
+namespace {
+
+// How the program is assembled.  Each library makes its windows, keys, pages
+// and services known to the libraries before it, in the order an order
+// travels through them; nothing registers itself.  core and printing come
+// first and register nothing: they hold the registries and the devices that
+// the others fill and use.  An install function first installs the libraries
+// it builds on and does nothing the second time, so a test calls only the
+// last one it needs.
+void installLibraries() {
+    installPos();        // login, POS screen, order keys, terminal link
+    installBilling();    // payment, customers, open orders, bill panel, main till's answers
+    installClosing();    // daily closing, cash deposits and withdrawals
+    installReports();    // X and month report panel
+    installBackOffice(); // administration area, back office, report pages
+    installSettings();   // database settings, device dialogs, settings pages
+}
+
+// KASSE_SMOKE_PASSWORD: the staff password the smoke run types into the login
+// once the event loop runs, as a person at the till would (a main till opens
+// its link only after a staff login).
+void typeSmokePassword(QWidget* window) {
+    const QString password = qEnvironmentVariable("KASSE_SMOKE_PASSWORD");
+    auto* login = qobject_cast<Login*>(window);
+    if (password.isEmpty() || !login) return;
+    QTimer::singleShot(0, login, [login, password] {
+        login->txtPass()->setText(password);
+        login->checkLogin();
+    });
+}
+
+} // namespace
+
+// KASSE_SMOKE=report|quit: for the smoke tests of the real program.  Message
 // boxes are answered with their first button, and each box and the first
 // window after the start-up are printed on stdout; "quit" ends right there.
 int main(int argc, char** argv) {
@@ -15,6 +56,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("kasse"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kasse"));
     setProgramFolder(defaultProgramFolder());
+    installLibraries();
 
     const QString smoke = qEnvironmentVariable("KASSE_SMOKE");
     std::unique_ptr<MsgBoxAnswerer> answerer;
@@ -41,5 +83,6 @@ int main(int argc, char** argv) {
     }
     if (!outcome.window) return 1;
     if (smoke == QLatin1String("quit")) return 0;
+    if (!smoke.isEmpty()) typeSmokePassword(outcome.window);
     return app.exec();
 }

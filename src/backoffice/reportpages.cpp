@@ -1,6 +1,5 @@
 // The report windows join the back office through its page table and the
-// administration area through its panel table; the program links every
-// library whole, so this runs before main().
+// administration area through its panel table (installBackOffice).
 
 #include "backoffice/reportpages.h"
 
@@ -70,7 +69,3 @@ void registerReportPages() {
         return new of_frmBerichtartikel(officeReportHost(host), parent);
     });
 }
-
-namespace {
-const bool kReportPagesRegistered = (registerReportPages(), true);
-} // namespace

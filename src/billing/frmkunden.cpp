@@ -613,5 +613,3 @@ void frmKunden::closeEvent(QCloseEvent* event) {
     giveBackCaller();
     QWidget::closeEvent(event);
 }
-
-KASSE_REGISTER_WINDOW(frmKunden, [](QWidget* parent) -> QWidget* { return new frmKunden(parent); })

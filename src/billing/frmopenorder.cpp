@@ -272,11 +272,3 @@ void of_frmOpenOrder::afterClosing() {
     if (m_openPage) m_openPage();
     close();
 }
-
-namespace {
-const bool kOpenOrdersRegistered = [] {
-    registerPosWindow(poswindows::OpenOrders, [](QWidget*) -> QWidget* { return new frmOpenOrder(nullptr); });
-    programEndServices().openOrdersAtEnd = [](QWidget* pos) { return showOpenOrdersAtEnd(pos); };
-    return true;
-}();
-} // namespace

@@ -633,11 +633,3 @@ PaymentContext paymentContextOf(frmMain& screen) {
     };
     return c;
 }
-
-// The POS screen opens the payment dialog through the window registry, on
-// the order it shows and in the place of its order panel.
-KASSE_REGISTER_WINDOW(frmOrderSplitt2, [](QWidget* parent) -> QWidget* {
-    frmMain* screen = frmMain::instance();
-    return new frmOrderSplitt2(screen ? paymentContextOf(*screen) : PaymentContext(), orderDialogArea(),
-                               parent);
-})

@@ -152,10 +152,3 @@ void printZwischenrechnung(frmMain& screen) {
         screen.showStartScreen();
     restore();
 }
-
-namespace {
-const bool kInterimBillRegistered = [] {
-    registerPosAction(posactions::Zwischenrechnung, [](frmMain& screen) { printZwischenrechnung(screen); });
-    return true;
-}();
-} // namespace

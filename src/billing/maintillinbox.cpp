@@ -410,7 +410,3 @@ void installMainTillInbox() {
         return handleMainTillMessage(inbox, chunk);
     });
 }
-
-namespace {
-const bool kInboxInstalled = (installMainTillInbox(), true);
-} // namespace

@@ -30,25 +30,3 @@ DeleteStep stornoSentOrderLine(const OrderContext& ctx, OrderEntryState& state, 
                               mode, ctx.tischCaption, zutatMode);
     return step;
 }
-
-namespace {
-
-// The order screen's delete key hands a sent line to the reason panel.
-const bool sentLineStornoRegistered = [] {
-    orderEntryServices().openStornoReason = [](QWidget* screenWidget, const OrderEntryState&) {
-        auto* screen = qobject_cast<frmMain*>(screenWidget);
-        if (!screen) return;
-        QPointer<OrderEntryPanel> entry = screen->orderEntry();
-        StornoReasonPanel::of(screen)->ask(3, [entry](const StornoReason& reason) {
-            if (!entry) return;
-            entry->runLineCancellation([reason](const OrderContext& ctx, OrderEntryState& state,
-                                                int lineCount, const CancelServices& cancel) {
-                return stornoSentOrderLine(ctx, state, reason, lineCount, cancel);
-            });
-            entry->state.intStornoMode = 0;
-        });
-    };
-    return true;
-}();
-
-} // namespace

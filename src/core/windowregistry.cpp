@@ -4,7 +4,7 @@
 #include <QHash>
 
 namespace {
-// A function-local map: registrations run during static initialisation.
+// A function-local map: it exists from its first use, whoever comes first.
 QHash<QString, ProgramWindowFactory>& factories() {
     static QHash<QString, ProgramWindowFactory> f;
     return f;

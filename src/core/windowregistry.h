@@ -7,13 +7,9 @@
 // Windows that core opens but later subsystems build: the login screen
 // (after the start-up), the database settings dialog (after a failed
 // connection, from the backup dialog).  The subsystem registers a factory
-// under the window's name, best with KASSE_REGISTER_WINDOW in its own .cpp:
-//
-//   KASSE_REGISTER_WINDOW(Login, [](QWidget* parent) { return new Login(parent); });
-//
-// The program links every library whole, so such a registration runs before
-// main() even when nothing else refers to the file.  Tests register what they
-// need themselves.
+// under the window's name from its install function (installPos, ...), which
+// main() calls before the start-up; tests call the install functions they
+// need or register stand-ins themselves.
 namespace programwindows {
 inline const QString Login = QStringLiteral("Login");
 inline const QString DatabaseSettings = QStringLiteral("frmSetting");
@@ -30,9 +26,3 @@ QWidget* createProgramWindow(const QString& name, QWidget* parent = nullptr);
 
 // An open top-level window of that name (objectName), or nullptr.
 QWidget* findTopLevelWindow(const QString& name);
-
-#define KASSE_REGISTER_WINDOW(name, ...)                                                                     \
-    namespace {                                                                                              \
-    const bool kasseWindowRegistered_##name =                                                                \
-        (registerProgramWindow(QStringLiteral(#name), __VA_ARGS__), true);                                   \
-    }

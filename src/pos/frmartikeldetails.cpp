@@ -391,16 +391,3 @@ frmArtikelDetails* frmArtikelDetails::open(frmMain* screen, const QString& lineI
     dialog->activateWindow();
     return dialog;
 }
-
-namespace {
-
-const bool kArtikelDetailsOffered = [] {
-    orderEntryServices().openArtikelDetails = [](QWidget* screenWidget, const QString& lineId,
-                                                 const OrderEntryState& state) {
-        frmArtikelDetails::open(qobject_cast<frmMain*>(screenWidget), lineId, state.intZutatMode,
-                                state.intArtHHRabatt);
-    };
-    return true;
-}();
-
-} // namespace

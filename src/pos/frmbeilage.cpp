@@ -128,14 +128,3 @@ void frmBeilage::finish() {
     close();
     pumpMessages();
 }
-
-namespace {
-
-const bool kBeilageOffered = [] {
-    orderEntryServices().offerBeilage = [](OrderEntryPanel* entry, const QString& articleId, const QString& lineId) {
-        frmBeilage::offer(entry, articleId, lineId);
-    };
-    return true;
-}();
-
-} // namespace

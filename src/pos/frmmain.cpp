@@ -50,14 +50,6 @@ QPointer<frmMain> g_instance;
 
 } // namespace
 
-// The administration area and the back office load the POS screen through
-// the window registry ("Kasse"); once the restart screen was triggered that
-// screen is what stays.
-KASSE_REGISTER_WINDOW(frmMain, [](QWidget*) -> QWidget* {
-    if (frmMain* screen = frmMain::showPosScreen()) return screen;
-    return findTopLevelWindow(QStringLiteral("frmReloadForm"));
-});
-
 namespace {
 
 // Navigation buttons: name, caption.

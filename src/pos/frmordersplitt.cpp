@@ -385,11 +385,3 @@ OrderSplittContext orderSplittContextOf(frmMain& screen) {
     c.setPosEnabled = setPosScreenEnabled;
     return c;
 }
-
-// "Tisch umbuchen" of the POS screen opens the dialog through the window
-// registry, on the order it shows and in the place of its order panel.
-KASSE_REGISTER_WINDOW(frmOrderSplitt, [](QWidget* parent) -> QWidget* {
-    frmMain* screen = frmMain::instance();
-    return new frmOrderSplitt(screen ? orderSplittContextOf(*screen) : OrderSplittContext(),
-                              orderDialogArea(), parent);
-})

@@ -310,8 +310,3 @@ void HandoverPanel::cmdTUebergeben_Click() {
     }
     refresh();
 }
-
-namespace {
-const bool handoverRegistered =
-    (registerFunctionPanel<HandoverPanel>(poswindows::HandoverPanel, QStringLiteral("cmdTischUebergeben")), true);
-} // namespace

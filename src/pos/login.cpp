@@ -47,9 +47,6 @@ TouchButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 
 } // namespace
 
-// The start-up shows the login through the program's window registry.
-KASSE_REGISTER_WINDOW(Login, [](QWidget* parent) -> QWidget* { return Login::create(parent); });
-
 Login::Login(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral(" Belamir Rivesk ::: Login"));

@@ -7,7 +7,7 @@
 // Windows of other subsystems that the login and the POS screen open: the
 // payment dialog, the administration area, the back office, the open-orders
 // dialog and so on.  A subsystem registers a factory under the window's name
-// in the program's window registry (KASSE_REGISTER_WINDOW, core/windowregistry.h);
+// in the program's window registry (core/windowregistry.h) from its install function;
 // a window that nobody registered opens as a clearly named placeholder, so
 // every button works while the subsystems are being built.
 namespace poswindows {

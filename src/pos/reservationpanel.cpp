@@ -399,10 +399,3 @@ void ReservationPanel::takeCustomer(const QString& name, qint64 oKID) {
     txtReservName->setText(name);
     txtResKundenNr->setText(QString::number(oKID));
 }
-
-namespace {
-const bool reservationsRegistered =
-    (registerFunctionPanel<ReservationPanel>(poswindows::ReservationsPanel,
-                                             QStringLiteral("cmdTischReservieren")),
-     true);
-} // namespace

@@ -59,7 +59,3 @@ void cmdSaldo_Click(frmMain& screen) {
 void registerSaldoAction() {
     registerPosAction(posactions::Saldo, [](frmMain& screen) { cmdSaldo_Click(screen); });
 }
-
-namespace {
-const bool kSaldoRegistered = (registerSaldoAction(), true);
-} // namespace

@@ -7,6 +7,5 @@ class frmMain;
 // then the screen leaves the order for the start screen or the login.
 void cmdSaldo_Click(frmMain& screen);
 
-// Hooks cmdSaldo_Click to the key (the program does it at start; a test
-// that builds its own screen calls it).
+// Hooks cmdSaldo_Click to the key (installPos does it).
 void registerSaldoAction();

@@ -21,7 +21,11 @@ namespace {
 
 QPointer<TerminalLink> g_link;
 QTimer* g_billWait = nullptr;
-MainTillMessageHandler g_mainTillHandler;
+
+MainTillMessageHandler& mainTillHandler() {
+    static MainTillMessageHandler handler;
+    return handler;
+}
 
 const QStringList kOk{QStringLiteral("Ok")};
 
@@ -87,12 +91,13 @@ void showLinkPicture(frmMain& screen, bool up) {
 }
 
 void setMainTillMessageHandler(MainTillMessageHandler handler) {
-    g_mainTillHandler = std::move(handler);
+    mainTillHandler() = std::move(handler);
 }
 
 void answerMainTillMessage(const QByteArray& chunk) {
-    if (!g_mainTillHandler) return;
-    const QByteArray answer = g_mainTillHandler(chunk);
+    const MainTillMessageHandler& handler = mainTillHandler();
+    if (!handler) return;
+    const QByteArray answer = handler(chunk);
     if (g_link && !answer.isEmpty()) g_link->sendRaw(answer);
 }
 
@@ -208,7 +213,3 @@ void installTerminalLinkServices() {
         pumpMessages();
     };
 }
-
-namespace {
-const bool kLinkInstalled = (installTerminalLinkServices(), true);
-} // namespace

@@ -110,5 +110,3 @@ void frmCDisplaySetting::OK_Click() {
     }
     close();
 }
-
-KASSE_REGISTER_WINDOW(frmCDisplaySetting, [](QWidget* parent) { return new frmCDisplaySetting(parent); });

@@ -252,5 +252,3 @@ void frmPortSettings::OK_Click() {
                       QString(), 3, this);
     systemMessage(getLangText(QStringLiteral("0072")), QString(), 2, this);
 }
-
-KASSE_REGISTER_WINDOW(frmPortSettings, [](QWidget* parent) { return new frmPortSettings(parent); });

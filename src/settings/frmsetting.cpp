@@ -30,8 +30,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-KASSE_REGISTER_WINDOW(frmSetting, [](QWidget* parent) -> QWidget* { return new frmSetting(parent); })
-
 namespace {
 const QString G = QStringLiteral("GLOBAL");
 int passwordKey() {

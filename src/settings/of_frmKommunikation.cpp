@@ -27,11 +27,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-// On an order terminal the POS screen's office button opens this page as a
-// window of its own.
-KASSE_REGISTER_WINDOW(of_frmKommunikation,
-                      [](QWidget* parent) -> QWidget* { return new of_frmKommunikation(nullptr, parent); })
-
 namespace {
 const QStringList kYesNo{QStringLiteral("ja"), QStringLiteral("nein")};
 

@@ -1,6 +1,5 @@
 // The settings pages join the back office through its page table: each page
-// gives its code a factory.  The program links every library whole, so this
-// runs before main().
+// gives its code a factory (installSettings).
 
 #include "settings/settingspages.h"
 
@@ -62,7 +61,3 @@ void registerSettingsPages() {
         return new of_frmSettStorno(&host, parent);
     });
 }
-
-namespace {
-const bool kSettingsPagesRegistered = (registerSettingsPages(), true);
-} // namespace

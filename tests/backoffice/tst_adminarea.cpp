@@ -1,5 +1,6 @@
 #include "backoffice/AdminPeriodPopup.h"
 #include "backoffice/adminarealayout.h"
+#include "backoffice/backofficeinstall.h"
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/officenavigation.h"
 #include "core/msgbox.h"
@@ -17,6 +18,8 @@
 class TestAdminArea : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBackOffice(); }
     void scale_data();
     void scale();
     void layoutOfTheColumnAndPanels();

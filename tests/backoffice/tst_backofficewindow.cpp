@@ -1,3 +1,4 @@
+#include "backoffice/backofficeinstall.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/of_mdiMain.h"
 #include "backoffice/officenavigation.h"
@@ -20,6 +21,8 @@
 class TestBackOfficeWindow : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBackOffice(); }
     void init();
     void cleanup();
     void menusFollowTheOperator_data();

@@ -1,3 +1,4 @@
+#include "backoffice/backofficeinstall.h"
 #include "backoffice/customerlist.h"
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_frmKundenliste.h"
@@ -35,6 +36,8 @@
 class TestCustomerPages : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBackOffice(); }
     void init();
     void pageSavesStampsAndJournals();
     void refusedNumberAndCardAreMarked_data();

@@ -2,6 +2,7 @@
 // saves on every backend, the page offscreen, and a plan drawn there that a
 // waiter then opens and books on at the POS.
 
+#include "backoffice/backofficeinstall.h"
 #include "backoffice/floorplanrules.h"
 #include "backoffice/of_frmTischEbene.h"
 #include "backoffice/officepages.h"
@@ -86,6 +87,8 @@ void click(of_frmTischEbene& page, const char* name) {
 class TestFloorPlanEditor : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBackOffice(); }
     void init();
     void cleanup();
     void planArea_data();

@@ -1,3 +1,4 @@
+#include "backoffice/backofficeinstall.h"
 #include "backoffice/happyhour.h"
 #include "backoffice/of_frmHH.h"
 #include "core/database.h"
@@ -19,6 +20,8 @@
 class TestHappyHour : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBackOffice(); }
     void timeLists();
     void roundTrip_data();
     void roundTrip();

@@ -1,3 +1,4 @@
+#include "backoffice/backofficeinstall.h"
 #include "backoffice/officehost.h"
 #include "backoffice/officemenu.h"
 #include "backoffice/officepages.h"
@@ -10,6 +11,8 @@
 class TestOfficeMenu : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBackOffice(); }
     void menusByRightsAndRole_data();
     void menusByRightsAndRole();
     void everyPageEntryHasAPage();

@@ -1,3 +1,4 @@
+#include "backoffice/backofficeinstall.h"
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_frmPersonal.h"
 #include "core/database.h"
@@ -21,6 +22,8 @@
 class TestStaffPage : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBackOffice(); }
     void selectingAMemberLoadsItWithoutPassword();
     void officeRuleOnTheSelectors();
     void saveMarksTheMissingFieldOrRefusesThePassword_data();

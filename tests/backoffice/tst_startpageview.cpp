@@ -1,3 +1,4 @@
+#include "backoffice/backofficeinstall.h"
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_frm_Start.h"
 #include "backoffice/officepages.h"
@@ -117,7 +118,10 @@ struct PageWindow : FakeHost {
 class tst_StartPageView : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { strLanguage = QStringLiteral("german"); }
+    void initTestCase() {
+        installBackOffice(); // the program as main() wires it
+        strLanguage = QStringLiteral("german");
+    }
     void startPage_data() { backends(); }
     void startPage();
     void adminPanel_data() { backends(); }

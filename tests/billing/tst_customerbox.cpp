@@ -1,3 +1,4 @@
+#include "billing/billinginstall.h"
 #include "billing/frmkunden.h"
 #include "billing/frmordersplitt2.h"
 #include "billingfixture.h"
@@ -87,6 +88,8 @@ void typeOnKeypad(frmKunden* box, const QString& digits) {
 class TestCustomerBox : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBilling(); }
     void linkFromOrderScreen_data();
     void linkFromOrderScreen();
     void linkFromPaymentDialog_data() { backendRows(); }

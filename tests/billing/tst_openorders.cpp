@@ -1,3 +1,4 @@
+#include "billing/billinginstall.h"
 #include "billing/frmopenorder.h"
 #include "billing/openorders.h"
 #include "billingfixture.h"
@@ -67,6 +68,8 @@ struct Setup {
 class TestOpenOrders : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBilling(); }
     void closeAll_data();
     void closeAll();
     void failedBookingStopsCloseAll_data() { backendRows(); }

@@ -1,3 +1,4 @@
+#include "billing/billinginstall.h"
 #include "billing/billprint.h"
 #include "billing/paymentgrid.h"
 #include "billing/paymentsession.h"
@@ -124,6 +125,8 @@ GridRow marker(const QString& kind, const QString& text) {
 class TestPayment : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBilling(); }
     void init() {
         intKassenID = 1;
         strCustomerDisplayPort.clear();

@@ -1,3 +1,4 @@
+#include "billing/billinginstall.h"
 #include "billing/billprint.h"
 #include "billing/frmordersplitt2.h"
 #include "billingfixture.h"
@@ -32,6 +33,8 @@
 class TestPaymentDialog : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBilling(); }
     void tableToReceipt_data() { backendRows(); }
     void tableToReceipt();
     void billKeyOfThePosScreen();

@@ -1,3 +1,4 @@
+#include "billing/billinginstall.h"
 #include "billing/frmordersplitt2.h"
 #include "billingfixture.h"
 #include "core/database.h"
@@ -38,6 +39,8 @@
 class TestScreenCaptions : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installBilling(); }
     void wholeAtEveryScreenSize_data();
     void wholeAtEveryScreenSize();
 };

@@ -1,3 +1,4 @@
+#include "closing/closinginstall.h"
 #include "closing/closingpanel.h"
 #include "closing/frmzaehlprotokoll.h"
 #include "closingfixture.h"
@@ -42,6 +43,8 @@ struct Host {
 class tst_closingpanel : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installClosing(); }
     void summaryAndDifferenceRule_data();
     void summaryAndDifferenceRule();
     void withdrawalBeforeClosing_data();

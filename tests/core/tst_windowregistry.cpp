@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QtTest>
 
-// Registered the way a subsystem does it, from its own file.
 class RegisteredWindow : public QWidget {};
-KASSE_REGISTER_WINDOW(frmRegisteredForTest, [](QWidget*) -> QWidget* { return new RegisteredWindow; })
 
 class TestWindowRegistry : public QObject {
     Q_OBJECT
 private slots:
+    // Registered the way an install function does it.
+    void initTestCase() {
+        registerProgramWindow(QStringLiteral("frmRegisteredForTest"),
+                              [](QWidget*) -> QWidget* { return new RegisteredWindow; });
+    }
     void registrations_data();
     void registrations();
 };
@@ -17,7 +20,7 @@ private slots:
 void TestWindowRegistry::registrations_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("registered");
-    QTest::newRow("static registration") << "frmRegisteredForTest" << true;
+    QTest::newRow("registered") << "frmRegisteredForTest" << true;
     QTest::newRow("nobody registered it") << "frmNobody" << false;
 }
 

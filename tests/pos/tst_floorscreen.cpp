@@ -12,6 +12,7 @@
 #include "pos/frmmain.h"
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
+#include "pos/posinstall.h"
 #include "pos/posstate.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
@@ -51,6 +52,8 @@ qint64 addTable(qint64 level, const QString& geometry, const QString& name) {
 class TestFloorScreen : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installPos(); }
     void init();
     void cleanup();
     void bookOnLevelTables();

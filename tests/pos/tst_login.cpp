@@ -1,5 +1,6 @@
 #include "dbfixture.h"
 #include "pos/loginrules.h"
+#include "pos/posinstall.h"
 #include "stafffixture.h"
 
 #include <QtTest>
@@ -7,6 +8,8 @@
 class TestLogin : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installPos(); }
     void routing_data();
     void routing();
     void automaticLogin_data();

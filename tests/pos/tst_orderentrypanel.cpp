@@ -7,6 +7,7 @@
 #include "pos/frmpreiseingabe.h"
 #include "pos/frmbeilage.h"
 #include "pos/orderentrypanel.h"
+#include "pos/posinstall.h"
 #include "pos/poskeyboard.h"
 #include "pos/touchbutton.h"
 
@@ -21,6 +22,8 @@ using namespace oefix;
 class TestOrderEntryPanel : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installPos(); }
     void cleanupTestCase() { releaseOrderDatabase(); }
 
     void threeArticlesOnTable5();

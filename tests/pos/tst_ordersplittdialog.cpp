@@ -1,5 +1,6 @@
 #include "core/sqldialect.h"
 #include "pos/frmordersplitt.h"
+#include "pos/posinstall.h"
 #include "pos/touchbutton.h"
 #include "tischtestdb.h"
 
@@ -25,6 +26,8 @@ void clickCell(QTableWidget* grid, int row, int col) {
 class TestOrderSplittDialog : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installPos(); }
     void moveByTouch();
     void floorLevels();
 };

@@ -10,6 +10,7 @@
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
 #include "pos/orderpanel.h"
+#include "pos/posinstall.h"
 #include "pos/poslayout.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
@@ -28,6 +29,8 @@
 class TestPosScreen : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installPos(); }
     void init();
     void cleanup();
     void logsInAndLandsOnTablePlan();

@@ -10,6 +10,7 @@
 #include "pos/frmmain.h"
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
+#include "pos/posinstall.h"
 #include "pos/posstate.h"
 #include "pos/saldoaction.h"
 #include "pos/touchbutton.h"
@@ -26,6 +27,8 @@
 class TestSaldoScreen : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installPos(); }
     void init();
     void cleanup();
     void bookAndPressSaldo();

@@ -12,6 +12,7 @@
 #include "pos/terminallinkscreen.h"
 #include "pos/terminalmessages.h"
 #include "settings/of_frmKommunikation.h"
+#include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 #include "settings/terminalsettings.h"
 
@@ -83,6 +84,8 @@ struct LinkedPeer {
 class TestCommunicationPage : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void init();
     void cleanup();
     void loadShowsTheRole_data();

@@ -15,6 +15,7 @@
 #include "settings/databasepage.h"
 #include "settings/frmsetting.h"
 #include "settings/of_frmSettings.h"
+#include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 
 #include <QAction>
@@ -62,6 +63,8 @@ QStringList keptCounts() {
 class TestDatabasePage : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void init();
     void cleanup();
     void loadShowsTheStoredView_data();

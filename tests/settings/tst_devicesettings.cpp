@@ -15,6 +15,7 @@
 #include "settings/frmportsettings.h"
 #include "settings/of_frmHardware.h"
 #include "settings/portsettings.h"
+#include "settings/settingsinstall.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -32,6 +33,8 @@
 class TestDeviceSettings : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void init();
     void cleanup() { m_folder.reset(); }
 

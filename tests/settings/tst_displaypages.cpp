@@ -18,6 +18,7 @@
 #include "settings/of_frmSettProgramm.h"
 #include "settings/of_frmSettTische.h"
 #include "settings/programsettings.h"
+#include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 #include "settings/tablenames.h"
 
@@ -38,6 +39,8 @@ using SettingPairs = QList<std::pair<QString, QString>>;
 class TestDisplayPages : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void cleanup();
 
     void programSettingsSave_data();

@@ -21,6 +21,8 @@
 class TestFrmSetting : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void init();
     void cleanup();
     void backupList_data();
@@ -378,4 +380,5 @@ void TestFrmSetting::startUpOpensThisDialog() {
 }
 
 QTEST_MAIN(TestFrmSetting)
+#include "settings/settingsinstall.h"
 #include "tst_frmsetting.moc"

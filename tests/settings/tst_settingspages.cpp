@@ -14,6 +14,7 @@
 #include "settings/hardwaresettings.h"
 #include "settings/of_frmSettFunktion.h"
 #include "settings/of_frmSettTax.h"
+#include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 #include "settings/taxpayments.h"
 #include "settings/testreceipt.h"
@@ -33,6 +34,8 @@ Q_DECLARE_METATYPE(TestReceiptVariant)
 class TestSettingsPages : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void init();
     void cleanup() { m_db.reset(); }
 

@@ -5,6 +5,7 @@
 #include "dbfixture.h"
 #include "fakeofficehost.h"
 #include "settings/of_frmSettStorno.h"
+#include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 #include "settings/stornoreasons.h"
 
@@ -45,6 +46,8 @@ void backendColumn() {
 class TestStornoReasons : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void saveAndDelete_data();
     void saveAndDelete();
     void page_data();

@@ -1,19 +1,23 @@
 // How the back office joins the program: the POS screen and the login open
 // the administration area and the back-office window through the window
-// registry of the POS, and the back office leaves through the navigation of
-// officenavigation.h.  The program links every library whole, so these
-// registrations run before main().
+// registry of the POS, the back office leaves through the navigation of
+// officenavigation.h, and the report windows join its page table and the
+// administration area's panels.
+
+#include "backoffice/backofficeinstall.h"
 
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_mdiMain.h"
-#include "billing/frmopenorder.h"
 #include "backoffice/officenavigation.h"
+#include "backoffice/reportpages.h"
+#include "billing/frmopenorder.h"
 #include "core/frmendmessage.h"
 #include "core/frmsetup.h"
 #include "core/lookups_orders.h"
 #include "core/programend.h"
 #include "core/startup.h"
 #include "pos/poswindows.h"
+#include "reports/reportsinstall.h"
 
 void installOfficeNavigation() {
     OfficeNavigation& nav = officeNavigation();
@@ -43,15 +47,16 @@ void installOfficeNavigation() {
         };
 }
 
-namespace {
+void installBackOffice() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    installReports();
 
-// Both windows outlive the screen that opens them (the POS screen closes
-// behind them), so they are made without a parent.
-const bool kBackOfficeRegistered = [] {
+    // Both windows outlive the screen that opens them (the POS screen closes
+    // behind them), so they are made without a parent.
     registerPosWindow(poswindows::AdminOffice, [](QWidget*) -> QWidget* { return new frmAdminOffice(); });
     registerPosWindow(poswindows::BackOffice, [](QWidget*) -> QWidget* { return new of_mdiMain(); });
     installOfficeNavigation();
-    return true;
-}();
-
-} // namespace
+    registerReportPages();
+}

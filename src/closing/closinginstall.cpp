@@ -3,6 +3,9 @@
 // and pbF4 of the function screen, the start of the open period and the cash
 // summary that the screen's command word "zabrechnung" runs.
 
+#include "closing/closinginstall.h"
+
+#include "billing/billinginstall.h"
 #include "billing/cashinoutpanel.h"
 #include "closing/closingpanel.h"
 #include "closing/closingperiod.h"
@@ -35,7 +38,14 @@ void attachToScreen(ClosingPanel* panel) {
     };
 }
 
-const bool closingRegistered = [] {
+} // namespace
+
+void installClosing() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    installBilling();
+
     registerPosWindow(poswindows::ClosingPanel, [](QWidget* parent) -> QWidget* {
         auto* panel = new ClosingPanel(parent);
         panel->setOpenOnShow(true);
@@ -69,7 +79,4 @@ const bool closingRegistered = [] {
         }
         if (previous) previous(screen, function, panelName, actionCode);
     };
-    return true;
-}();
-
-} // namespace
+}
