@@ -202,7 +202,8 @@ void finishBooking(BookingResult& r) {
 BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt) {
     BookingResult r;
     const bool inHouse = bill.taxMode == 2;
-    const QString staffId = stripKassenPrefix(bill.operatorId.trimmed().toLongLong());
+    const QString staffId = stripKassenPrefix(bill.operatorId.trimmed().toLongLong(),
+                                              bill.operatorKassenId > 0 ? bill.operatorKassenId : intKassenID);
     bool linesChanged = false;
     try {
         BookingTransaction tx(db);

@@ -51,6 +51,11 @@ struct BillBooking {
     qint64 kundenId = 0;        // linked customer (lngKundenID); 0 = none
     qint64 orderNumber = 0;     // lngBonNr: the order whose tbl_temp lines are paid
     int kassenId = intKassenID; // this terminal (intKassenID)
+    // The terminal the operator is logged in at when it is another one (an
+    // order terminal's bill booked by its main till): its prefix is taken
+    // off the operator id, so the bill holds the bare staff id as every bill
+    // does.  0: this terminal.
+    int operatorKassenId = 0;
 };
 
 struct BookingResult {

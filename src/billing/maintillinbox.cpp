@@ -169,6 +169,7 @@ QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::
     c.order.kassenID = inbox.kassenId;
     c.order.kassenStatus = 1;
     c.order.kellnerID = b.operatorId;
+    c.order.operatorKassenID = b.terminal;
     c.order.ebeneID = b.level;
     c.order.bonNr = b.order;
     c.order.tischNr = b.table;

@@ -421,6 +421,7 @@ SettleOutcome PaymentSession::bookMarkedLines(const LineList& lines, bool paid, 
     b.kundenId = ctx.order.kundenID;
     b.orderNumber = ctx.order.bonNr;
     b.kassenId = ctx.order.kassenID;
+    b.operatorKassenId = ctx.order.operatorKassenID;
     out.booking = bookRechnung(b);
     if (!out.booking.ok) {
         out.status = out.booking.status == BookingResult::LinesChanged ? SettleStatus::LinesChanged

@@ -58,6 +58,7 @@ struct PaymentOrder {
     int kassenStatus = 0;                  // 0 single till, 1 main till, 2 order terminal
     bool hauptkasseOnline = true;          // blnHauptkasseOnline
     QString kellnerID;                     // strKellnerID
+    int operatorKassenID = 0;              // the operator's terminal when not this one (main till booking)
     QString ebeneID = QStringLiteral("0"); // strEbeneID
     qint64 bonNr = 0;                      // lngBonNr
     qint64 tischNr = 0;                    // intTischNr

@@ -30,8 +30,12 @@ QString staffText(std::optional<qint64> staffId, const QString& column) {
 } // namespace
 
 QString stripKassenPrefix(qint64 operatorId) {
+    return stripKassenPrefix(operatorId, intKassenID);
+}
+
+QString stripKassenPrefix(qint64 operatorId, int kassenId) {
     const QString id = QString::number(operatorId);
-    const QString prefix = QString::number(intKassenID) + QLatin1Char('8');
+    const QString prefix = QString::number(kassenId) + QLatin1Char('8');
     // Only an id that begins with this terminal's prefix is ours; an id of
     // another terminal that happens to hold the prefix further in stays whole.
     return id.startsWith(prefix) ? id.mid(prefix.size()) : id;

@@ -20,6 +20,9 @@ class QComboBox;
 // terminal prefix (terminal number and "8") it begins with; any other id as
 // it is.  Terminal 1: 1812 -> "12", 181 -> "1", 2812 -> "2812".
 QString stripKassenPrefix(qint64 operatorId);
+// The same for an operator id of terminal `kassenId` (a main till books the
+// bills of its order terminals' operators).  Terminal 2: 282 -> "2".
+QString stripKassenPrefix(qint64 operatorId, int kassenId);
 
 // The stored right (1 allowed, 0 not) of the staff member behind the operator
 // id; 0 for a right number outside 1..12 and for an unknown person.

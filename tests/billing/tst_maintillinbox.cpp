@@ -103,11 +103,14 @@ void TestMainTillInbox::bill() {
     QCOMPARE(t.fx.scalar("SELECT Summe FROM tbl_bestellungen").toDouble(), 17.0);
     QCOMPARE(t.fx.scalar("SELECT Trinkgeld FROM tbl_bestellungen").toDouble(), 1.5);
     QCOMPARE(t.fx.scalar("SELECT KassenID FROM tbl_bestellungen").toInt(), 1);
+    // Operator 282 is staff member 2 of terminal 2: the bill holds and names him.
+    QCOMPARE(t.fx.scalar("SELECT PersonalID FROM tbl_bestellungen").toInt(), 2);
     QCOMPARE(t.fx.scalar("SELECT tpProdVol FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 1);
     QCOMPARE(t.fx.count("tbl_tische", "BonNr = 5"), 1);
     const QByteArray receipt = t.take("data/bon.bin");
     QVERIFY(receipt.contains("Tagessuppe"));
     QVERIFY(!receipt.contains("Lagerbier"));
+    QVERIFY2(receipt.contains("Bediener: Service"), receipt.constData());
 
     QCOMPARE(t.answer(t.billMessage(1, true, 0)), QByteArray("bnok"));
     QCOMPARE(t.fx.count("tbl_bestellungen"), 2);
