@@ -8,6 +8,7 @@
 #include "pos/functionpanel.h"
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
+#include "settings/settingsinstall.h"
 #include "pos/touchbutton.h"
 
 #include <QAbstractItemView>
@@ -27,6 +28,8 @@
 class BenchScreenResponse : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void touchToNextFrame();
 };
 

@@ -6,6 +6,7 @@
 #include "pos/functionpanel.h"
 #include "pos/login.h"
 #include "pos/touchbutton.h"
+#include "settings/settingsinstall.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +22,8 @@
 class TestFunctionScreens : public QObject {
     Q_OBJECT
 private slots:
+    // The program as main() wires it.
+    void initTestCase() { installSettings(); }
     void panelsReadWhole_data();
     void panelsReadWhole();
 };

@@ -1,0 +1,204 @@
+// The shipped programs linked as a restaurant links them: the real `kasse`
+// and `palvenor` of the release-style static build (the odr preset) as main
+// till, on a private PostgreSQL server with file printers, and an order
+// terminal whose link port is this test, speaking through the real companion
+// of that build.  The main till answers only after a staff login, as at the
+// till; its message boxes are answered by the program's smoke hook.
+#include "billingfixture.h"
+#include "core/settings.h"
+#include "pos/terminallink.h"
+#include "pos/terminalmessages.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+const QString kKey = QStringLiteral("Schlüssel des Hauses");
+
+// The program folder of the release-style build (CMake passes it in).
+QString releaseProgramFolder() {
+    return qEnvironmentVariable("KASSE_RELEASE_PROGRAM_DIR");
+}
+
+// A free port the settings can hold (they read it as a 16-bit number).
+quint16 freePort() {
+    for (int i = 0; i < 200; ++i) {
+        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer s;
+        if (s.listen(QHostAddress::LocalHost, port)) return port;
+    }
+    return 0;
+}
+
+bool copyFile(const QString& from, const QString& to) {
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) return false;
+    return QFile::setPermissions(to, QFile(from).permissions());
+}
+
+bool copyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!copyFile(file, to + QLatin1Char('/') + QDir(from).relativeFilePath(file))) return false;
+    }
+    return true;
+}
+
+void setTerminal(int kassenId, int kassenStatus, quint16 mainTillPort) {
+    writeSetting("GLOBAL", "KassenID", QString::number(kassenId));
+    writeSetting("GLOBAL", "KassenStatus", QString::number(kassenStatus));
+    writeSetting("PROGRAMM", "TerminalIP", "127.0.0.1");
+    writeSetting("PROGRAMM", "TerminalPort", QString::number(mainTillPort));
+    writeSetting("PROGRAMM", "LinkKey", kKey);
+    saveSettingsFile();
+}
+
+// The replies that reached the order terminal, in order.
+struct Replies {
+    QList<QByteArray> seen;
+    explicit Replies(TerminalLink& link) {
+        QObject::connect(&link, &TerminalLink::received, [this](const QByteArray& c) { seen << c; });
+    }
+    // Generous limits: they only stop a test that hangs.
+    bool waitFor(const QByteArray& reply, int ms = 60000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            for (int i = 0; i < seen.size(); ++i)
+                if (seen.at(i).startsWith(reply)) {
+                    seen.removeAt(i);
+                    return true;
+                }
+            QTest::qWait(20);
+        }
+        return false;
+    }
+};
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestShippedLink : public QObject {
+    Q_OBJECT
+private slots:
+    void orderTerminalAndMainTill();
+};
+
+void TestShippedLink::orderTerminalAndMainTill() {
+    const QString release = releaseProgramFolder();
+    QVERIFY2(QFileInfo(release + "/kasse").isExecutable() && QFileInfo(release + "/palvenor").isExecutable(),
+             qPrintable("no release-style build in " + release + ": build the odr preset (./test.sh does)"));
+    KASSE_BILLING_FIXTURE(fx, TestBackend::PostgreSQL);
+    const QString terminalFolder = fx.folder().path();
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
+
+    // The main till: a copy of the release program folder with these settings
+    // and audit log, its printers writing into files there.
+    writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
+    writeSetting("DRUCKER", "CopyRechnungPrint", "0");
+    writeSetting("DRUCKER", "KuechenPrint", "2");
+    writeSetting("DRUCKER", "ThekePrint", "2");
+    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    writeSetting("GLOBAL", "BedienerName", "1");
+    setTerminal(1, 1, port);
+    QTemporaryDir mainTill;
+    QVERIFY(mainTill.isValid());
+    QVERIFY(copyFolder(release, mainTill.path()));
+    QVERIFY(copyFile(fx.folder().file("data/config.ini"), mainTill.filePath("data/config.ini")));
+    QVERIFY(copyFile(fx.folder().file("data/protokol.posdb"), mainTill.filePath("data/protokol.posdb")));
+
+    // The order terminal: number 2 in the test's folder with the release
+    // companion, printing nothing itself.
+    writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
+    writeSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
+    setTerminal(2, 2, port);
+    QVERIFY(copyFile(release + "/palvenor", terminalFolder + "/palvenor"));
+    intKassenID = 2;
+    intKassenStatus = 2;
+    strTerminalIP = "127.0.0.1";
+
+    QProcess till;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("POS_PROGRAM_DIR", mainTill.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KASSE_SMOKE", "report");
+    env.insert("KASSE_SMOKE_PASSWORD", "1111"); // staff member 2, "Service"
+    till.setProcessEnvironment(env);
+    till.setProgram(mainTill.filePath("kasse"));
+    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    till.start();
+    QVERIFY(till.waitForStarted());
+    auto stopTill = qScopeGuard([&till] {
+        till.kill(); // its companion ends with the link to it
+        till.waitForFinished(5000);
+    });
+    QByteArray said;
+    for (int i = 0; i < 1200 && !said.contains("window: "); ++i) {
+        till.waitForReadyRead(100);
+        said += till.readAllStandardOutput();
+    }
+    QVERIFY2(said.contains("window: Login\n"), said.constData());
+
+    TerminalLink link(TerminalLink::configFromSettings());
+    Replies replies(link);
+    QVERIFY2(link.open(), qPrintable(link.error()));
+    QVERIFY(link.startCompanion());
+    auto stopCompanion = qScopeGuard([&link] { link.endCompanion(); });
+    QVERIFY2(replies.waitFor("Coon"), "the main till's companion never linked");
+
+    // Table 5 of the order terminal: two soups and a beer, booked there.
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+            "VALUES (5, 5, 0, 282, 1, 1, 2)");
+    const qint64 soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
+    fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
+    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282'");
+
+    // Unknown to the main till: "next", nothing printed; once registered the
+    // Saldo prints the kitchen ticket at the main till.
+    const QStringList saldo = termmsg::saldo(5, "282", "Tisch 5", 2);
+    QVERIFY(link.send(saldo));
+    QVERIFY(replies.waitFor("next"));
+    QCOMPARE(fx.count("TBL_TERMINALE"), 0);
+    QVERIFY(link.send(termmsg::registerTerminal(2, "282")));
+    QTRY_COMPARE_WITH_TIMEOUT(fx.count("TBL_TERMINALE", "t_Nr = '2'"), 1, 60000);
+    QVERIFY(link.send(saldo));
+    const QString kitchen = mainTill.filePath("data/kueche.bin");
+    QTRY_VERIFY_WITH_TIMEOUT(fx.count("tbl_temp", "tpBestellPrint = 1") == 2, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(kitchen).contains("Tagessuppe"), 60000);
+    QVERIFY(!QFile::exists(fx.folder().file("data/nie.bin")));
+
+    // One of the two soups: booked and printed at the main till under the
+    // order terminal's staff member; then the rest frees the table.
+    auto billOf = [](int soups, bool beer) {
+        return orderTerminalBill(5, "Tisch 5", "Tagessuppe", soups, beer);
+    };
+    QVERIFY(link.send(billOf(1, false)));
+    QVERIFY(replies.waitFor("bnok"));
+    QCOMPARE(fx.count("tbl_bestellungen"), 1);
+    QCOMPARE(fx.scalar("SELECT tpProdVol FROM tbl_temp WHERE ID = ?", {soup}).toInt(), 1);
+    QCOMPARE(fx.count("tbl_tische", "BonNr = 5"), 1);
+    const QString bills = mainTill.filePath("data/bon.bin");
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(bills).contains("Tagessuppe"), 60000);
+    QVERIFY2(fileBytes(bills).contains("Bediener: Service"), fileBytes(bills).constData());
+    QVERIFY(link.send(billOf(1, true)));
+    QVERIFY(replies.waitFor("bnok"));
+    QCOMPARE(fx.count("tbl_bestellungen"), 2);
+    QCOMPARE(fx.count("tbl_temp", "tpBonID = 5"), 0);
+    QCOMPARE(fx.count("tbl_tische", "BonNr = 5"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(bills).contains("Lagerbier"), 60000);
+}
+
+QTEST_MAIN(TestShippedLink)
+#include "tst_shippedlink.moc"
