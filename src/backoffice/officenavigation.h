@@ -6,8 +6,8 @@ class QWidget;
 
 // The ways into and out of the back office.  The back-office window and the
 // administration area leave through these, so they need not know how the POS
-// screen or the program end are built; the start-up installs the real ones
-// (installOfficeNavigation) and tests may replace single members.
+// screen or the program end are built; installBackOffice installs the real
+// ones (installOfficeNavigation) and tests may replace single members.
 struct OfficeNavigation {
     // Shows the POS screen loaded afresh (every other window is closed first
     // by the caller).

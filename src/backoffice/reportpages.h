@@ -5,8 +5,7 @@
 class OfficeHost;
 
 // Gives the report windows their codes in the back office's page table and
-// their panels in the administration area.  The program does it before
-// main(); a test calls it itself.
+// their panels in the administration area.  installBackOffice does it.
 void registerReportPages();
 
 // The report host of a back-office page: the main window's status bar and

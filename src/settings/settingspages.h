@@ -2,5 +2,5 @@
 
 // Gives the codes of the settings pages (hardware, function settings, tax
 // and payments, receipt texts, company data, special characters, cancellation reasons) their
-// factories in the back office's page table.  The program does it before main(); a test calls it itself.
+// factories in the back office's page table.  installSettings does it.
 void registerSettingsPages();
