@@ -46,7 +46,9 @@ bool copyFolder(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (!copyFile(file, to + QLatin1Char('/') + QDir(from).relativeFilePath(file))) return false;
+        const QString relative = QDir(from).relativeFilePath(file);
+        if (relative == QLatin1String("data/kasse.lock")) continue; // a run of that folder
+        if (!copyFile(file, to + QLatin1Char('/') + relative)) return false;
     }
     return true;
 }
