@@ -10,6 +10,7 @@
 #include "settings/settingsinstall.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
