@@ -9,6 +9,7 @@
 #include "core/windowregistry.h"
 #include "dbfixture.h"
 #include "settings/frmsetting.h"
+#include "settings/settingsinstall.h"
 
 #include <QApplication>
 #include <QDir>
@@ -380,5 +381,4 @@ void TestFrmSetting::startUpOpensThisDialog() {
 }
 
 QTEST_MAIN(TestFrmSetting)
-#include "settings/settingsinstall.h"
 #include "tst_frmsetting.moc"
