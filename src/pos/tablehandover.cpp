@@ -4,9 +4,11 @@
 #include "core/lookups_orders.h"
 #include "core/lookups_staff.h"
 #include "core/sqldialect.h"
+#include "core/sqlread.h"
 #include "pos/loginrules.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace {
@@ -21,9 +23,11 @@ template <typename Texts>
 QList<HandoverRow> readRows(const QSqlDatabase& db, const QString& statement, const QString& operatorId,
                             Texts texts) {
     QList<HandoverRow> out;
-    QSqlQuery q(db);
-    if (!sql::run(q, statement, {number(operatorId)})) return out;
-    while (q.next()) {
+    QSqlQuery query(db);
+    if (!sql::run(query, statement, {number(operatorId)})) return out;
+    // Read whole first: the texts look up names on the same connection.
+    const QList<QSqlRecord> rows = sql::readAll(query);
+    for (const QSqlRecord& q : rows) {
         HandoverRow r;
         r.rowId = q.value(0).toLongLong();
         r.bonNr = q.value(1).toLongLong();
@@ -40,7 +44,7 @@ QList<HandoverRow> listOwnTables(const QSqlDatabase& db, const QString& operator
         db,
         QStringLiteral("SELECT ID, BonNr, TischNr FROM tbl_tische WHERE PersonalID = ? AND BonNr <> 0 "
                        "AND TischNr <> 0 AND settMode = 1 ORDER BY TischNr, ID"),
-        operatorId, [](const QSqlQuery& q) {
+        operatorId, [](const QSqlRecord& q) {
             const qint64 tisch = q.value(2).toLongLong();
             const QString name = getTischNameOrEmpty(tisch);
             return QStringList{name.isEmpty() ? QStringLiteral(" ") + getLangText(QStringLiteral("0497")) +
@@ -54,7 +58,7 @@ QList<HandoverRow> listOwnOrders(const QSqlDatabase& db, const QString& operator
         db,
         QStringLiteral("SELECT ID, BonNr, settMode, TischAlias FROM tbl_tische WHERE PersonalID = ? "
                        "AND settMode <> 1 ORDER BY Datum, ID"),
-        operatorId, [](const QSqlQuery& q) {
+        operatorId, [](const QSqlRecord& q) {
             const int mode = q.value(2).toInt();
             const QString kind = getLangText(mode == 2   ? QStringLiteral("0501")
                                              : mode == 3 ? QStringLiteral("0502")
@@ -67,7 +71,7 @@ QList<HandoverRow> listOwnLevelOrders(const QSqlDatabase& db, const QString& ope
     return readRows(db,
                     QStringLiteral("SELECT ID, BonNr, EbeneID, TischNr FROM tbl_tische WHERE PersonalID = ? "
                                    "ORDER BY Datum, ID"),
-                    operatorId, [](const QSqlQuery& q) {
+                    operatorId, [](const QSqlRecord& q) {
                         return QStringList{getEbeneName(q.value(2).toLongLong()),
                                            getEbeneTischName(q.value(3).toLongLong())};
                     });

@@ -42,7 +42,8 @@ namespace {
 
 bool insertOpenPeriod(const QDateTime& now) {
     const QSqlDatabase db = objConn();
-    const QDateTime hourAgo = now.addSecs(-3600);
+    // Within today even just after midnight: the day chart's last bar is today.
+    const QDateTime hourAgo = std::max(now.addSecs(-3600), QDateTime(now.date(), QTime(0, 0)));
     bool ok = execOnMain("INSERT INTO tbl_personal (Login, Username, aktiv) VALUES ('Aushilfe', 'Aushilfe', 0)") &&
               execOnMain("DELETE FROM tbl_Tax") && execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (19, 'A')") &&
               execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (7, 'B')");

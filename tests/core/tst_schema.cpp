@@ -42,9 +42,13 @@ Catalog sqliteCatalog(const QSqlDatabase& db, QStringList* indexes) {
     Catalog c;
     QSqlQuery t(db);
     t.exec("SELECT name, type FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name");
-    while (t.next()) {
-        const QString name = t.value(0).toString();
-        if (t.value(1).toString() == "index") {
+    // The names are read whole before each table is asked for its columns.
+    QList<std::pair<QString, QString>> objects;
+    while (t.next())
+        objects.append({t.value(0).toString(), t.value(1).toString()});
+    t.finish();
+    for (const auto& [name, type] : objects) {
+        if (type == "index") {
             *indexes << name.toLower();
             continue;
         }
