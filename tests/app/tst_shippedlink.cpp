@@ -6,6 +6,7 @@
 // till; its message boxes are answered by the program's smoke hook.
 #include "billingfixture.h"
 #include "core/settings.h"
+#include "linktestsupport.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
 
@@ -18,21 +19,13 @@
 
 namespace {
 
+using namespace linktest;
+
 const QString kKey = QStringLiteral("Schlüssel des Hauses");
 
 // The program folder of the release-style build (CMake passes it in).
 QString releaseProgramFolder() {
     return qEnvironmentVariable("KASSE_RELEASE_PROGRAM_DIR");
-}
-
-// A free port the settings can hold (they read it as a 16-bit number).
-quint16 freePort() {
-    for (int i = 0; i < 200; ++i) {
-        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
-        QTcpServer s;
-        if (s.listen(QHostAddress::LocalHost, port)) return port;
-    }
-    return 0;
 }
 
 bool copyFile(const QString& from, const QString& to) {
@@ -41,48 +34,6 @@ bool copyFile(const QString& from, const QString& to) {
     if (!QFile::copy(from, to)) return false;
     return QFile::setPermissions(to, QFile(from).permissions());
 }
-
-bool copyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString relative = QDir(from).relativeFilePath(file);
-        if (relative == QLatin1String("data/kasse.lock")) continue; // a run of that folder
-        if (!copyFile(file, to + QLatin1Char('/') + relative)) return false;
-    }
-    return true;
-}
-
-void setTerminal(int kassenId, int kassenStatus, quint16 mainTillPort) {
-    writeSetting("GLOBAL", "KassenID", QString::number(kassenId));
-    writeSetting("GLOBAL", "KassenStatus", QString::number(kassenStatus));
-    writeSetting("PROGRAMM", "TerminalIP", "127.0.0.1");
-    writeSetting("PROGRAMM", "TerminalPort", QString::number(mainTillPort));
-    writeSetting("PROGRAMM", "LinkKey", kKey);
-    saveSettingsFile();
-}
-
-// The replies that reached the order terminal, in order.
-struct Replies {
-    QList<QByteArray> seen;
-    explicit Replies(TerminalLink& link) {
-        QObject::connect(&link, &TerminalLink::received, [this](const QByteArray& c) { seen << c; });
-    }
-    // Generous limits: they only stop a test that hangs.
-    bool waitFor(const QByteArray& reply, int ms = 60000) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            for (int i = 0; i < seen.size(); ++i)
-                if (seen.at(i).startsWith(reply)) {
-                    seen.removeAt(i);
-                    return true;
-                }
-            QTest::qWait(20);
-        }
-        return false;
-    }
-};
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -114,7 +65,7 @@ void TestShippedLink::orderTerminalAndMainTill() {
     writeSetting("DRUCKER", "ThekePrint", "2");
     writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
     writeSetting("GLOBAL", "BedienerName", "1");
-    setTerminal(1, 1, port);
+    setTerminal(1, 1, port, kKey);
     QTemporaryDir mainTill;
     QVERIFY(mainTill.isValid());
     QVERIFY(copyFolder(release, mainTill.path()));
@@ -125,7 +76,7 @@ void TestShippedLink::orderTerminalAndMainTill() {
     // companion, printing nothing itself.
     writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
     writeSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
-    setTerminal(2, 2, port);
+    setTerminal(2, 2, port, kKey);
     QVERIFY(copyFile(release + "/palvenor", terminalFolder + "/palvenor"));
     intKassenID = 2;
     intKassenStatus = 2;
@@ -154,7 +105,7 @@ void TestShippedLink::orderTerminalAndMainTill() {
     QVERIFY2(said.contains("window: Login\n"), said.constData());
 
     TerminalLink link(TerminalLink::configFromSettings());
-    Replies replies(link);
+    Replies replies(link, 60000);
     QVERIFY2(link.open(), qPrintable(link.error()));
     QVERIFY(link.startCompanion());
     auto stopCompanion = qScopeGuard([&link] { link.endCompanion(); });

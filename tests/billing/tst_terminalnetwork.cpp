@@ -6,6 +6,7 @@
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "linktestsupport.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
 
@@ -28,60 +29,9 @@
 
 namespace {
 
+using namespace linktest;
+
 const QString kKey = QStringLiteral("Schlüssel der Probe");
-
-// A free port the settings can hold (they read it as a 16-bit number).
-quint16 freePort() {
-    for (int i = 0; i < 200; ++i) {
-        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
-        QTcpServer s;
-        if (s.listen(QHostAddress::LocalHost, port)) return port;
-    }
-    return 0;
-}
-
-bool copyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        if (!QFile::copy(file, target)) return false;
-        QFile::setPermissions(target, QFile(file).permissions());
-    }
-    return true;
-}
-
-void setTerminal(int kassenId, int kassenStatus, quint16 mainTillPort, const QString& key) {
-    writeSetting("GLOBAL", "KassenID", QString::number(kassenId));
-    writeSetting("GLOBAL", "KassenStatus", QString::number(kassenStatus));
-    writeSetting("PROGRAMM", "TerminalIP", "127.0.0.1");
-    writeSetting("PROGRAMM", "TerminalPort", QString::number(mainTillPort));
-    writeSetting("PROGRAMM", "LinkKey", key);
-    saveSettingsFile();
-}
-
-// The replies that reached this terminal, in order.
-struct Replies {
-    QList<QByteArray> seen;
-    explicit Replies(TerminalLink& link) {
-        QObject::connect(&link, &TerminalLink::received, [this](const QByteArray& c) { seen << c; });
-    }
-    bool waitFor(const QByteArray& reply, int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            for (int i = 0; i < seen.size(); ++i)
-                if (seen.at(i).startsWith(reply)) {
-                    seen.removeAt(i);
-                    return true;
-                }
-            QTest::qWait(20);
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -166,7 +116,8 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     QVERIFY(replies.waitFor("Coon"));
     QVERIFY(link.send(saldo));
     const QString kitchen = mainTill.filePath("data/kueche.bin");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile(kitchen).size() > 0 && fx.count("tbl_temp", "tpBestellPrint = 1") == 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(kitchen).size() > 0 && fx.count("tbl_temp", "tpBestellPrint = 1") == 2,
+                             20000);
     QFile tickets(kitchen);
     QVERIFY(tickets.open(QIODevice::ReadOnly));
     QVERIFY(tickets.readAll().contains("Tagessuppe"));
@@ -174,7 +125,9 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
 
     // Two of the three soups, then the rest: each bill is booked and printed
     // at the main till; the second frees the table.
-    auto billOf = [](int soups, bool beer) { return orderTerminalBill(5, "Tisch 5", "Tagessuppe", soups, beer); };
+    auto billOf = [](int soups, bool beer) {
+        return orderTerminalBill(5, "Tisch 5", "Tagessuppe", soups, beer);
+    };
     QVERIFY(link.send(billOf(2, false)));
     QVERIFY(replies.waitFor("bnok"));
     QCOMPARE(fx.count("tbl_bestellungen"), 1);
