@@ -7,6 +7,7 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
+#include "posscreensession.h"
 #include "pos/orderentrypanel.h"
 #include "settings/settingsinstall.h"
 #include "pos/touchbutton.h"
@@ -92,20 +93,11 @@ void BenchScreenResponse::touchToNextFrame() {
         writeSetting("DRUCKER", key, "file:" + fx.folder().file(QString::fromLatin1(key) + ".bin"));
 
     // The shipped administrator (every right) logs in.
-    Login* login = Login::create();
-    QVERIFY(login && !login->isUnloaded());
-    login->applyLayout(QSize(1024, 768));
-    login->show();
-    login->txtPass()->setText("1234");
-    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
-    frmMain* m = frmMain::instance();
+    Login* login = showLoginAt(QSize(1024, 768));
+    QVERIFY(login);
+    frmMain* m = logIn(login, "1234");
     QVERIFY(m);
-    auto closeScreens = qScopeGuard([m] {
-        m->close();
-        delete Login::instance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        strKellnerID.clear();
-    });
+    PosScreenCloser closeScreens{m};
     m->setScreenLayout(QSize(1024, 768));
     m->show();
 

@@ -5,6 +5,7 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
+#include "posscreensession.h"
 #include "pos/touchbutton.h"
 #include "settings/settingsinstall.h"
 
@@ -62,20 +63,11 @@ void TestFunctionScreens::panelsReadWhole() {
     qputenv("LANG", "en_US.UTF-8");
     auto restoreLang = qScopeGuard([oldLang] { qputenv("LANG", oldLang); });
 
-    Login* login = Login::create();
-    QVERIFY(login && !login->isUnloaded());
-    login->applyLayout(screen);
-    login->show();
-    login->txtPass()->setText("1234");
-    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
-    frmMain* m = frmMain::instance();
+    Login* login = showLoginAt(screen);
+    QVERIFY(login);
+    frmMain* m = logIn(login, "1234");
     QVERIFY(m);
-    auto closeScreens = qScopeGuard([m] {
-        m->close();
-        delete Login::instance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        strKellnerID.clear();
-    });
+    PosScreenCloser closeScreens{m};
     m->setScreenLayout(screen);
     m->btnPic5_Click();
     FunctionPanel* functions = m->functionPanel();

@@ -9,6 +9,7 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
+#include "posscreensession.h"
 #include "pos/orderlist.h"
 #include "pos/orderpanel.h"
 #include "pos/poskeyboard.h"
@@ -301,25 +302,16 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     fx.exec("UPDATE tbl_artikel SET ProdName = ?, Price = 1234.5 WHERE PLU = '0203'", {kLongName});
 
     // The login with both pads open.
-    Login* login = Login::create();
-    QVERIFY(!login->isUnloaded());
-    login->applyLayout(screen);
-    login->show();
+    Login* login = showLoginAt(screen);
+    QVERIFY(login);
     if (login->pbBKey()->isHidden()) login->cmdKey_Click();
     QVERIFY(login->pbBKey()->isVisible());
     checkScreen(login, "login");
     if (QTest::currentTestFailed()) return;
 
-    login->txtPass()->setText("anna");
-    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
-    frmMain* m = frmMain::instance();
+    frmMain* m = logIn(login, "anna");
     QVERIFY(m);
-    auto closeScreens = qScopeGuard([m] {
-        m->close();
-        delete Login::instance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        strKellnerID.clear();
-    });
+    PosScreenCloser closeScreens{m};
     // Tables held by another waiter and by another till show who holds them
     // on a second line.
     fx.exec("UPDATE tbl_personal SET Login = 'Servicekraft' WHERE PersonalID = 17");
