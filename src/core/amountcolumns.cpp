@@ -48,10 +48,6 @@ void widenToHeaders(QVector<int>& needed, const QVector<int>& setWidths, const Q
     }
 }
 
-// The name cell: its row as high as the name wrapped at the column's width
-// (a long word broken where the cell ends), the name drawn wrapped rather
-// than cut.  A tree takes its row heights from its delegates but does not
-// wrap on its own.
 // Height of `text` wrapped at blanks into `width` pixels, a word wider than
 // that broken where the width ends.
 int wrappedNameHeight(const QFont& font, const QString& text, int width) {
@@ -69,6 +65,10 @@ int wrappedNameHeight(const QFont& font, const QString& text, int width) {
     return int(std::ceil(height));
 }
 
+// The name cell: its row as high as the name wrapped at the column's width
+// (a long word broken where the cell ends), the name drawn wrapped rather
+// than cut.  A tree takes its row heights from its delegates but does not
+// wrap on its own.
 class WrappedNameDelegate : public QStyledItemDelegate {
 public:
     WrappedNameDelegate(QHeaderView* header, QObject* parent)
