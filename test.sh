@@ -9,7 +9,7 @@ scripts/setup.sh
 if [ "${1:-}" = "bench" ]; then
   cmake --preset release >/dev/null
   scripts/check-packages.sh build/release
-  cmake --build --preset release
+  cmake --build --preset bench
   ctest --test-dir build/release -L bench --output-on-failure -V
   exit $?
 fi
