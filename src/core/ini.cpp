@@ -28,10 +28,100 @@ QString trimSpaces(const QString& s) {
 QString decodeTextFile(const QByteArray& bytes) {
     QByteArray b = bytes;
     if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(b);
-    if (!utf8.hasError()) return text;
-    return fromWindows1252(b);
+    // Line by line: one line saved by an older editor in Windows-1252 must not
+    // turn the UTF-8 umlauts of every other line into two characters each.
+    // CR and LF bytes never stand inside a UTF-8 sequence, so the cuts are safe.
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = whole.decode(b);
+    if (!whole.hasError()) return text;
+    text.clear();
+    qsizetype start = 0;
+    while (start < b.size()) {
+        qsizetype end = start;
+        while (end < b.size() && b.at(end) != '\n' && b.at(end) != '\r')
+            ++end;
+        end = end < b.size() ? end + 1 : end;
+        const QByteArrayView line(b.constData() + start, end - start);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(line);
+        text += utf8.hasError() ? fromWindows1252(line.toByteArray()) : decoded;
+        start = end;
+    }
+    return text;
+}
+
+namespace {
+// A value that this reader could not give back as it stands (a ";" cuts it,
+// a line break or NUL ends its line, blanks at its end are trimmed) is
+// written behind this mark with those characters as "%XX".  Plain values
+// are written as they are, so the file stays readable and files written
+// elsewhere read as before; only a value that itself begins with the mark
+// (never seen in such files) is escaped too.
+const QString kEscapeMark = QStringLiteral("%%");
+
+bool needsEscape(const QString& value) {
+    if (value.startsWith(kEscapeMark) || value.endsWith(' ')) return true;
+    for (const QChar c : value)
+        if (c == ';' || c == '\r' || c == '\n' || c == QChar(0)) return true;
+    return false;
+}
+
+QString escapedValue(const QString& value) {
+    if (!needsEscape(value)) return value;
+    qsizetype plainEnd = value.size();
+    while (plainEnd > 0 && value.at(plainEnd - 1) == ' ')
+        --plainEnd;
+    QString out = kEscapeMark;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == '%' || c == ';' || c == '\r' || c == '\n' || c == QChar(0) || i >= plainEnd)
+            out += QLatin1Char('%') + QString::number(c.unicode(), 16).toUpper().rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+int hexDigit(QChar c) {
+    if (c >= '0' && c <= '9') return c.unicode() - '0';
+    if (c >= 'A' && c <= 'F') return c.unicode() - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c.unicode() - 'a' + 10;
+    return -1;
+}
+
+QString unescapedValue(const QString& stored) {
+    if (!stored.startsWith(kEscapeMark)) return stored;
+    QString out;
+    for (qsizetype i = kEscapeMark.size(); i < stored.size(); ++i) {
+        const QChar c = stored.at(i);
+        if (c == '%' && i + 2 < stored.size() && hexDigit(stored.at(i + 1)) >= 0 &&
+            hexDigit(stored.at(i + 2)) >= 0) {
+            out += QChar(char16_t(hexDigit(stored.at(i + 1)) * 16 + hexDigit(stored.at(i + 2))));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString iniNameProblem(const QString& section, const QString& key) {
+    auto unfit = [](const QString& name) {
+        if (name.isEmpty() || name.startsWith(' ') || name.endsWith(' ')) return true;
+        for (const QChar c : name)
+            if (c == ';' || c == '\r' || c == '\n' || c == QChar(0)) return true;
+        return false;
+    };
+    if (unfit(section) || section.contains(']'))
+        return QStringLiteral("Der Abschnittsname „%1“ kann in einer INI-Datei nicht stehen "
+                              "(leer, Leerzeichen am Rand, „;“, „]“ oder Zeilenumbruch).")
+            .arg(section);
+    if (unfit(key) || key.contains('=') || key.startsWith('['))
+        return QStringLiteral("Der Schlüsselname „%1“ kann in einer INI-Datei nicht stehen "
+                              "(leer, Leerzeichen am Rand, „;“, „=“, „[“ am Anfang oder Zeilenumbruch).")
+            .arg(key);
+    return QString();
 }
 
 void clsINI::setFilename(const QString& path) {
@@ -76,7 +166,7 @@ void clsINI::parse(const QString& text) {
         if (!current) continue;
         const int eq = int(line.indexOf('='));
         if (eq < 1) continue; // needs "=" at position 2 or later
-        current->keys.push_back(Key{line.left(eq), line.mid(eq + 1)});
+        current->keys.push_back(Key{line.left(eq), unescapedValue(line.mid(eq + 1))});
     }
 }
 
@@ -85,7 +175,7 @@ QByteArray clsINI::serialize() const {
     for (const Section& s : m_sections) {
         out += '[' + s.name + "]\r\n";
         for (const Key& k : s.keys)
-            out += k.name + '=' + k.value + "\r\n";
+            out += k.name + '=' + escapedValue(k.value) + "\r\n";
         out += QStringLiteral("\r\n");
     }
     return out.toUtf8();
@@ -250,14 +340,20 @@ QString IniFileModule::read(const QString& section, const QString& key) {
 
 bool IniFileModule::save() {
     const bool ok = m_ini.UpdateFile();
+    m_error = m_ini.errorString();
     m_stamp = stampOf(path());
     m_valid = ok;
     return ok;
 }
 
 bool IniFileModule::write(const QString& section, const QString& key, const QString& value) {
+    m_error = iniNameProblem(section, key);
+    if (!m_error.isEmpty()) return false;
     load();
-    if (m_ini.loadFailed()) return false; // never write back a partly read file
+    if (m_ini.loadFailed()) { // never write back a partly read file
+        m_error = m_ini.loadError();
+        return false;
+    }
     m_ini.setValue(section, key, value);
     return save();
 }

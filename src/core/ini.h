@@ -44,6 +44,9 @@ public:
     void setCreateOwnerOnly(bool on) { m_ownerOnly = on; }
 
     // Parses INI text (used by the loader; public for callers that hold text).
+    // Values come back as they were set: a value the plain line cannot hold
+    // (";", CR, LF, NUL, blanks at its end) is written escaped behind "%%"
+    // and unescaped here; every other line reads as the format says.
     void parse(const QString& text);
     QByteArray serialize() const;
 
@@ -67,9 +70,15 @@ private:
     bool m_endsInsideLine = false;
 };
 
-// Reads INI-style text files of our own: UTF-8, or Windows-1252 when the bytes
-// are not valid UTF-8 (files edited by hand with older tools).
+// Reads INI-style text files of our own line by line: a line that is valid
+// UTF-8 is read as UTF-8, any other as Windows-1252 (a line added by hand
+// with an older editor).
 QString decodeTextFile(const QByteArray& bytes);
+
+// Why a section or key name cannot be written so that the reader finds it
+// under the same name ("" when it can): values are escaped where needed,
+// names are not.
+QString iniNameProblem(const QString& section, const QString& key);
 
 // One INI file of the data folder with the load/read/write/save pattern the
 // settings use: every read loads the file again (unless it is unchanged on
@@ -79,8 +88,11 @@ public:
     explicit IniFileModule(QString relativePath, bool ownerOnly = false);
     void load();
     QString read(const QString& section, const QString& key);
+    // false with errorString() when the name cannot stand in the file or the
+    // file cannot be read whole or written.
     bool write(const QString& section, const QString& key, const QString& value);
     bool save();
+    QString errorString() const { return m_error; }
     clsINI& ini() { return m_ini; }
     QString path() const;
     // Forgets the remembered file state so the next read parses again.
@@ -89,6 +101,7 @@ public:
 private:
     QString m_relative;
     clsINI m_ini;
+    QString m_error;
     struct Stamp {
         QString path;
         bool exists = false;

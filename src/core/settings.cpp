@@ -20,6 +20,8 @@ bool writeSetting(const QString& section, const QString& key, const QString& val
     return settingsModule().write(section, key, value);
 }
 
+QString settingsWriteError() { return settingsModule().errorString(); }
+
 bool saveSettingsFile() { return settingsModule().save(); }
 
 bool fileExists(const QString& path) {

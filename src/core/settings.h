@@ -11,6 +11,9 @@
 void loadSettingsFile();
 QString readSetting(const QString& section, const QString& key);
 bool writeSetting(const QString& section, const QString& key, const QString& value);
+// Why the last writeSetting gave false (a name the file cannot hold, a file
+// that could not be read whole or written).
+QString settingsWriteError();
 bool saveSettingsFile();
 bool fileExists(const QString& path);
 

@@ -20,6 +20,12 @@ private slots:
     void changeOnDiskSeenByNextRead();
     void missingFileReadsEmpty();
     void nonUtf8FileIsReadAsWindows1252();
+    void valuesReadBackAsWritten_data();
+    void valuesReadBackAsWritten();
+    void namesTheFileCannotHoldAreRefused_data();
+    void namesTheFileCannotHoldAreRefused();
+    void eachLineDecodedByItself_data();
+    void eachLineDecodedByItself();
     void settingsFileSurvivesAKilledWriter();
 };
 
@@ -228,6 +234,140 @@ void TestIni::nonUtf8FileIsReadAsWindows1252() {
     TempProgramFolder folder;
     folder.writeFile("data/config.ini", "[G]\nText=Getr\xe4nke \x80\n");
     QCOMPARE(readSetting("G", "Text"), QString::fromUtf8("Getränke €"));
+}
+
+namespace {
+
+// Every key of the file but `skipSection`/`skipKey`, as "[section] key=value".
+QStringList keysOf(const QString& path, const QString& skipSection = {}, const QString& skipKey = {}) {
+    clsINI ini;
+    ini.setFilename(path);
+    QStringList keys;
+    for (int s = 1; s <= ini.SectionsCount(); ++s) {
+        const QString section = ini.SectionName(s);
+        for (int k = 1; k <= ini.ValuesCount(section); ++k) {
+            const QString key = ini.ValueName(section, k);
+            if (section == skipSection && key == skipKey) continue;
+            keys << "[" + section + "] " + key + "=" + ini.value(section, key);
+        }
+    }
+    return keys;
+}
+
+// A settings file as the program writes it, with lines added by hand in
+// Windows-1252 and a comment.
+const QByteArray kMixedFile = "[GLOBAL]\r\nKassenID=3 ; Terminal 3\r\nKassenStatus=1\r\n\r\n"
+                              "[DRUCKER]\r\nKuechenPrinter2=file:out/k2 K\xc3\xbc"
+                              "che.bin\r\n"
+                              "Ort=Z\xfcrich\r\n\r\n"
+                              "[FIRMA]\r\nFirma=M\xc3\xbcller AG\r\nEmail=\r\n\r\n";
+
+} // namespace
+
+// A value goes in through writeSetting and comes back from a fresh read of
+// the file (as at the next start) as it was typed, whatever it holds; the
+// other keys of the file, lines in Windows-1252 among them, keep their values.
+void TestIni::valuesReadBackAsWritten_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("semicolon in a name") << QString("Müller; Söhne GmbH");
+    QTest::newRow("two addresses") << QString("a@x.de; b@x.de");
+    QTest::newRow("only a semicolon") << QString(";");
+    QTest::newRow("line breaks that look like a section") << QString("Firma\r\n[GLOBAL]\r\nKassenID=9");
+    QTest::newRow("LF alone") << QString("Zeile 1\nZeile 2");
+    QTest::newRow("CR alone") << QString("Zeile 1\rZeile 2");
+    QTest::newRow("NUL") << QString::fromUtf16(u"vor\u0000nach", 8);
+    QTest::newRow("= [ ] #") << QString("a=b [c] #d");
+    QTest::newRow("starts like a section") << QString("[GLOBAL]");
+    QTest::newRow("umlauts and euro") << QString("Grüße – 5 € für Ärger");
+    QTest::newRow("blanks around") << QString("  Mitte  ");
+    QTest::newRow("blanks only") << QString("   ");
+    QTest::newRow("percent signs") << QString("100% %3B %%");
+    QTest::newRow("the escape mark at the start") << QString("%%3B");
+    QTest::newRow("empty") << QString();
+}
+
+void TestIni::valuesReadBackAsWritten() {
+    QFETCH(QString, value);
+    TempProgramFolder folder;
+    folder.writeFile("data/config.ini", kMixedFile);
+    const QString path = folder.file("data/config.ini");
+    const QStringList others = keysOf(path, "FIRMA", "Firma");
+    QVERIFY2(writeSetting("FIRMA", "Firma", value), qPrintable(settingsWriteError()));
+    resetSettingsCache(); // the next start reads the file anew
+    QCOMPARE(readSetting("FIRMA", "Firma"), value);
+    QCOMPARE(keysOf(path, "FIRMA", "Firma"), others);
+    QVERIFY(others.contains("[DRUCKER] Ort=Zürich"));
+    QVERIFY(others.contains("[DRUCKER] KuechenPrinter2=file:out/k2 Küche.bin"));
+    // One line per key: the value never opens a section or a key of its own.
+    const QByteArray bytes = folder.readFile("data/config.ini");
+    QCOMPARE(bytes.count("\r\n"), 12);
+    QCOMPARE(bytes.count("\r\n["), 2); // DRUCKER and FIRMA after GLOBAL
+    QCOMPARE(keysOf(path).size(), others.size() + 1);
+    QVERIFY(!bytes.contains('\0'));
+    // Written again as read, the file stays byte for byte.
+    clsINI ini;
+    ini.setFilename(path);
+    QVERIFY(ini.UpdateFile());
+    QCOMPARE(folder.readFile("data/config.ini"), bytes);
+}
+
+// A section or key name the reader would find under another name, or not
+// at all, is refused with the reason; the file stays as it was.
+void TestIni::namesTheFileCannotHoldAreRefused_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("key with =") << "FIRMA"
+                                << "a=b";
+    QTest::newRow("key with ;") << "FIRMA"
+                                << "a;b";
+    QTest::newRow("key with a line break") << "FIRMA"
+                                           << "a\r\n[GLOBAL]";
+    QTest::newRow("key starting with [") << "FIRMA"
+                                         << "[a]";
+    QTest::newRow("empty key") << "FIRMA"
+                               << "";
+    QTest::newRow("section with ]") << "FIR]MA"
+                                    << "Firma";
+    QTest::newRow("section with LF") << "A\nB"
+                                     << "Firma";
+    QTest::newRow("section with blanks around") << " FIRMA"
+                                                << "Firma";
+}
+
+void TestIni::namesTheFileCannotHoldAreRefused() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    TempProgramFolder folder;
+    folder.writeFile("data/config.ini", kMixedFile);
+    QVERIFY(!writeSetting(section, key, "1"));
+    QVERIFY(!settingsWriteError().isEmpty());
+    QCOMPARE(folder.readFile("data/config.ini"), kMixedFile);
+    QVERIFY(writeSetting("FIRMA", "Firma", "x"));
+    QVERIFY(settingsWriteError().isEmpty());
+}
+
+// Each line is UTF-8 where it is valid UTF-8, else Windows-1252, whatever the
+// other lines are.
+void TestIni::eachLineDecodedByItself_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one Windows-1252 line among UTF-8")
+        << QByteArray("Firma=M\xc3\xbcller AG\r\nOrt=Z\xfcrich\r\nK=K\xc3\xbc"
+                      "che\r\n")
+        << QString("Firma=Müller AG\r\nOrt=Zürich\r\nK=Küche\r\n");
+    QTest::newRow("last line without line end, Windows-1252")
+        << QByteArray("A=\xe2\x82\xac\nB=\x80") << QString("A=€\nB=€");
+    QTest::newRow("byte order mark, then UTF-8")
+        << QByteArray("\xef\xbb\xbfX=\xc3\xa4\n") << QString("X=ä\n");
+    QTest::newRow("a UTF-8 sequence cut at the line end is Windows-1252")
+        << QByteArray("A=\xc3\nB=\xc3\xa4") << QString("A=Ã\nB=ä");
+    QTest::newRow("lines ended by CR alone") << QByteArray("A=\xfc\rB=\xc3\xbc") << QString("A=ü\rB=ü");
+}
+
+void TestIni::eachLineDecodedByItself() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(decodeTextFile(bytes), text);
 }
 
 QTEST_GUILESS_MAIN(TestIni)
