@@ -89,6 +89,11 @@ bool writeAppFile(const QString& relativePath, const QString& text, QString* err
                       QIODevice::WriteOnly | QIODevice::Truncate, error);
 }
 
+bool writeAppFileAsIs(const QString& relativePath, const QString& text, QString* error) {
+    return writeBytes(appPath(relativePath), toWindows1252(text), QIODevice::WriteOnly | QIODevice::Truncate,
+                      error);
+}
+
 QString readFileTrimmed(const QString& path, bool* ok) {
     QFile f(appPath(path));
     if (!f.open(QIODevice::ReadOnly)) {

@@ -19,6 +19,8 @@ bool createFileWithFolder(const QString& path, QString* error = nullptr);
 void appendLineToFile(const QString& text, const QString& path);
 void writeTextFile(const QString& text, const QString& path);
 bool writeAppFile(const QString& relativePath, const QString& text, QString* error = nullptr);
+// The text as it stands (Windows-1252), no blanks taken off, no line end added.
+bool writeAppFileAsIs(const QString& relativePath, const QString& text, QString* error = nullptr);
 // nullopt-like: `ok` false when the file cannot be read.
 QString readFileTrimmed(const QString& path, bool* ok = nullptr);
 qint64 getFileLength(const QString& path);

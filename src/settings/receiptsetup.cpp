@@ -46,6 +46,34 @@ std::optional<QString> writeFileOrSay(const QString& relativePath, const QString
     return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2").arg(relativePath, error);
 }
 
+std::optional<QString> writeSettingOrSay(const QString& section, const QString& key, const QString& value) {
+    if (writeSetting(section, key, value)) return std::nullopt;
+    return QStringLiteral("Die Einstellung [%1] %2 konnte nicht gespeichert werden.\r\n%3")
+        .arg(section, key, settingsWriteError());
+}
+
+bool endsWithLineEnd(const QString& text) {
+    return text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+}
+
+// The text a save writes: the box's text without outer blanks, with CR LF
+// line ends, ending in one line end unless it ends with one already or its
+// file had none.
+std::optional<QString> writeBonTextFile(const QString& relativePath, const BonTextBlock& block) {
+    QString text = withCrLf(block.text);
+    int b = 0, e = int(text.size());
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (b < e && blank(text.at(b)))
+        ++b;
+    while (e > b && blank(text.at(e - 1)))
+        --e;
+    text = text.mid(b, e - b);
+    if (!endsWithLineEnd(text) && (block.lineEnd || text.isEmpty())) text += QStringLiteral("\r\n");
+    QString error;
+    if (writeAppFileAsIs(relativePath, text, &error)) return std::nullopt;
+    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2").arg(relativePath, error);
+}
+
 QString lastThreeOfNumber(int n) {
     return (QLatin1Char(' ') + QString::number(n)).right(3);
 }
@@ -70,6 +98,8 @@ BonTexts loadBonTexts(int document) {
     BonTexts t;
     t.header.text = readTextFile(fileOf(document, "Header")).value_or(QString());
     t.footer.text = readTextFile(fileOf(document, "Footer")).value_or(QString());
+    t.header.lineEnd = t.header.text.isEmpty() || endsWithLineEnd(t.header.text);
+    t.footer.lineEnd = t.footer.text.isEmpty() || endsWithLineEnd(t.footer.text);
     t.header.alignment = bonAlignmentFromSetting(settingOr(kBon, p + QStringLiteral("HeaderPosition"), "2"));
     t.footer.alignment = bonAlignmentFromSetting(settingOr(kBon, p + QStringLiteral("FooterPosition"), "2"));
     t.header.printMode = settingOr(kBon, p + QStringLiteral("HeaderFont"), QStringLiteral("33"));
@@ -82,10 +112,13 @@ std::optional<QString> saveBonTexts(int document, const BonTexts& texts) {
     const std::pair<const char*, const BonTextBlock*> blocks[] = {{"Header", &texts.header},
                                                                   {"Footer", &texts.footer}};
     for (const auto& [which, block] : blocks) {
-        if (auto error = writeFileOrSay(fileOf(document, which), withCrLf(block->text))) return error;
-        writeSetting(kBon, p + QLatin1String(which) + QStringLiteral("Position"),
-                     QString::number(block->alignment));
-        writeSetting(kBon, p + QLatin1String(which) + QStringLiteral("Font"), block->printMode);
+        if (auto error = writeBonTextFile(fileOf(document, which), *block)) return error;
+        if (auto error = writeSettingOrSay(kBon, p + QLatin1String(which) + QStringLiteral("Position"),
+                                           QString::number(block->alignment)))
+            return error;
+        if (auto error =
+                writeSettingOrSay(kBon, p + QLatin1String(which) + QStringLiteral("Font"), block->printMode))
+            return error;
     }
     return std::nullopt;
 }
@@ -173,11 +206,15 @@ std::optional<QString> saveCompanyData(const CompanyData& data, bool writeHeader
     d.sonstig = escapeLineBreaks(d.sonstig);
     const auto fields = companyFields(d);
     for (int i = 0; i < 11; ++i)
-        writeSetting(QStringLiteral("FIRMA"), QString::fromLatin1(kFirmaKeys[i]), *fields[i]);
+        if (auto error =
+                writeSettingOrSay(QStringLiteral("FIRMA"), QString::fromLatin1(kFirmaKeys[i]), *fields[i]))
+            return error;
     QStringList marks;
     for (bool m : d.marks)
         marks << (m ? QStringLiteral("1") : QStringLiteral("0"));
-    writeSetting(QStringLiteral("FIRMA"), QStringLiteral("CheckData"), marks.join(QLatin1Char('|')));
+    if (auto error = writeSettingOrSay(QStringLiteral("FIRMA"), QStringLiteral("CheckData"),
+                                       marks.join(QLatin1Char('|'))))
+        return error;
     if (!writeHeaders) return std::nullopt;
     const QString header = companyHeaderText(data);
     for (const QString& file :

@@ -36,6 +36,10 @@ private slots:
     void receiptTextFiles_data();
     void receiptTextFiles();
     void receiptTextsPage();
+    void receiptPageSavedUnchanged_data();
+    void receiptPageSavedUnchanged();
+    void pageValuesReadBackAfterRestart_data();
+    void pageValuesReadBackAfterRestart();
 
     void companyHeader_data();
     void companyHeader();
@@ -180,6 +184,156 @@ void TestReceiptSetup::receiptTextsPage() {
         page.printTest(1);
         QCOMPARE(answers.calls().value(0).prompt, getLangText("0345"));
     }
+}
+
+// Opening the page and saving what it shows, three times over, leaves the
+// header and footer files byte for byte as they were (and so the receipt).
+void TestReceiptSetup::receiptPageSavedUnchanged_data() {
+    QTest::addColumn<int>("document");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("footer");
+    QTest::newRow("as the page writes them")
+        << 1 << QByteArray("Zur Linde\r\nHauptstr. 1\r\n") << QByteArray("Danke!\r\n");
+    QTest::newRow("as shipped: no line end at the end")
+        << 1 << QByteArray("Zur Linde\r\nMWST") << QByteArray("Auf Wiedersehen");
+    QTest::newRow("blank lines, Windows-1252, hospitality receipt")
+        << 2 << QByteArray("Gasthof M\xfcller\r\n\r\n  Hauptstr. 1\r\n\r\n")
+        << QByteArray("\r\nDanke f\xfcr Ihren Besuch \x80\r\n");
+}
+
+void TestReceiptSetup::receiptPageSavedUnchanged() {
+    QFETCH(int, document);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, footer);
+    const QString p = document == 2 ? "bbeleg" : "bon";
+    m_db->folder().writeFile("data/" + p + "_header.ini", header);
+    m_db->folder().writeFile("data/" + p + "_footer.ini", footer);
+    for (int save = 1; save <= 3; ++save) {
+        FakeHost host;
+        of_frmSettBon page(&host);
+        if (document == 2) page.btnBBeleg->click();
+        MsgBoxAnswerer answers({1});
+        page.document(document).save->click();
+        QCOMPARE(answers.calls().value(0).prompt, getLangText("0342"));
+        QCOMPARE(m_db->folder().readFile("data/" + p + "_header.ini"), header);
+        QCOMPARE(m_db->folder().readFile("data/" + p + "_footer.ini"), footer);
+    }
+    // A text typed anew still ends with one line end, however many it was typed with.
+    FakeHost host;
+    of_frmSettBon page(&host);
+    if (document == 2) page.btnBBeleg->click();
+    page.document(document).header->setPlainText("  Neu\n\n");
+    MsgBoxAnswerer answers({1});
+    page.saveDocument(document);
+    QCOMPARE(m_db->folder().readFile("data/" + p + "_header.ini"), QByteArray("Neu\r\n\r\n"));
+    page.document(document).header->setPlainText("Neu");
+    page.saveDocument(document);
+    QCOMPARE(m_db->folder().readFile("data/" + p + "_header.ini"),
+             QByteArray(header.endsWith('\n') ? "Neu\r\n" : "Neu"));
+}
+
+// A value typed on the page that owns its setting, saved, and shown again
+// after a restart (the file read anew) is what was typed; every other key
+// of the settings file, a line added by hand in Windows-1252 among them,
+// keeps its value.
+void TestReceiptSetup::pageValuesReadBackAfterRestart_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("company with a semicolon") << "firma"
+                                              << "txtFirma"
+                                              << "FIRMA"
+                                              << "Firma" << QString("Müller; Söhne GmbH");
+    QTest::newRow("two e-mail addresses") << "firma"
+                                          << "txtEmail"
+                                          << "FIRMA"
+                                          << "Email" << QString("a@x.de; b@x.de");
+    QTest::newRow("pasted lines that look like a section")
+        << "firma"
+        << "txtInhaber"
+        << "FIRMA"
+        << "Inhaber" << QString("Anna\r\n[GLOBAL]\r\nKassenID=9");
+    QTest::newRow("= [ ] # and the euro") << "firma"
+                                          << "txtStrasse"
+                                          << "FIRMA"
+                                          << "Strasse" << QString("Weg=3 [Hof] #2 €");
+    QTest::newRow("blanks around, umlauts") << "firma"
+                                            << "txtOrt"
+                                            << "FIRMA"
+                                            << "Ort" << QString("  Zürich  ");
+    QTest::newRow("NUL") << "firma"
+                         << "txtTelefon"
+                         << "FIRMA"
+                         << "Telefon" << QString::fromUtf16(u"0761\u00001", 6);
+    QTest::newRow("free text: lines, semicolons, backslashes")
+        << "firma"
+        << "txtSonstig"
+        << "FIRMA"
+        << "Sonstig" << QString("Mo-Fr; 8-22 \nSa \\n zu\n;");
+    QTest::newRow("receipt print mode with a semicolon") << "bon"
+                                                         << "txtFontHeader"
+                                                         << "BON"
+                                                         << "BonHeaderFont" << QString("33; fett ");
+}
+
+void TestReceiptSetup::pageValuesReadBackAfterRestart() {
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    // The one key the defaults lack and the company page adds at its first save.
+    QVERIFY(writeSetting("FIRMA", "UstId", ""));
+    const QString path = m_db->folder().file("data/config.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("[HAND]\r\nOrt=Z\xfcrich\r\nText=Gr\xfc\xdf"
+               "e \x80\r\n");
+    file.close();
+    auto everyKeyBut = [&] {
+        clsINI ini;
+        ini.setFilename(path);
+        QStringList keys;
+        for (int s = 1; s <= ini.SectionsCount(); ++s)
+            for (int k = 1; k <= ini.ValuesCount(ini.SectionName(s)); ++k) {
+                const QString name = ini.ValueName(ini.SectionName(s), k);
+                if (ini.SectionName(s) != section || name != key)
+                    keys << ini.SectionName(s) + "/" + name + "=" + ini.value(ini.SectionName(s), name);
+            }
+        return keys;
+    };
+    const QStringList before = everyKeyBut();
+    QVERIFY(before.contains("HAND/Text=Grüße €"));
+    auto open = [&]() -> std::unique_ptr<QWidget> {
+        if (page == "bon") return std::make_unique<of_frmSettBon>(nullptr);
+        return std::make_unique<of_frmSettFirmendaten>(nullptr);
+    };
+    auto textOf = [](QWidget* w) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+        return qobject_cast<QPlainTextEdit*>(w)->toPlainText();
+    };
+    QString typed;
+    {
+        const auto shown = open();
+        QWidget* box = shown->findChild<QWidget*>(field);
+        QVERIFY(box);
+        if (auto* e = qobject_cast<QLineEdit*>(box))
+            e->setText(value);
+        else
+            qobject_cast<QPlainTextEdit*>(box)->setPlainText(value);
+        typed = textOf(box);
+        QCOMPARE(typed, value);
+        MsgBoxAnswerer answers({1});
+        shown->findChild<QPushButton*>(page == "bon" ? "cmdSaveBonFooter" : "cmdAddressSave")->click();
+        QCOMPARE(answers.calls().size(), 1);
+        QCOMPARE(answers.calls()[0].prompt, getLangText(page == "bon" ? "0342" : "0353"));
+    }
+    resetSettingsCache(); // as at the next start
+    const auto shown = open();
+    QCOMPARE(textOf(shown->findChild<QWidget*>(field)), typed);
+    QCOMPARE(everyKeyBut(), before);
 }
 
 // --- Company data ---------------------------------------------------------------
