@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 
 namespace {
@@ -449,6 +451,66 @@ bool confirmGdpduReplace(const GdpduExportOptions& o) {
                    {QStringLiteral("ja"), QStringLiteral("nein")}) == 1;
 }
 
+namespace {
+
+// What an export killed half-way leaves beside the medium: the build under
+// ".NAME.neu-…" and, in the moment between two renames, the earlier export
+// under ".NAME.alt-…".  The earlier export goes back in its place when that
+// is empty; everything else of ours goes.
+void clearGdpduLeftovers(const QDir& target, const QString& entry) {
+    const QString building = QLatin1Char('.') + entry + QStringLiteral(".neu-");
+    const QString aside = QLatin1Char('.') + entry + QStringLiteral(".alt-");
+    const QString placed = target.filePath(entry);
+    const QFileInfoList found =
+        target.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& fi : found) {
+        const QString name = fi.fileName();
+        if (!name.startsWith(building) && !name.startsWith(aside)) continue;
+        if (name.startsWith(aside) && !QFileInfo::exists(placed) &&
+            std::rename(QFile::encodeName(fi.filePath()).constData(),
+                        QFile::encodeName(placed).constData()) == 0)
+            continue;
+        if (fi.isDir() && !fi.isSymLink())
+            QDir(fi.filePath()).removeRecursively();
+        else
+            QFile::remove(fi.filePath());
+    }
+}
+
+// Puts the finished folder `built` in the place of `placed`, keeping the
+// earlier export whole there until then: both are swapped in one step where
+// the file system can (the earlier one then lies at `built`), else the
+// earlier one is moved aside, the new one in, and the earlier one back when
+// that fails.  The earlier export is deleted only after the new one is in.
+std::optional<QString> swapInGdpduFolder(const QString& built, const QString& placed, const QString& aside) {
+    const QByteArray from = QFile::encodeName(built);
+    const QByteArray to = QFile::encodeName(placed);
+    auto failed = [&] {
+        return QStringLiteral("Der Ordner %1 kann nicht ersetzt werden: %2")
+            .arg(placed, QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    if (!QFileInfo::exists(placed)) {
+        if (std::rename(from.constData(), to.constData()) != 0) return failed();
+        return std::nullopt;
+    }
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        QDir(built).removeRecursively();
+        return std::nullopt;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return failed();
+    const QByteArray asideName = QFile::encodeName(aside);
+    if (std::rename(to.constData(), asideName.constData()) != 0) return failed();
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        const auto error = failed();
+        std::rename(asideName.constData(), to.constData());
+        return error;
+    }
+    QDir(aside).removeRecursively();
+    return std::nullopt;
+}
+
+} // namespace
+
 GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
                                  const std::function<void(int, const QString&)>& progress) {
     GdpduExportResult result;
@@ -463,6 +525,7 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
 
     if (!QFileInfo(o.targetFolder).isDir())
         return failWith(QStringLiteral("Der Ordner %1 ist nicht vorhanden.").arg(o.targetFolder));
+    clearGdpduLeftovers(target, o.zip ? medium + QStringLiteral(".zip") : medium);
     if (!o.zip && QFileInfo::exists(mediumFolder) && !QFileInfo(mediumFolder).isDir())
         return failWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(mediumFolder));
     if (o.zip && QFileInfo::exists(archive) && !QFileInfo(archive).isFile())
@@ -573,11 +636,13 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
             return failWith(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: %2")
                                 .arg(archive, QString::fromLocal8Bit(std::strerror(errno))));
     } else {
-        if (QFileInfo::exists(mediumFolder) && !QDir(mediumFolder).removeRecursively())
-            return failWith(QStringLiteral("Der Ordner %1 kann nicht geleert werden.").arg(mediumFolder));
-        if (!QDir().rename(building, mediumFolder))
-            return failWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(mediumFolder));
         buildFolder->setAutoRemove(false);
+        const QString aside =
+            target.filePath(QStringLiteral(".%1.alt-%2").arg(medium).arg(QCoreApplication::applicationPid()));
+        if (auto error = swapInGdpduFolder(building, mediumFolder, aside)) {
+            if (QFileInfo::exists(building)) QDir(building).removeRecursively();
+            return failWith(*error);
+        }
     }
     finished = true;
     return result;

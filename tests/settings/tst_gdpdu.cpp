@@ -15,7 +15,9 @@
 #include "settings/gdpdu.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QtTest>
@@ -44,6 +46,8 @@ private slots:
     void refusedOptions();
     void exportReplacesAnEarlierOne_data();
     void exportReplacesAnEarlierOne();
+    void killedExportKeepsTheEarlierOne_data();
+    void killedExportKeepsTheEarlierOne();
     void closingsBelongToTheDayTheyWereMade_data() { backendRows(); }
     void closingsBelongToTheDayTheyWereMade();
     void dataFilesAreOwnerOnly_data();
@@ -480,6 +484,94 @@ void TestGdpdu::exportReplacesAnEarlierOne() {
         QByteArray out;
         QVERIFY2(run("xmllint", {"--noout", "--valid", "index.xml"}, &out, placed) == 0, out.constData());
     }
+}
+
+void TestGdpdu::killedExportKeepsTheEarlierOne_data() {
+    QTest::addColumn<bool>("zip");
+    QTest::newRow("folder") << false;
+    QTest::newRow("zip archive") << true;
+}
+
+// A till writing the export is killed (SIGKILL) at 20 random moments while
+// it replaces an earlier export again and again: each time the medium holds
+// a whole export, file for file as an uninterrupted one wrote it, and the
+// next export clears what the killed ones left beside it.
+void TestGdpdu::killedExportKeepsTheEarlierOne() {
+    QFETCH(bool, zip);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QVERIFY(bookOne("Tagessuppe", 4.5, QDateTime::currentDateTime().addSecs(-60)).ok);
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    o.zip = zip;
+    o.replaceConfirmed = true;
+    const QString placed = target.filePath(zip ? "CD 1.zip" : "CD 1");
+    // Every file of the export with its bytes (index.xml by the tables it names).
+    auto contents = [&] {
+        QMap<QString, QByteArray> files;
+        if (zip) {
+            int error = 0;
+            zip_t* z = zip_open(QFile::encodeName(placed).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+            if (!z) return files;
+            for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+                zip_stat_t st;
+                zip_stat_index(z, zip_uint64_t(i), 0, &st);
+                QByteArray bytes(qsizetype(st.size), '\0');
+                zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+                const bool read = f && zip_fread(f, bytes.data(), st.size) == zip_int64_t(st.size);
+                if (f) zip_fclose(f);
+                files[QString::fromUtf8(st.name)] = read ? bytes : QByteArray("<nicht lesbar>");
+            }
+            zip_close(z);
+        } else {
+            const QDir medium(placed);
+            for (const QString& name :
+                 medium.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                files[name] = fileBytes(medium.filePath(name));
+        }
+        if (files.contains("index.xml"))
+            files["index.xml"] = indexUrls(files["index.xml"]).join('|').toUtf8();
+        return files;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const GdpduExportResult first = runGdpduExport(o);
+    QVERIFY2(first.ok(), qPrintable(first.error));
+    const qint64 oneExportMs = std::max<qint64>(clock.elapsed(), 20);
+    const QMap<QString, QByteArray> whole = contents();
+    QCOMPARE(whole.size(), kShippedFiles.size());
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int leftBehind = 0;
+    for (int round = 0; round < 20; ++round) {
+        const QString where = QString("seed %1, round %2").arg(seed).arg(round);
+        QProcess worker;
+        worker.setProcessChannelMode(QProcess::MergedChannels);
+        worker.start(QCoreApplication::applicationDirPath() + "/gdpdu_worker",
+                     {fx.folder().path(), target.path(), "CD 1", zip ? "zip" : "folder"});
+        QVERIFY2(worker.waitForReadyRead(30000), qPrintable(where));
+        QVERIFY2(worker.readLine().startsWith("READY"), qPrintable(where));
+        // Somewhere within the first three exports.
+        QThread::msleep(random.bounded(quint32(oneExportMs * 3)));
+        worker.kill();
+        QVERIFY(worker.waitForFinished(30000));
+        const QByteArray said = worker.readAll();
+        QVERIFY2(!said.contains("FAILED"), qPrintable(where + ": " + said));
+        QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
+        const QStringList beside =
+            QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (beside.size() > 1) ++leftBehind;
+        QVERIFY2(contents() == whole, qPrintable(where + ": " + QStringList(contents().keys()).join(", ") +
+                                                 " / beside: " + beside.join(", ")));
+    }
+    // The kills did land in the middle of exports, not only between them.
+    QVERIFY(leftBehind > 0);
+    // The next export clears what the killed ones left and replaces the export whole.
+    const GdpduExportResult next = runGdpduExport(o);
+    QVERIFY2(next.ok(), qPrintable(next.error));
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{zip ? "CD 1.zip" : "CD 1"});
+    QVERIFY(contents() == whole);
 }
 
 // A closing starts where the one before ended (often the evening before) and
