@@ -98,7 +98,8 @@ int csvColumnWidthTwips(int fieldCount) {
 }
 
 QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo,
-                            const std::function<void(int copied)>& afterRow, QList<int>* refusedLines) {
+                            const std::function<void(int copied)>& afterRow, QList<int>* refusedLines,
+                            QList<int>* badPriceLines) {
     QList<ImportRow> out;
     auto cell = [&](const QStringList& row, int field) {
         return field >= 1 && field <= file.fieldCount ? row.value(field - 1) : QString();
@@ -108,8 +109,15 @@ QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fie
         if (field <= file.fieldCount) needed = std::max(needed, field);
     for (int r = firstRowToo ? 0 : 1; r < file.rows.size(); ++r) {
         const QStringList& row = file.rows[r];
+        const int line = file.lineNumbers.value(r, r + 1);
         if (row.size() < needed) {
-            if (refusedLines) refusedLines->append(file.lineNumbers.value(r, r + 1));
+            if (refusedLines) refusedLines->append(line);
+            continue;
+        }
+        // A price the article editor and the record file refuse is not
+        // taken either: it would reach the till as it stands.
+        if (!importPrice(cell(row, fields[2])) || !importPrice(cell(row, fields[3]))) {
+            if (badPriceLines) badPriceLines->append(line);
             continue;
         }
         out << ImportRow{cell(row, fields[0]), cell(row, fields[1]), cell(row, fields[2]),
@@ -128,9 +136,21 @@ QString refusedCsvLinesText(const QList<int>& lines) {
            numbers.join(QStringLiteral(", "));
 }
 
+QString refusedCsvPriceLinesText(const QList<int>& lines) {
+    if (lines.isEmpty()) return QString();
+    QStringList numbers;
+    for (int line : lines)
+        numbers << QString::number(line);
+    return QStringLiteral("Nicht übernommen, weil der Preis kein Betrag von 0 bis 9.999.999,99 mit höchstens "
+                          "zwei Nachkommastellen ist: Zeile ") +
+           numbers.join(QStringLiteral(", "));
+}
+
 std::optional<double> importPrice(const QString& text) {
     if (text.trimmed().isEmpty()) return 0.0;
-    return parseNumber(text);
+    const std::optional<double> price = parseTypedAmount(text);
+    if (!price || *price < 0) return std::nullopt;
+    return price;
 }
 
 ListProgress::ListProgress(int rows) : m_step(int(vbRound(rows / 100.0))) {}

@@ -41,17 +41,22 @@ using CsvFieldChoice = std::array<int, 5>;
 // The import list of the file's rows; without `firstRowToo` the first row
 // (the header) is left out.  A row that lacks a chosen field is refused
 // rather than stored at price 0 and VAT 0: it is not copied, and its line
-// goes to `refusedLines`.
+// goes to `refusedLines`.  A row whose chosen price or happy-hour price
+// importPrice refuses is not copied either; its line goes to `badPriceLines`.
 // `afterRow` hears after each row how many rows are copied so far.
 QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo,
                             const std::function<void(int copied)>& afterRow = {},
-                            QList<int>* refusedLines = nullptr);
-// The message that names the refused lines ("" for none).
+                            QList<int>* refusedLines = nullptr, QList<int>* badPriceLines = nullptr);
+// The messages that name the refused lines ("" for none): missing fields,
+// prices refused.
 QString refusedCsvLinesText(const QList<int>& lines);
+QString refusedCsvPriceLinesText(const QList<int>& lines);
 
-// A price cell as typed in another program: "2,50", "2.50" and "1.234,50"
-// alike; an empty cell is 0; nullopt for a text that is no number (the row is
-// refused rather than stored at 0).
+// A price cell as typed in another program, by the rule of typed prices and
+// of the record file: "2,50", "2.50" and "1.234,50" alike, at most two
+// decimals, from 0 to 9.999.999,99; an empty cell is 0; nullopt for
+// anything else (a negative price, "2,505", "99999999999", a text that is
+// no number): the row is refused rather than stored.
 std::optional<double> importPrice(const QString& text);
 
 // How the VAT of imported rows is set: the file's rate ("MwSt. übernehmen"),

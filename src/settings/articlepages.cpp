@@ -637,14 +637,18 @@ void of_frmCSVOrder::cmdImport_Click() {
     pumpMessages();
     ListProgress progress(ListView1->topLevelItemCount());
     QList<int> refused;
+    QList<int> badPrices;
     articleImportHandoff().rows = mapCsvRows(
         m_file, fields, !chbKopf->isChecked(),
         [&](int copied) {
             if (const std::optional<int> percent = progress.afterRow(copied)) PicLoadBar->setValue(*percent);
         },
-        &refused);
+        &refused, &badPrices);
     pumpMessages();
-    if (!refused.isEmpty()) systemMessage(refusedCsvLinesText(refused), QString(), 3, this);
+    QStringList messages;
+    for (const QString& text : {refusedCsvLinesText(refused), refusedCsvPriceLinesText(badPrices)})
+        if (!text.isEmpty()) messages << text;
+    if (!messages.isEmpty()) systemMessage(messages.join(QStringLiteral("\r\n")), QString(), 3, this);
     if (m_host) m_host->openOfficePage(OfficePage::ImportArticles);
 }
 

@@ -13,9 +13,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
@@ -78,8 +78,8 @@ void TestArticleExchange::parser_data() {
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xef\xbb\xbf"
                                                        "1;K\xc3\xa4se;")
                                          << 2 << 0 << "1,Käse";
-    QTest::newRow("not UTF-8 in one line is Windows-1252 throughout")
-        << QByteArray("1;K\xc3\xa4se;\r\n2;Gr\xfc\x9ctee;") << 2 << 1 << "1,KÃ¤se/2,Grüœtee";
+    QTest::newRow("not UTF-8 in one line: that line alone is Windows-1252")
+        << QByteArray("1;K\xc3\xa4se;\r\n2;Gr\xfc\x9ctee;") << 2 << 1 << "1,Käse/2,Grüœtee";
 }
 
 void TestArticleExchange::parser() {
@@ -118,20 +118,33 @@ void TestArticleExchange::mapping_data() {
     QTest::addColumn<bool>("firstRowToo");
     QTest::addColumn<QList<int>>("fields");
     QTest::addColumn<QString>("rows");
-    QTest::addColumn<QList<int>>("refused"); // file lines refused for missing fields
+    QTest::addColumn<QList<int>>("refused");   // file lines refused for missing fields
+    QTest::addColumn<QList<int>>("badPrices"); // file lines refused for their price
     const QByteArray file = "PLU;Name;VK;HH;MwSt;\r\n1;Cola;2,50;2,00;19;\r\n2;Tee;3.10;;7;";
     QTest::newRow("header left out") << file << false << QList<int>{1, 2, 3, 4, 5}
-                                     << "1|Cola|2,50|2,00|19/2|Tee|3.10||7" << QList<int>{};
+                                     << "1|Cola|2,50|2,00|19/2|Tee|3.10||7" << QList<int>{} << QList<int>{};
     QTest::newRow("header copied, fields swapped")
-        << file << true << QList<int>{2, 1, 3, 0, 0} << "Name|PLU|VK||/Cola|1|2,50||/Tee|2|3.10||"
-        << QList<int>{};
+        << file << true << QList<int>{2, 1, 3, 0, 0} << "Cola|1|2,50||/Tee|2|3.10||" << QList<int>{}
+        << QList<int>{1}; // the header's "VK" is no price
     QTest::newRow("a field beyond F is empty")
-        << file << false << QList<int>{6, 2, 0, 0, 0} << "|Cola|||/|Tee|||" << QList<int>{};
+        << file << false << QList<int>{6, 2, 0, 0, 0} << "|Cola|||/|Tee|||" << QList<int>{} << QList<int>{};
     const QByteArray cut = "PLU;Name;VK;HH;MwSt;\r\n1;Cola;2,50;2,00;19;\r\n\r\n2;Tee;\r\n3;Bier;4;4;8;";
     QTest::newRow("a row without price and VAT is refused with its line")
-        << cut << false << QList<int>{1, 2, 3, 4, 5} << "1|Cola|2,50|2,00|19/3|Bier|4|4|8" << QList<int>{4};
+        << cut << false << QList<int>{1, 2, 3, 4, 5} << "1|Cola|2,50|2,00|19/3|Bier|4|4|8" << QList<int>{4}
+        << QList<int>{};
     QTest::newRow("a row that has every chosen field is taken")
-        << cut << false << QList<int>{1, 2, 0, 0, 0} << "1|Cola|||/2|Tee|||/3|Bier|||" << QList<int>{};
+        << cut << false << QList<int>{1, 2, 0, 0, 0} << "1|Cola|||/2|Tee|||/3|Bier|||" << QList<int>{}
+        << QList<int>{};
+    const QByteArray prices = "PLU;Name;VK;HH;\r\n1;Minus;-2,50;0;\r\n2;Drei Stellen;2,505;;\r\n"
+                              "3;Zu gross;99999999999;;\r\n4;HH zu klein;2,50;-0,01;\r\n"
+                              "5;Groesste;9.999.999,99;9999999.99;\r\n6;Exponent;1e3;;\r\n7;Leer;;;";
+    QTest::newRow("prices the record file refuses, by line")
+        << prices << false << QList<int>{1, 2, 3, 4, 0} << "5|Groesste|9.999.999,99|9999999.99|/7|Leer|||"
+        << QList<int>{} << QList<int>{2, 3, 4, 5, 7};
+    QTest::newRow("the happy-hour price is not chosen: only the price counts")
+        << prices << false << QList<int>{1, 2, 3, 0, 0}
+        << "4|HH zu klein|2,50||/5|Groesste|9.999.999,99||/7|Leer|||" << QList<int>{}
+        << QList<int>{2, 3, 4, 7};
 }
 
 void TestArticleExchange::mapping() {
@@ -140,17 +153,28 @@ void TestArticleExchange::mapping() {
     QFETCH(QList<int>, fields);
     QFETCH(QString, rows);
     QFETCH(QList<int>, refused);
+    QFETCH(QList<int>, badPrices);
     const CsvImportFile f = parseImportCsv(file);
     QList<int> refusedLines;
+    QList<int> badPriceLines;
     const QList<ImportRow> mapped = mapCsvRows(f, {fields[0], fields[1], fields[2], fields[3], fields[4]},
-                                               firstRowToo, {}, &refusedLines);
+                                               firstRowToo, {}, &refusedLines, &badPriceLines);
     QStringList got;
     for (const ImportRow& r : mapped)
         got << QStringList{r.plu, r.name, r.price, r.priceHH, r.tax}.join('|');
     QCOMPARE(got.join('/'), rows);
     QCOMPARE(refusedLines, refused);
+    QCOMPARE(badPriceLines, badPrices);
     if (!refused.isEmpty())
         QCOMPARE(refusedCsvLinesText(refusedLines), QString("Nicht übernommen, weil Felder fehlen: Zeile 4"));
+    QStringList numbers;
+    for (int line : badPrices)
+        numbers << QString::number(line);
+    QCOMPARE(refusedCsvPriceLinesText(badPriceLines),
+             badPrices.isEmpty() ? QString()
+                                 : "Nicht übernommen, weil der Preis kein Betrag von 0 bis 9.999.999,99 mit "
+                                   "höchstens zwei Nachkommastellen ist: Zeile " +
+                                       numbers.join(", "));
     // One row with the header left out copies nothing.
     QVERIFY(mapCsvRows(parseImportCsv("PLU;Name;"), {1, 2, 0, 0, 0}, false).isEmpty());
 }
@@ -163,6 +187,11 @@ void TestArticleExchange::prices_data() {
     QTest::newRow("thousands as exported") << "1.234,50" << 1234.5;
     QTest::newRow("empty is 0") << "" << 0.0;
     QTest::newRow("not a number") << "zwei" << -1.0;
+    QTest::newRow("negative") << "-2,50" << -1.0;
+    QTest::newRow("three decimals") << "2,505" << -1.0;
+    QTest::newRow("beyond what a bill holds") << "99999999999" << -1.0;
+    QTest::newRow("the largest") << "9.999.999,99" << 9999999.99;
+    QTest::newRow("exponent") << "1e3" << -1.0;
 }
 
 void TestArticleExchange::prices() {
