@@ -223,9 +223,9 @@ void of_frmBonSettings::cmdBonFormul_Click() {
                       QString(), 1, this);
         return;
     case LayoutSave::Failed:
-        systemMessage(
-            QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(bonSettingsIni().path()),
-            QString(), 3, this);
+        systemMessage(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2")
+                          .arg(bonSettingsIni().path(), bonSettingsIni().errorString()),
+                      QString(), 3, this);
         return;
     case LayoutSave::Created:
         GetComboBoxBonList(name);

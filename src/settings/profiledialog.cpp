@@ -1,5 +1,6 @@
 #include "settings/profiledialog.h"
 
+#include "core/ini.h"
 #include "core/msgbox.h"
 #include "settings/pagewidgets.h"
 
@@ -63,9 +64,12 @@ bool ProfileDialogControls::showNewProfileResult(NewProfileResult result, const 
         return false;
     case NewProfileResult::Exists:
         return false;
-    case NewProfileResult::NotWritten:
-        systemMessage(fileText, QString(), 3, dialog);
+    case NewProfileResult::NotWritten: {
+        // A name the file cannot hold as a section is the likely cause: say so.
+        const QString why = iniNameProblem(newName->text().trimmed(), QStringLiteral("Name"));
+        systemMessage(why.isEmpty() ? fileText : fileText + QStringLiteral("\r\n") + why, QString(), 3, dialog);
         return false;
+    }
     case NewProfileResult::Saved:
         break;
     }

@@ -563,8 +563,8 @@ void TestDatabaseLayer::updateIniEncoding_data() {
                                            << QStringList{"Grüße", "Käse"};
         QTest::newRow(rowName(b, "Windows-1252")) << b << file({"Gr\xfc\xdf" "e", "K\xe4se \x80"})
                                                   << QStringList{"Grüße", "Käse €"};
-        QTest::newRow(rowName(b, "one line not UTF-8: Windows-1252 throughout"))
-            << b << file({"Gr\xc3\xbc\xc3\x9f" "e", "K\xe4se"}) << QStringList{"GrÃ¼ÃŸe", "Käse"};
+        QTest::newRow(rowName(b, "one line not UTF-8: that line alone is Windows-1252"))
+            << b << file({"Gr\xc3\xbc\xc3\x9f" "e", "K\xe4se"}) << QStringList{"Grüße", "Käse"};
     }
 }
 

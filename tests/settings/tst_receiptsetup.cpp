@@ -642,6 +642,13 @@ void TestReceiptSetup::layoutSave() {
     QCOMPARE(bon("BonFormulaMany"), many);
     QCOMPARE(bon("Settingsname"), QString("Bon 3"));
     QCOMPARE(bon("BonInhaltFont"), QString("1"));
+    // A name the file cannot hold as a section ("[Bon; 4]" reads as "[Bon")
+    // saves nothing at all.
+    const QByteArray layouts = m_db->folder().readFile("data/bonsettings.ini");
+    QCOMPARE(saveBonLayout("Bon; 4", true, f, "2"), LayoutSave::Failed);
+    QCOMPARE(m_db->folder().readFile("data/bonsettings.ini"), layouts);
+    QCOMPARE(bon("Settingsname"), QString("Bon 3"));
+    QCOMPARE(bon("BonInhaltFont"), QString("1"));
     // Loading the formulas back gives the same groups (a round trip).
     if (!failed.isEmpty()) return;
     LayoutGroups back;
