@@ -196,6 +196,13 @@ void TestReceiptSetup::receiptPageSavedUnchanged_data() {
         << 1 << QByteArray("Zur Linde\r\nHauptstr. 1\r\n") << QByteArray("Danke!\r\n");
     QTest::newRow("as shipped: no line end at the end")
         << 1 << QByteArray("Zur Linde\r\nMWST") << QByteArray("Auf Wiedersehen");
+    auto shipped = [](const char* name) {
+        QFile f(sourceFolder() + "/dist/data/" + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    };
+    QTest::newRow("the shipped receipt files") << 1 << shipped("bon_header.ini") << shipped("bon_footer.ini");
+    QTest::newRow("the shipped hospitality-receipt files")
+        << 2 << shipped("bbeleg_header.ini") << shipped("bbeleg_footer.ini");
     QTest::newRow("blank lines, Windows-1252, hospitality receipt")
         << 2 << QByteArray("Gasthof M\xfcller\r\n\r\n  Hauptstr. 1\r\n\r\n")
         << QByteArray("\r\nDanke f\xfcr Ihren Besuch \x80\r\n");
