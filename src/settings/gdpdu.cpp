@@ -430,27 +430,6 @@ std::optional<QString> checkGdpduOptions(const GdpduExportOptions& o, const QStr
     return std::nullopt;
 }
 
-bool gdpduExportExists(const GdpduExportOptions& o) {
-    const QString medium = o.mediumName.trimmed();
-    if (medium.isEmpty()) return false;
-    const QFileInfo placed(QDir(o.targetFolder).filePath(o.zip ? medium + QStringLiteral(".zip") : medium));
-    if (o.zip) return placed.isFile();
-    return placed.isDir() &&
-           !QDir(placed.filePath())
-                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-bool confirmGdpduReplace(const GdpduExportOptions& o) {
-    if (!gdpduExportExists(o)) return true;
-    const QString medium = o.mediumName.trimmed();
-    const QString prompt =
-        QStringLiteral(
-            "%1 enthält schon einen Export „%2“.\r\nSoll er durch den neuen Export ersetzt werden?")
-            .arg(QDir::toNativeSeparators(o.targetFolder), o.zip ? medium + QStringLiteral(".zip") : medium);
-    return MsgCstm(prompt, QStringLiteral("Export ersetzen"), 4, 2, false,
-                   {QStringLiteral("ja"), QStringLiteral("nein")}) == 1;
-}
-
 namespace {
 
 // What an export killed half-way leaves beside the medium: the build under
@@ -510,6 +489,31 @@ std::optional<QString> swapInGdpduFolder(const QString& built, const QString& pl
 }
 
 } // namespace
+
+bool gdpduExportExists(const GdpduExportOptions& o) {
+    const QString medium = o.mediumName.trimmed();
+    if (medium.isEmpty()) return false;
+    const QFileInfo placed(QDir(o.targetFolder).filePath(o.zip ? medium + QStringLiteral(".zip") : medium));
+    if (o.zip) return placed.isFile();
+    return placed.isDir() &&
+           !QDir(placed.filePath())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+bool confirmGdpduReplace(const GdpduExportOptions& o) {
+    const QString medium = o.mediumName.trimmed();
+    // An earlier export that a killed one left aside is back in its place
+    // before anyone is asked about it.
+    if (!medium.isEmpty() && QFileInfo(o.targetFolder).isDir())
+        clearGdpduLeftovers(QDir(o.targetFolder), o.zip ? medium + QStringLiteral(".zip") : medium);
+    if (!gdpduExportExists(o)) return true;
+    const QString prompt =
+        QStringLiteral(
+            "%1 enthält schon einen Export „%2“.\r\nSoll er durch den neuen Export ersetzt werden?")
+            .arg(QDir::toNativeSeparators(o.targetFolder), o.zip ? medium + QStringLiteral(".zip") : medium);
+    return MsgCstm(prompt, QStringLiteral("Export ersetzen"), 4, 2, false,
+                   {QStringLiteral("ja"), QStringLiteral("nein")}) == 1;
+}
 
 GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
                                  const std::function<void(int, const QString&)>& progress) {

@@ -48,6 +48,8 @@ private slots:
     void exportReplacesAnEarlierOne();
     void killedExportKeepsTheEarlierOne_data();
     void killedExportKeepsTheEarlierOne();
+    void leftoversOfAKilledExport_data();
+    void leftoversOfAKilledExport();
     void closingsBelongToTheDayTheyWereMade_data() { backendRows(); }
     void closingsBelongToTheDayTheyWereMade();
     void dataFilesAreOwnerOnly_data();
@@ -572,6 +574,46 @@ void TestGdpdu::killedExportKeepsTheEarlierOne() {
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{zip ? "CD 1.zip" : "CD 1"});
     QVERIFY(contents() == whole);
+}
+
+void TestGdpdu::leftoversOfAKilledExport_data() {
+    QTest::addColumn<bool>("placed"); // the medium folder was in its place when the export died
+    QTest::newRow("killed between moving the earlier export aside and the new one in") << false;
+    QTest::newRow("killed while deleting the earlier export") << true;
+}
+
+// What a killed folder export leaves beside the medium is put right before
+// the next export asks about replacing: the earlier export moved aside goes
+// back in its place, builds and earlier exports beside a placed one go, and
+// what belongs to the zip export of the same name stays.
+void TestGdpdu::leftoversOfAKilledExport() {
+    QFETCH(bool, placed);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    QVERIFY(runGdpduExport(o).ok());
+    QDir dir(target.path());
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(target.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    };
+    const QStringList files = QDir(target.filePath("CD 1")).entryList(QDir::Files);
+    QCOMPARE(files.size(), kShippedFiles.size());
+    if (placed) {
+        QVERIFY(dir.mkpath(".CD 1.alt-4711/sub"));
+        put(".CD 1.alt-4711/sub/rechnungen.csv", "alt");
+    } else {
+        QVERIFY(dir.rename("CD 1", ".CD 1.alt-4711"));
+    }
+    QVERIFY(dir.mkpath(".CD 1.neu-AbC123"));
+    put(".CD 1.neu-AbC123/index.xml", "<halb");
+    put(".CD 1.zip.neu-XyZ789", "PK");
+    MsgBoxAnswerer no({2});
+    QVERIFY(!confirmGdpduReplace(o));
+    QCOMPARE(no.calls().size(), 1); // asked about the earlier export, which is back
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{".CD 1.zip.neu-XyZ789", "CD 1"}));
+    QCOMPARE(QDir(target.filePath("CD 1")).entryList(QDir::Files), files);
 }
 
 // A closing starts where the one before ended (often the evening before) and
