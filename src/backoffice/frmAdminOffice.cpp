@@ -8,6 +8,7 @@
 #include "backoffice/of_frm_Start.h"
 #include "backoffice/officenavigation.h"
 #include "backoffice/officewindowrules.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/journal.h"
 #include "core/lookups_staff.h"
@@ -330,6 +331,7 @@ void frmAdminOffice::takePeriod(int modeNumber, const QString& from, const QStri
 }
 
 bool frmAdminOffice::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress)
         if (auto* field = qobject_cast<QLineEdit*>(watched)) openPeriodPopup(field);
     return QWidget::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "backoffice/of_frmZutaten.h"
 #include "backoffice/officehost.h"
 #include "backoffice/officewindowrules.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/dbfailure.h"
@@ -110,6 +111,7 @@ void of_frmBeilage::buildControls() {
 }
 
 bool of_frmBeilage::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (watched == txtBeilage && event->type() == QEvent::MouseButtonPress) markName(0xFFFFFF);
     return QWidget::eventFilter(watched, event);
 }

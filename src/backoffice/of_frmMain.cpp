@@ -4,6 +4,7 @@
 #include "backoffice/articlelist.h"
 #include "backoffice/categoryslots.h"
 #include "backoffice/officehost.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/filehelpers.h"
@@ -94,6 +95,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* list = qobject_cast<QWidget*>(parent()); list && isClosing(list))
+            return QObject::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             m_press();

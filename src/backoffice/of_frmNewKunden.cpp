@@ -4,6 +4,7 @@
 #include "backoffice/officehost.h"
 #include "backoffice/officepages.h"
 #include "backoffice/reportpages.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -244,6 +245,7 @@ void of_frmNewKunden::markRefused(QLineEdit* field, const QString& text) {
 }
 
 bool of_frmNewKunden::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return ReportWindowFrame::eventFilter(watched, event);
     if ((watched == txtKundenNr || watched == txtKKarte) &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)) {
         auto* field = static_cast<QLineEdit*>(watched);

@@ -4,6 +4,7 @@
 #include "backoffice/officehost.h"
 #include "backoffice/officewindowrules.h"
 #include "core/amountcolumns.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/dbfailure.h"
@@ -176,6 +177,7 @@ void of_frmZutaten::buildControls() {
 }
 
 bool of_frmZutaten::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     // A click into the name clears the mark of a refused save.
     if (watched == txtZutName && event->type() == QEvent::MouseButtonPress) markName(0xFFFFFF);
     if (watched == lvZutaten->viewport() && event->type() == QEvent::Resize) fitColumns();

@@ -3,6 +3,7 @@
 #include "backoffice/adminarealayout.h"
 #include "backoffice/officehost.h"
 #include "backoffice/runningturnover.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/handcursor.h"
@@ -464,6 +465,7 @@ void of_frm_Start::applyPlaces() {
 }
 
 bool of_frm_Start::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     // The columns share the list's width: on a small screen they shrink so
     // that every one stays in view, on a large one they use the room.
     if (watched == m_lvOpenOrder && event->type() == QEvent::Resize) {

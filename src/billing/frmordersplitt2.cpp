@@ -1,6 +1,7 @@
 #include "billing/frmordersplitt2.h"
 
 #include "core/amountcolumns.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/frmsetup.h"
@@ -473,6 +474,7 @@ void frmOrderSplitt2::pressKeypad(const QString& key) {
 }
 
 bool frmOrderSplitt2::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == txtBar) m_session.setKeypadTarget(PaymentSession::Cash);
         if (watched == txtTrinkgeld) m_session.setKeypadTarget(PaymentSession::Tip);

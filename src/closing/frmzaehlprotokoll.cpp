@@ -1,5 +1,6 @@
 #include "closing/frmzaehlprotokoll.h"
 
+#include "core/childevents.h"
 #include "core/journal.h"
 #include "core/msgbox.h"
 #include "pos/touchbutton.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,7 +142,11 @@ void frmZaehlprotokoll::showCount() {
 void frmZaehlprotokoll::chooseField(int index) {
     if (index == m_count.current()) return;
     m_count.choose(index);
+    // The screen catches up first; a key pressed meanwhile may have closed
+    // (and deleted) the dialog.
+    QPointer<frmZaehlprotokoll> self(this);
     pumpMessages();
+    if (!self || isClosing(this)) return;
     showCount();
     m_fields[index]->setFocus();
 }
@@ -168,7 +174,9 @@ void frmZaehlprotokoll::cmdOK_Click() {
             QStringLiteral("Zählprotokoll"), 3, 1, false);
         return;
     }
+    QPointer<frmZaehlprotokoll> self(this);
     pumpMessages();
+    if (!self) return;
     emit saved(m_count.totalAsShown());
     close();
 }
@@ -178,6 +186,7 @@ void frmZaehlprotokoll::cmdClose_Click() {
 }
 
 bool frmZaehlprotokoll::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < kCashDenominationCount; ++i)
             if (watched == m_fields[i] || watched == m_captions[i]) {

@@ -1,4 +1,5 @@
 #include "core/frmcontexthelp.h"
+#include "core/childevents.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ frmContextHelp::frmContextHelp(QWidget* parent)
 }
 
 bool frmContextHelp::eventFilter(QObject* watched, QEvent* e) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, e);
     if (e->type() == QEvent::MouseButtonPress) {
         close();
         return true;

@@ -1,5 +1,6 @@
 #include "core/listsort.h"
 
+#include "core/childevents.h"
 #include "core/convert.h"
 
 #include <QCollator>
@@ -260,6 +261,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        if (isClosing(m_lv)) return false;
         switch (e->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove:
@@ -368,6 +370,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        if (isClosing(m_tree)) return false;
         switch (e->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove:

@@ -1,5 +1,6 @@
 #include "pos/frmmain.h"
 
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/dbfailure.h"
@@ -1271,7 +1272,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this || !isEnabled()) return false;
+    if (!w || w->window() != this || !isEnabled() || isClosing(this)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const int vk = virtualKeyFromQt(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
     if (type == QEvent::KeyRelease) {

@@ -1,6 +1,7 @@
 #include "pos/frmordersplitt.h"
 
 #include "core/amountcolumns.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/journal.h"
@@ -297,6 +298,7 @@ void frmOrderSplitt::setTableListRed(bool red) {
 }
 
 bool frmOrderSplitt::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (watched == MSFlexDefault && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {

@@ -1,5 +1,6 @@
 #include "pos/frmpreiseingabe.h"
 
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "pos/poslayout.h"
 #include "pos/touchbutton.h"
@@ -128,6 +129,7 @@ void frmPreisEingabe::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmPreisEingabe::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QDialog::eventFilter(watched, event);
     if (watched == m_txtCalculator) {
         if (event->type() == QEvent::MouseButtonPress)
             m_txtCalculator->setStyleSheet(QStringLiteral("background-color: %1;").arg(colourCss(0xE0E0E0)));

@@ -1,5 +1,6 @@
 #include "pos/orderentrypanel.h"
 
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/dbfailure.h"
@@ -761,6 +762,7 @@ void OrderEntryPanel::updateParkingButtons() {
 }
 
 bool OrderEntryPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return OrderPanel::eventFilter(watched, event);
     const QEvent::Type t = event->type();
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
         PosKeyboard* kb = picBoxKeyboard();

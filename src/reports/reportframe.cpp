@@ -1,5 +1,6 @@
 #include "reports/reportframe.h"
 
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/programfolder.h"
 
@@ -160,6 +161,7 @@ void ReportWindowFrame::resizeEvent(QResizeEvent* e) {
 }
 
 bool ReportWindowFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress &&
         (watched == txtUserDatumVon1 || watched == txtUserDatumBis1) && m_popup)
         m_popup->open();

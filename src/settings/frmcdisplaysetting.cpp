@@ -1,5 +1,6 @@
 #include "settings/frmcdisplaysetting.h"
 
+#include "core/childevents.h"
 #include "core/language.h"
 #include "core/msgbox.h"
 #include "core/settings.h"
@@ -84,6 +85,7 @@ void frmCDisplaySetting::showFields(const DisplaySettingsFields& f) {
 }
 
 bool frmCDisplaySetting::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (watched == txtNewKAName &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         txtNewKAName->setStyleSheet(QStringLiteral("background: white;"));

@@ -1,5 +1,6 @@
 #include "settings/frmportsettings.h"
 
+#include "core/childevents.h"
 #include "core/language.h"
 #include "core/msgbox.h"
 #include "core/windowregistry.h"
@@ -162,6 +163,7 @@ void frmPortSettings::showEvent(QShowEvent* event) {
 }
 
 bool frmPortSettings::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         if (watched == txtNewPrinterName) {

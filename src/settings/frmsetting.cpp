@@ -1,5 +1,6 @@
 #include "settings/frmsetting.h"
 
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/defaults.h"
@@ -406,6 +407,7 @@ void frmSetting::cmdExit_Click() {
 }
 
 bool frmSetting::eventFilter(QObject* watched, QEvent* e) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, e);
     if (watched == m_lblBackStandard && e->type() == QEvent::MouseButtonRelease) {
         lblBackStandard_Click();
         return true;

@@ -1,6 +1,7 @@
 #include "settings/of_frmFiskalCheck.h"
 
 #include "backoffice/officehost.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/journal.h"
 #include "core/msgbox.h"
@@ -87,6 +88,7 @@ of_frmFiskalCheck::of_frmFiskalCheck(OfficeHost* host, QWidget* parent) : QWidge
 }
 
 bool of_frmFiskalCheck::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if ((watched == txtUserDatumVon1 || watched == txtUserDatumBis1) &&
         event->type() == QEvent::MouseButtonPress)
         pbCalendUser2->open();

@@ -1,6 +1,7 @@
 #include "settings/of_frmGDPdU.h"
 
 #include "backoffice/officehost.h"
+#include "core/childevents.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/msgbox.h"
@@ -222,6 +223,7 @@ void of_frmGDPdU::markField(QLineEdit* field, bool refused) {
 }
 
 bool of_frmGDPdU::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == txtUserDatumVon1 || watched == txtUserDatumBis1) {
             pbCalendUser2->open();

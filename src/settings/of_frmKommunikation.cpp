@@ -2,6 +2,7 @@
 
 #include "backoffice/of_frmZutaten.h"
 #include "backoffice/officehost.h"
+#include "core/childevents.h"
 #include "core/database.h"
 #include "core/frmsetup.h"
 #include "core/journal.h"
@@ -398,6 +399,7 @@ void of_frmKommunikation::endMasterDataWait() {
 }
 
 bool of_frmKommunikation::eventFilter(QObject* watched, QEvent* e) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, e);
     if (watched == txtKassenID && e->type() == QEvent::MouseButtonPress && txtKassenID->isEnabled())
         txtKassenID->setStyleSheet(enabledBoxStyle());
     return QWidget::eventFilter(watched, e);

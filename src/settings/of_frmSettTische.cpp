@@ -1,6 +1,7 @@
 #include "settings/of_frmSettTische.h"
 
 #include "backoffice/officehost.h"
+#include "core/childevents.h"
 #include "core/convert.h"
 #include "core/filehelpers.h"
 #include "core/handcursor.h"
@@ -196,6 +197,7 @@ QLabel* of_frmSettTische::previewLabel(int nr) const {
 }
 
 bool of_frmSettTische::eventFilter(QObject* watched, QEvent* event) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (watched == frmTischOrder && event->type() == QEvent::Resize && !m_loading) {
         drawTischPreview(shownCols(), tischRowsFor(shownTables(), shownCols()), shownTables());
     } else if (event->type() == QEvent::MouseButtonPress) {

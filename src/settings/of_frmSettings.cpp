@@ -1,6 +1,7 @@
 #include "settings/of_frmSettings.h"
 
 #include "backoffice/officehost.h"
+#include "core/childevents.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -368,6 +369,7 @@ void of_frmSettings::cmdSicherungODBCSave_Click() {
 }
 
 bool of_frmSettings::eventFilter(QObject* watched, QEvent* e) {
+    if (isClosing(this)) return QWidget::eventFilter(watched, e);
     if (watched == lblBackStandard && e->type() == QEvent::MouseButtonRelease) {
         lblBackStandard_Click();
         return true;
