@@ -23,6 +23,12 @@ bool hasProgramWindow(const QString& name) {
     return factories().contains(name);
 }
 
+QStringList programWindowNames() {
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 QWidget* createProgramWindow(const QString& name, QWidget* parent) {
     const auto it = factories().constFind(name);
     if (it == factories().constEnd() || !*it) return nullptr;

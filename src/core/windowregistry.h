@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -20,6 +21,8 @@ using ProgramWindowFactory = std::function<QWidget*(QWidget* parent)>;
 void registerProgramWindow(const QString& name, ProgramWindowFactory factory);
 void unregisterProgramWindow(const QString& name);
 bool hasProgramWindow(const QString& name);
+// Every registered name, sorted.
+QStringList programWindowNames();
 // The registered window (objectName set to `name` when it has none), or
 // nullptr when none is registered.
 QWidget* createProgramWindow(const QString& name, QWidget* parent = nullptr);

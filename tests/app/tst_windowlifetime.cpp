@@ -1,0 +1,374 @@
+#include "backoffice/of_mdiMain.h"
+#include "backoffice/officepages.h"
+#include "billingfixture.h"
+#include "core/defaults.h"
+#include "core/msgbox.h"
+#include "core/programend.h"
+#include "core/programstate.h"
+#include "core/settings.h"
+#include "core/windowregistry.h"
+#include "pos/frmmain.h"
+#include "pos/functionpanel.h"
+#include "pos/login.h"
+#include "pos/orderentrypanel.h"
+#include "pos/poswindows.h"
+#include "posscreensession.h"
+#include "settings/settingsinstall.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QtTest>
+#include <functional>
+
+// Every window and dialog of the program, opened the way a person reaches it
+// and closed by each of its closing keys ("abbrechen", "zurück", "OK",
+// "speichern" with nothing changed), by Escape and by the window's own
+// close, each time after the focus moved to another field, and all of it
+// twice.  A window that still reacts to its children while it goes (a focus
+// event on a field already deleted) stops this run in the sanitizer build.
+
+namespace {
+
+// How a window is closed.
+const QString kEscape = QStringLiteral("Escape");
+const QString kClose = QStringLiteral("close");
+
+// The captions of the keys that close a window, written as a person reads them.
+bool isClosingCaption(QString text) {
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed().toLower();
+    return text == QLatin1String("abbrechen") || text == QLatin1String("zurück") ||
+           text == QLatin1String("ok") || text == QLatin1String("speichern");
+}
+
+QList<QAbstractButton*> closingKeys(QWidget* window) {
+    QList<QAbstractButton*> keys;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && isClosingCaption(b->text())) keys << b;
+    return keys;
+}
+
+// The fields a person types into, visible and enabled, the one with the
+// focus last.
+QList<QWidget*> fieldsOf(QWidget* window) {
+    QList<QWidget*> fields;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                           qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        if (field && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) &&
+            !qobject_cast<QLineEdit*>(w->parentWidget() ? w->parentWidget() : w)) // a spin box's own edit
+            fields << w;
+    }
+    std::stable_partition(fields.begin(), fields.end(), [](QWidget* w) { return !w->hasFocus(); });
+    return fields;
+}
+
+// The window system's activation of a window (nullptr: none is active).
+void activate(QWidget* window) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(window);
+    QT_WARNING_POP
+}
+
+// What a person does to a window, as the till's screen delivers it (X11 on a
+// touch screen, no window manager): the window is not active before, the
+// touch or key is handled, and then the window system's activation of that
+// window arrives, after the release, so after a closing key closed the window.
+template <typename Action> void byHand(QWidget* widget, Action action) {
+    QPointer<QWidget> window = widget->window();
+    activate(nullptr);
+    action();
+    if (window) activate(window);
+}
+
+// The touch reaches the widget through its window, as the window system's
+// events do, and nothing else runs in between.
+void touch(QWidget* widget) {
+    byHand(widget, [widget] {
+        QPointer<QWidget> window = widget->window();
+        const QPointF at = widget->mapTo(window, widget->rect().center());
+        const QPointF global = window->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &press);
+        if (!window) return;
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &release);
+    });
+}
+
+// Runs what the event loop has queued, deleted windows included.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The terminal with a person logged in at the POS screen.
+struct Session {
+    BillingFixture* fx = nullptr;
+    QPointer<frmMain> screen;
+
+    frmMain* pos() {
+        if (screen && screen->isVisible()) return screen;
+        if (!Login::instance() || !Login::instance()->isVisible()) {
+            delete Login::instance();
+            settle();
+            if (!showLoginAt(QSize(1024, 768))) return nullptr;
+        }
+        screen = logIn(Login::instance(), QStringLiteral("1234"));
+        if (screen) screen->setScreenLayout(QSize(1024, 768));
+        return screen;
+    }
+    FunctionPanel* functions() {
+        frmMain* m = pos();
+        if (!m) return nullptr;
+        m->btnPic5_Click();
+        return m->functionPanel();
+    }
+    // A panel of the function screen behind its key.
+    QWidget* functionPanel(const QString& key, const QString& panel) {
+        FunctionPanel* f = functions();
+        if (!f || !f->button(key)) return nullptr;
+        QTest::mouseClick(f->button(key), Qt::LeftButton);
+        QWidget* p = f->panel(panel);
+        return p && p->isVisible() ? p : nullptr;
+    }
+    // Table 7 open on the order screen with a line on it.
+    frmMain* tableWithOrder() {
+        frmMain* m = pos();
+        if (!m) return nullptr;
+        m->showTischplan();
+        m->selectTisch(7);
+        if (m->lngBonNr <= 0) return nullptr;
+        if (fx->count(QStringLiteral("tbl_temp"), QStringLiteral("tpBonID = ?"), {m->lngBonNr}) == 0)
+            fx->addOrderLine(m->lngBonNr, QStringLiteral("2201"), QStringLiteral("Lagerbier 5dl"), 6.5, 2,
+                             7.7, 2.5);
+        m->postCommand(QStringLiteral("start"));
+        return m;
+    }
+    // An order key of the order screen and the window it opens.
+    QWidget* orderKey(const QString& key, const QString& window) {
+        frmMain* m = tableWithOrder();
+        if (!m || !m->orderEntry()->button(key)) return nullptr;
+        QTest::mouseClick(m->orderEntry()->button(key), Qt::LeftButton);
+        return findTopLevelWindow(window);
+    }
+    QPointer<of_mdiMain> office;
+    of_mdiMain* backOffice() {
+        if (office && !office->isVisible()) {
+            // A page's key left the back office (a saved setting hides it):
+            // the person opens it again.
+            office->close();
+            settle();
+            delete office.data();
+            settle();
+        }
+        if (!office) {
+            office = qobject_cast<of_mdiMain*>(createPosWindow(poswindows::BackOffice));
+            if (office) office->show();
+        }
+        return office;
+    }
+};
+
+// A window and how a person opens it.
+struct Route {
+    QString name;
+    std::function<QWidget*(Session&)> open;
+};
+
+QWidget* openRegistered(const QString& name) {
+    QWidget* w = createPosWindow(name);
+    if (w) w->show();
+    return w;
+}
+
+QList<Route>& routes() {
+    static QList<Route> all;
+    return all;
+}
+
+void buildRoutes() {
+    QList<Route>& r = routes();
+    r.clear();
+    // The function screen's panels and what they open.
+    const QList<std::pair<const char*, const char*>> panels = {
+        {"cmdTischReservieren", "pbF1"}, {"cmdXAb", "pbF2"},        {"cmdMUmsatz", "pbF2"},
+        {"cmdEingabe", "pbF3"},          {"cmdAusgabe", "pbF3"},    {"cmdZAb", "pbF4"},
+        {"cmdRechnungSuche", "pbF5"},    {"cmdFBonStorno", "pbF5"}, {"cmdTischUebergeben", "pbF6"}};
+    for (const auto& [key, panel] : panels) {
+        const QString k = QString::fromLatin1(key), p = QString::fromLatin1(panel);
+        r << Route{p + QLatin1Char('/') + k, [k, p](Session& s) { return s.functionPanel(k, p); }};
+    }
+    r << Route{poswindows::CashCount, [](Session& s) -> QWidget* {
+                   QWidget* closing = s.functionPanel(QStringLiteral("cmdZAb"), QStringLiteral("pbF4"));
+                   auto* key = closing ? closing->findChild<QAbstractButton*>(QStringLiteral("cmdZprotokoll"))
+                                       : nullptr;
+                   if (!key) return nullptr;
+                   QTest::mouseClick(key, Qt::LeftButton);
+                   return findTopLevelWindow(poswindows::CashCount);
+               }};
+    // The POS screen, the order screen and the login after a log-off.
+    r << Route{QStringLiteral("frmMain"), [](Session& s) -> QWidget* {
+                   frmMain* m = s.pos();
+                   if (m) m->showTischplan();
+                   return m;
+               }};
+    r << Route{QStringLiteral("frmMain/Tisch 7"), [](Session& s) -> QWidget* { return s.tableWithOrder(); }};
+    r << Route{programwindows::Login, [](Session& s) -> QWidget* {
+                   frmMain* m = s.pos();
+                   if (!m) return nullptr;
+                   QTest::mouseClick(m->navButton(QStringLiteral("btnLogoff")), Qt::LeftButton);
+                   settle();
+                   return Login::instance();
+               }};
+    // The order keys' windows, on an order.
+    r << Route{poswindows::PaymentDialog,
+               [](Session& s) { return s.orderKey(posactions::Rechnung, poswindows::PaymentDialog); }};
+    r << Route{poswindows::PaymentDialog + QStringLiteral("/split"),
+               [](Session& s) { return s.orderKey(posactions::BestellSplitt, poswindows::PaymentDialog); }};
+    r << Route{poswindows::MoveDialog,
+               [](Session& s) { return s.orderKey(posactions::TischUmbuchen, poswindows::MoveDialog); }};
+    r << Route{poswindows::CustomerBox,
+               [](Session& s) { return s.orderKey(QStringLiteral("cmdNewKunde"), poswindows::CustomerBox); }};
+    // The other windows of the registry.
+    const QStringList panelNames = {poswindows::ReservationsPanel, poswindows::XReportPanel,
+                                    poswindows::CashInOutPanel,    poswindows::ClosingPanel,
+                                    poswindows::BillsPanel,        poswindows::HandoverPanel};
+    for (const QString& name : programWindowNames()) {
+        if (panelNames.contains(name) || name == programwindows::Login || name == QLatin1String("frmMain") ||
+            name == poswindows::PaymentDialog || name == poswindows::MoveDialog ||
+            name == poswindows::CustomerBox)
+            continue;
+        r << Route{name, [name](Session& s) -> QWidget* {
+                       if (!s.pos()) return nullptr;
+                       return openRegistered(name);
+                   }};
+    }
+    // The back office's pages, each from its menu's page code.
+    for (int code : officePageCodes()) {
+        const OfficePageInfo info = officePageInfo(code);
+        r << Route{QStringLiteral("of_mdiMain/%1 %2").arg(code).arg(info.formName),
+                   [code](Session& s) -> QWidget* {
+                       of_mdiMain* office = s.backOffice();
+                       if (!office) return nullptr;
+                       office->openOfficePage(code);
+                       return office->currentPage();
+                   }};
+    }
+}
+
+} // namespace
+
+class tst_windowlifetime : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyWindowSurvivesItsClosing_data();
+    void everyWindowSurvivesItsClosing();
+
+private:
+    std::unique_ptr<BillingFixture> m_fx;
+    std::unique_ptr<MsgBoxAnswerer> m_answers;
+    Session m_session;
+    int m_programEnds = 0;
+};
+
+void tst_windowlifetime::initTestCase() {
+    installSettings();
+    m_fx = std::make_unique<BillingFixture>(TestBackend::SQLite);
+    QVERIFY2(m_fx->db().ok(), qPrintable(m_fx->db().error()));
+    writeDefaultSettings();
+    strLanguage = QStringLiteral("german");
+    intKassenStatus = 0;
+    // Every box is answered by closing it; the program's end is only counted.
+    m_answers = std::make_unique<MsgBoxAnswerer>();
+    programEndServices().exitProgram = [this](int) { ++m_programEnds; };
+    m_session.fx = m_fx.get();
+    QVERIFY(m_session.pos());
+    buildRoutes();
+}
+
+void tst_windowlifetime::cleanupTestCase() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    settle();
+    delete Login::instance();
+    settle();
+    m_answers.reset();
+    m_fx.reset();
+}
+
+void tst_windowlifetime::everyWindowSurvivesItsClosing_data() {
+    QTest::addColumn<int>("route");
+    for (int round = 1; round <= 2; ++round)
+        for (int i = 0; i < routes().size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(round).arg(routes()[i].name))) << i;
+}
+
+void tst_windowlifetime::everyWindowSurvivesItsClosing() {
+    QFETCH(int, route);
+    const Route& r = routes()[route];
+    QPointer<QWidget> window = r.open(m_session);
+    QVERIFY2(window, "the window did not open");
+    settle();
+    QVERIFY2(window && window->isVisible(), "the window did not stay open");
+
+    QStringList ways;
+    for (QAbstractButton* key : closingKeys(window))
+        ways << key->objectName() + QLatin1Char('|') + key->text();
+    ways << kEscape << kClose;
+    for (const QString& way : ways) {
+        if (!window || !window->isVisible()) {
+            window = r.open(m_session);
+            settle();
+        }
+        QVERIFY2(window && window->isVisible(),
+                 qPrintable(way + QStringLiteral(": the window did not open again")));
+        // The focus goes to another field first, as a finger on the screen moves it.
+        const QList<QWidget*> fields = fieldsOf(window);
+        if (!fields.isEmpty()) touch(fields.first());
+        settle();
+        if (!window) continue; // the click closed it
+        if (way == kEscape) {
+            // Keys go to the active window.
+            QPointer<QWidget> top = window->window();
+            activate(top);
+            QTest::keyClick(top->windowHandle(), Qt::Key_Escape);
+            if (top) activate(top);
+        } else if (way == kClose) {
+            byHand(window, [window] { window->close(); });
+        } else {
+            const QString name = way.section(QLatin1Char('|'), 0, 0);
+            const QString text = way.section(QLatin1Char('|'), 1);
+            QAbstractButton* key = nullptr;
+            for (QAbstractButton* b : closingKeys(window))
+                if (b->objectName() == name && b->text() == text) key = b;
+            if (!key) continue; // a key that another one hid
+            touch(key);
+        }
+        settle();
+        // Focus moves on in whatever stays.
+        if (QWidget* f = QApplication::focusWidget()) {
+            QWidget* next = f->nextInFocusChain();
+            if (next && next != f) next->setFocus(Qt::TabFocusReason);
+        }
+        settle();
+    }
+    if (window && window->isVisible() && window->isWindow()) window->close();
+    settle();
+}
+
+QTEST_MAIN(tst_windowlifetime)
+#include "tst_windowlifetime.moc"
