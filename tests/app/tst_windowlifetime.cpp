@@ -1,4 +1,5 @@
 #include "backoffice/of_mdiMain.h"
+#include "backoffice/officenavigation.h"
 #include "backoffice/officepages.h"
 #include "billingfixture.h"
 #include "core/defaults.h"
@@ -7,11 +8,14 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/windowregistry.h"
+#include "pos/frmbeilage.h"
 #include "pos/frmmain.h"
+#include "pos/frmpreiseingabe.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
 #include "pos/poswindows.h"
+#include "pos/touchbutton.h"
 #include "posscreensession.h"
 #include "settings/settingsinstall.h"
 
@@ -23,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 
@@ -105,6 +110,13 @@ void touch(QWidget* widget) {
     });
 }
 
+// The visible top-level window of a class.
+QWidget* shownWindow(const char* className) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0) return w;
+    return nullptr;
+}
+
 // Runs what the event loop has queued, deleted windows included.
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -155,6 +167,24 @@ struct Session {
                              7.7, 2.5);
         m->postCommand(QStringLiteral("start"));
         return m;
+    }
+    // Desserts, then Tagesdessert, which has no price: the price dialog.
+    frmPreisEingabe* priceDialog() {
+        frmMain* m = tableWithOrder();
+        if (!m) return nullptr;
+        OrderEntryPanel* entry = m->orderEntry();
+        if (entry->preisDialog()) return entry->preisDialog();
+        if (!touchKey(entry->categoryKeys(), QStringLiteral("Desserts"))) return nullptr;
+        if (!touchKey(entry->articleKeys(), QStringLiteral("Tagesdessert"))) return nullptr;
+        return entry->preisDialog();
+    }
+    static bool touchKey(const QList<TouchButton*>& keys, const QString& caption) {
+        for (TouchButton* k : keys)
+            if (k->text() == caption && k->isVisible()) {
+                QTest::mouseClick(k, Qt::LeftButton);
+                return true;
+            }
+        return false;
     }
     // An order key of the order screen and the window it opens.
     QWidget* orderKey(const QString& key, const QString& window) {
@@ -232,6 +262,38 @@ void buildRoutes() {
                    settle();
                    return Login::instance();
                }};
+    // The price dialog of an article without price, the side dishes it
+    // offers once priced, the details of an order line.
+    r << Route{QStringLiteral("frmPreisEingabe"), [](Session& s) -> QWidget* { return s.priceDialog(); }};
+    r << Route{QStringLiteral("frmBeilage"), [](Session& s) -> QWidget* {
+                   frmPreisEingabe* price = s.priceDialog();
+                   if (!price) return nullptr;
+                   QTest::mouseClick(price->key(QStringLiteral("cmd5")), Qt::LeftButton);
+                   QTest::mouseClick(price->key(QStringLiteral("cmdOK")), Qt::LeftButton);
+                   settle();
+                   return s.screen ? s.screen->findChild<frmBeilage*>() : nullptr;
+               }};
+    r << Route{
+        QStringLiteral("frmArtikelDetails"), [](Session& s) -> QWidget* {
+            frmMain* m = s.tableWithOrder();
+            if (!m) return nullptr;
+            QTreeWidget* list = m->orderEntry()->LvWare();
+            QTreeWidgetItem* line = list->topLevelItem(0);
+            if (!line) return nullptr;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
+            QTest::mouseClick(m->orderEntry()->button(QStringLiteral("cmdArtikelEdit")), Qt::LeftButton);
+            return shownWindow("frmArtikelDetails");
+        }};
+    // The tips of the login's picture key.
+    r << Route{QStringLiteral("frmTip"), [](Session& s) -> QWidget* {
+                   frmMain* m = s.pos();
+                   if (!m) return nullptr;
+                   QTest::mouseClick(m->navButton(QStringLiteral("btnLogoff")), Qt::LeftButton);
+                   settle();
+                   if (!Login::instance()) return nullptr;
+                   Login::instance()->Image2_Click();
+                   return shownWindow("frmTip");
+               }};
     // The order keys' windows, on an order.
     r << Route{poswindows::PaymentDialog,
                [](Session& s) { return s.orderKey(posactions::Rechnung, poswindows::PaymentDialog); }};
@@ -255,6 +317,30 @@ void buildRoutes() {
                        return openRegistered(name);
                    }};
     }
+    // The back office's own dialogs: the receipt layout editor of the receipt
+    // settings page, the open orders at its end, the backup-only end dialog.
+    r << Route{QStringLiteral("of_frmBonSettings"), [](Session& s) -> QWidget* {
+                   of_mdiMain* office = s.backOffice();
+                   if (!office) return nullptr;
+                   office->openOfficePage(OfficePage::ReceiptTexts);
+                   QWidget* page = office->currentPage();
+                   auto* key =
+                       page ? page->findChild<QAbstractButton*>(QStringLiteral("cmdBonSettings")) : nullptr;
+                   if (!key) return nullptr;
+                   QTest::mouseClick(key, Qt::LeftButton);
+                   return shownWindow("of_frmBonSettings");
+               }};
+    r << Route{QStringLiteral("of_frmOpenOrder"), [](Session& s) -> QWidget* {
+                   of_mdiMain* office = s.backOffice();
+                   if (!office || !officeNavigation().showOpenOrders) return nullptr;
+                   officeNavigation().showOpenOrders(office, [] {});
+                   return shownWindow("of_frmOpenOrder");
+               }};
+    r << Route{QStringLiteral("frmEndMessage"), [](Session& s) -> QWidget* {
+                   if (!s.backOffice() || !officeNavigation().backupOnly) return nullptr;
+                   officeNavigation().backupOnly();
+                   return shownWindow("frmEndMessage");
+               }};
     // The back office's pages, each from its menu's page code.
     for (int code : officePageCodes()) {
         const OfficePageInfo info = officePageInfo(code);
@@ -295,6 +381,10 @@ void tst_windowlifetime::initTestCase() {
     // Every box is answered by closing it; the program's end is only counted.
     m_answers = std::make_unique<MsgBoxAnswerer>();
     programEndServices().exitProgram = [this](int) { ++m_programEnds; };
+    // A dessert without price, which asks for its price and then for a side dish.
+    m_fx->exec(QStringLiteral(
+        "INSERT INTO tbl_artikel (oID, PLU, ProdName, Price, PriceHH, ProdTax, ProdTax2, "
+        "CatID, SortID, Beilage) VALUES (9004, 'NP1', 'Tagesdessert', 0, 0, 7.7, 2.5, 3, 13, 1)"));
     m_session.fx = m_fx.get();
     QVERIFY(m_session.pos());
     buildRoutes();
