@@ -368,7 +368,6 @@ private:
     std::unique_ptr<BillingFixture> m_fx;
     std::unique_ptr<MsgBoxAnswerer> m_answers;
     Session m_session;
-    int m_programEnds = 0;
 };
 
 void tst_windowlifetime::initTestCase() {
@@ -378,9 +377,10 @@ void tst_windowlifetime::initTestCase() {
     writeDefaultSettings();
     strLanguage = QStringLiteral("german");
     intKassenStatus = 0;
-    // Every box is answered by closing it; the program's end is only counted.
+    // Every box is answered by closing it; the program's end (the login's
+    // "abbrechen", "beenden") leaves the windows to the sweep.
     m_answers = std::make_unique<MsgBoxAnswerer>();
-    programEndServices().exitProgram = [this](int) { ++m_programEnds; };
+    programEndServices().exitProgram = [](int) {};
     // A dessert without price, which asks for its price and then for a side dish.
     m_fx->exec(QStringLiteral(
         "INSERT INTO tbl_artikel (oID, PLU, ProdName, Price, PriceHH, ProdTax, ProdTax2, "
@@ -398,6 +398,7 @@ void tst_windowlifetime::cleanupTestCase() {
     settle();
     m_answers.reset();
     m_fx.reset();
+    programEndServices().exitProgram = nullptr;
 }
 
 void tst_windowlifetime::everyWindowSurvivesItsClosing_data() {
