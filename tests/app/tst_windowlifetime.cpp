@@ -168,6 +168,16 @@ struct Session {
         m->postCommand(QStringLiteral("start"));
         return m;
     }
+    // The first line of table 7 chosen in the order list.
+    frmMain* firstLineChosen() {
+        frmMain* m = tableWithOrder();
+        if (!m) return nullptr;
+        QTreeWidget* list = m->orderEntry()->LvWare();
+        QTreeWidgetItem* line = list->topLevelItem(0);
+        if (!line) return nullptr;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
+        return m;
+    }
     // Desserts, then Tagesdessert, which has no price: the price dialog.
     frmPreisEingabe* priceDialog() {
         frmMain* m = tableWithOrder();
@@ -273,17 +283,25 @@ void buildRoutes() {
                    settle();
                    return s.screen ? s.screen->findChild<frmBeilage*>() : nullptr;
                }};
-    r << Route{
-        QStringLiteral("frmArtikelDetails"), [](Session& s) -> QWidget* {
-            frmMain* m = s.tableWithOrder();
-            if (!m) return nullptr;
-            QTreeWidget* list = m->orderEntry()->LvWare();
-            QTreeWidgetItem* line = list->topLevelItem(0);
-            if (!line) return nullptr;
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
-            QTest::mouseClick(m->orderEntry()->button(QStringLiteral("cmdArtikelEdit")), Qt::LeftButton);
-            return shownWindow("frmArtikelDetails");
-        }};
+    r << Route{QStringLiteral("frmArtikelDetails"), [](Session& s) -> QWidget* {
+                   frmMain* m = s.firstLineChosen();
+                   if (!m) return nullptr;
+                   QTest::mouseClick(m->orderEntry()->button(QStringLiteral("cmdArtikelEdit")),
+                                     Qt::LeftButton);
+                   return shownWindow("frmArtikelDetails");
+               }};
+    // The reason asked for when a line already sent to the kitchen is deleted.
+    r << Route{QStringLiteral("pbStornoGR"), [](Session& s) -> QWidget* {
+                   frmMain* m = s.tableWithOrder();
+                   if (!m) return nullptr;
+                   s.fx->exec(QStringLiteral("UPDATE tbl_temp SET tpBestellPrint = 1 WHERE tpBonID = ?"),
+                              {m->lngBonNr});
+                   m = s.firstLineChosen();
+                   if (!m) return nullptr;
+                   QTest::mouseClick(m->orderEntry()->button(QStringLiteral("cmdArtDelete")), Qt::LeftButton);
+                   QWidget* panel = m->findChild<QWidget*>(QStringLiteral("pbStornoGR"));
+                   return panel && panel->isVisible() ? panel : nullptr;
+               }};
     // The tips of the login's picture key.
     r << Route{QStringLiteral("frmTip"), [](Session& s) -> QWidget* {
                    frmMain* m = s.pos();
