@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     case StartUpResult::AlreadyRunning:
         return 2;
     case StartUpResult::SettingsError:
+    case StartUpResult::LockFailed:
         return 1;
     default:
         break;

@@ -161,6 +161,13 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
             setError(error, QStringLiteral("%1 ist keine Datenbankdatei.").arg(p.displayName));
             return false;
         }
+        // SQLite would take an empty file for a new database and write one
+        // into it: a file cut to nothing is damaged, and stays as it is.
+        if (fi.size() == 0) {
+            setError(error, QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte) und damit beschädigt.")
+                                .arg(p.displayName));
+            return false;
+        }
     }
     if (!db.open()) {
         setError(error, QStringLiteral("%1: %2").arg(p.displayName, errorText(db.lastError())));

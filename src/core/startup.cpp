@@ -20,9 +20,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -46,19 +51,65 @@ QString singleInstanceLockPath() {
     return appPath(QStringLiteral("data/kasse.lock"));
 }
 
-bool acquireSingleInstanceLock() {
-    if (lockRef() && lockRef()->isLocked()) return true;
-    QDir().mkpath(appPath(QStringLiteral("data")));
+namespace {
+
+// Why no file can be written into `folder`: a small file is written there
+// and removed again, and the system's reason is named.
+QString writeFailureCause(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.kasse.lock.probe"));
+    int err = 0;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        err = errno;
+    } else {
+        const char block[512] = {};
+        if (::write(fd, block, sizeof block) != ssize_t(sizeof block)) err = errno ? errno : ENOSPC;
+        if (!err && ::fsync(fd) != 0) err = errno;
+        ::close(fd);
+        ::unlink(path.constData());
+    }
+    const QString reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QString();
+    if (err == ENOSPC || err == EDQUOT) return QStringLiteral("Der Datenträger ist voll (%1).").arg(reason);
+    if (err == EROFS) return QStringLiteral("Der Datenträger ist schreibgeschützt (%1).").arg(reason);
+    if (err) return reason + QLatin1Char('.');
+    return QStringLiteral("Der Grund ist unbekannt.");
+}
+
+} // namespace
+
+InstanceLock acquireSingleInstanceLock() {
+    InstanceLock out;
+    if (lockRef() && lockRef()->isLocked()) {
+        out.status = InstanceLock::Acquired;
+        return out;
+    }
+    const QString folder = appPath(QStringLiteral("data"));
+    QDir().mkpath(folder);
     auto lock = std::make_unique<QLockFile>(singleInstanceLockPath());
     // Only a live owner counts: a lock left by a crashed instance is taken over.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         lockRef() = std::move(lock);
-        return true;
+        out.status = InstanceLock::Acquired;
+        return out;
     }
-    // A folder we cannot write to cannot hold the lock; the settings file
-    // will report that problem more clearly than a false "already running".
-    return lock->error() == QLockFile::PermissionError;
+    switch (lock->error()) {
+    case QLockFile::LockFailedError:
+        out.status = InstanceLock::HeldByRunningInstance;
+        break;
+    case QLockFile::PermissionError:
+        // A folder we cannot write to cannot hold the lock; the settings file
+        // will report that problem more clearly than a false "already running".
+        out.status = InstanceLock::Acquired;
+        break;
+    default:
+        out.status = InstanceLock::Failed;
+        out.error = QStringLiteral("Das Programm kann nicht starten: die Sperrdatei %1 kann nicht angelegt "
+                                   "werden.\n%2")
+                        .arg(QDir::toNativeSeparators(singleInstanceLockPath()), writeFailureCause(folder));
+        break;
+    }
+    return out;
 }
 
 void releaseSingleInstanceLock() {
@@ -173,10 +224,17 @@ StartUpOutcome runStartUp() {
     StartUpOutcome out;
 
     // 1. One instance per program folder.
-    if (!acquireSingleInstanceLock()) {
+    const InstanceLock lock = acquireSingleInstanceLock();
+    if (lock.status == InstanceLock::HeldByRunningInstance) {
         out.result = StartUpResult::AlreadyRunning;
         out.detail = QStringLiteral("Das Programm ist bereits gestartet.");
         systemMessage(out.detail);
+        return out;
+    }
+    if (lock.status == InstanceLock::Failed) {
+        out.result = StartUpResult::LockFailed;
+        out.detail = lock.error;
+        systemMessage(out.detail, QStringLiteral("Start"), 3);
         return out;
     }
 

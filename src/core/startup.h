@@ -13,6 +13,7 @@ class QWidget;
 
 enum class StartUpResult {
     AlreadyRunning,  // another instance runs: the message was shown
+    LockFailed,      // the lock file could not be written (a full disk...): the message names the cause
     SettingsError,   // settings file not writable or a value unusable: the message was shown
     DatabaseFailed,  // the database message was shown, frmSetting opened
     IdentityChanged, // frmDBMessage opened in place of the login
@@ -63,6 +64,15 @@ QWidget* showDatabaseSettingsWindow();
 
 // The lock that keeps a second instance out.  Held from a successful start
 // until the process ends (a crashed instance leaves no valid lock behind).
-bool acquireSingleInstanceLock();
+// Only a lock that a running instance holds means "already running"; a lock
+// file that cannot be written (a full disk) is Failed with its cause.  A
+// folder without write permission is let through: the settings file names
+// that problem more clearly.
+struct InstanceLock {
+    enum Status { Acquired, HeldByRunningInstance, Failed };
+    Status status = Failed;
+    QString error; // Failed: why, in the program's words
+};
+InstanceLock acquireSingleInstanceLock();
 void releaseSingleInstanceLock();
 QString singleInstanceLockPath();

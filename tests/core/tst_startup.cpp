@@ -34,7 +34,8 @@ private slots:
     void cleanup();
     void firstStartOnEmptyDataFolder();
     void registeredLoginIsShown();
-    void secondInstanceIsRefused();
+    void lockFaultsAreNamed_data();
+    void lockFaultsAreNamed();
     void lockOfACrashedInstanceIsTakenOver();
     void unreadableDatabaseOpensTheSettingsDialog_data();
     void unreadableDatabaseOpensTheSettingsDialog();
@@ -132,19 +133,84 @@ void TestStartUp::registeredLoginIsShown() {
     QCOMPARE(out.window->focusWidget()->objectName(), QString("txtPass"));
 }
 
-void TestStartUp::secondInstanceIsRefused() {
+namespace {
+// A tmpfs of a few kilobytes mounted over a folder and filled to the last
+// byte: every write into the folder fails with "no space left".
+class FullFolder {
+public:
+    explicit FullFolder(const QString& path) : m_path(path) {
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", path});
+        if (!mount.waitForFinished() || mount.exitCode() != 0) {
+            m_why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+            return;
+        }
+        m_mounted = true;
+        QFile filler(path + "/filler");
+        if (!filler.open(QIODevice::WriteOnly)) return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        // What is left of the last page.
+        while (filler.write("x", 1) == 1 && filler.flush()) {
+        }
+    }
+    ~FullFolder() {
+        if (m_mounted) QProcess::execute("umount", {m_path});
+    }
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    QString m_why;
+};
+} // namespace
+
+void TestStartUp::lockFaultsAreNamed_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("held by a running instance")
+        << "held" << int(StartUpResult::AlreadyRunning) << "Das Programm ist bereits gestartet.";
+    QTest::newRow("data folder full")
+        << "full" << int(StartUpResult::LockFailed) << QString::fromUtf8("Der Datenträger ist voll");
+}
+
+// Only a lock that a running instance holds means "already running"; a lock
+// file that cannot be written names its cause.  Either way nothing else runs.
+void TestStartUp::lockFaultsAreNamed() {
+    QFETCH(QString, fault);
+    QFETCH(int, result);
+    QFETCH(QString, says);
     TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
-    QLockFile first(singleInstanceLockPath());
-    QVERIFY(first.tryLock(0));
+    std::unique_ptr<QLockFile> first;
+    std::unique_ptr<FullFolder> full;
+    if (fault == "held") {
+        first = std::make_unique<QLockFile>(singleInstanceLockPath());
+        QVERIFY(first->tryLock(0));
+    } else {
+        full = std::make_unique<FullFolder>(folder.file("data"));
+        if (!full->mounted())
+            QSKIP(qPrintable("skipped: a tmpfs cannot be mounted here (" + full->why() + ")"));
+    }
     MsgBoxAnswerer answers;
     const StartUpOutcome out = runStartUp();
-    QCOMPARE(int(out.result), int(StartUpResult::AlreadyRunning));
-    QCOMPARE(answers.prompts(), QStringList{"Das Programm ist bereits gestartet."});
+    QCOMPARE(int(out.result), result);
+    QCOMPARE(answers.calls().size(), 1);
+    const QString prompt = answers.prompts().first();
+    QVERIFY2(prompt.contains(says), qPrintable(prompt));
+    if (fault == "full") {
+        QVERIFY2(!prompt.contains("bereits gestartet"), qPrintable(prompt));
+        QVERIFY2(prompt.contains(QDir::toNativeSeparators(singleInstanceLockPath())), qPrintable(prompt));
+    }
     QVERIFY(!out.window);
-    // Nothing else ran: no settings file, no splash.
+    // Nothing else ran: no settings file, no splash, no lock file left behind.
     QVERIFY(!QFile::exists(folder.file("data/config.ini")));
     QVERIFY(!frmSetup::current());
-    QVERIFY(first.isLocked());
+    if (first) QVERIFY(first->isLocked());
+    if (full) QVERIFY(!QFile::exists(singleInstanceLockPath()));
 }
 
 void TestStartUp::lockOfACrashedInstanceIsTakenOver() {
@@ -169,17 +235,29 @@ void TestStartUp::lockOfACrashedInstanceIsTakenOver() {
 }
 
 void TestStartUp::unreadableDatabaseOpensTheSettingsDialog_data() {
-    QTest::addColumn<QByteArray>("content"); // empty: the file is missing
-    QTest::newRow("not a database") << QByteArray("this is no database file at all, just text\n");
-    QTest::newRow("missing file") << QByteArray();
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("not a database") << "data/broken.mdb" << true
+                                    << QByteArray("this is no database file at all, just text\n") << "";
+    QTest::newRow("missing file") << "data/broken.mdb" << false << QByteArray() << "wurde nicht gefunden";
+    // A file cut to nothing is damaged, not a new database to be filled.
+    QTest::newRow("shipped file cut to 0 bytes")
+        << "data/db_source.mdb" << true << QByteArray()
+        << QString::fromUtf8("ist leer (0 Byte) und damit beschädigt");
 }
 
 void TestStartUp::unreadableDatabaseOpensTheSettingsDialog() {
+    QFETCH(QString, file);
+    QFETCH(bool, present);
     QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
     TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
     QVERIFY(ensureConfigFile());
-    writeSetting("GLOBAL", "DBPath", folder.file("data/broken.mdb"));
-    if (!content.isEmpty()) folder.writeFile("data/broken.mdb", content);
+    writeSetting("GLOBAL", "DBPath", folder.file(file));
+    if (present) folder.writeFile(file, content);
+    const QDateTime written = QFileInfo(folder.file(file)).lastModified();
     bool settingsShown = false;
     registerProgramWindow(programwindows::DatabaseSettings, [&](QWidget* parent) {
         settingsShown = true;
@@ -194,12 +272,20 @@ void TestStartUp::unreadableDatabaseOpensTheSettingsDialog() {
     QCOMPARE(lines[0], QString("Keine Verbindung mit der Datenbank."));
     QCOMPARE(lines[1], QString::fromUtf8("Überprüfen Sie Ihre Datenbank-Quelle."));
     QVERIFY(!lines[2].isEmpty()); // the cause
+    QVERIFY2(lines[2].contains(cause), qPrintable(lines[2]));
     QCOMPARE(answers.calls()[0].title, QString("Keine Verbindung mit der Datenbank ..."));
     QVERIFY(settingsShown);
     QCOMPARE(out.window->objectName(), QString("frmSetting"));
     QVERIFY(out.window->isVisible());
     QVERIFY(!findTopLevelWindow("Login"));
     QVERIFY(!frmSetup::current());
+    // The file stays as it was: nothing was written into it or beside it.
+    QCOMPARE(QFile::exists(folder.file(file)), present);
+    if (present) {
+        QCOMPARE(folder.readFile(file), content);
+        QCOMPARE(QFileInfo(folder.file(file)).lastModified(), written);
+    }
+    QVERIFY(!QFile::exists(folder.file(file + "-wal")));
 }
 
 void TestStartUp::unusableSettingStopsWithItsName_data() {
