@@ -238,6 +238,9 @@ void OrderEntryPanel::pressArticleKey(int index) {
     TouchButton* k = articleKeys().value(index);
     if (!k || k->text().isEmpty()) return;
     const QString id = k->property("Tag").toString();
+    // The price is read from the database: a lost connection is said (and
+    // opened again when the server is back) before anything else.
+    if (!ensureConnection()) return;
     bool found = false;
     const double price = readArtikelPrice(context().db, id, &found);
     if (!found) return;
@@ -757,7 +760,8 @@ void OrderEntryPanel::updateParkingButtons() {
     QString error;
     const std::optional<int> counter = countOwnOrders(tisch, 2, &error);
     const std::optional<int> takeaway = counter ? countOwnOrders(tisch, 3, &error) : std::nullopt;
-    if (!counter || !takeaway) systemMessage(error, QString(), 3, this);
+    // One "no connection" box per loss, as every refresh of the plan says it.
+    if (!counter || !takeaway) reportDatabaseFailure(QString(), error, this);
     if (host.showParkingCounts) host.showParkingCounts(counter.value_or(0), takeaway.value_or(0));
 }
 

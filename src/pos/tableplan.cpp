@@ -29,6 +29,8 @@ qint64 toInt64(const QVariant& v) {
 }
 
 QString sqlErrorText(const QSqlError& e) {
+    // A statement on a closed connection has no code: the text stands alone.
+    if (e.nativeErrorCode().trimmed().isEmpty()) return sql::errorText(e);
     return e.nativeErrorCode() + " : " + sql::errorText(e);
 }
 

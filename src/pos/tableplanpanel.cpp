@@ -23,6 +23,9 @@ namespace {
 const qint64 kMenuActive = 0x80C0FF;
 const qint64 kMenuInactive = 0xC0C0C0;
 const qint64 kBadgeYellow = 0xFFFF;
+// A table whose state could not be read: grey, and says so.
+const qint64 kUnreadTischColour = 0xA0A0A0;
+const QString kUnreadTischText = QStringLiteral(" unbekannt");
 
 QRect toPixels(const QRect& twips) {
     return twipsToPixels(QRectF(twips));
@@ -243,9 +246,11 @@ void TablePlanPanel::setTischCaptions() {
 void TablePlanPanel::layoutTischButtons(int) {
     const TischContext ctx = m_context();
     const TischColours colours = readTischColours();
-    // One statement for the whole plan; when it fails the labels keep what
-    // the last refresh showed.
+    // One statement for the whole plan.  When it fails (the database is
+    // gone) no table may look free or held on the strength of an older
+    // reading: every table shows that it is unknown until the plan is read.
     const auto plan = readTischPlan(ctx.db, int(m_tische.size()));
+    m_planUnread = !plan;
     const QDateTime now = QDateTime::currentDateTime();
     const QSize panel = sizeInTwips(m_pbAktTische);
     auto loginOf = [&](qint64 operatorId) {
@@ -259,7 +264,12 @@ void TablePlanPanel::layoutTischButtons(int) {
         label->setGeometry(toPixels(rect));
         label->lower();
         label->show();
-        if (!plan) continue;
+        if (!plan) {
+            label->setCaption(tischLabelText(label->caption(), kUnreadTischText));
+            label->setBackColour(kUnreadTischColour);
+            m_reserv[i]->hide();
+            continue;
+        }
         const TischPlanCell& cell = plan->at(i);
         const TischLabelState state =
             tischLabelState(i + 1, cell.kassenID, cell.personalID, ctx, colours, loginOf);
@@ -341,6 +351,12 @@ void TablePlanPanel::listParkingOrders(int settMode) {
 void TablePlanPanel::selectTisch(int index) {
     TischLabel* label = m_tische.value(index);
     if (!label) return;
+    if (m_planUnread) {
+        // The plan shows nothing it could not read: a touch opens the lost
+        // connection again (or says that there is none) and reads it anew.
+        if (ensureDatabaseConnection(this)) layoutTischButtons(0);
+        return;
+    }
     const int tag = label->tag.toInt();
     if (tag != 0 && !ensureDatabaseConnection(this)) return;
     const TischContext ctx = m_context();

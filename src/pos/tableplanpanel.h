@@ -106,6 +106,8 @@ public:
     int maxOrder() const { return m_maxOrder; }
     // Refreshes done by the timer (what networked terminals see change).
     int refreshCount() const { return m_refreshCount; }
+    // The last reading of the plan failed: no table shows a holder or "free".
+    bool planUnread() const { return m_planUnread; }
 
 signals:
     // A table the operator may open was touched (after any takeover question).
@@ -157,4 +159,5 @@ private:
     int m_tischRows = 6;
     int m_maxOrder = 60;
     int m_refreshCount = 0;
+    bool m_planUnread = false;
 };

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/windowregistry.h"
 #include "dbfixture.h"
+#include "pgserver.h"
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
@@ -20,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
@@ -48,6 +50,8 @@ private slots:
     void screenLayoutFollowsTheCalculator_data();
     void screenLayoutFollowsTheCalculator();
     void table5ThreeArticlesBillAndLogOff();
+    void lostServerIsSaidNeverShownAsFreeTables_data();
+    void lostServerIsSaidNeverShownAsFreeTables();
     void cancellationThroughTheGateFreesTheTable();
     void newOrderFromThePlan_data();
     void newOrderFromThePlan();
@@ -601,6 +605,93 @@ void TestPosScreen::screenLayoutFollowsTheCalculator() {
     for (QWidget* w : {static_cast<QWidget*>(m->orderEntry()), static_cast<QWidget*>(m->functionPanel()),
                        m->frameM1(), m->pbAdminErr()})
         QVERIFY2(onScreen.contains(w->geometry()), qPrintable(w->objectName()));
+}
+
+void TestPosScreen::lostServerIsSaidNeverShownAsFreeTables_data() {
+    QTest::addColumn<QString>("first"); // what the waiter touches first once the server is gone
+    QTest::newRow("an article key") << "article";
+    QTest::newRow("the table plan") << "plan";
+}
+
+// Anna orders a soup at table 5, then the server stops.  The article key
+// says at once, in the program's words, that there is no connection and
+// books nothing; the plan says it once (however often it is drawn), shows
+// no table as free or held that it could not read, and a touch on it opens
+// the connection again once the server is back: table 5 is Anna's again.
+void TestPosScreen::lostServerIsSaidNeverShownAsFreeTables() {
+    QFETCH(QString, first);
+    KASSE_SKIP_WITHOUT_PG();
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(TestBackend::PostgreSQL);
+    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+    QVERIFY2(writeTestStaff().isEmpty(), "test staff");
+    setUpTerminal();
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    OrderEntryPanel* e = m->orderEntry();
+    QTest::mouseClick(keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen")), Qt::LeftButton);
+    TouchButton* soup = keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe"));
+    QVERIFY(soup);
+    QTest::mouseClick(soup, Qt::LeftButton);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    const QString noConnection =
+        getLangText(QStringLiteral("0044")) + '\n' + getLangText(QStringLiteral("0045")) + '\n';
+    MsgBoxAnswerer answers;
+    auto saysNoConnection = [&](int boxes) {
+        QCOMPARE(answers.calls().size(), boxes);
+        const MsgBoxCall& box = answers.calls().last();
+        QVERIFY2(box.prompt.startsWith(noConnection), qPrintable(box.prompt));
+        QVERIFY2(box.prompt.size() > noConnection.size(), qPrintable(box.prompt)); // the driver's reason
+        QCOMPARE(box.title, getLangText(QStringLiteral("0046")));
+    };
+    int boxes = 0;
+    if (first == "article") {
+        // Each touch of a key is answered, with one box.
+        for (int press = 0; press < 2; ++press) {
+            QTest::mouseClick(soup, Qt::LeftButton);
+            saysNoConnection(++boxes);
+            QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+        }
+    }
+    // The plan, drawn twice: one box for the loss, and not one table that
+    // looks free (table 5 is Anna's) or held.
+    const TischColours colours = readTischColours();
+    for (int shown = 0; shown < 2; ++shown) {
+        QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+        QVERIFY(m->frameM1()->isVisible());
+        if (shown == 0) ++boxes;
+        saysNoConnection(boxes);
+        QVERIFY(m->tablePlan()->planUnread());
+        for (int i = 0; i < m->tablePlan()->tischMenge(); ++i) {
+            TischLabel* label = m->tablePlan()->tischLabel(i);
+            QVERIFY2(label->backColour() != colours.free && label->backColour() != colours.actUser,
+                     qPrintable(label->caption()));
+            QVERIFY2(label->caption().endsWith(QStringLiteral("unbekannt")), qPrintable(label->caption()));
+        }
+    }
+    // A touch on the plan while the server is away says so and opens nothing.
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    saysNoConnection(++boxes);
+    QCOMPARE(m->lngBonNr, 0);
+
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(answers.calls().size(), boxes);
+    QVERIFY(!m->tablePlan()->planUnread());
+    QCOMPARE(m->tablePlan()->tischLabel(4)->backColour(), colours.actUser);
+    QCOMPARE(m->tablePlan()->tischLabel(5)->backColour(), colours.free);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
 }
 
 void TestPosScreen::table5ThreeArticlesBillAndLogOff() {
