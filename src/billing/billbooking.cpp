@@ -319,6 +319,7 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
         // bill's lines were read.
         for (qint64 id : std::as_const(takenOrder))
             takeOpenUnits(db, bill.orderNumber, id, taken[id].quantity, taken[id].name, linesChanged);
+        if (bill.alsoBook) bill.alsoBook(db);
 
         // One customer-discount row per rate that has a sum.
         qint64 discountCents = 0;

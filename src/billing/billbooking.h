@@ -56,6 +56,11 @@ struct BillBooking {
     // off the operator id, so the bill holds the bare staff id as every bill
     // does.  0: this terminal.
     int operatorKassenId = 0;
+    // Further writes that stand or fall with the bill (the open-orders
+    // dialog removes the order's table row once no line is left); run inside
+    // its transaction after the paid units were taken, they throw
+    // BookingError to undo all of it.
+    std::function<void(QSqlDatabase& db)> alsoBook;
 };
 
 struct BookingResult {

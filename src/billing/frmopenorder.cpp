@@ -137,11 +137,22 @@ void OpenOrdersDialog::lvOpenOrder_ItemClick(int row) {
 
 void OpenOrdersDialog::showFailures(const QList<OpenOrderClosing>& closings) {
     m_lastFailure.clear();
+    QStringList empty;
     for (const OpenOrderClosing& c : closings) {
         if (c.booking.ok) continue;
-        for (const OpenOrderRow& o : std::as_const(m_orders))
-            if (o.bonNr == c.bonNr) m_lastFailure = openOrderFailedText(o, c.booking.error);
+        for (const OpenOrderRow& o : std::as_const(m_orders)) {
+            if (o.bonNr != c.bonNr) continue;
+            if (c.nothingToBill)
+                empty << openOrderEmptyText(o);
+            else
+                m_lastFailure = openOrderFailedText(o, c.booking.error);
+        }
     }
+    // Orders paid at another terminal since the list was read: said, not
+    // booked a second time.
+    if (!empty.isEmpty())
+        MsgCstm(empty.join(QLatin1Char('\n')), QStringLiteral("Offene Bestellungen"), 2, 1, false,
+                {QStringLiteral("Ok")});
     if (!m_lastFailure.isEmpty())
         MsgCstm(m_lastFailure, QStringLiteral("Offene Bestellungen"), 3, 1, false, {QStringLiteral("Ok")});
 }

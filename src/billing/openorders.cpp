@@ -1,5 +1,7 @@
 #include "billing/openorders.h"
 
+#include "billing/billingdb.h"
+
 #include "core/convert.h"
 #include "core/numbertext.h"
 #include "core/language.h"
@@ -170,34 +172,100 @@ bool deleteOpenOrder(const QSqlDatabase& db, qint64 bonNr) {
     return tx.commit();
 }
 
+bool removeOrderTableWhenEmpty(QSqlDatabase& db, qint64 bonNr) {
+    {
+        QSqlQuery lock = prepareBooking(db, QStringLiteral("SELECT BonNr FROM tbl_tische WHERE BonNr = ?") +
+                                                sql::forUpdate(db));
+        lock.addBindValue(bonNr);
+        execBooking(lock);
+        while (lock.next()) {
+        }
+    }
+    QSqlQuery left = prepareBooking(db, QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?"));
+    left.addBindValue(bonNr);
+    execBooking(left);
+    const qint64 lines = left.next() ? left.value(0).toLongLong() : 0;
+    left.finish();
+    if (lines > 0) return false;
+    QSqlQuery d = prepareBooking(db, QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ?"));
+    d.addBindValue(bonNr);
+    execBooking(d);
+    return d.numRowsAffected() > 0;
+}
+
 bool mayCloseOpenOrders(const QString& operatorId, int kassenId) {
     return operatorId.trimmed() == QString::number(kassenId) + QStringLiteral("81");
 }
 
+namespace {
+
+bool holdsOrderLine(const LineList& lines) {
+    for (const LineRow& row : lines) {
+        bool isLine = false;
+        lineCell(row, 0).trimmed().toLongLong(&isLine);
+        if (isLine) return true;
+    }
+    return false;
+}
+
+// No line to bill: the order's empty table row goes (unless a line came
+// meanwhile), in a transaction of its own.
+BookingResult removeEmptyOrder(QSqlDatabase& db, qint64 bonNr, bool& removed) {
+    BookingResult r;
+    try {
+        sql::WriteTransaction tx(db);
+        if (!tx.isActive()) throw BookingError(tx.error());
+        removed = removeOrderTableWhenEmpty(db, bonNr);
+        if (!tx.commit()) throw BookingError(tx.error());
+    } catch (const BookingError& e) {
+        removed = false;
+        r.error = e.message();
+    }
+    return r;
+}
+
+} // namespace
+
 OpenOrderClosing closeOpenOrder(const QSqlDatabase& db, const OpenOrderRow& order, const OpenOrderBooker& book) {
     OpenOrderClosing out;
     out.bonNr = order.bonNr;
+    QSqlDatabase conn = db;
     const int settMode = getTischSettMode(order.bonNr);
-    BillBooking b;
-    b.lines = openOrderLines(db, order.bonNr, order.kundenRabatt);
-    b.operatorId = order.personalId;
-    b.bezahlt = true;
-    b.cashmode = QStringLiteral("Bar");
-    b.taxMode = order.taxMode(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("AktImHaus")));
-    b.kundenRabatt = order.kundenRabatt;
-    b.trinkgeld = 0;
-    b.tischText = order.tableText();
-    b.ebeneId = order.ebeneId;
-    b.tischId = order.tischNr;
-    b.tischMode = settMode;
-    b.gastMenge = 1;
-    b.kundenId = order.kundenNr;
-    // The booking takes the paid lines out of this order in its own
-    // transaction, so a failure after it can never bill them twice.
-    b.orderNumber = order.bonNr;
-    out.booking = book ? book(b) : bookRechnung(b);
-    if (!out.booking.ok) return out;
-    out.deleted = deleteOpenOrder(db, order.bonNr);
+    // A booking refused because a line changed meanwhile stored nothing: the
+    // lines still open are read again and booked.
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        BillBooking b;
+        b.lines = openOrderLines(db, order.bonNr, order.kundenRabatt);
+        if (!holdsOrderLine(b.lines)) {
+            out.nothingToBill = true;
+            out.booking = removeEmptyOrder(conn, order.bonNr, out.deleted);
+            if (!out.booking.error.isEmpty()) out.nothingToBill = false;
+            return out;
+        }
+        b.operatorId = order.personalId;
+        b.bezahlt = true;
+        b.cashmode = QStringLiteral("Bar");
+        b.taxMode = order.taxMode(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("AktImHaus")));
+        b.kundenRabatt = order.kundenRabatt;
+        b.trinkgeld = 0;
+        b.tischText = order.tableText();
+        b.ebeneId = order.ebeneId;
+        b.tischId = order.tischNr;
+        b.tischMode = settMode;
+        b.gastMenge = 1;
+        b.kundenId = order.kundenNr;
+        // The booking takes the billed units out of this order and, when no
+        // line is left, its table row, all in its own transaction.
+        b.orderNumber = order.bonNr;
+        bool removed = false;
+        b.alsoBook = [&removed, bonNr = order.bonNr](QSqlDatabase& bookingDb) {
+            removed = removeOrderTableWhenEmpty(bookingDb, bonNr);
+        };
+        out.booking = book ? book(b) : bookRechnung(b);
+        out.deleted = out.booking.ok && removed;
+        if (out.booking.status != BookingResult::LinesChanged) break;
+    }
     return out;
 }
 
@@ -206,7 +274,7 @@ QList<OpenOrderClosing> closeAllOpenOrders(const QSqlDatabase& db, const QList<O
     QList<OpenOrderClosing> out;
     for (const OpenOrderRow& order : orders) {
         out << closeOpenOrder(db, order, book);
-        if (!out.last().booking.ok) break;
+        if (out.last().failed()) break;
     }
     return out;
 }
@@ -216,4 +284,11 @@ QString openOrderFailedText(const OpenOrderRow& order, const QString& error) {
     if (order.table.isEmpty()) name = order.area;
     return QStringLiteral("Die Bestellung %1 (%2) wurde nicht abgeschlossen und bleibt offen:\n%3")
         .arg(QString::number(order.bonNr), name, error);
+}
+
+QString openOrderEmptyText(const OpenOrderRow& order) {
+    QString name = order.tableText();
+    if (order.table.isEmpty()) name = order.area;
+    return QStringLiteral("Die Bestellung %1 (%2) hat keine offene Position mehr; es wurde kein Bon gebucht.")
+        .arg(QString::number(order.bonNr), name);
 }

@@ -10,8 +10,14 @@
 // The open orders that stand in the way of the program end (POS) or of a
 // table-related settings page (back office), and their closing as paid cash
 // bills: each order becomes one bill of the order's waiter with one row per
-// line (its whole quantity), then its table row and lines go.  No receipt,
-// no drawer, no terminal message.
+// line (its whole quantity).  No receipt, no drawer, no terminal message.
+//
+// A closing consumes lines like every other booking: it takes only the units
+// still open when it books (another terminal may have paid the order since
+// the list was read), removes only the lines it billed, and removes the
+// order's table row in the same transaction only when no line of the order
+// is left.  A line added meanwhile stays open on its table; an order with
+// nothing left to bill books no bill.
 
 struct OpenOrderRow {
     qint64 bonNr = 0;
@@ -58,6 +64,14 @@ LineList openOrderLines(const QSqlDatabase& db, qint64 bonNr, double discount);
 // Removes the order's table rows and lines; false when a statement failed.
 bool deleteOpenOrder(const QSqlDatabase& db, qint64 bonNr);
 
+// Inside a write transaction on `db`: removes the table rows of order
+// `bonNr` when it has no tbl_temp line left; true when they went.  The rows
+// are locked before the lines are counted, so a terminal adding a line to
+// the order at this moment (it locks them too) has either committed it, and
+// the count sees it, or waits and then finds the order closed.  Throws
+// BookingError when a statement fails.
+bool removeOrderTableWhenEmpty(QSqlDatabase& db, qint64 bonNr);
+
 // Only staff member 1 of this terminal may close orders at the POS.
 bool mayCloseOpenOrders(const QString& operatorId, int kassenId);
 
@@ -65,19 +79,28 @@ using OpenOrderBooker = std::function<BookingResult(const BillBooking&)>;
 
 struct OpenOrderClosing {
     qint64 bonNr = 0;
-    BookingResult booking; // not ok: the order is still open with all its lines
-    bool deleted = false;
+    // The order had no line left to bill (paid at another terminal, or
+    // never ordered): no bill was booked, `booking` is not ok.
+    bool nothingToBill = false;
+    BookingResult booking; // not ok (and not nothingToBill): the order is still open with all its lines
+    bool deleted = false;  // its table row went: no line of it is left
+    bool failed() const { return !booking.ok && !nothingToBill; }
 };
 
-// Books one order as a paid cash bill and removes it.  A failed booking
-// leaves the order untouched.  `book` defaults to bookRechnung.
+// Books one order as a paid cash bill.  A failed booking leaves the order
+// untouched.  When lines were paid or moved at another terminal meanwhile,
+// the lines still open are read and booked again (a few times at most).
+// `book` defaults to bookRechnung.
 OpenOrderClosing closeOpenOrder(const QSqlDatabase& db, const OpenOrderRow& order,
                                 const OpenOrderBooker& book = {});
 
 // Closes the orders in list order; stops at the first whose booking fails
-// (it and the ones after it stay open).
+// (it and the ones after it stay open).  An order with nothing to bill does
+// not stop it.
 QList<OpenOrderClosing> closeAllOpenOrders(const QSqlDatabase& db, const QList<OpenOrderRow>& orders,
                                            const OpenOrderBooker& book = {});
 
 // The message naming an order whose booking failed.
 QString openOrderFailedText(const OpenOrderRow& order, const QString& error);
+// The message naming an order that had nothing left to bill.
+QString openOrderEmptyText(const OpenOrderRow& order);

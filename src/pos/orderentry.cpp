@@ -11,9 +11,17 @@
 
 namespace {
 
-// Writes the line; the result says Booked with its id, or DatabaseError.
+bool ensureOrderRow(const OrderContext& ctx, QString* error);
+
+// Writes the line; the result says Booked with its id, or DatabaseError.  A
+// table's order whose row went meanwhile (closed at another terminal) is
+// opened again, as for its first line, so the line stays open on its table.
 bool storeLine(const OrderContext& ctx, const TempLine& line, bool activate, OrderBookingResult& r) {
-    const std::optional<qint64> id = insertTempLine(ctx.db, line, activate, &r.error);
+    const bool table = ctx.tischFunktion == 1 || ctx.orderMode == 1;
+    bool missing = false;
+    std::optional<qint64> id = insertTempLine(ctx.db, line, activate, &r.error, table ? &missing : nullptr);
+    if (missing && ensureOrderRow(ctx, &r.error))
+        id = insertTempLine(ctx.db, line, activate, &r.error, &missing);
     r.status = id ? BookingStatus::Booked : BookingStatus::DatabaseError;
     if (id) r.lineId = *id;
     return id.has_value();
@@ -207,7 +215,7 @@ QString displayLineText(const QString& name, int quantity, int lineVolume) {
 // --- The row of a booking -----------------------------------------------------
 
 std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& line, bool activate,
-                                     QString* error) {
+                                     QString* error, bool* orderRowMissing) {
     sql::WriteTransaction tx(db);
     auto fail = [&](const QString& text) -> std::optional<qint64> {
         tx.rollback();
@@ -215,6 +223,24 @@ std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& lin
         return std::nullopt;
     };
     if (!tx.isActive()) return fail(tx.error());
+
+    QString text;
+    {
+        // A closing of this order counts its lines after locking these rows.
+        QSqlQuery lock(db);
+        lock.setForwardOnly(true);
+        if (!run(lock, QStringLiteral("SELECT BonNr FROM tbl_tische WHERE BonNr = ?") + sql::forUpdate(db),
+                 {line.bonID}, &text))
+            return fail(text);
+        bool found = false;
+        while (lock.next())
+            found = true;
+        if (orderRowMissing) {
+            *orderRowMissing = !found;
+            if (!found)
+                return fail(QStringLiteral("Die Bestellung %1 hat keinen Tisch mehr.").arg(line.bonID));
+        }
+    }
 
     QString columns = QStringLiteral(
         "tpPLU, tpProdName, tpProdTax, tpProdTax2, tpProdPrice, tpProdVol, tpDate, tpKellnerID, tpBonID, "
@@ -246,7 +272,6 @@ std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& lin
     }
     const QString statement = QStringLiteral("INSERT INTO tbl_temp (%1) VALUES (%2)").arg(columns, marks);
 
-    QString text;
     QVariant id;
     if (!sql::insertRow(db, statement, values, &id, &text)) return fail(text);
     if (!id.isValid()) {

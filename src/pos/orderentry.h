@@ -123,10 +123,14 @@ struct TempLine {
 
 // Inserts the row, gives it its line id (tpTerminalID = its own ID) and marks
 // the order active, all in one transaction: the line is there whole or not at
-// all.  `activate` false leaves tbl_tische alone (a free text).  The new ID, or
-// nullopt with the database's text in `error`.
+// all.  `activate` false leaves tbl_tische alone (a free text).  The order's
+// table rows are locked first, so a closing of the order that runs at the
+// same moment either counts the line or has removed the rows before it; with
+// `orderRowMissing` given, an order without table row (closed at another
+// terminal meanwhile) gets no line and *orderRowMissing is set.  The new ID,
+// or nullopt with the database's text in `error`.
 std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& line, bool activate,
-                                     QString* error = nullptr);
+                                     QString* error = nullptr, bool* orderRowMissing = nullptr);
 
 // The 27 fields of terminal message 3 for a new line (type first).  Price and
 // quantity texts are given by the caller (the free article sends what was

@@ -8,12 +8,21 @@
 //       loads the order as the move dialog does, every unit marked, prints
 //       "READY", waits for <go file> and moves the units:
 //       "MOVED <units>" or "REFUSED <reason>"
+//   consume_worker <program folder> <terminal> close <order> <go file>
+//       reads the open orders as the open-orders dialog does, prints "READY",
+//       waits for <go file> and closes the order:
+//       "CLOSED <number> <table row removed 0|1>", "EMPTY <table row removed>"
+//       or "REFUSED <reason>"
+//   consume_worker <program folder> <terminal> add <order> <go file>
+//       prints "READY", waits for <go file> and books one beer onto the order
+//       as the POS screen does: "ADDED <line id>" or "REFUSED <reason>"
 //   consume_worker <program folder> <terminal> cycles <count>
 //       <count> times: opens a table of its own, books three lines, moves one
 //       to a second table, settles both and books a cash slip; prints
 //       "FAILED <step>: <error>" for each step that failed and "DONE <failures>"
 
 #include "billing/billbooking.h"
+#include "billing/openorders.h"
 #include "billing/paymentgrid.h"
 #include "core/database.h"
 #include "core/journal.h"
@@ -109,6 +118,44 @@ int move(qint64 order, qint64 target, const QString& go) {
     return 0;
 }
 
+int closeOrder(qint64 order, const QString& go) {
+    const QList<OpenOrderRow> orders = listOpenOrders(objConn(), 0, false);
+    OpenOrderRow row;
+    for (const OpenOrderRow& o : orders)
+        if (o.bonNr == order) row = o;
+    if (row.bonNr == 0) {
+        out() << "FAILED order " << order << " not listed" << Qt::endl;
+        return 1;
+    }
+    if (!waitForGo(go)) return 2;
+    const OpenOrderClosing c = closeOpenOrder(objConn(), row);
+    if (c.booking.ok)
+        out() << "CLOSED " << c.booking.rechnungsnr << ' ' << int(c.deleted) << Qt::endl;
+    else if (c.nothingToBill)
+        out() << "EMPTY " << int(c.deleted) << Qt::endl;
+    else
+        out() << "REFUSED " << c.booking.error << Qt::endl;
+    return 0;
+}
+
+int addLine(qint64 order, const QString& go) {
+    OrderContext octx;
+    octx.db = objConn();
+    octx.kassenID = intKassenID;
+    octx.kellnerID = operatorId();
+    octx.bonNr = order;
+    octx.tischNr = order;
+    octx.tischCaption = QStringLiteral("Tisch %1").arg(order);
+    if (!waitForGo(go)) return 2;
+    QuantityEntry q;
+    const OrderBookingResult r = bookPLU(octx, QStringLiteral("2201"), QStringLiteral("1"), q, 0);
+    if (r.status == BookingStatus::Booked)
+        out() << "ADDED " << r.lineId << Qt::endl;
+    else
+        out() << "REFUSED " << r.error << Qt::endl;
+    return 0;
+}
+
 int cycles(int count) {
     int failures = 0;
     auto fail = [&failures](const QString& step, const QString& error) {
@@ -189,6 +236,10 @@ int main(int argc, char** argv) {
         rc = settle(args[4].toLongLong(), args[5]);
     else if (mode == QLatin1String("move") && args.size() == 7)
         rc = move(args[4].toLongLong(), args[5].toLongLong(), args[6]);
+    else if (mode == QLatin1String("close") && args.size() == 6)
+        rc = closeOrder(args[4].toLongLong(), args[5]);
+    else if (mode == QLatin1String("add") && args.size() == 6)
+        rc = addLine(args[4].toLongLong(), args[5]);
     else if (mode == QLatin1String("cycles"))
         rc = cycles(args[4].toInt());
     closeDatabaseConnections();

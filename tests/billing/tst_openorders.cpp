@@ -8,6 +8,7 @@
 #include "core/programend.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "pos/orderentry.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -76,6 +77,8 @@ private slots:
     void failedBookingStopsCloseAll();
     void orderLinesAndEmptyOrder_data() { backendRows(); }
     void orderLinesAndEmptyOrder();
+    void anotherTerminalMeanwhile_data();
+    void anotherTerminalMeanwhile();
     void exitGuard_data();
     void exitGuard();
     void backOfficeGuard_data() { backendRows(); }
@@ -166,7 +169,8 @@ void TestOpenOrders::failedBookingStopsCloseAll() {
 }
 
 // The line list: whole quantity, ingredient and side-dish text rows, the
-// discount row; an order without lines becomes a bill of 0.
+// discount row; an order without lines (paid elsewhere meanwhile) books no
+// bill, says so, and its empty table row goes.
 void TestOpenOrders::orderLinesAndEmptyOrder() {
     QFETCH(TestBackend, backend);
     Setup s(backend);
@@ -189,9 +193,108 @@ void TestOpenOrders::orderLinesAndEmptyOrder() {
     const QList<OpenOrderRow> orders = listOpenOrders(objConn(), 1, false);
     QCOMPARE(orders.size(), 1);
     const OpenOrderClosing c = closeOpenOrder(objConn(), orders.first());
-    QVERIFY2(c.booking.ok, qPrintable(c.booking.error));
-    QCOMPARE(c.booking.summe, 0.0);
+    QVERIFY(c.nothingToBill);
+    QVERIFY(!c.booking.ok);
+    QVERIFY(!c.failed());
+    QVERIFY(c.deleted);
+    QCOMPARE(s.fx.count("tbl_bestellungen"), 0);
     QCOMPARE(s.fx.count("tbl_tische", "BonNr = 9"), 0);
+
+    // The dialog says so and books nothing.
+    addOrder(s.fx, 9, 9, 1, "182");
+    frmOpenOrder dialog;
+    QCOMPARE(dialog.lvOpenOrder()->topLevelItemCount(), 1);
+    dialog.lvOpenOrder_ItemClick(0);
+    dialog.cmdBonSave_Click();
+    QCOMPARE(s.answers.prompts().size(), 1);
+    QVERIFY2(
+        s.answers.prompts().first().contains("Die Bestellung 9 (Tische, 9) hat keine offene Position mehr"),
+        qPrintable(s.answers.prompts().first()));
+    QCOMPARE(s.fx.count("tbl_bestellungen"), 0);
+    QCOMPARE(dialog.lvOpenOrder()->topLevelItemCount(), 0);
+}
+
+void TestOpenOrders::anotherTerminalMeanwhile_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("meanwhile"); // what another terminal does after the close read the order
+    QTest::addColumn<bool>("nothingToBill");
+    QTest::addColumn<double>("sold");      // units on the closing's bill
+    QTest::addColumn<QStringList>("open"); // lines of the order left open
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "a line added") << "INSERT" << false << 3.0 << QStringList{"Cola"};
+        KASSE_BACKEND_ROW(b, "the whole order paid")
+            << "DELETE FROM tbl_temp WHERE tpBonID = 5" << true << 0.0 << QStringList{};
+        KASSE_BACKEND_ROW(b, "one pizza paid")
+            << "UPDATE tbl_temp SET tpProdVol = 1 WHERE tpBonID = 5 AND tpPLU = '0101'" << false << 2.0
+            << QStringList{};
+    }
+}
+
+// Between reading the order and booking it, another terminal works on it.
+// The close bills what is still open, keeps the table while a line is left,
+// and books no bill at all when nothing is left.  A line that reaches the
+// order once its table row is gone is not written without it: the POS opens
+// the order's row again, as for a first line, and the line stays open there.
+void TestOpenOrders::anotherTerminalMeanwhile() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, nothingToBill);
+    QFETCH(double, sold);
+    QFETCH(QStringList, open);
+    Setup s(backend);
+    if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
+    QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
+    addOrder(s.fx, 5, 5, 1, "182");
+    addLine(s.fx, 5, "0101", "Pizza", 12.5, 2);
+    addLine(s.fx, 5, "2201", "Lagerbier 5dl", 6.5, 1);
+    const QList<OpenOrderRow> orders = listOpenOrders(objConn(), 1, false);
+    QCOMPARE(orders.size(), 1);
+
+    int bookings = 0;
+    const OpenOrderClosing c = closeOpenOrder(objConn(), orders.first(), [&](const BillBooking& b) {
+        if (bookings++ == 0) {
+            if (meanwhile == "INSERT")
+                addLine(s.fx, 5, "2301", "Cola", 4.0, 1);
+            else
+                s.fx.exec(meanwhile);
+        }
+        return bookRechnung(b);
+    });
+    QCOMPARE(c.nothingToBill, nothingToBill);
+    QVERIFY(!c.failed());
+    QCOMPARE(s.fx.count("tbl_bestellungen"), nothingToBill ? 0 : 1);
+    QCOMPARE(s.fx.count("tbl_bestellungen", "Summe = 0"), 0);
+    QCOMPARE(s.fx.scalar("SELECT COALESCE(SUM(ProdVol), 0) FROM tbl_vwaren").toDouble(), sold);
+    QStringList left;
+    for (const QVariant& v : s.fx.column("SELECT tpProdName FROM tbl_temp WHERE tpBonID = 5 ORDER BY ID"))
+        left << v.toString();
+    QCOMPARE(left, open);
+    QCOMPARE(c.deleted, open.isEmpty());
+    QCOMPARE(s.fx.count("tbl_tische", "BonNr = 5"), open.isEmpty() ? 0 : 1);
+
+    TempLine line;
+    line.plu = "2201";
+    line.name = "Lagerbier 5dl";
+    line.price = 6.5;
+    line.bonID = 5;
+    line.kellnerID = "181";
+    line.date = QDateTime::currentDateTime();
+    bool missing = false;
+    QCOMPARE(insertTempLine(objConn(), line, true, nullptr, &missing).has_value(), !open.isEmpty());
+    QCOMPARE(missing, open.isEmpty());
+    QCOMPARE(s.fx.count("tbl_temp", "tpBonID = 5"), int(open.size()) + (open.isEmpty() ? 0 : 1));
+
+    // The POS screen still showing the order books onto it.
+    OrderContext ctx;
+    ctx.db = objConn();
+    ctx.kellnerID = "181";
+    ctx.bonNr = 5;
+    ctx.tischNr = 5;
+    ctx.tischCaption = "Tisch: 5";
+    QuantityEntry quantity;
+    const OrderBookingResult added = bookPLU(ctx, "2201", "1", quantity, 0);
+    QVERIFY2(added.booked(), qPrintable(added.error));
+    QCOMPARE(s.fx.count("tbl_tische", "BonNr = 5"), 1);
 }
 
 void TestOpenOrders::exitGuard_data() {
