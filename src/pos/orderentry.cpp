@@ -16,8 +16,9 @@ bool ensureOrderRow(const OrderContext& ctx, QString* error);
 // Writes the line; the result says Booked with its id, or DatabaseError.  A
 // table's order whose row went meanwhile (closed at another terminal) is
 // opened again, as for its first line, so the line stays open on its table.
+// A free text needs no order row and opens none.
 bool storeLine(const OrderContext& ctx, const TempLine& line, bool activate, OrderBookingResult& r) {
-    const bool table = ctx.tischFunktion == 1 || ctx.orderMode == 1;
+    const bool table = activate && (ctx.tischFunktion == 1 || ctx.orderMode == 1);
     bool missing = false;
     std::optional<qint64> id = insertTempLine(ctx.db, line, activate, &r.error, table ? &missing : nullptr);
     if (missing && ensureOrderRow(ctx, &r.error))

@@ -8,14 +8,19 @@
 //       loads the order as the move dialog does, every unit marked, prints
 //       "READY", waits for <go file> and moves the units:
 //       "MOVED <units>" or "REFUSED <reason>"
-//   consume_worker <program folder> <terminal> close <order> <go file>
-//       reads the open orders as the open-orders dialog does, prints "READY",
-//       waits for <go file> and closes the order:
-//       "CLOSED <number> <table row removed 0|1>", "EMPTY <table row removed>"
-//       or "REFUSED <reason>"
-//   consume_worker <program folder> <terminal> add <order> <go file>
-//       prints "READY", waits for <go file> and books one beer onto the order
-//       as the POS screen does: "ADDED <line id>" or "REFUSED <reason>"
+//   consume_worker <program folder> <terminal> rounds <count> <gate folder> <job> <order> <stagger ms>
+//       <count> rounds of one job: round n waits for the file round-n in
+//       <gate folder>, then runs the job with the go file go-n, starting
+//       ((n - 1) % 5) x <stagger ms> after it, so that the rounds meet the
+//       other terminal at different points of its step.  Jobs:
+//       settle  as above
+//       close   reads the open orders as the open-orders dialog does, prints
+//               "READY", waits for the go file and closes the order:
+//               "CLOSED <number> <table row removed 0|1>",
+//               "EMPTY <table row removed>" or "REFUSED <reason>"
+//       add     prints "READY", waits for the go file and books one beer onto
+//               the order as the POS screen does: "ADDED <line id>" or
+//               "REFUSED <reason>"
 //   consume_worker <program folder> <terminal> cycles <count>
 //       <count> times: opens a table of its own, books three lines, moves one
 //       to a second table, settles both and books a cash slip; prints
@@ -46,14 +51,23 @@ QTextStream& out() {
     return s;
 }
 
-bool waitForGo(const QString& file) {
-    out() << "READY" << Qt::endl;
+bool waitForFile(const QString& file) {
     QElapsedTimer t;
     t.start();
     while (!QFile::exists(file)) {
         if (t.elapsed() > 60000) return false;
         QThread::usleep(200);
     }
+    return true;
+}
+
+// How long a job waits after its go file (rounds that stagger their start).
+int g_afterGoMs = 0;
+
+bool waitForGo(const QString& file) {
+    out() << "READY" << Qt::endl;
+    if (!waitForFile(file)) return false;
+    if (g_afterGoMs > 0) QThread::msleep(g_afterGoMs);
     return true;
 }
 
@@ -156,6 +170,14 @@ int addLine(qint64 order, const QString& go) {
     return 0;
 }
 
+// The jobs that take one order and a go file.
+int runJob(const QString& job, qint64 order, const QString& go) {
+    if (job == QLatin1String("settle")) return settle(order, go);
+    if (job == QLatin1String("close")) return closeOrder(order, go);
+    if (job == QLatin1String("add")) return addLine(order, go);
+    return 2;
+}
+
 int cycles(int count) {
     int failures = 0;
     auto fail = [&failures](const QString& step, const QString& error) {
@@ -232,16 +254,25 @@ int main(int argc, char** argv) {
     }
     int rc = 2;
     const QString mode = args[3];
-    if (mode == QLatin1String("settle") && args.size() == 6)
+    if (mode == QLatin1String("rounds") && args.size() == 9) {
+        // One process for many rounds: each waits for its round file (the
+        // test has laid the order afresh), then runs as a single job does
+        // with the go file of its round.
+        const int count = args[4].toInt();
+        const QString gate = args[5];
+        for (int round = 1; round <= count; ++round) {
+            if (!waitForFile(QStringLiteral("%1/round-%2").arg(gate).arg(round))) return 2;
+            g_afterGoMs = ((round - 1) % 5) * args[8].toInt();
+            rc = runJob(args[6], args[7].toLongLong(), QStringLiteral("%1/go-%2").arg(gate).arg(round));
+            if (rc != 0) break;
+        }
+    } else if (mode == QLatin1String("settle") && args.size() == 6) {
         rc = settle(args[4].toLongLong(), args[5]);
-    else if (mode == QLatin1String("move") && args.size() == 7)
+    } else if (mode == QLatin1String("move") && args.size() == 7) {
         rc = move(args[4].toLongLong(), args[5].toLongLong(), args[6]);
-    else if (mode == QLatin1String("close") && args.size() == 6)
-        rc = closeOrder(args[4].toLongLong(), args[5]);
-    else if (mode == QLatin1String("add") && args.size() == 6)
-        rc = addLine(args[4].toLongLong(), args[5]);
-    else if (mode == QLatin1String("cycles"))
+    } else if (mode == QLatin1String("cycles")) {
         rc = cycles(args[4].toInt());
+    }
     closeDatabaseConnections();
     return rc;
 }

@@ -68,6 +68,78 @@ bool runTogether(BillingFixture& fx, QList<QStringList> jobs, QList<Worker>& wor
     return true;
 }
 
+// Workers that run many rounds of one job each, one process per terminal:
+// round n begins when the test has laid the order afresh, and the workers
+// start their step at once when each has read what it needs.
+class RoundWorkers {
+public:
+    bool start(BillingFixture& fx, const QList<QStringList>& jobs, int rounds, QString* why) {
+        int terminal = 1;
+        for (const QStringList& job : jobs) {
+            Worker w;
+            w.folder = terminalFolder(fx, ++terminal);
+            if (!w.folder) {
+                *why = "no terminal folder";
+                return false;
+            }
+            w.process = std::make_shared<QProcess>();
+            w.process->setProgram(QCoreApplication::applicationDirPath() + "/consume_worker");
+            w.process->setArguments(QStringList{w.folder->path(), QString::number(terminal), "rounds",
+                                                QString::number(rounds), m_gate.path()} +
+                                    job);
+            w.process->start();
+            m_workers << w;
+        }
+        return true;
+    }
+
+    // One round: each worker's result line, in the order of the jobs.
+    bool run(int round, QStringList* results, QString* why) {
+        QFile(QString("%1/round-%2").arg(m_gate.path()).arg(round)).open(QIODevice::WriteOnly);
+        for (Worker& w : m_workers) {
+            QString line;
+            if (!readLine(w, &line, why)) return false;
+            if (line != "READY") {
+                *why = "worker not ready: " + line;
+                return false;
+            }
+        }
+        QFile(QString("%1/go-%2").arg(m_gate.path()).arg(round)).open(QIODevice::WriteOnly);
+        results->clear();
+        for (Worker& w : m_workers) {
+            QString line;
+            if (!readLine(w, &line, why)) return false;
+            *results << line;
+        }
+        return true;
+    }
+
+    bool finish(QString* why) {
+        for (Worker& w : m_workers) {
+            if (!w.process->waitForFinished(60000) || w.process->exitCode() != 0) {
+                *why = "worker failed: " + w.process->readAllStandardError();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool readLine(Worker& w, QString* line, QString* why) {
+        while (!w.process->canReadLine()) {
+            if (!w.process->waitForReadyRead(60000)) {
+                *why = "worker gave no answer: " + w.process->readAllStandardError();
+                return false;
+            }
+        }
+        *line = QString::fromUtf8(w.process->readLine()).trimmed();
+        return true;
+    }
+
+    QTemporaryDir m_gate;
+    QList<Worker> m_workers;
+};
+
 } // namespace
 
 void TestConsumeConcurrency::sameLines_data() {
@@ -143,13 +215,17 @@ void TestConsumeConcurrency::closeOpenOrder_data() {
 // beers, a schnitzel) while another terminal settles the whole order or
 // books one more beer onto it.  Every unit ends in exactly one bill or stays
 // open on its table: no bill of 0,00, no line lost, no line without its
-// table row.  Twenty rounds, each on a fresh order.
+// table row.  Twenty rounds, each on a fresh order; the other terminal starts
+// 0 to 160 ms after the close, so the rounds meet it at different points.
 void TestConsumeConcurrency::closeOpenOrder() {
     QFETCH(TestBackend, backend);
     QFETCH(QString, other);
     KASSE_BILLING_FIXTURE(fx, backend);
     constexpr int kRounds = 20;
     int kept = 0, reopened = 0, billedAlong = 0, closerEmpty = 0;
+    RoundWorkers workers;
+    QString why;
+    QVERIFY2(workers.start(fx, {{"close", "5", "0"}, {other, "5", "40"}}, kRounds, &why), qPrintable(why));
     for (int round = 0; round < kRounds; ++round) {
         fx.exec("DELETE FROM tbl_temp");
         fx.exec("DELETE FROM tbl_tische");
@@ -162,10 +238,9 @@ void TestConsumeConcurrency::closeOpenOrder() {
         const QVariant lastBill = fx.scalar("SELECT COALESCE(MAX(ID), 0) FROM tbl_bestellungen");
         const double soldBefore = fx.scalar("SELECT COALESCE(SUM(ProdVol), 0) FROM tbl_vwaren").toDouble();
 
-        QList<Worker> workers;
-        QString why;
-        QVERIFY2(runTogether(fx, {{"close", "5"}, {other, "5"}}, workers, &why), qPrintable(why));
-        const QString closer = workers[0].output, second = workers[1].output;
+        QStringList results;
+        QVERIFY2(workers.run(round + 1, &results, &why), qPrintable(why));
+        const QString closer = results[0], second = results[1];
         const QString info = QString("round %1: %2 | %3").arg(round).arg(closer, second);
 
         const double sold =
@@ -212,6 +287,7 @@ void TestConsumeConcurrency::closeOpenOrder() {
             }
         }
     }
+    QVERIFY2(workers.finish(&why), qPrintable(why));
     qInfo("%s: beer kept open %d (table opened again %d), billed along %d; closer found nothing %d",
           qPrintable(other), kept, reopened, billedAlong, closerEmpty);
 }
