@@ -299,7 +299,6 @@ void TablePlanPanel::showTischGrid(qint64 currentBonNr) {
     QString error;
     const int counter = countOwnOrders(ctx, CounterOrder, &error).value_or(0);
     const int takeaway = countOwnOrders(ctx, TakeawayOrder, &error).value_or(0);
-    if (!error.isEmpty()) emit databaseError(error);
     m_cmdAllOrderTheke->setEnabled(counter > 0);
     m_cmdAllOrderAusserHaus->setEnabled(takeaway > 0);
     m_cmdOrderAusserHaus->setEnabled(takeaway < m_maxOrder);
@@ -308,6 +307,8 @@ void TablePlanPanel::showTischGrid(qint64 currentBonNr) {
     setTischCaptions();
     layoutTischButtons(0);
     m_pbAktTische->lower();
+    // Said once the plan shows what it could read (and what it could not).
+    if (!error.isEmpty()) emit databaseError(error);
     if (ctx.isNetworked()) startRefresh();
 }
 
