@@ -60,20 +60,58 @@ QVariant zeroless(double v) {
     return numberValue(v == 0.0 ? 0.0 : v);
 }
 
-// The insert of a bill or sold line: on a server with the key drawn inside
-// the booking (no hole when the booking is undone, see drawRowKey), else
-// with the table's own numbering.  The key, when drawn, is bound first.
-QSqlQuery prepareKeyedInsert(QSqlDatabase& db, const QString& table, const QString& columns,
-                             const QString& marks) {
+// The keys of one booking's bill and its sold lines: on a server drawn at
+// once inside the booking (no hole when the booking is undone, see
+// drawRowKey), else invalid and the tables number the rows themselves.
+struct BookingKeys {
+    QVariant bill;
+    QVariant firstLine; // the lines take consecutive keys from here
+};
+
+QList<sql::RowKeyRun> bookingKeyRuns(qint64 lineCount) {
+    return {{QStringLiteral("tbl_bestellungen"), QStringLiteral("ID"), 1, QVariant()},
+            {QStringLiteral("tbl_vwaren"), QStringLiteral("ID"), lineCount, QVariant()}};
+}
+
+// The drawing of a booking's keys, prepared before the lock is taken.
+QSqlQuery prepareBookingKeys(QSqlDatabase& db, qint64 lineCount) {
+    QSqlQuery q(db);
     QString error;
-    const std::optional<QVariant> key = sql::drawRowKey(db, table, QStringLiteral("ID"), &error);
-    if (!key) throw BookingError(error);
-    if (!key->isValid())
-        return prepareBooking(db,
-                              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks));
-    QSqlQuery q = prepareBooking(
-        db, QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, %3)").arg(table, columns, marks));
-    q.addBindValue(*key);
+    if (!sql::prepareRowKeys(db, bookingKeyRuns(lineCount), q, &error)) throw BookingError(error);
+    return q;
+}
+
+BookingKeys drawBookingKeys(QSqlDatabase& db, qint64 lineCount, QSqlQuery& prepared) {
+    QList<sql::RowKeyRun> runs = bookingKeyRuns(lineCount);
+    QString error;
+    if (!sql::drawRowKeys(db, runs, prepared, &error)) throw BookingError(error);
+    return {runs.at(0).first, runs.at(1).first};
+}
+
+BookingKeys drawBookingKeys(QSqlDatabase& db, qint64 lineCount) {
+    QSqlQuery q = prepareBookingKeys(db, lineCount);
+    return drawBookingKeys(db, lineCount, q);
+}
+
+// Whether the bookings on `db` draw their keys themselves (see drawRowKey).
+bool drawsKeys(const QSqlDatabase& db) {
+    return sql::backend(db) == sql::Backend::PostgreSQL;
+}
+
+// The insert of a bill, with the key as its first value when `keyed`.
+QSqlQuery prepareBillInsert(QSqlDatabase& db, const QString& columns, const QString& marks, bool keyed) {
+    return prepareBooking(db, keyed ? QStringLiteral("INSERT INTO tbl_bestellungen (ID, %1) VALUES (?, %2)")
+                                          .arg(columns, marks)
+                                    : QStringLiteral("INSERT INTO tbl_bestellungen (%1) VALUES (%2)")
+                                          .arg(columns, marks));
+}
+
+// The same with the drawn key (if any) already bound.
+QSqlQuery prepareKeyedInsert(QSqlDatabase& db, const QString& table, const QString& columns,
+                             const QString& marks, const QVariant& key) {
+    Q_ASSERT(table == QLatin1String("tbl_bestellungen"));
+    QSqlQuery q = prepareBillInsert(db, columns, marks, key.isValid());
+    if (key.isValid()) q.addBindValue(key);
     return q;
 }
 
@@ -103,15 +141,20 @@ struct SoldLine {
     bool defaultTexts = false;
 };
 
-void insertSoldLine(QSqlDatabase& db, const SoldLine& l, qint64 billId, int kassenId, const QDateTime& at) {
-    const QString columns =
-        QStringLiteral(
-            "PLU, KellnerID, PRODNAME, ProdPrice, ProdTax, ProdVol, date, BonNr, Storno, CatID, "
-            "KundenRabatt, mode, KassenID, vBeilage, vZutaten, vZutatenText, Leergut, Checkprotocol%1")
-            .arg(l.writeStornoId ? QStringLiteral(", StornoID") : QString());
-    const QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0, ?%1")
-                              .arg(l.writeStornoId ? QStringLiteral(", ?") : QString());
-    QSqlQuery q = prepareKeyedInsert(db, QStringLiteral("tbl_vwaren"), columns, marks);
+QString soldLineColumns(bool writeStornoId) {
+    return QStringLiteral(
+               "PLU, KellnerID, PRODNAME, ProdPrice, ProdTax, ProdVol, date, BonNr, Storno, CatID, "
+               "KundenRabatt, mode, KassenID, vBeilage, vZutaten, vZutatenText, Leergut, Checkprotocol%1")
+        .arg(writeStornoId ? QStringLiteral(", StornoID") : QString());
+}
+
+QString soldLineMarks(bool writeStornoId) {
+    return QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0, ?%1")
+        .arg(writeStornoId ? QStringLiteral(", ?") : QString());
+}
+
+void bindSoldLine(QSqlQuery& q, const QSqlDatabase& db, const SoldLine& l, qint64 billId, int kassenId,
+                  const QDateTime& at) {
     q.addBindValue(textValue(l.plu));
     q.addBindValue(textValue(l.staffId));
     q.addBindValue(textValue(l.name));
@@ -131,7 +174,127 @@ void insertSoldLine(QSqlDatabase& db, const SoldLine& l, qint64 billId, int kass
     q.addBindValue(l.defaultTexts ? QVariant() : textValue(l.zutatenText));
     q.addBindValue(soldLineStamp(l.name, l.price));
     if (l.writeStornoId) q.addBindValue(l.stornoId);
-    execBooking(q);
+}
+
+// The inserts of a bill's sold lines.  With drawn keys a server takes many
+// rows in one statement, prepared before the lock is taken; else each line
+// is one insert and takes the table's next key.
+struct SoldLineInsert {
+    QList<QSqlQuery> statements; // with drawn keys: one per run of rows
+    QList<qsizetype> ends;       // where each statement's rows end
+};
+
+SoldLineInsert prepareSoldLines(QSqlDatabase& db, const QList<SoldLine>& lines, bool keyed) {
+    SoldLineInsert insert;
+    if (!keyed) return insert;
+    constexpr qsizetype kRowsPerInsert = 100;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        // Rows of one statement share their columns.
+        const bool withStornoId = lines.at(i).writeStornoId;
+        qsizetype end = i + 1;
+        while (end < lines.size() && end - i < kRowsPerInsert && lines.at(end).writeStornoId == withStornoId)
+            ++end;
+        QStringList rows;
+        for (qsizetype k = i; k < end; ++k)
+            rows << QStringLiteral("(?, ") + soldLineMarks(withStornoId) + QLatin1Char(')');
+        insert.statements << prepareBooking(db, QStringLiteral("INSERT INTO tbl_vwaren (ID, %1) VALUES %2")
+                                                    .arg(soldLineColumns(withStornoId),
+                                                         rows.join(QStringLiteral(", "))));
+        insert.ends << end;
+        i = end;
+    }
+    return insert;
+}
+
+// Inserts the sold lines in their order, keyed from `firstKey` on when the
+// keys were drawn.
+void insertSoldLines(QSqlDatabase& db, SoldLineInsert& insert, const QList<SoldLine>& lines, qint64 billId,
+                     int kassenId, const QDateTime& at, const QVariant& firstKey) {
+    if (!firstKey.isValid()) {
+        for (const SoldLine& l : lines) {
+            QSqlQuery q = prepareBooking(db, QStringLiteral("INSERT INTO tbl_vwaren (%1) VALUES (%2)")
+                                                 .arg(soldLineColumns(l.writeStornoId),
+                                                      soldLineMarks(l.writeStornoId)));
+            bindSoldLine(q, db, l, billId, kassenId, at);
+            execBooking(q);
+        }
+        return;
+    }
+    qint64 key = firstKey.toLongLong();
+    qsizetype begin = 0;
+    for (qsizetype n = 0; n < insert.statements.size(); ++n) {
+        QSqlQuery& q = insert.statements[n];
+        for (qsizetype k = begin; k < insert.ends.at(n); ++k) {
+            q.addBindValue(key++);
+            bindSoldLine(q, db, lines.at(k), billId, kassenId, at);
+        }
+        execBooking(q);
+        begin = insert.ends.at(n);
+    }
+}
+
+void insertSoldLines(QSqlDatabase& db, const QList<SoldLine>& lines, qint64 billId, int kassenId,
+                     const QDateTime& at, const QVariant& firstKey) {
+    SoldLineInsert insert = prepareSoldLines(db, lines, firstKey.isValid());
+    insertSoldLines(db, insert, lines, billId, kassenId, at, firstKey);
+}
+
+// The stock of the sold articles goes down by the quantities sold.  On a
+// server in one statement, each article once, prepared before the lock;
+// elsewhere one update per line.
+struct StockTake {
+    QSqlQuery statement;
+    QStringList plus;
+    QList<double> quantities;
+};
+
+StockTake prepareStock(QSqlDatabase& db, const QList<SoldLine>& lines) {
+    StockTake take;
+    if (sql::backend(db) != sql::Backend::PostgreSQL) return take;
+    for (const SoldLine& l : lines) {
+        if (l.quantity == 0 || l.plu.isEmpty()) continue;
+        const qsizetype at = take.plus.indexOf(l.plu);
+        if (at < 0) {
+            take.plus << l.plu;
+            take.quantities << l.quantity;
+        } else {
+            take.quantities[at] += l.quantity;
+        }
+    }
+    if (take.plus.isEmpty()) return take;
+    QString cases;
+    QStringList marks;
+    for (qsizetype i = 0; i < take.plus.size(); ++i) {
+        cases += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
+        marks << QStringLiteral("?");
+    }
+    take.statement = prepareBooking(db, QStringLiteral("UPDATE tbl_artikel SET bestand = bestand - CASE PLU%1 "
+                                                       "END WHERE PLU IN (%2)")
+                                            .arg(cases, marks.join(QStringLiteral(", "))));
+    return take;
+}
+
+void takeStock(QSqlDatabase& db, StockTake& take, const QList<SoldLine>& lines) {
+    if (sql::backend(db) != sql::Backend::PostgreSQL) {
+        for (const SoldLine& l : lines) {
+            if (l.quantity == 0 || l.plu.isEmpty()) continue;
+            QSqlQuery q =
+                prepareBooking(db, QStringLiteral("UPDATE tbl_artikel SET bestand = bestand - ? WHERE PLU = ?"));
+            q.addBindValue(numberValue(l.quantity));
+            q.addBindValue(l.plu);
+            execBooking(q);
+        }
+        return;
+    }
+    if (take.plus.isEmpty()) return;
+    for (qsizetype i = 0; i < take.plus.size(); ++i) {
+        take.statement.addBindValue(take.plus.at(i));
+        take.statement.addBindValue(numberValue(take.quantities.at(i)));
+    }
+    for (const QString& plu : std::as_const(take.plus))
+        take.statement.addBindValue(plu);
+    execBooking(take.statement);
 }
 
 qint64 wholeOf(const QString& text) {
@@ -206,21 +369,23 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
                                               bill.operatorKassenId > 0 ? bill.operatorKassenId : intKassenID);
     bool linesChanged = false;
     try {
-        BookingTransaction tx(db);
-        const QString nr = drawNextRechnungsnr(db);
-
+        // The receipt-number lock makes every other terminal's booking wait:
+        // what needs no serialising (the rates, the sums, the open order's
+        // units, preparing the statements) is done before it is taken, and
+        // the prepared statements go only after the commit.
+        const bool keyed = drawsKeys(db);
+        QSqlQuery numberUpdate, keyDraw, billInsert;
+        SoldLineInsert lineInsert;
+        StockTake stock;
+        BookingTransaction tx(db, BookingTransaction::LockLater);
         QList<RateSum> rates = loadRates(db);
         const double given = bill.given.trimmed().isEmpty() ? 0.0 : numberOf(bill.given);
 
         // First pass: the bill sum and the gross sum of each rate.
         qint64 billCents = 0;
-        double listDiscount = 0;
         for (const LineRow& row : bill.lines) {
             const QString plu = lineCell(row, 1);
-            if (plu == QLatin1String("KRT")) {
-                listDiscount = amountOf(lineCell(row, 5));
-                continue;
-            }
+            if (plu == QLatin1String("KRT")) continue;
             if (lineCell(row, 4).isEmpty()) continue;
             const qint64 value = amountCents(amountOf(lineCell(row, 5)));
             billCents += value;
@@ -229,51 +394,15 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
                 if (rateTextsMatch(rs.rate, rate)) rs.grossCents += value;
         }
 
-        const QString artikel = bill.artikelText.isEmpty() ? QStringLiteral(" ") : bill.artikelText;
-        {
-            QString cols =
-                QStringLiteral("Rechnungsnr, PersonalID, Datum, Artikel, Summe, Gegeben, Bezahlt, "
-                               "Cashmode, Zabschlag, Eingabe, Ausgabe, KundenRabatt, KundenText, "
-                               "Trinkgeld, TischText, EbeneID, tischID, BStorno, TischMode, KassenID, "
-                               "Checkprotocol, GastMenge");
-            QString marks =
-                QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, '0', 0, 0, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?");
-            if (bill.kundenId != 0) {
-                cols += QStringLiteral(", KundenID");
-                marks += QStringLiteral(", ?");
-            }
-            QSqlQuery q = prepareKeyedInsert(db, QStringLiteral("tbl_bestellungen"), cols, marks);
-            q.addBindValue(nr);
-            q.addBindValue(staffValue(staffId));
-            q.addBindValue(bookingDateValue(db, bookedAt));
-            q.addBindValue(textValue(artikel));
-            q.addBindValue(numberValue(centsAmount(billCents + amountCents(listDiscount))));
-            q.addBindValue(numberValue(given));
-            q.addBindValue(bill.bezahlt ? -1 : 0);
-            q.addBindValue(textValue(bill.cashmode));
-            q.addBindValue(numberValue(bill.kundenRabatt));
-            q.addBindValue(textValue(bill.kundenText));
-            q.addBindValue(numberValue(bill.trinkgeld));
-            q.addBindValue(textValue(bill.tischText));
-            q.addBindValue(bill.ebeneId);
-            q.addBindValue(bill.tischId);
-            q.addBindValue(bill.tischMode);
-            q.addBindValue(bill.kassenId);
-            q.addBindValue(billStamp(bookedAt, nr));
-            q.addBindValue(bill.gastMenge);
-            if (bill.kundenId != 0) q.addBindValue(bill.kundenId);
-            execBooking(q);
-        }
-        r.journal << QStringLiteral("Bon erstellen: ") + nr;
-        const qint64 billId = headerIdOf(db, nr);
-
-        // Second pass: the sold lines, the paid quantities and the stock.
+        // Second pass: the sold lines and the paid quantities.
         struct Taken {
             double quantity = 0;
             QString name;
         };
         QHash<qint64, Taken> taken;
         QList<qint64> takenOrder;
+        QList<SoldLine> sold;
+        QStringList soldTexts; // quantity and price as the journal writes them
         for (const LineRow& row : bill.lines) {
             const QString plu = lineCell(row, 1);
             if (plu == QLatin1String("KRT")) continue;
@@ -290,12 +419,10 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
             l.beilage = lineCell(row, 14);
             l.zutaten = lineCell(row, 15);
             l.zutatenText = lineCell(row, 16);
-            insertSoldLine(db, l, billId, bill.kassenId, bookedAt);
-
+            sold << l;
             const QString qtyText = lineCell(row, 4).isEmpty() ? QStringLiteral("0") : lineCell(row, 4);
             const QString priceText = lineCell(row, 7).isEmpty() ? QStringLiteral("0") : lineCell(row, 7);
-            r.journal << QStringLiteral("Artikel verkaufen; Bon: %1 | %2 | Preis: %3 x %4")
-                             .arg(nr, l.name, qtyText, priceText);
+            soldTexts << qtyText + QStringLiteral(" x ") + priceText;
 
             bool idOk = false;
             const qlonglong tempId = lineCell(row, 0).trimmed().toLongLong(&idOk);
@@ -304,25 +431,11 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
                 taken[tempId].quantity += l.quantity;
                 if (taken[tempId].name.isEmpty()) taken[tempId].name = l.name;
             }
-            if (l.quantity != 0 && !plu.isEmpty()) {
-                QSqlQuery q = prepareBooking(
-                    db, QStringLiteral("UPDATE tbl_artikel SET bestand = bestand - ? WHERE PLU = ?"));
-                q.addBindValue(numberValue(l.quantity));
-                q.addBindValue(plu);
-                execBooking(q);
-            }
         }
-
-        // The paid units leave the open order; a line with nothing left goes
-        // together with the lines that belong to it.  Only units still open
-        // are billed: another terminal may have paid or moved them since this
-        // bill's lines were read.
-        for (qint64 id : std::as_const(takenOrder))
-            takeOpenUnits(db, bill.orderNumber, id, taken[id].quantity, taken[id].name, linesChanged);
-        if (bill.alsoBook) bill.alsoBook(db);
 
         // One customer-discount row per rate that has a sum.
         qint64 discountCents = 0;
+        const qsizetype articleLines = sold.size();
         if (bill.kundenRabatt > 0) {
             const QString percent = plainNumberText(bill.kundenRabatt);
             for (const RateSum& rs : rates) {
@@ -336,22 +449,80 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
                 if (k.price == 0.0) k.price = 0.0;
                 k.rate = numberOf(rs.rate);
                 k.quantity = 1;
-                insertSoldLine(db, k, billId, bill.kassenId, bookedAt);
+                sold << k;
                 discountCents += amountCents(k.price);
-                r.journal << QStringLiteral("K-Rabatt %1% für Bon: %2; Betrag: %3")
-                                 .arg(percent, nr, formatAmount(k.price));
             }
         }
-
         const double summe = centsAmount(billCents + discountCents);
+
+        // The paid units leave the open order; a line with nothing left goes
+        // together with the lines that belong to it.  Only units still open
+        // are billed: another terminal may have paid or moved them since this
+        // bill's lines were read.
+        for (qint64 id : std::as_const(takenOrder))
+            takeOpenUnits(db, bill.orderNumber, id, taken[id].quantity, taken[id].name, linesChanged);
+        if (bill.alsoBook) bill.alsoBook(db);
+        runBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = 0"));
+
         {
-            QSqlQuery q =
-                prepareBooking(db, QStringLiteral("UPDATE tbl_bestellungen SET Summe = ? WHERE ID = ?"));
+            QString cols =
+                QStringLiteral("Rechnungsnr, PersonalID, Datum, Artikel, Summe, Gegeben, Bezahlt, "
+                               "Cashmode, Zabschlag, Eingabe, Ausgabe, KundenRabatt, KundenText, "
+                               "Trinkgeld, TischText, EbeneID, tischID, BStorno, TischMode, KassenID, "
+                               "Checkprotocol, GastMenge");
+            QString marks =
+                QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, '0', 0, 0, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?");
+            if (bill.kundenId != 0) {
+                cols += QStringLiteral(", KundenID");
+                marks += QStringLiteral(", ?");
+            }
+            billInsert = prepareBillInsert(db, cols, marks, keyed);
+        }
+        numberUpdate = prepareRechnungsnrUpdate(db);
+        keyDraw = prepareBookingKeys(db, sold.size());
+        lineInsert = prepareSoldLines(db, sold, keyed);
+        stock = prepareStock(db, sold.first(articleLines));
+
+        tx.lockNumbers();
+        const QString nr = drawNextRechnungsnr(db, numberUpdate);
+        const BookingKeys keys = drawBookingKeys(db, sold.size(), keyDraw);
+        const QString artikel = bill.artikelText.isEmpty() ? QStringLiteral(" ") : bill.artikelText;
+        {
+            QSqlQuery& q = billInsert;
+            if (keys.bill.isValid()) q.addBindValue(keys.bill);
+            q.addBindValue(nr);
+            q.addBindValue(staffValue(staffId));
+            q.addBindValue(bookingDateValue(db, bookedAt));
+            q.addBindValue(textValue(artikel));
             q.addBindValue(numberValue(summe));
-            q.addBindValue(billId);
+            q.addBindValue(numberValue(given));
+            q.addBindValue(bill.bezahlt ? -1 : 0);
+            q.addBindValue(textValue(bill.cashmode));
+            q.addBindValue(numberValue(bill.kundenRabatt));
+            q.addBindValue(textValue(bill.kundenText));
+            q.addBindValue(numberValue(bill.trinkgeld));
+            q.addBindValue(textValue(bill.tischText));
+            q.addBindValue(bill.ebeneId);
+            q.addBindValue(bill.tischId);
+            q.addBindValue(bill.tischMode);
+            q.addBindValue(bill.kassenId);
+            q.addBindValue(billStamp(bookedAt, nr));
+            q.addBindValue(bill.gastMenge);
+            if (bill.kundenId != 0) q.addBindValue(bill.kundenId);
             execBooking(q);
         }
-        runBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = 0"));
+        const qint64 billId = keys.bill.isValid() ? keys.bill.toLongLong() : headerIdOf(db, nr);
+        insertSoldLines(db, lineInsert, sold, billId, bill.kassenId, bookedAt, keys.firstLine);
+        takeStock(db, stock, sold.first(articleLines));
+
+        r.journal << QStringLiteral("Bon erstellen: ") + nr;
+        for (qsizetype i = 0; i < articleLines; ++i)
+            r.journal << QStringLiteral("Artikel verkaufen; Bon: %1 | %2 | Preis: %3")
+                             .arg(nr, sold.at(i).name, soldTexts.at(i));
+        const QString percent = plainNumberText(bill.kundenRabatt);
+        for (qsizetype i = articleLines; i < sold.size(); ++i)
+            r.journal << QStringLiteral("K-Rabatt %1% für Bon: %2; Betrag: %3")
+                             .arg(percent, nr, formatAmount(sold.at(i).price));
 
         tx.commit();
         r.ok = true;
@@ -390,13 +561,15 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
             if (!lineCell(row, 5).isEmpty()) summe += amountOf(lineCell(row, 5));
         summe = roundHalfAway(summe, 2);
 
+        const BookingKeys keys = drawBookingKeys(db, storno.lines.size());
         {
             QSqlQuery q = prepareKeyedInsert(
                 db, QStringLiteral("tbl_bestellungen"),
                 QStringLiteral("Rechnungsnr, PersonalID, Datum, Artikel, Summe, Gegeben, Bezahlt, Cashmode, "
                                "Zabschlag, Eingabe, Ausgabe, BStorno, EbeneID, tischID, TischText, KassenID, "
                                "Checkprotocol"),
-                QStringLiteral("?, ?, ?, 'Storno', ?, ?, ?, ?, '0', 0, 0, 0, 0, 0, 'Storno-Bon', ?, ?"));
+                QStringLiteral("?, ?, ?, 'Storno', ?, ?, ?, ?, '0', 0, 0, 0, 0, 0, 'Storno-Bon', ?, ?"),
+                keys.bill);
             q.addBindValue(nr);
             q.addBindValue(staffValue(staffId));
             q.addBindValue(bookingDateValue(db, bookedAt));
@@ -408,8 +581,9 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
             q.addBindValue(billStamp(bookedAt, nr));
             execBooking(q);
         }
-        const qint64 billId = headerIdOf(db, nr);
+        const qint64 billId = keys.bill.isValid() ? keys.bill.toLongLong() : headerIdOf(db, nr);
 
+        QList<SoldLine> sold;
         for (const LineRow& row : storno.lines) {
             SoldLine l;
             l.plu = lineCell(row, 1);
@@ -423,8 +597,11 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
             l.stornoId = storno.reasonId;
             l.writeStornoId = true;
             l.defaultTexts = true;
-            insertSoldLine(db, l, billId, storno.kassenId, bookedAt);
+            sold << l;
+        }
+        insertSoldLines(db, sold, billId, storno.kassenId, bookedAt, keys.firstLine);
 
+        for (const LineRow& row : storno.lines) {
             bool idOk = false;
             const qlonglong lineId = lineCell(row, 0).trimmed().toLongLong(&idOk);
             if (idOk) {
@@ -470,13 +647,14 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
     try {
         BookingTransaction tx(db);
         const QString nr = drawNextRechnungsnr(db);
+        const BookingKeys keys = drawBookingKeys(db, 1);
         {
             QSqlQuery q = prepareKeyedInsert(
                 db, QStringLiteral("tbl_bestellungen"),
                 QStringLiteral(
                     "Rechnungsnr, PersonalID, Datum, Bezahlt, Cashmode, Artikel, Eingabe, Ausgabe, "
                     "Summe, Zabschlag, BStorno, EbeneID, tischID, KassenID, Checkprotocol"),
-                QStringLiteral("?, ?, ?, 1, 'Bar', ?, ?, ?, ?, '0', 0, 0, 0, ?, ?"));
+                QStringLiteral("?, ?, ?, 1, 'Bar', ?, ?, ?, ?, '0', 0, 0, 0, ?, ?"), keys.bill);
             q.addBindValue(nr);
             q.addBindValue(staffValue(staffId));
             q.addBindValue(bookingDateValue(db, bookedAt));
@@ -489,7 +667,7 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
             execBooking(q);
         }
         r.journal << QStringLiteral("Bon erstellen: ") + nr;
-        const qint64 billId = headerIdOf(db, nr);
+        const qint64 billId = keys.bill.isValid() ? keys.bill.toLongLong() : headerIdOf(db, nr);
         SoldLine l;
         l.staffId = staffId;
         l.name = kind;
@@ -497,7 +675,7 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
         l.rate = slip.taxRate;
         l.quantity = 1;
         l.defaultTexts = true;
-        insertSoldLine(db, l, billId, slip.kassenId, bookedAt);
+        insertSoldLines(db, {l}, billId, slip.kassenId, bookedAt, keys.firstLine);
         r.journal
             << QStringLiteral("%1-Bon %2 erstellen | Betrag: %3").arg(kind, nr, plainNumberText(slip.amount));
 

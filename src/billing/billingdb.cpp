@@ -39,8 +39,19 @@ QVariant bookingDateValue(const QSqlDatabase& db, const QDateTime& t) {
     return sql::dateValue(db, t);
 }
 
-BookingTransaction::BookingTransaction(QSqlDatabase& db) : m_tx(db, {QStringLiteral("tbl_BonNr")}) {
+BookingTransaction::BookingTransaction(QSqlDatabase& db, Locking locking)
+    : m_db(db), m_tx(db, locking == LockNow ? QStringList{QStringLiteral("tbl_BonNr")} : QStringList()) {
     if (!m_tx.isActive()) throw BookingError(m_tx.error());
+}
+
+void BookingTransaction::lockNumbers() {
+    // The lock the constructor takes with LockNow (see NumberTransaction).
+    if (sql::backend(m_db) != sql::Backend::PostgreSQL) return;
+    QString error;
+    if (!sql::exec(m_db, QStringLiteral("LOCK TABLE tbl_BonNr IN SHARE ROW EXCLUSIVE MODE"), {}, &error)) {
+        m_tx.rollback();
+        throw BookingError(error);
+    }
 }
 
 void BookingTransaction::commit() {

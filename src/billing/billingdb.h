@@ -46,9 +46,16 @@ QVariant bookingDateValue(const QSqlDatabase& db, const QDateTime& t);
 // begin or commit.
 class BookingTransaction {
 public:
-    explicit BookingTransaction(QSqlDatabase& db);
+    // LockLater begins without the receipt-number lock: the caller does what
+    // needs no serialising first and then calls lockNumbers() right before
+    // drawing the number.  (On the embedded file the transaction holds the
+    // write lock from its start either way.)
+    enum Locking { LockNow, LockLater };
+    explicit BookingTransaction(QSqlDatabase& db, Locking locking = LockNow);
+    void lockNumbers();
     void commit();
 
 private:
+    QSqlDatabase m_db;
     sql::NumberTransaction m_tx;
 };

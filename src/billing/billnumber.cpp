@@ -54,7 +54,16 @@ QString greatestNumber(QSqlQuery& q) {
 
 } // namespace
 
+QSqlQuery prepareRechnungsnrUpdate(QSqlDatabase& db) {
+    return prepareBooking(db, QStringLiteral("UPDATE tbl_BonNr SET BonNr = ?"));
+}
+
 QString drawNextRechnungsnr(QSqlDatabase& db) {
+    QSqlQuery none;
+    return drawNextRechnungsnr(db, none);
+}
+
+QString drawNextRechnungsnr(QSqlDatabase& db, QSqlQuery& preparedUpdate) {
     bool counterRowSet = false;
     QString last;
     {
@@ -75,9 +84,13 @@ QString drawNextRechnungsnr(QSqlDatabase& db) {
     if (last.isEmpty()) last = QStringLiteral("00000");
     const QString next = incrementBonNumber(last);
 
-    QSqlQuery w =
-        prepareBooking(db, counterRowSet ? QStringLiteral("UPDATE tbl_BonNr SET BonNr = ?")
-                                         : QStringLiteral("INSERT INTO tbl_BonNr (BonNr) VALUES (?)"));
+    const bool prepared = !preparedUpdate.lastQuery().isEmpty();
+    QSqlQuery own;
+    if (!counterRowSet)
+        own = prepareBooking(db, QStringLiteral("INSERT INTO tbl_BonNr (BonNr) VALUES (?)"));
+    else if (!prepared)
+        own = prepareRechnungsnrUpdate(db);
+    QSqlQuery& w = counterRowSet && prepared ? preparedUpdate : own;
     w.addBindValue(next);
     execBooking(w);
     return next;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 // Receipt numbers: a text of digits that keeps its width ("00099" -> "00100")
@@ -18,6 +19,11 @@ bool isBonNumber(const QString& text);
 // is used by the same transaction that drew it.  Throws BookingError on a
 // database failure.
 QString drawNextRechnungsnr(QSqlDatabase& db);
+// The same with the counter's update prepared beforehand
+// (prepareRechnungsnrUpdate, before the lock is taken), so that under the
+// lock it only runs.
+QSqlQuery prepareRechnungsnrUpdate(QSqlDatabase& db);
+QString drawNextRechnungsnr(QSqlDatabase& db, QSqlQuery& preparedUpdate);
 
 // Draws a number in a transaction of its own on the main connection and
 // commits it; "" when the database fails.  Bookings draw their number

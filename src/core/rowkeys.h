@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -30,5 +32,23 @@ QString keySequenceCatchUp(const QSqlDatabase& db, const QString& table, const Q
 // lock): the mark's row is locked once it exists, not before.
 std::optional<QVariant> drawRowKey(const QSqlDatabase& db, const QString& table, const QString& keyColumn,
                                    QString* error = nullptr);
+
+// The same for a whole booking: `count` consecutive keys of each table in
+// one statement, which raises each mark once by its count and moves each
+// key sequence once.  `first` is set to the first key of the run (invalid on
+// SQLite and other sources, and for a count of 0).  Each table at most once.
+struct RowKeyRun {
+    QString table;
+    QString keyColumn;
+    qint64 count = 1;
+    QVariant first;
+};
+bool drawRowKeys(const QSqlDatabase& db, QList<RowKeyRun>& runs, QString* error = nullptr);
+// The same in two steps, so that the statement is prepared before the
+// caller takes its lock and only run inside it: prepareRowKeys prepares `q`
+// for these runs (nothing to prepare on SQLite), drawRowKeys then runs it.
+bool prepareRowKeys(const QSqlDatabase& db, const QList<RowKeyRun>& runs, QSqlQuery& q,
+                    QString* error = nullptr);
+bool drawRowKeys(const QSqlDatabase& db, QList<RowKeyRun>& runs, QSqlQuery& prepared, QString* error = nullptr);
 
 } // namespace sql

@@ -78,6 +78,8 @@ private slots:
     void paidQuantities();
     void failedBookingLeavesNothing_data();
     void failedBookingLeavesNothing();
+    void keysOfAWholeBill_data();
+    void keysOfAWholeBill();
     void stornoBill_data() { backendRows(); }
     void stornoBill();
     void cashSlips_data();
@@ -342,9 +344,9 @@ void TestBillBooking::failedBookingLeavesNothing_data() {
         KASSE_BACKEND_ROW(b, "stock") << "tbl_artikel"
                                       << "UPDATE"
                                       << "NEW.PLU = '0101'";
-        KASSE_BACKEND_ROW(b, "final total") << "tbl_bestellungen"
-                                            << "UPDATE"
-                                            << "1 = 1";
+        KASSE_BACKEND_ROW(b, "receipt number") << "tbl_BonNr"
+                                               << "UPDATE"
+                                               << "1 = 1";
         KASSE_BACKEND_ROW(b, "clean-up of orphan lines") << "tbl_temp"
                                                          << "DELETE"
                                                          << "OLD.tpBonID = 0";
@@ -387,6 +389,72 @@ void TestBillBooking::failedBookingLeavesNothing() {
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.rechnungsnr, QString("00001"));
     QCOMPARE(fx.count("tbl_temp"), 0);
+}
+
+// The keys of a bill and all its lines, drawn at once: consecutive, no hole
+// left by a booking that failed after drawing them, a deleted last line's
+// key not given again, and a row inserted without a key afterwards (a
+// script) does not collide with them.
+void TestBillBooking::keysOfAWholeBill_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("before"); // run after the first bill
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "marks kept") << QString();
+        KASSE_BACKEND_ROW(b, "last line deleted")
+            << "DELETE FROM tbl_vwaren WHERE ID = (SELECT MAX(ID) FROM tbl_vwaren)";
+        KASSE_BACKEND_ROW(b, "no marks yet (older database)")
+            << "DELETE FROM TBL_CONFIG WHERE Setting LIKE 'LastID %'";
+        KASSE_BACKEND_ROW(b, "a mark that is no number")
+            << "UPDATE TBL_CONFIG SET Value = 'kaputt' WHERE Setting LIKE 'LastID %'";
+    }
+}
+
+void TestBillBooking::keysOfAWholeBill() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, before);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const bool server = backend == TestBackend::PostgreSQL;
+    BillBooking first;
+    first.lines << unitRow(0, "2201", "Lagerbier 5dl", "6,50", "7,7", "7,7", "2", "13,00")
+                << unitRow(0, "0101", "Tagessuppe", "8,50", "2,5", "2,5");
+    first.operatorId = "182";
+    first.cashmode = "Bar";
+    first.kassenId = 1;
+    QVERIFY(bookRechnung(first).ok);
+    const qint64 lastBill = fx.scalar("SELECT MAX(ID) FROM tbl_bestellungen").toLongLong();
+    const qint64 lastLine = fx.scalar("SELECT MAX(ID) FROM tbl_vwaren").toLongLong();
+    if (!before.isEmpty()) fx.exec(before);
+
+    // Three articles and two discount rows; the stock of the soup fails
+    // once, after the keys were drawn.
+    BillBooking b = first;
+    b.lines << unitRow(0, "2302", "Espresso", "3,50", "7,7", "7,7");
+    b.kundenRabatt = 10;
+    b.taxMode = 2;
+    fx.injectFault("tbl_artikel", "UPDATE", "NEW.PLU = '0101'");
+    QVERIFY(!bookRechnung(b).ok);
+    fx.removeFault("tbl_artikel");
+    const BookingResult r = bookRechnung(b);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.billId, lastBill + 1);
+    QVariantList expected;
+    for (qint64 id = lastLine + 1; id <= lastLine + 5; ++id)
+        expected << id;
+    const QVariantList lines = fx.column("SELECT ID FROM tbl_vwaren WHERE BonNr = ? ORDER BY ID", {r.billId});
+    QCOMPARE(lines.size(), expected.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines[i].toLongLong(), expected[i].toLongLong());
+    if (server) {
+        QCOMPARE(fx.column("SELECT Value FROM TBL_CONFIG WHERE Setting = 'LastID tbl_vwaren'"),
+                 QVariantList{QString::number(lastLine + 5)});
+        QCOMPARE(fx.column("SELECT Value FROM TBL_CONFIG WHERE Setting = 'LastID tbl_bestellungen'"),
+                 QVariantList{QString::number(lastBill + 1)});
+    }
+    fx.exec("INSERT INTO tbl_vwaren (BonNr, PLU) VALUES (?, 'SKRIPT')", {r.billId});
+    fx.exec("INSERT INTO tbl_bestellungen (Rechnungsnr) VALUES ('SKRIPT')");
+    QVERIFY(fx.scalar("SELECT ID FROM tbl_vwaren WHERE PLU = 'SKRIPT'").toLongLong() > lastLine + 5);
+    QVERIFY(fx.scalar("SELECT ID FROM tbl_bestellungen WHERE Rechnungsnr = 'SKRIPT'").toLongLong() >
+            lastBill + 1);
 }
 
 void TestBillBooking::stornoBill() {
