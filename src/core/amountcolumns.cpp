@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -74,13 +75,24 @@ public:
     WrappedNameDelegate(QHeaderView* header, QObject* parent)
         : QStyledItemDelegate(parent), m_header(header) {}
 
+    // Measured once per name, width and font: a list asks every row's height
+    // at each layout, and shaping the text is most of a refresh's cost.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         const int width = m_header->sectionSize(index.column()) - 2 * kTextMargin;
-        if (width <= 0 || opt.text.isEmpty()) return size;
-        size.setHeight(std::max(size.height(), wrappedNameHeight(opt.font, opt.text, width) + 6));
+        if (opt.font != m_measuredFont || m_measured.size() > kMeasuredLimit) {
+            m_measured.clear();
+            m_measuredFont = opt.font;
+        }
+        const bool decorated = opt.features.testFlag(QStyleOptionViewItem::HasDecoration);
+        const QString key = opt.text + QChar(0x1f) + QString::number(width) + (decorated ? u'+' : u'-');
+        const auto known = m_measured.constFind(key);
+        if (known != m_measured.cend()) return *known;
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (width > 0 && !opt.text.isEmpty())
+            size.setHeight(std::max(size.height(), wrappedNameHeight(opt.font, opt.text, width) + 6));
+        m_measured.insert(key, size);
         return size;
     }
 
@@ -112,8 +124,26 @@ private:
     // Text margin on each side of the cell; a word wider than the cell breaks
     // where the cell ends.
     static constexpr int kTextMargin = 4;
+    static constexpr qsizetype kMeasuredLimit = 2000;
     QHeaderView* m_header;
+    mutable QHash<QString, QSize> m_measured;
+    mutable QFont m_measuredFont;
 };
+
+// Measures the rows of `view` anew once the events queued now are handled,
+// however often its columns were resized meanwhile (a refresh resizes them
+// several times).
+void relayoutOnce(QAbstractItemView* view, const std::function<void()>& relayout) {
+    if (view->property("relayoutQueued").toBool()) return;
+    view->setProperty("relayoutQueued", true);
+    QMetaObject::invokeMethod(
+        view,
+        [view, relayout] {
+            view->setProperty("relayoutQueued", false);
+            relayout();
+        },
+        Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -170,14 +200,18 @@ void stretchNameColumn(QTreeWidget* list, int nameColumn) {
     if (nameColumn >= 0 && nameColumn < list->columnCount())
         list->header()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
     list->setUniformRowHeights(false);
-    list->setWordWrap(true);
+    // The name column's delegate wraps the name itself; the other columns
+    // (amounts, course, seat) are sized to what they show and need no
+    // wrapping, which would make every row's measuring lay out each cell's
+    // text.
+    list->setWordWrap(false);
     // The rows take the height of their wrapped names anew whenever a
     // column changes its width (the tree keeps its row heights otherwise).
     if (!list->property("namesWrap").toBool()) {
         list->setProperty("namesWrap", true);
         list->setItemDelegateForColumn(nameColumn, new WrappedNameDelegate(list->header(), list));
-        QObject::connect(list->header(), &QHeaderView::sectionResized, list, &QTreeView::doItemsLayout,
-                         Qt::QueuedConnection);
+        QObject::connect(list->header(), &QHeaderView::sectionResized, list,
+                         [list](int, int, int) { relayoutOnce(list, [list] { list->doItemsLayout(); }); });
     }
 }
 
@@ -192,8 +226,8 @@ void stretchNameColumn(QTableWidget* grid, int nameColumn) {
     if (!grid->property("namesWrap").toBool()) {
         grid->setProperty("namesWrap", true);
         grid->setItemDelegateForColumn(nameColumn, new WrappedNameDelegate(header, grid));
-        QObject::connect(
-            header, &QHeaderView::sectionResized, grid,
-            [grid](int, int, int) { grid->resizeRowsToContents(); }, Qt::QueuedConnection);
+        QObject::connect(header, &QHeaderView::sectionResized, grid, [grid](int, int, int) {
+            relayoutOnce(grid, [grid] { grid->resizeRowsToContents(); });
+        });
     }
 }
