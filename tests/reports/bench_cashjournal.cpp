@@ -11,11 +11,12 @@
 
 #include <algorithm>
 
-// The cash journal and the monthly turnover over a year on the embedded
-// database: 100,000 bills of two terminals (two VAT rates, storno bills,
-// deposits) with 800,000 lines.  Medians of three rounds in seconds, each
-// beside one hand-written aggregate over the same rows.  Targets: the first
-// screen of journal rows within 0.5 s; the sums within 3x of the aggregate.
+// The cash journal, the monthly turnover and the staff settlement over a
+// year on the embedded database: 100,000 bills of two terminals (two VAT
+// rates, storno bills, deposits) with 800,000 lines.  Medians of three rounds
+// in seconds, each beside one hand-written aggregate over the same rows.
+// Targets: the first screen of journal rows within 0.5 s; the sums within 3x
+// of the aggregate, the staff settlement within 2x.
 
 class bench_cashjournal : public QObject {
     Q_OBJECT
@@ -84,7 +85,21 @@ void bench_cashjournal::yearOfLines() {
         "SUM(v.ProdVol), COUNT(*) FROM tbl_bestellungen b INNER JOIN tbl_vwaren v ON b.ID = v.BonNr "
         "WHERE b.Datum >= ? AND b.Datum < ? GROUP BY v.CatID, v.ProdTax, v.Storno, v.Mode, b.Cashmode, "
         "b.Eingabe, b.Ausgabe");
-    QList<double> firstScreen, sums, handYear, month, handMonth, plainMonth;
+    // The staff settlement's sums by hand: per category, rate, storno, mode,
+    // payment method, deposit and withdrawal (and the PLUs it counts apart),
+    // each line's VAT rounded on its own; and the bills with their guests.
+    const QString staffAggregate = QStringLiteral(
+        "SELECT v.CatID, v.PLU, v.ProdTax, v.Storno, v.Mode, b.Cashmode, b.Eingabe, b.Ausgabe, "
+        "SUM(v.ProdVol * v.ProdPrice), SUM(ROUND(v.ProdVol * v.ProdPrice * v.ProdTax / (100 + v.ProdTax), 3)), "
+        "SUM(v.ProdVol), COUNT(*) FROM tbl_bestellungen b INNER JOIN tbl_vwaren v ON b.ID = v.BonNr "
+        "WHERE b.Datum >= ? AND b.Datum < ? GROUP BY v.CatID, v.PLU, v.ProdTax, v.Storno, v.Mode, b.Cashmode, "
+        "b.Eingabe, b.Ausgabe ORDER BY v.CatID");
+    const QString staffBills = QStringLiteral(
+        "SELECT COUNT(*), SUM(COALESCE(GastMenge, 1)) FROM tbl_bestellungen WHERE Datum >= ? AND Datum < ? "
+        "AND Artikel <> 'Storno' AND Eingabe = 0 AND Ausgabe = 0");
+    const QDateTime yearStart(QDate(2025, 1, 1), QTime(0, 0));
+    const QDateTime yearEnd(QDate(2026, 1, 1), QTime(0, 0));
+    QList<double> firstScreen, sums, handYear, month, handMonth, plainMonth, staff, handStaff;
     for (int round = 0; round < kRounds; ++round) {
         CashJournalModel model(CashJournalPlace::BackOffice);
         firstScreen << seconds([&] { QVERIFY(model.query(from, to, 0, 0, "ASC")); });
@@ -115,6 +130,24 @@ void bench_cashjournal::yearOfLines() {
                         {sql::dateValue(db, QDateTime(QDate(2025, 3, 1), QTime(0, 0))),
                          sql::dateValue(db, QDateTime(QDate(2025, 3, 31), QTime(23, 59, 59)))});
         });
+        StaffBillingView settlement;
+        staff << seconds([&] {
+            settlement = buildStaffBillingView(db, "01.01.2025 00:00:00", "01.01.2026 00:00:00", "0", "Alle");
+        });
+        QVERIFY2(settlement.ok(), qPrintable(settlement.error));
+        QVERIFY(settlement.categories.size() > 10);
+        handStaff << seconds([&] {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            for (const QString& statement : {staffAggregate, staffBills}) {
+                QVERIFY(q.prepare(statement));
+                q.addBindValue(sql::dateValue(db, yearStart));
+                q.addBindValue(sql::dateValue(db, yearEnd));
+                QVERIFY(q.exec());
+                while (q.next()) {
+                }
+            }
+        });
     }
     qInfo("cash journal over %d lines: first screen median %.3f s (target 0.5 s); totals median %.3f s beside "
           "the aggregate %.3f s (%.1fx, target 3x)",
@@ -122,6 +155,9 @@ void bench_cashjournal::yearOfLines() {
     qInfo("monthly turnover of March: median %.3f s beside the aggregate of its sums %.3f s (%.1fx, target 3x); "
           "a plain sum of the month's lines takes %.3f s",
           median(month), median(handMonth), median(month) / median(handMonth), median(plainMonth));
+    qInfo("staff settlement over the year (%d bills): median %.3f s beside the aggregate of its sums %.3f s "
+          "(%.1fx, target 2x)",
+          kBills, median(staff), median(handStaff), median(staff) / median(handStaff));
 }
 
 QTEST_MAIN(bench_cashjournal)
