@@ -370,14 +370,13 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
     bool linesChanged = false;
     try {
         // The receipt-number lock makes every other terminal's booking wait:
-        // what needs no serialising (the rates, the sums, the open order's
-        // units, preparing the statements) is done before it is taken, and
-        // the prepared statements go only after the commit.
+        // what needs no serialising is done before it is taken.  The rates,
+        // the sums and the statements come before the transaction (preparing
+        // a statement inside it would hold its tables' locks until the end
+        // and clash with the number lock of another booking or a closing);
+        // the open order's units go inside it, before the lock.  The
+        // prepared statements are let go only after the commit.
         const bool keyed = drawsKeys(db);
-        QSqlQuery numberUpdate, keyDraw, billInsert;
-        SoldLineInsert lineInsert;
-        StockTake stock;
-        BookingTransaction tx(db, BookingTransaction::LockLater);
         QList<RateSum> rates = loadRates(db);
         const double given = bill.given.trimmed().isEmpty() ? 0.0 : numberOf(bill.given);
 
@@ -455,15 +454,7 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
         }
         const double summe = centsAmount(billCents + discountCents);
 
-        // The paid units leave the open order; a line with nothing left goes
-        // together with the lines that belong to it.  Only units still open
-        // are billed: another terminal may have paid or moved them since this
-        // bill's lines were read.
-        for (qint64 id : std::as_const(takenOrder))
-            takeOpenUnits(db, bill.orderNumber, id, taken[id].quantity, taken[id].name, linesChanged);
-        if (bill.alsoBook) bill.alsoBook(db);
-        runBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = 0"));
-
+        QSqlQuery billInsert;
         {
             QString cols =
                 QStringLiteral("Rechnungsnr, PersonalID, Datum, Artikel, Summe, Gegeben, Bezahlt, "
@@ -478,10 +469,20 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
             }
             billInsert = prepareBillInsert(db, cols, marks, keyed);
         }
-        numberUpdate = prepareRechnungsnrUpdate(db);
-        keyDraw = prepareBookingKeys(db, sold.size());
-        lineInsert = prepareSoldLines(db, sold, keyed);
-        stock = prepareStock(db, sold.first(articleLines));
+        QSqlQuery numberUpdate = prepareRechnungsnrUpdate(db);
+        QSqlQuery keyDraw = prepareBookingKeys(db, sold.size());
+        SoldLineInsert lineInsert = prepareSoldLines(db, sold, keyed);
+        StockTake stock = prepareStock(db, sold.first(articleLines));
+
+        BookingTransaction tx(db, BookingTransaction::LockLater);
+        // The paid units leave the open order; a line with nothing left goes
+        // together with the lines that belong to it.  Only units still open
+        // are billed: another terminal may have paid or moved them since this
+        // bill's lines were read.
+        for (qint64 id : std::as_const(takenOrder))
+            takeOpenUnits(db, bill.orderNumber, id, taken[id].quantity, taken[id].name, linesChanged);
+        if (bill.alsoBook) bill.alsoBook(db);
+        runBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = 0"));
 
         tx.lockNumbers();
         const QString nr = drawNextRechnungsnr(db, numberUpdate);
