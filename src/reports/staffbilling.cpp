@@ -454,9 +454,11 @@ StaffBillingView buildStaffBillingView(const QSqlDatabase& db, const QString& fr
         c.values.append(staffId.trimmed().toLongLong());
     }
 
+    // The lines come summed over groups alike in every column counted here,
+    // in category order: a year's lines are not carried over one by one.
     Totals s;
     QList<SoldLine> lines;
-    if (!countBills(db, c, s, view.error) || !readLines(db, c, false, LineReading::EachLine, lines, view.error))
+    if (!countBills(db, c, s, view.error) || !readLines(db, c, false, LineReading::Grouped, lines, view.error))
         return view;
 
     SettlementRows& cat = view.categories;
@@ -492,11 +494,11 @@ StaffBillingView buildStaffBillingView(const QSqlDatabase& db, const QString& fr
         }
         block.number = l.catId;
         block.name = slotName(l.catId);
-        block.gross += l.value();
-        block.vat += l.vatOf();
+        block.gross += l.value() * l.count;
+        block.vat += l.vatOf() * l.count;
         if (l.storno) {
-            block.cancelledGross += l.value();
-            block.cancelledVat += l.vatOf();
+            block.cancelledGross += l.value() * l.count;
+            block.cancelledVat += l.vatOf() * l.count;
         }
         addStaffLine(s, tables, l);
         previous = l.catId;

@@ -86,13 +86,17 @@ void bench_cashjournal::yearOfLines() {
         "WHERE b.Datum >= ? AND b.Datum < ? GROUP BY v.CatID, v.ProdTax, v.Storno, v.Mode, b.Cashmode, "
         "b.Eingabe, b.Ausgabe");
     // The staff settlement's sums by hand: per category, rate, storno, mode,
-    // payment method, deposit and withdrawal (and the PLUs it counts apart),
-    // each line's VAT rounded on its own; and the bills with their guests.
+    // payment method, deposit and withdrawal, each line's VAT rounded on its
+    // own, with the PLUs it counts apart summed on the side; and the bills
+    // with their guests.
     const QString staffAggregate = QStringLiteral(
-        "SELECT v.CatID, v.PLU, v.ProdTax, v.Storno, v.Mode, b.Cashmode, b.Eingabe, b.Ausgabe, "
+        "SELECT v.CatID, v.ProdTax, v.Storno, v.Mode, b.Cashmode, b.Eingabe, b.Ausgabe, "
         "SUM(v.ProdVol * v.ProdPrice), SUM(ROUND(v.ProdVol * v.ProdPrice * v.ProdTax / (100 + v.ProdTax), 3)), "
-        "SUM(v.ProdVol), COUNT(*) FROM tbl_bestellungen b INNER JOIN tbl_vwaren v ON b.ID = v.BonNr "
-        "WHERE b.Datum >= ? AND b.Datum < ? GROUP BY v.CatID, v.PLU, v.ProdTax, v.Storno, v.Mode, b.Cashmode, "
+        "SUM(v.ProdVol), COUNT(*), SUM(CASE WHEN v.PLU = 'ART' THEN v.ProdVol * v.ProdPrice END), "
+        "SUM(CASE WHEN v.PLU = 'ZWRT' THEN v.ProdVol * v.ProdPrice END), "
+        "SUM(CASE WHEN v.PLU = 'KRT' THEN v.ProdVol * v.ProdPrice END) "
+        "FROM tbl_bestellungen b INNER JOIN tbl_vwaren v ON b.ID = v.BonNr "
+        "WHERE b.Datum >= ? AND b.Datum < ? GROUP BY v.CatID, v.ProdTax, v.Storno, v.Mode, b.Cashmode, "
         "b.Eingabe, b.Ausgabe ORDER BY v.CatID");
     const QString staffBills = QStringLiteral(
         "SELECT COUNT(*), SUM(COALESCE(GastMenge, 1)) FROM tbl_bestellungen WHERE Datum >= ? AND Datum < ? "
