@@ -172,8 +172,13 @@ void fitAmountColumns(QTreeWidget* list, const QVector<int>& setWidths, const QV
                    [list](int c) { return list->headerItem()->text(c); });
     const QVector<int> widths = widenAmountColumns(setWidths, needed, nameColumn);
     list->setTextElideMode(Qt::ElideRight);
+    // A stretched name column is sized by its header: setting its width here
+    // would only resize it twice (here and back), and each resize lays out
+    // and paints the whole list again.
     for (int c = 0; c < widths.size() && c < list->columnCount(); ++c)
-        if (!list->isColumnHidden(c) && list->columnWidth(c) != widths[c]) list->setColumnWidth(c, widths[c]);
+        if (!list->isColumnHidden(c) && list->header()->sectionResizeMode(c) != QHeaderView::Stretch &&
+            list->columnWidth(c) != widths[c])
+            list->setColumnWidth(c, widths[c]);
 }
 
 void fitAmountColumns(QTableWidget* grid, const QVector<int>& setWidths, const QVector<int>& amountColumns,
@@ -192,7 +197,9 @@ void fitAmountColumns(QTableWidget* grid, const QVector<int>& setWidths, const Q
     const QVector<int> widths = widenAmountColumns(setWidths, needed, nameColumn);
     grid->setTextElideMode(Qt::ElideRight);
     for (int c = 0; c < widths.size() && c < grid->columnCount(); ++c)
-        if (!grid->isColumnHidden(c) && grid->columnWidth(c) != widths[c]) grid->setColumnWidth(c, widths[c]);
+        if (!grid->isColumnHidden(c) && grid->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Stretch &&
+            grid->columnWidth(c) != widths[c])
+            grid->setColumnWidth(c, widths[c]);
 }
 
 void stretchNameColumn(QTreeWidget* list, int nameColumn) {
