@@ -413,7 +413,7 @@ void TestBillBooking::keysOfAWholeBill() {
     QFETCH(TestBackend, backend);
     QFETCH(QString, before);
     KASSE_BILLING_FIXTURE(fx, backend);
-    const bool server = backend == TestBackend::PostgreSQL;
+    const bool server = sql::backend(objConn()) == sql::Backend::PostgreSQL; // also through ODBC
     BillBooking first;
     first.lines << unitRow(0, "2201", "Lagerbier 5dl", "6,50", "7,7", "7,7", "2", "13,00")
                 << unitRow(0, "0101", "Tagessuppe", "8,50", "2,5", "2,5");
