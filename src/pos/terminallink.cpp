@@ -207,8 +207,9 @@ void TerminalLink::readCandidate(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         if (m_peer != socket) return;
         m_peer = nullptr;
+        socket->disconnect(this);
         socket->deleteLater();
-        emit peerLost();
+        later([this] { emit peerLost(); });
     });
     socket->write(accept);
     socket->flush();
@@ -222,13 +223,19 @@ void TerminalLink::dropPeer() {
     old->disconnect(this);
     old->abort();
     old->deleteLater();
-    emit peerLost();
+    later([this] { emit peerLost(); });
+}
+
+void TerminalLink::later(std::function<void()> what) {
+    QMetaObject::invokeMethod(this, std::move(what), Qt::QueuedConnection);
 }
 
 void TerminalLink::readPeer() {
     if (!m_peer) return;
     const QByteArray chunk = m_peer->readAll();
-    if (!chunk.isEmpty()) emit received(chunk);
+    // Handled once the socket's signal has returned: a handler may wait
+    // (printing, a message box) while this socket ends and goes.
+    if (!chunk.isEmpty()) later([this, chunk] { emit received(chunk); });
 }
 
 void TerminalLink::readDiscovery() {

@@ -118,7 +118,9 @@ public:
     WatchResult watch();
 
 signals:
-    // A chunk from the accepted peer (the reply handler reads it).
+    // A chunk from the accepted peer (the reply handler reads it).  It and
+    // peerLost come from the event loop, never from inside a socket's
+    // signal, and in the order they happened: their handlers may wait.
     void received(const QByteArray& chunk);
     void peerAccepted();
     // A peer was refused (wrong key, no answer in time); `why` says so.
@@ -140,6 +142,8 @@ private:
     void readDiscovery();
     void dropPeer();
     bool listen();
+    // Runs `what` from the event loop once the current signal has returned.
+    void later(std::function<void()> what);
 
     Config m_config;
     QTcpServer m_server;
