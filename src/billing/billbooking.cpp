@@ -352,6 +352,32 @@ void takeOpenUnits(QSqlDatabase& db, qint64 bonNr, qint64 lineId, double quantit
                            .arg(name, open, plainNumberText(quantity)));
 }
 
+// A deadline on a PostgreSQL server: no statement and no lock wait of the
+// booking lasts past it (the settings go back to the server's defaults
+// afterwards).  Elsewhere only the check before COMMIT holds it.
+class DeadlineWaits {
+public:
+    DeadlineWaits(QSqlDatabase& db, const QDeadlineTimer& deadline) : m_db(db) {
+        if (deadline.isForever() || sql::backend(db) != sql::Backend::PostgreSQL) return;
+        const qint64 ms = qMax<qint64>(1, deadline.remainingTime());
+        m_set = sql::exec(db, QStringLiteral("SET lock_timeout = %1").arg(ms)) &&
+                sql::exec(db, QStringLiteral("SET statement_timeout = %1").arg(ms));
+    }
+    ~DeadlineWaits() {
+        if (!m_set) return;
+        sql::exec(m_db, QStringLiteral("SET lock_timeout = DEFAULT"));
+        sql::exec(m_db, QStringLiteral("SET statement_timeout = DEFAULT"));
+    }
+    DeadlineWaits(const DeadlineWaits&) = delete;
+    DeadlineWaits& operator=(const DeadlineWaits&) = delete;
+
+private:
+    QSqlDatabase& m_db;
+    bool m_set = false;
+};
+
+const QString kPastDeadline = QStringLiteral("Frist der Rechnung abgelaufen");
+
 void finishBooking(BookingResult& r) {
     for (const QString& line : r.journal)
         writeJournal(line);
@@ -368,6 +394,11 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
     const QString staffId = stripKassenPrefix(bill.operatorId.trimmed().toLongLong(),
                                               bill.operatorKassenId > 0 ? bill.operatorKassenId : intKassenID);
     bool linesChanged = false;
+    if (bill.commitBefore.hasExpired()) {
+        r.error = kPastDeadline;
+        return r;
+    }
+    const DeadlineWaits waits(db, bill.commitBefore);
     try {
         // The receipt-number lock makes every other terminal's booking wait:
         // what needs no serialising is done before it is taken.  The rates,
@@ -525,6 +556,10 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
             r.journal << QStringLiteral("K-Rabatt %1% für Bon: %2; Betrag: %3")
                              .arg(percent, nr, formatAmount(sold.at(i).price));
 
+        // The last moment the deadline can refuse the bill: its units are
+        // locked by now, so an order terminal that reads them back after
+        // the deadline waits for this COMMIT or its rollback.
+        if (bill.commitBefore.hasExpired()) throw BookingError(kPastDeadline);
         tx.commit();
         r.ok = true;
         r.status = BookingResult::Booked;

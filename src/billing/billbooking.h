@@ -3,6 +3,7 @@
 #include "core/programstate.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -61,6 +62,11 @@ struct BillBooking {
     // its transaction after the paid units were taken, they throw
     // BookingError to undo all of it.
     std::function<void(QSqlDatabase& db)> alsoBook;
+    // An order terminal's bill is booked only before its deadline: the
+    // booking waits for no lock past it (on a server) and is checked once
+    // more right before COMMIT.  After it the terminal reads the order back
+    // and takes what it finds.
+    QDeadlineTimer commitBefore{QDeadlineTimer::Forever};
 };
 
 struct BookingResult {

@@ -12,6 +12,7 @@
 #include "billing/frmkunden.h"
 #include "billing/frmopenorder.h"
 #include "billing/frmordersplitt2.h"
+#include "billing/handedbill.h"
 #include "billing/interimbill.h"
 #include "billing/maintillhandoff.h"
 #include "billing/maintillinbox.h"
@@ -93,6 +94,9 @@ void installSentLineStorno() {
 class LinkHandoff : public MainTillHandoff {
 public:
     bool send(const QStringList& fields) override { return sendOnTerminalLink(fields); }
+    bool sendBill(const QStringList& fields, const HandedBill& bill) override {
+        return sendBillOnTerminalLink(fields, [bill] { return readBackHandedBill(bill); });
+    }
 };
 
 } // namespace

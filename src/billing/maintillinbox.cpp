@@ -199,6 +199,8 @@ QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::
     s.address = b.address;
     const LineList lines = s.grid.collectMarkedLines(s.kRabatt2, getLangText(QStringLiteral("0513")));
     if (pastDue(due)) return refuseBill(QStringLiteral("Frist der Rechnung abgelaufen"), f);
+    // Checked again inside the booking, right before its COMMIT.
+    if (due) s.commitBefore.setDeadline(*due);
     const SettleOutcome out = s.bookMarkedLines(lines, b.paid, b.method, b.tip, b.printMode, b.guests);
     if (out.status != SettleStatus::Booked)
         return refuseBill(QStringLiteral("Buchung abgelehnt: ") + out.booking.error, f);

@@ -1,6 +1,7 @@
 #include "billing/paymentsession.h"
 
 #include "billing/billprint.h"
+#include "billing/handedbill.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/language.h"
@@ -422,6 +423,7 @@ SettleOutcome PaymentSession::bookMarkedLines(const LineList& lines, bool paid, 
     b.orderNumber = ctx.order.bonNr;
     b.kassenId = ctx.order.kassenID;
     b.operatorKassenId = ctx.order.operatorKassenID;
+    b.commitBefore = commitBefore;
     out.booking = bookRechnung(b);
     if (!out.booking.ok) {
         out.status = out.booking.status == BookingResult::LinesChanged ? SettleStatus::LinesChanged
@@ -495,7 +497,12 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
         }
         showDisplayText(setting("DRUCKER", "CDisplayTextAfter"));
         out.message = billMessage(lines, paid, methodName, tip, mode, guests);
-        mainTillHandoff()->send(out.message);
+        // A bill that cannot be sent is not booked: the link is down.
+        if (!mainTillHandoff()->sendBill(out.message, handedBillOf(ctx.order, lines))) {
+            showLinkMissing();
+            out.status = SettleStatus::LinkMissing;
+            return out;
+        }
         out.status = SettleStatus::SentToMainTill;
         return out;
     }

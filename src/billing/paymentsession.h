@@ -179,6 +179,8 @@ public:
     int printMode = 1;     // kept while the guest panel is open
     qint64 kundID2 = 0;    // intKundID2
     double kRabatt2 = 0;   // dblKRabatt2
+    // A main till books an order terminal's bill only before its deadline.
+    QDeadlineTimer commitBefore{QDeadlineTimer::Forever};
 
     // Sets everything up as the dialog loads: house mode, customer details,
     // the grid (all marked in whole-bill mode), the payment methods with the

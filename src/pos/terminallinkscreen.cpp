@@ -15,12 +15,12 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
 
 QPointer<TerminalLink> g_link;
-QTimer* g_billWait = nullptr;
 
 MainTillMessageHandler& mainTillHandler() {
     static MainTillMessageHandler handler;
@@ -29,17 +29,32 @@ MainTillMessageHandler& mainTillHandler() {
 
 const QStringList kOk{QStringLiteral("Ok")};
 
-void enableScreen(frmMain& screen) {
+void enableScreen(frmMain* screen) {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    screen.setEnabled(true);
+    if (screen) screen->setEnabled(true);
 }
+
+// The wait of an order terminal for the main till's answer to one bill.
+struct BillWait {
+    QTimer* timer = nullptr; // the longest wait for the answer
+    QTimer* retry = nullptr; // the main till is booking it right now: asked again
+    HandedBillReadBack readBack;
+    bool active = false;
+    bool final = false; // no answer will come any more: the database decides
+    bool refused = false; // the answer was "berr"
+    bool printed = true;
+};
+BillWait g_wait;
 
 void stopBillWait() {
-    if (g_billWait) g_billWait->stop();
+    g_wait.active = false;
+    g_wait.readBack = nullptr;
+    if (g_wait.timer) g_wait.timer->stop();
+    if (g_wait.retry) g_wait.retry->stop();
 }
 
-void billFailed(frmMain& screen) {
+void billFailed(frmMain* screen) {
     stopBillWait();
     enableScreen(screen);
     frmSetup::closeSplash();
@@ -47,17 +62,99 @@ void billFailed(frmMain& screen) {
              kOk);
 }
 
-void startBillWait() {
-    if (!g_billWait) {
-        g_billWait = new QTimer(qApp);
-        g_billWait->setSingleShot(true);
-        QObject::connect(g_billWait, &QTimer::timeout, [] {
-            writeJournal(QStringLiteral("Terminal-Verbindung: keine Antwort der Hauptkasse auf die Rechnung"));
-            if (frmMain* screen = frmMain::instance()) billFailed(*screen);
-        });
-    }
-    g_billWait->start(billWaitMs());
+// The bill is booked: the order on the screen is done.  The screen may go
+// while the events are pumped.
+void billBooked(frmMain* shown, bool pause) {
+    QPointer<frmMain> screen(shown);
+    pumpMessages();
+    if (pause) pauseKeepingScreenAlive(1000);
+    frmSetup::closeSplash();
+    enableScreen(screen);
+    pumpMessages();
+    if (!screen) return;
+    screen->txtTotal()->setText(QStringLiteral("0,00"));
+    screen->lngKundenID = 0;
+    pumpMessages();
+    if (screen) screen->showTischplan();
 }
+
+void decideBill();
+
+void ensureBillTimers() {
+    if (g_wait.timer) return;
+    g_wait.timer = new QTimer(qApp);
+    g_wait.timer->setSingleShot(true);
+    QObject::connect(g_wait.timer, &QTimer::timeout, [] {
+        writeJournal(QStringLiteral("Terminal-Verbindung: keine Antwort der Hauptkasse auf die Rechnung"));
+        if (!g_wait.readBack) {
+            billFailed(frmMain::instance());
+            return;
+        }
+        g_wait.final = true;
+        decideBill();
+    });
+    g_wait.retry = new QTimer(qApp);
+    g_wait.retry->setSingleShot(true);
+    QObject::connect(g_wait.retry, &QTimer::timeout, [] { decideBill(); });
+}
+
+void startBillWait(HandedBillReadBack readBack, bool printed) {
+    ensureBillTimers();
+    g_wait.retry->stop();
+    g_wait.readBack = std::move(readBack);
+    g_wait.active = true;
+    g_wait.final = false;
+    g_wait.refused = false;
+    g_wait.printed = printed;
+    g_wait.timer->start(billWaitMs());
+}
+
+// What the database holds decides what the terminal says.  Before the wait
+// is over only a booked bill ends it: the main till may still book the bill
+// until its deadline, which has passed once the wait is over or "berr" came.
+void decideBill() {
+    if (!g_wait.active || !g_wait.readBack) return;
+    const HandedBillState state = g_wait.readBack();
+    if (state.kind == HandedBillState::Undecided) {
+        g_wait.retry->start(1000);
+        return;
+    }
+    if (state.kind != HandedBillState::Booked && !g_wait.final) return;
+    const bool refused = g_wait.refused;
+    const bool printed = g_wait.printed;
+    stopBillWait();
+    frmMain* screen = frmMain::instance();
+    writeJournal(QStringLiteral("Terminal-Verbindung: Rechnung ") +
+                 (state.kind == HandedBillState::Booked ? QStringLiteral("als Bon %1 gebucht").arg(state.rechnungsnr)
+                                                        : QStringLiteral("nicht gebucht")));
+    if (state.kind == HandedBillState::Booked) {
+        QPointer<frmMain> alive(screen);
+        frmSetup::closeSplash();
+        enableScreen(screen);
+        MsgCstm2(handedBillText(state, printed), QStringLiteral("Rechnung..."), 2, 1, false, kOk);
+        billBooked(alive, false);
+        return;
+    }
+    if (refused) {
+        billFailed(screen);
+        return;
+    }
+    enableScreen(screen);
+    frmSetup::closeSplash();
+    MsgCstm2(handedBillText(state, printed), QStringLiteral("FEHLER!"), 3, 1, false, kOk);
+}
+
+// The link broke while the terminal waits: a bill already booked is said at
+// once, anything else when the wait is over.
+void billLinkLost() {
+    if (g_wait.active && g_wait.readBack) decideBill();
+}
+
+QList<QByteArray>& linkInbox() {
+    static QList<QByteArray> inbox;
+    return inbox;
+}
+bool g_handlingLink = false;
 
 } // namespace
 
@@ -71,15 +168,46 @@ TerminalLink* terminalLink() {
 }
 
 void setTerminalLink(TerminalLink* link) {
-    if (g_link && g_link != link) delete g_link.data();
+    if (g_link == link) return;
+    if (g_link) delete g_link.data();
     g_link = link;
+    if (!link) return;
+    QObject::connect(link, &TerminalLink::received, link, &receiveOnTerminalLink);
+    QObject::connect(link, &TerminalLink::peerLost, link, &billLinkLost);
 }
 
 bool sendOnTerminalLink(const QStringList& fields) {
     const bool sent = g_link && g_link->send(fields);
-    if (sent && fields.value(0) == QLatin1String("6")) startBillWait();
+    if (sent && fields.value(0) == QLatin1String("6")) startBillWait(nullptr, true);
     pumpMessages();
     return sent;
+}
+
+bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack) {
+    const bool sent = g_link && g_link->send(fields);
+    // Field 18 of a bill: 0 no receipt, 1 receipt, 2 business receipt.
+    if (sent) startBillWait(std::move(readBack), fields.value(18) != QLatin1String("0"));
+    pumpMessages();
+    return sent;
+}
+
+bool waitingForMainTill() {
+    return g_wait.active;
+}
+
+QString handedBillText(const HandedBillState& state, bool printed) {
+    switch (state.kind) {
+    case HandedBillState::Booked:
+        return QStringLiteral("Die Rechnung wurde als Bon %1 gebucht.").arg(state.rechnungsnr) +
+               (printed ? QStringLiteral("\r\nDer Bon wird an der Hauptkasse gedruckt.") : QString());
+    case HandedBillState::Open:
+        return QStringLiteral("FEHLER!\r\n\r\nDie Rechnung wurde nicht gebucht.\r\nDie Bestellung ist weiter offen.");
+    case HandedBillState::NotBooked:
+        return QStringLiteral("FEHLER!\r\n\r\nDie Rechnung wurde nicht gebucht.");
+    case HandedBillState::Undecided:
+        break;
+    }
+    return QString();
 }
 
 void showLinkPicture(frmMain& screen, bool up) {
@@ -98,39 +226,56 @@ void answerMainTillMessage(const QByteArray& chunk) {
     const MainTillMessageHandler& handler = mainTillHandler();
     if (!handler) return;
     const QByteArray answer = handler(chunk);
+    // The link is looked up again: it may have a new peer by now.
     if (g_link && !answer.isEmpty()) g_link->sendRaw(answer);
 }
 
-void handleTerminalReply(frmMain& screen, const QByteArray& chunk) {
-    if (intKassenStatus == 1) {
-        answerMainTillMessage(chunk);
-        return;
+void receiveOnTerminalLink(const QByteArray& chunk) {
+    linkInbox().append(chunk);
+    // A chunk that comes while another is handled (its handler waits for a
+    // printer or a message box) waits its turn.
+    if (g_handlingLink) return;
+    g_handlingLink = true;
+    auto done = qScopeGuard([] { g_handlingLink = false; });
+    while (!linkInbox().isEmpty()) {
+        const QByteArray next = linkInbox().takeFirst();
+        if (intKassenStatus == 1)
+            answerMainTillMessage(next);
+        else
+            handleTerminalReply(frmMain::instance(), next);
     }
+}
+
+void handleTerminalReply(frmMain* screen, const QByteArray& chunk) {
     if (intKassenStatus != 2) return;
+    QPointer<frmMain> alive(screen);
     switch (termmsg::reply(chunk)) {
     case termmsg::Reply::Coon:
         blnHauptkasseOnline = true;
-        showLinkPicture(screen, true);
-        screen.setEnabled(true);
+        if (screen) {
+            showLinkPicture(*screen, true);
+            screen->setEnabled(true);
+        }
         break;
     case termmsg::Reply::Noon:
         blnHauptkasseOnline = false;
-        showLinkPicture(screen, false);
+        if (screen) showLinkPicture(*screen, false);
+        billLinkLost();
         break;
     case termmsg::Reply::Berr:
-        billFailed(screen);
+        if (g_wait.active && g_wait.readBack) {
+            // Past its deadline the main till books nothing more: the
+            // database says whether it did before.
+            g_wait.final = true;
+            g_wait.refused = true;
+            decideBill();
+        } else {
+            billFailed(screen);
+        }
         break;
     case termmsg::Reply::Bnok:
         stopBillWait();
-        pumpMessages();
-        pauseKeepingScreenAlive(1000);
-        frmSetup::closeSplash();
-        enableScreen(screen);
-        pumpMessages();
-        screen.txtTotal()->setText(QStringLiteral("0,00"));
-        screen.lngKundenID = 0;
-        pumpMessages();
-        screen.showTischplan();
+        billBooked(screen, true);
         break;
     case termmsg::Reply::Next:
         if (!blnHauptkasseOnline) break;
@@ -153,7 +298,7 @@ void handleTerminalReply(frmMain& screen, const QByteArray& chunk) {
                     {QStringLiteral("ja"), QStringLiteral("nein")}) == 1) {
             sendOnTerminalLink(termmsg::refreshOrders(intKassenID, strKellnerID));
             frmSetup::showSplash();
-            screen.setEnabled(false);
+            if (alive) alive->setEnabled(false);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
         break;
@@ -181,9 +326,6 @@ void installTerminalLinkServices() {
         if (intKassenStatus == 0) return;
         auto* link = new TerminalLink(TerminalLink::configFromSettings(), qApp);
         setTerminalLink(link);
-        QObject::connect(link, &TerminalLink::received, &screen, [&screen](const QByteArray& chunk) {
-            handleTerminalReply(screen, chunk);
-        });
         if (!link->open()) {
             writeJournal(QStringLiteral("Terminal-Verbindung: ") + link->error());
             blnHauptkasseOnline = false;

@@ -16,15 +16,44 @@ class TerminalLink;
 
 // The link of this terminal while it is open, else nullptr.
 TerminalLink* terminalLink();
-// Replaces the link (tests); the old one is deleted.
+// Replaces the link (tests); the old one is deleted.  What the new link
+// receives is handled here (receiveOnTerminalLink), and its end reaches the
+// wait for a bill.
 void setTerminalLink(TerminalLink* link);
 
 // Sends one message on the link; false when there is no accepted peer.  A
 // bill (message "6") starts the wait for its reply.
 bool sendOnTerminalLink(const QStringList& fields);
 
+// What the shared database says of a bill that an order terminal handed to
+// its main till.
+struct HandedBillState {
+    enum Kind {
+        Undecided, // the main till is booking it right now: ask again
+        Booked,    // booked under `rechnungsnr`
+        Open,      // not booked; its units are still open
+        NotBooked, // not booked; its units are no longer all open
+    };
+    Kind kind = Undecided;
+    QString rechnungsnr;
+};
+using HandedBillReadBack = std::function<HandedBillState()>;
+// Sends a bill and waits for the main till's answer.  When none comes in
+// time (PROGRAMM/BillWaitSeconds, or "berr") or the link breaks, the
+// terminal reads the bill back with `readBack` and says what the database
+// holds: booked as bill N, or not booked.
+bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack);
+// Whether this order terminal still waits for what became of a bill.
+bool waitingForMainTill();
+// The terminal's words for a bill read back (empty while undecided).
+QString handedBillText(const HandedBillState& state, bool printed);
+
+// A chunk the link received: handled one after the other, never while
+// another is still being handled (a main till answers one message at a
+// time).  An order terminal acts on replies, a main till answers messages.
+void receiveOnTerminalLink(const QByteArray& chunk);
 // What an order terminal does with a reply (the other roles drop it).
-void handleTerminalReply(frmMain& screen, const QByteArray& chunk);
+void handleTerminalReply(frmMain* screen, const QByteArray& chunk);
 
 // What a main till answers to a message its companion passes on (the
 // billing installs it); without one a main till reads nothing.

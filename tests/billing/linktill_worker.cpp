@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
     }
     installMainTillInbox();
     auto* link = new TerminalLink(TerminalLink::configFromSettings());
-    setTerminalLink(link);
-    QObject::connect(link, &TerminalLink::received, [](const QByteArray& chunk) { answerMainTillMessage(chunk); });
+    setTerminalLink(link); // it answers what the link receives
     if (!link->open()) {
         out << "error " << link->error() << Qt::endl;
         return 1;

@@ -1,4 +1,5 @@
 #include "billing/billprint.h"
+#include "billing/handedbill.h"
 #include "billing/interimbill.h"
 #include "billing/maintillinbox.h"
 #include "billing/paymentsession.h"
@@ -11,6 +12,8 @@
 #include "mutation.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtTest>
 
 // The main till's answers to the messages of an order terminal: bills booked
@@ -83,6 +86,8 @@ private slots:
     void messageTerminal_data();
     void messageTerminal();
     void mutatedMessages();
+    void readBack_data();
+    void readBack();
 };
 
 void TestMainTillInbox::bill_data() {
@@ -139,6 +144,10 @@ void TestMainTillInbox::refusedBill_data() {
         KASSE_BACKEND_ROW(b, "database refuses the bill") << -1 << "" << QByteArray("berr");
         // The terminal has been told "berr" by the companion already.
         KASSE_BACKEND_ROW(b, "deadline passed") << 100 << "" << QByteArray("berr");
+        // The bill numbers stay locked past the deadline: the booking waits
+        // no longer than that.
+        if (b != TestBackend::SQLite)
+            KASSE_BACKEND_ROW(b, "numbers locked past the deadline") << 101 << "" << QByteArray("berr");
     }
 }
 
@@ -161,6 +170,19 @@ void TestMainTillInbox::refusedBill() {
     if (field == -1) t.fx.injectFault("tbl_vwaren", "INSERT", "1 = 1");
     QByteArray chunk = termmsg::encode(m);
     if (field == 100) chunk.prepend(termmsg::dueMark(termmsg::monotonicMs() - 1));
+    QSqlDatabase locker;
+    auto unlock = qScopeGuard([&locker] {
+        if (!locker.isOpen()) return;
+        QSqlQuery(locker).exec("COMMIT");
+        locker.close();
+    });
+    if (field == 101) {
+        locker = QSqlDatabase::cloneDatabase(objConn(), "locker");
+        QVERIFY(locker.open());
+        QSqlQuery q(locker);
+        QVERIFY(q.exec("BEGIN") && q.exec("LOCK TABLE tbl_bonnr IN ACCESS EXCLUSIVE MODE"));
+        chunk.prepend(termmsg::dueMark(termmsg::monotonicMs() + 300));
+    }
     QCOMPARE(handleMainTillMessage(t.inbox, chunk), reply);
     QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
     QCOMPARE(t.fx.count("tbl_vwaren"), 0);
@@ -288,6 +310,74 @@ void TestMainTillInbox::mutatedMessages() {
         if (out == "bnok") ++booked;
     }
     QCOMPARE(t.fx.count("tbl_bestellungen"), booked);
+}
+
+void TestMainTillInbox::readBack_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("state");
+    using S = HandedBillState;
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "never reached the main till") << "" << int(S::Open);
+        KASSE_BACKEND_ROW(b, "booked, answer lost") << "booked" << int(S::Booked);
+        KASSE_BACKEND_ROW(b, "refused past its deadline") << "late" << int(S::Open);
+        KASSE_BACKEND_ROW(b, "a soup paid elsewhere") << "paid elsewhere" << int(S::NotBooked);
+        KASSE_BACKEND_ROW(b, "the beer cancelled, then the rest booked")
+            << "bill without beer" << int(S::NotBooked);
+        // A booking holds the lines and has not ended: nothing can be said yet.
+        if (b != TestBackend::SQLite) KASSE_BACKEND_ROW(b, "main till booking right now") << "booking" << int(S::Undecided);
+    }
+}
+
+// What an order terminal reads back when the main till's answer to its bill
+// (two soups) does not come: the bill the main till booked for it, or its
+// units still open, or neither.
+void TestMainTillInbox::readBack() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, state);
+    KASSE_INBOX(t, backend);
+    PaymentContext c;
+    c.order.db = objConn();
+    c.order.kassenID = 2;
+    c.order.kassenStatus = 2;
+    c.order.kellnerID = "282";
+    c.order.bonNr = 5;
+    c.order.tischNr = 5;
+    c.splittMode = 2;
+    PaymentSession s(c);
+    QVERIFY(s.load());
+    for (int r = 0, n = 0; r < s.grid.rowCount(); ++r)
+        if (s.grid.isItemRow(r) && s.grid.cell(r, paygrid::Name) == "Tagessuppe" && n++ < 2) s.grid.toggleLineMark(r);
+    const HandedBill handed = handedBillOf(c.order, s.grid.collectMarkedLines(0, "K-Rabatt"));
+    QCOMPARE(handed.units.value(t.soup), 2.0);
+
+    QSqlDatabase other;
+    auto end = qScopeGuard([&other] {
+        if (other.isOpen()) QSqlQuery(other).exec("ROLLBACK");
+    });
+    if (meanwhile == "booked") QCOMPARE(t.answer(t.billMessage(2, false)), QByteArray("bnok"));
+    if (meanwhile == "late")
+        QCOMPARE(handleMainTillMessage(t.inbox, termmsg::dueMark(termmsg::monotonicMs() - 1) +
+                                                    termmsg::encode(t.billMessage(2, false))),
+                 QByteArray("berr"));
+    if (meanwhile == "paid elsewhere") t.fx.exec("UPDATE tbl_temp SET tpProdVol = 2 WHERE ID = ?", {t.soup});
+    if (meanwhile == "bill without beer") {
+        t.fx.exec("DELETE FROM tbl_temp WHERE ID = ?", {t.beer});
+        QCOMPARE(t.answer(t.billMessage(3, false)), QByteArray("bnok"));
+    }
+    if (meanwhile == "booking") {
+        other = QSqlDatabase::cloneDatabase(objConn(), "booking");
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN"));
+        QVERIFY(q.exec(QString("UPDATE tbl_temp SET tpProdVol = 1 WHERE ID = %1").arg(t.soup)));
+    }
+    const HandedBillState got = readBackHandedBill(handed, 200);
+    QCOMPARE(int(got.kind), state);
+    if (got.kind == HandedBillState::Booked)
+        QCOMPARE(got.rechnungsnr, t.fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen").toString());
+    QVERIFY(!handedBillText(got, true).contains("%"));
 }
 
 QTEST_MAIN(TestMainTillInbox)

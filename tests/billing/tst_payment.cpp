@@ -49,9 +49,10 @@ struct DisplayScope {
 class RecordingHandoff : public MainTillHandoff {
 public:
     QList<QStringList> sent;
+    bool up = true; // false: the link is down, nothing goes out
     bool send(const QStringList& fields) override {
         sent << fields;
-        return true;
+        return up;
     }
 };
 
@@ -698,12 +699,15 @@ void TestPayment::orderTerminal_data() {
     QTest::addColumn<TestBackend>("backend");
     QTest::addColumn<bool>("online");
     QTest::addColumn<bool>("handoff");
+    QTest::addColumn<bool>("linkUp");
     QTest::addColumn<int>("status");
     for (TestBackend b : testBackends()) {
-        KASSE_BACKEND_ROW(b, "no link to the main till") << false << true << int(SettleStatus::LinkMissing);
-        KASSE_BACKEND_ROW(b, "hand-off not there") << true << false << int(SettleStatus::HandoffMissing);
+        KASSE_BACKEND_ROW(b, "no link to the main till") << false << true << true << int(SettleStatus::LinkMissing);
+        KASSE_BACKEND_ROW(b, "link down as the bill is sent")
+            << true << true << false << int(SettleStatus::LinkMissing);
+        KASSE_BACKEND_ROW(b, "hand-off not there") << true << false << true << int(SettleStatus::HandoffMissing);
         KASSE_BACKEND_ROW(b, "bill sent to the main till")
-            << true << true << int(SettleStatus::SentToMainTill);
+            << true << true << true << int(SettleStatus::SentToMainTill);
     }
 }
 
@@ -712,6 +716,7 @@ void TestPayment::orderTerminal() {
     QFETCH(TestBackend, backend);
     QFETCH(bool, online);
     QFETCH(bool, handoff);
+    QFETCH(bool, linkUp);
     QFETCH(int, status);
     KASSE_BILLING_FIXTURE(fx, backend);
     openTable(fx);
@@ -720,6 +725,7 @@ void TestPayment::orderTerminal() {
     fx.exec("UPDATE tbl_temp SET tpTerminalID = 0 WHERE ID = ?", {beer});
     fx.exec("UPDATE tbl_temp SET tpTerminalID = 4711 WHERE ID = ?", {soup});
     RecordingHandoff link;
+    link.up = linkUp;
     setMainTillHandoff(handoff ? &link : nullptr);
     PaymentContext ctx = tableContext(1);
     ctx.order.kassenStatus = 2;
@@ -735,8 +741,9 @@ void TestPayment::orderTerminal() {
     QCOMPARE(fx.count("tbl_bestellungen"), 0);
     QCOMPARE(fx.count("tbl_temp", "tpBonID = 5"), 2);
     if (status == int(SettleStatus::LinkMissing)) {
+        // Said at once; a send that failed books nothing and waits for nothing.
         QCOMPARE(answers.prompts(), QStringList({"WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse."}));
-        QVERIFY(link.sent.isEmpty());
+        QCOMPARE(link.sent.size(), online ? 1 : 0);
     } else if (status == int(SettleStatus::HandoffMissing)) {
         QCOMPARE(answers.prompts(), QStringList({mainTillHandoffMissingText()}));
     } else {
