@@ -46,6 +46,8 @@ struct BillWait {
     bool printed = true;
 };
 BillWait g_wait;
+// A booked bill's order is being closed on the screen (it counts as waiting).
+int g_closingBooked = 0;
 
 void stopBillWait() {
     g_wait.active = false;
@@ -128,6 +130,8 @@ void decideBill() {
                  (state.kind == HandedBillState::Booked ? QStringLiteral("als Bon %1 gebucht").arg(state.rechnungsnr)
                                                         : QStringLiteral("nicht gebucht")));
     if (state.kind == HandedBillState::Booked) {
+        ++g_closingBooked;
+        auto closed = qScopeGuard([] { --g_closingBooked; });
         QPointer<frmMain> alive(screen);
         frmSetup::closeSplash();
         enableScreen(screen);
@@ -192,7 +196,7 @@ bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBa
 }
 
 bool waitingForMainTill() {
-    return g_wait.active;
+    return g_wait.active || g_closingBooked > 0;
 }
 
 QString handedBillText(const HandedBillState& state, bool printed) {
@@ -273,10 +277,13 @@ void handleTerminalReply(frmMain* screen, const QByteArray& chunk) {
             billFailed(screen);
         }
         break;
-    case termmsg::Reply::Bnok:
+    case termmsg::Reply::Bnok: {
         stopBillWait();
+        ++g_closingBooked;
+        auto closed = qScopeGuard([] { --g_closingBooked; });
         billBooked(screen, true);
         break;
+    }
     case termmsg::Reply::Next:
         if (!blnHauptkasseOnline) break;
         stopBillWait(); // the main till booked nothing
