@@ -172,10 +172,11 @@ TerminalLink* terminalLink() {
 }
 
 void setTerminalLink(TerminalLink* link) {
-    if (g_link == link) return;
-    if (g_link) delete g_link.data();
+    if (g_link && g_link != link) delete g_link.data();
     g_link = link;
-    if (!link) return;
+}
+
+void actOnTerminalLink(TerminalLink* link) {
     QObject::connect(link, &TerminalLink::received, link, &receiveOnTerminalLink);
     QObject::connect(link, &TerminalLink::peerLost, link, &billLinkLost);
 }
@@ -333,6 +334,7 @@ void installTerminalLinkServices() {
         if (intKassenStatus == 0) return;
         auto* link = new TerminalLink(TerminalLink::configFromSettings(), qApp);
         setTerminalLink(link);
+        actOnTerminalLink(link);
         if (!link->open()) {
             writeJournal(QStringLiteral("Terminal-Verbindung: ") + link->error());
             blnHauptkasseOnline = false;

@@ -16,10 +16,11 @@ class TerminalLink;
 
 // The link of this terminal while it is open, else nullptr.
 TerminalLink* terminalLink();
-// Replaces the link (tests); the old one is deleted.  What the new link
-// receives is handled here (receiveOnTerminalLink), and its end reaches the
-// wait for a bill.
+// Replaces the link (tests); the old one is deleted.
 void setTerminalLink(TerminalLink* link);
+// What `link` receives is handled here (receiveOnTerminalLink), and the end
+// of its peer reaches the wait for a bill.
+void actOnTerminalLink(TerminalLink* link);
 
 // Sends one message on the link; false when there is no accepted peer.  A
 // bill (message "6") starts the wait for its reply.

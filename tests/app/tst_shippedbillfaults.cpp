@@ -157,6 +157,7 @@ void TestShippedBillFaults::initTestCase() {
 
     link = new TerminalLink(TerminalLink::configFromSettings());
     setTerminalLink(link);
+    actOnTerminalLink(link);
     QVERIFY2(link->open(), qPrintable(link->error()));
     blnHauptkasseOnline = false; // until the companion says "Coon"
     QVERIFY(link->startCompanion());

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     }
     installMainTillInbox();
     auto* link = new TerminalLink(TerminalLink::configFromSettings());
-    setTerminalLink(link); // it answers what the link receives
+    setTerminalLink(link);
+    actOnTerminalLink(link); // it answers what the link receives
     if (!link->open()) {
         out << "error " << link->error() << Qt::endl;
         return 1;
