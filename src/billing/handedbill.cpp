@@ -45,8 +45,8 @@ HandedBill handedBillOf(const PaymentOrder& order, const LineList& lines) {
     const QString marks = marksFor(b.units.keys(), values);
     QList<QSqlRecord> rows;
     if (!marks.isEmpty() &&
-        sql::select(b.db, QStringLiteral("SELECT ID, tpProdVol FROM tbl_temp WHERE ID IN (%1)").arg(marks), values,
-                    &rows))
+        sql::select(b.db, QStringLiteral("SELECT ID, tpProdVol FROM tbl_temp WHERE ID IN (%1)").arg(marks),
+                    values, &rows))
         for (const QSqlRecord& r : std::as_const(rows))
             b.openBefore[r.value(0).toLongLong()] = r.value(1).toDouble();
     return b;

@@ -41,7 +41,7 @@ struct BillWait {
     QTimer* retry = nullptr; // the main till is booking it right now: asked again
     HandedBillReadBack readBack;
     bool active = false;
-    bool final = false; // no answer will come any more: the database decides
+    bool final = false;   // no answer will come any more: the database decides
     bool refused = false; // the answer was "berr"
     bool printed = true;
 };
@@ -127,8 +127,9 @@ void decideBill() {
     stopBillWait();
     frmMain* screen = frmMain::instance();
     writeJournal(QStringLiteral("Terminal-Verbindung: Rechnung ") +
-                 (state.kind == HandedBillState::Booked ? QStringLiteral("als Bon %1 gebucht").arg(state.rechnungsnr)
-                                                        : QStringLiteral("nicht gebucht")));
+                 (state.kind == HandedBillState::Booked
+                      ? QStringLiteral("als Bon %1 gebucht").arg(state.rechnungsnr)
+                      : QStringLiteral("nicht gebucht")));
     if (state.kind == HandedBillState::Booked) {
         ++g_closingBooked;
         auto closed = qScopeGuard([] { --g_closingBooked; });
@@ -206,7 +207,8 @@ QString handedBillText(const HandedBillState& state, bool printed) {
         return QStringLiteral("Die Rechnung wurde als Bon %1 gebucht.").arg(state.rechnungsnr) +
                (printed ? QStringLiteral("\r\nDer Bon wird an der Hauptkasse gedruckt.") : QString());
     case HandedBillState::Open:
-        return QStringLiteral("FEHLER!\r\n\r\nDie Rechnung wurde nicht gebucht.\r\nDie Bestellung ist weiter offen.");
+        return QStringLiteral(
+            "FEHLER!\r\n\r\nDie Rechnung wurde nicht gebucht.\r\nDie Bestellung ist weiter offen.");
     case HandedBillState::NotBooked:
         return QStringLiteral("FEHLER!\r\n\r\nDie Rechnung wurde nicht gebucht.");
     case HandedBillState::Undecided:

@@ -76,7 +76,9 @@ struct Locker {
     bool hold(const QString& statement) {
         QSqlQuery q(db);
         held = q.exec("BEGIN") && q.exec(statement);
-        if (held) while (q.next()) {}
+        if (held)
+            while (q.next()) {
+            }
         return held;
     }
     void release() {
@@ -202,9 +204,11 @@ void TestShippedBillFaults::faultDuringBill_data() {
             QString expected;
             if (step == Step::Answered) expected = "booked";
             // Held before its deadline, the main till books nothing after it ...
-            else if (locked && (fault == Fault::StopTill || fault == Fault::HoldLock)) expected = "open";
+            else if (locked && (fault == Fault::StopTill || fault == Fault::HoldLock))
+                expected = "open";
             // ... and goes on booking when only a companion ends.
-            else if (locked) expected = "booked";
+            else if (locked)
+                expected = "booked";
             QTest::newRow(qPrintable(stepName + ": " + faultName)) << int(step) << int(fault) << expected;
         }
 }
@@ -229,7 +233,8 @@ void TestShippedBillFaults::faultDuringBill() {
     // drawing the bill number, or its last statement before COMMIT.
     Locker locker;
     QVERIFY(locker.db.isOpen());
-    if (Step(step) == Step::Forwarded) QVERIFY(locker.hold("LOCK TABLE tbl_terminale IN ACCESS EXCLUSIVE MODE"));
+    if (Step(step) == Step::Forwarded)
+        QVERIFY(locker.hold("LOCK TABLE tbl_terminale IN ACCESS EXCLUSIVE MODE"));
     if (Step(step) == Step::Booking) QVERIFY(locker.hold("LOCK TABLE tbl_bonnr IN ACCESS EXCLUSIVE MODE"));
     if (Step(step) == Step::Committing) {
         fx->addOrderLine(0, "9999", "Sperrzeile", 0, 1, 0, 0);
@@ -303,7 +308,8 @@ void TestShippedBillFaults::faultDuringBill() {
     const QString saidNumber = bookedAs.match(word).captured(1);
     said.insert(table, saidBooked);
 
-    const QVariantList bills = fx->column("SELECT Rechnungsnr FROM tbl_bestellungen WHERE tischID = ?", {table});
+    const QVariantList bills =
+        fx->column("SELECT Rechnungsnr FROM tbl_bestellungen WHERE tischID = ?", {table});
     const double open =
         fx->scalar("SELECT COALESCE(SUM(tpProdVol), 0) FROM tbl_temp WHERE tpBonID = ?", {table}).toDouble();
     const QString what = QString("terminal said: %1; bills: %2; open units: %3")

@@ -325,7 +325,8 @@ void TestMainTillInbox::readBack_data() {
         KASSE_BACKEND_ROW(b, "the beer cancelled, then the rest booked")
             << "bill without beer" << int(S::NotBooked);
         // A booking holds the lines and has not ended: nothing can be said yet.
-        if (b != TestBackend::SQLite) KASSE_BACKEND_ROW(b, "main till booking right now") << "booking" << int(S::Undecided);
+        if (b != TestBackend::SQLite)
+            KASSE_BACKEND_ROW(b, "main till booking right now") << "booking" << int(S::Undecided);
     }
 }
 
@@ -348,7 +349,8 @@ void TestMainTillInbox::readBack() {
     PaymentSession s(c);
     QVERIFY(s.load());
     for (int r = 0, n = 0; r < s.grid.rowCount(); ++r)
-        if (s.grid.isItemRow(r) && s.grid.cell(r, paygrid::Name) == "Tagessuppe" && n++ < 2) s.grid.toggleLineMark(r);
+        if (s.grid.isItemRow(r) && s.grid.cell(r, paygrid::Name) == "Tagessuppe" && n++ < 2)
+            s.grid.toggleLineMark(r);
     const HandedBill handed = handedBillOf(c.order, s.grid.collectMarkedLines(0, "K-Rabatt"));
     QCOMPARE(handed.units.value(t.soup), 2.0);
 

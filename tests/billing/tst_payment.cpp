@@ -702,10 +702,12 @@ void TestPayment::orderTerminal_data() {
     QTest::addColumn<bool>("linkUp");
     QTest::addColumn<int>("status");
     for (TestBackend b : testBackends()) {
-        KASSE_BACKEND_ROW(b, "no link to the main till") << false << true << true << int(SettleStatus::LinkMissing);
+        KASSE_BACKEND_ROW(b, "no link to the main till")
+            << false << true << true << int(SettleStatus::LinkMissing);
         KASSE_BACKEND_ROW(b, "link down as the bill is sent")
             << true << true << false << int(SettleStatus::LinkMissing);
-        KASSE_BACKEND_ROW(b, "hand-off not there") << true << false << true << int(SettleStatus::HandoffMissing);
+        KASSE_BACKEND_ROW(b, "hand-off not there")
+            << true << false << true << int(SettleStatus::HandoffMissing);
         KASSE_BACKEND_ROW(b, "bill sent to the main till")
             << true << true << true << int(SettleStatus::SentToMainTill);
     }
