@@ -188,6 +188,7 @@ void TerminalLink::readCandidate(QTcpSocket* socket) {
     Candidate& c = m_candidates[at];
     c.pending += socket->readAll();
     if (c.pending.size() < termmsg::kResponseBytes) return;
+    const QByteArray challenge = c.challenge;
     const QByteArray answer = c.pending.left(termmsg::kResponseBytes);
     const QByteArray rest = c.pending.mid(termmsg::kResponseBytes);
     const QByteArray accept =
@@ -203,6 +204,9 @@ void TerminalLink::readCandidate(QTcpSocket* socket) {
     // Proven: it takes the place of the linked peer.
     dropPeer();
     m_peer = socket;
+    m_peerReader = termmsg::FrameReader();
+    m_peerSession = termmsg::LinkSession(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Listener, challenge,
+                                         answer, m_config.key);
     connect(socket, &QTcpSocket::readyRead, this, &TerminalLink::readPeer);
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         if (m_peer != socket) return;
@@ -231,11 +235,27 @@ void TerminalLink::later(std::function<void()> what) {
 }
 
 void TerminalLink::readPeer() {
-    if (!m_peer) return;
-    const QByteArray chunk = m_peer->readAll();
-    // Handled once the socket's signal has returned: a handler may wait
-    // (printing, a message box) while this socket ends and goes.
-    if (!chunk.isEmpty()) later([this, chunk] { emit received(chunk); });
+    const QPointer<QTcpSocket> peer = m_peer;
+    if (!peer) return;
+    bool ok = m_peerReader.add(peer->readAll());
+    while (ok && peer == m_peer) {
+        const auto f = m_peerReader.next();
+        if (!f) break;
+        const auto message = m_peerSession.open(*f);
+        if (!message) {
+            ok = false;
+            break;
+        }
+        // Handled once the socket's signal has returned: a handler may wait
+        // (printing, a message box) while this socket ends and goes.
+        later([this, m = *message] { emit received(m); });
+    }
+    // Whatever fails its check ends the link: the companion links afresh.
+    if (!ok && peer && peer == m_peer) {
+        m_refusals.refused(peer->peerAddress().toString(),
+                           QStringLiteral("Nachricht der Gegenstelle mit ungültigem Siegel verworfen"));
+        dropPeer();
+    }
 }
 
 void TerminalLink::readDiscovery() {
@@ -258,9 +278,10 @@ void TerminalLink::readDiscovery() {
 
 bool TerminalLink::sendRaw(const QByteArray& bytes) {
     if (!m_peer || m_peer->state() != QAbstractSocket::ConnectedState) return false;
-    const qint64 n = m_peer->write(bytes);
+    const QByteArray sealed = m_peerSession.seal(bytes);
+    const qint64 n = m_peer->write(sealed);
     m_peer->flush();
-    return n == bytes.size();
+    return n == sealed.size();
 }
 
 bool TerminalLink::send(const QStringList& fields) {

@@ -55,7 +55,9 @@ private:
 // One linked peer at a time.  A peer counts only once it has proved that it
 // holds the link key of the settings (PROGRAMM/LinkKey), and this terminal
 // proves it to the peer in turn (termmsg::challengeResponse).  Until then
-// nothing is sent to it and nothing it sends is acted on.  A newcomer takes
+// nothing is sent to it and nothing it sends is acted on; after that every
+// message in either direction is a sealed frame (termmsg::LinkSession), and
+// a frame that fails its check ends the link.  A newcomer takes
 // the place of the linked peer only once it has proved the key: a stranger
 // cannot cut the link.  Connections that have not proved it are few
 // (kMaxUnproven, the oldest makes room) and closed after authTimeoutMs.
@@ -98,8 +100,9 @@ public:
     // Connections still to prove the key.
     int unprovenCount() const { return int(m_candidates.size()); }
 
-    // Sends one message (type first) to the accepted peer; false when there
-    // is none or the write failed (nothing is queued or repeated).
+    // Sends one message (type first) to the accepted peer as one sealed
+    // frame; false when there is none or the write failed (nothing is queued
+    // or repeated).
     bool send(const QStringList& fields);
     bool sendRaw(const QByteArray& bytes);
     // "HIS " + terminal number, when the link is not closed.
@@ -118,9 +121,10 @@ public:
     WatchResult watch();
 
 signals:
-    // A chunk from the accepted peer (the reply handler reads it).  It and
-    // peerLost come from the event loop, never from inside a socket's
-    // signal, and in the order they happened: their handlers may wait.
+    // A message from the accepted peer, one per frame (the reply handler
+    // reads it).  It and peerLost come from the event loop, never from
+    // inside a socket's signal, and in the order they happened: their
+    // handlers may wait.
     void received(const QByteArray& chunk);
     void peerAccepted();
     // A peer was refused (wrong key, no answer in time); `why` says so.
@@ -149,6 +153,8 @@ private:
     QTcpServer m_server;
     QUdpSocket m_udp;
     QPointer<QTcpSocket> m_peer; // the linked peer, proven
+    termmsg::FrameReader m_peerReader;
+    termmsg::LinkSession m_peerSession;
     QList<Candidate> m_candidates;
     QString m_error;
     QProcess* m_companion = nullptr;

@@ -147,18 +147,19 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
 
 enum class End { Listener, Connector };
 
-QByteArray proof(LinkKind kind, End end, const QByteArray& listenerNonce, const QByteArray& connectorNonce,
-                 const QByteArray& key) {
-    QByteArray name;
+QByteArray endName(LinkKind kind, End end) {
     switch (kind) {
     case LinkKind::Pos:
-        name = end == End::Listener ? "kasse" : "palvenor";
-        break;
+        return end == End::Listener ? "kasse" : "palvenor";
     case LinkKind::Companions:
-        name = end == End::Listener ? "hauptkasse" : "bestellterminal";
-        break;
+        return end == End::Listener ? "hauptkasse" : "bestellterminal";
     }
-    return QMessageAuthenticationCode::hash(name + '|' + listenerNonce + '|' + connectorNonce, key,
+    return {};
+}
+
+QByteArray proof(LinkKind kind, End end, const QByteArray& listenerNonce, const QByteArray& connectorNonce,
+                 const QByteArray& key) {
+    return QMessageAuthenticationCode::hash(endName(kind, end) + '|' + listenerNonce + '|' + connectorNonce, key,
                                             QCryptographicHash::Sha256)
         .toHex();
 }
@@ -210,6 +211,66 @@ bool checkAccept(LinkKind kind, const QByteArray& challenge, const QByteArray& r
         accept.size() != kAcceptBytes || !accept.startsWith("LINK+"))
         return false;
     return sameBytes(accept.mid(5), proof(kind, End::Listener, listenerNonce, response.mid(5, 32), key));
+}
+
+namespace {
+
+QByteArray sessionKey(LinkKind kind, End sender, const QByteArray& listenerNonce,
+                      const QByteArray& connectorNonce, const QByteArray& key) {
+    return QMessageAuthenticationCode::hash(QByteArrayLiteral("session|") + endName(kind, sender) + '|' +
+                                                listenerNonce + '|' + connectorNonce,
+                                            key, QCryptographicHash::Sha256);
+}
+
+QByteArray sequenceBytes(quint64 n) {
+    QByteArray out(8, Qt::Uninitialized);
+    for (int i = 7; i >= 0; --i, n >>= 8)
+        out[i] = char(n & 0xff);
+    return out;
+}
+
+QByteArray frameMac(const QByteArray& sessionKey, const QByteArray& sequence, const QByteArray& message) {
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, sessionKey);
+    mac.addData(sequence);
+    mac.addData(message);
+    return mac.result();
+}
+
+} // namespace
+
+LinkSession::LinkSession(LinkKind kind, Side side, const QByteArray& challenge, const QByteArray& response,
+                         const QByteArray& key) {
+    const QByteArray listenerNonce = challengeNonce(challenge);
+    if (key.isEmpty() || listenerNonce.isEmpty() || response.size() != kResponseBytes) return;
+    const QByteArray connectorNonce = response.mid(5, 32);
+    const QByteArray listenerKey = sessionKey(kind, End::Listener, listenerNonce, connectorNonce, key);
+    const QByteArray connectorKey = sessionKey(kind, End::Connector, listenerNonce, connectorNonce, key);
+    m_sendKey = side == Side::Listener ? listenerKey : connectorKey;
+    m_receiveKey = side == Side::Listener ? connectorKey : listenerKey;
+}
+
+QByteArray LinkSession::seal(const QByteArray& message) {
+    if (!isOpen()) return {};
+    const QByteArray sequence = sequenceBytes(m_sent++);
+    return frame(sequence + message + frameMac(m_sendKey, sequence, message));
+}
+
+std::optional<QByteArray> LinkSession::open(const QByteArray& sealed) {
+    if (!isOpen() || sealed.size() < kSealBytes) {
+        m_broken = true;
+        return std::nullopt;
+    }
+    const QByteArray sequence = sealed.left(8);
+    const QByteArray message = sealed.mid(8, sealed.size() - kSealBytes);
+    // The MAC first, then the number: a replayed or reordered frame carries
+    // a good MAC and an old or early number.
+    if (!sameBytes(sealed.right(32), frameMac(m_receiveKey, sequence, message)) ||
+        sequence != sequenceBytes(m_received)) {
+        m_broken = true;
+        return std::nullopt;
+    }
+    ++m_received;
+    return message;
 }
 
 qint64 monotonicMs() {

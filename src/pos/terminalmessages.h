@@ -88,9 +88,10 @@ QByteArray acceptResponse(LinkKind kind, const QByteArray& challenge, const QByt
 bool checkAccept(LinkKind kind, const QByteArray& challenge, const QByteArray& response,
                  const QByteArray& accept, const QByteArray& key);
 
-// The link between two companion programs carries frames: four bytes of
-// length (big-endian) and the message or reply itself, so that messages
-// that arrive together are still taken one by one.
+// The links carry frames: four bytes of length (big-endian) and what
+// follows, so that messages that arrive together are still taken one by
+// one.  Between two companion programs the key check itself is framed; on a
+// terminal's own link only what follows it (LinkSession).
 inline constexpr int kMaxFrameBytes = 64 * 1024;
 QByteArray frame(const QByteArray& payload);
 // Collects the bytes of one peer and hands out whole frames.
@@ -104,6 +105,41 @@ public:
 
 private:
     QByteArray m_buffer;
+    bool m_broken = false;
+};
+
+// Once both ends have proved the key, every frame of the link is sealed,
+// so that nobody in the middle can add, change, replay or reorder one: a
+// relay that passed the key check through holds no session key, and its own
+// frames are refused.  Each direction has a session key of its own,
+// HMAC-SHA256 under the link key of "session", the sending end's name and
+// both nonces of the key check; a sealed frame is
+//   length (4 bytes) | sequence number (8 bytes) | message | MAC (32 bytes)
+// with the length of all that follows it, the sequence numbers counting
+// from 0 in each direction and the MAC the HMAC-SHA256 under the session key
+// of the sequence number and the message.  A frame that fails its check
+// breaks the session: the link is to be closed.
+class LinkSession {
+public:
+    enum class Side { Listener, Connector };
+    static constexpr int kSealBytes = 8 + 32;
+    LinkSession() = default;
+    // The session of the connection whose key check went with `challenge`
+    // and `response` (both checked), as end `side` of a link of `kind`.
+    LinkSession(LinkKind kind, Side side, const QByteArray& challenge, const QByteArray& response,
+                const QByteArray& key);
+    bool isOpen() const { return !m_sendKey.isEmpty() && !m_broken; }
+    // The sealed frame of a message, ready for the wire (with its length).
+    QByteArray seal(const QByteArray& message);
+    // The message of a received frame (its bytes after the length);
+    // nullopt when the frame is not the peer's next one.
+    std::optional<QByteArray> open(const QByteArray& sealed);
+
+private:
+    QByteArray m_sendKey;
+    QByteArray m_receiveKey;
+    quint64 m_sent = 0;
+    quint64 m_received = 0;
     bool m_broken = false;
 };
 

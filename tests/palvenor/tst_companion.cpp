@@ -82,16 +82,18 @@ Companion::Config companionConfig(int kassenStatus, quint16 posPort, quint16 til
     return c;
 }
 
-// A peer on the link between companions, speaking frames.
+// A peer on the link between companions, speaking frames: plain ones for
+// the key check, sealed ones once `session` is open.
 struct FramePeer {
     std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
     termmsg::FrameReader reader;
+    termmsg::LinkSession session;
     QList<QByteArray> frames;
     QList<QByteArray> read(int ms = 0) {
         if (ms > 0) QTest::qWait(ms);
         reader.add(socket->readAll());
         while (auto f = reader.next())
-            frames << *f;
+            frames << (session.isOpen() ? session.open(*f).value_or("<broken>") : *f);
         return frames;
     }
     std::optional<QByteArray> next(int ms = 3000) {
@@ -100,7 +102,7 @@ struct FramePeer {
         return frames.takeFirst();
     }
     void send(const QByteArray& payload) {
-        socket->write(termmsg::frame(payload));
+        socket->write(session.isOpen() ? session.seal(payload) : termmsg::frame(payload));
         socket->flush();
     }
 };
@@ -116,7 +118,10 @@ bool linkAsOrderTerminal(FramePeer& p, quint16 port, const QByteArray& key = kKe
     const QByteArray response = termmsg::challengeResponse(kind, *challenge, key);
     p.send(response);
     const auto accept = p.next(1000);
-    return accept && termmsg::checkAccept(LinkKind::Companions, *challenge, response, *accept, kKey);
+    if (!accept || !termmsg::checkAccept(LinkKind::Companions, *challenge, response, *accept, kKey)) return false;
+    p.session = termmsg::LinkSession(LinkKind::Companions, termmsg::LinkSession::Side::Connector, *challenge,
+                                     response, kKey);
+    return true;
 }
 
 } // namespace
@@ -127,6 +132,8 @@ private slots:
     void fakeMainTill_data();
     void fakeMainTill();
     void strangersAtMainTill();
+    void relayInTheMiddle_data();
+    void relayInTheMiddle();
     void posProvesKey_data();
     void posProvesKey();
     void lateBill_data();
@@ -208,6 +215,9 @@ void TestCompanion::fakeMainTill() {
                                                          "falsch");
                     if (mainTill == "reflected") accept = "LINK+" + f.mid(37);
                     peer->send(accept);
+                    if (mainTill == "key")
+                        peer->session = termmsg::LinkSession(LinkKind::Companions,
+                                                             termmsg::LinkSession::Side::Listener, challenge, f, kKey);
                     peer->send("bnok");
                 }
                 peer->frames.clear();
@@ -280,6 +290,112 @@ void TestCompanion::strangersAtMainTill() {
     QCOMPARE(companion.terminalCount(true), 1);
 }
 
+void TestCompanion::relayInTheMiddle_data() {
+    QTest::addColumn<QString>("relay");
+    QTest::addColumn<int>("reachesTill"); // how often the terminal's message reaches the main till
+    QTest::newRow("passes everything on") << "faithful" << 1;
+    QTest::newRow("own bill, unsealed") << "own unsealed" << 0;
+    QTest::newRow("own bill, made-up seal") << "own sealed" << 0;
+    QTest::newRow("terminal's message, one byte flipped") << "flip" << 0;
+    QTest::newRow("terminal's message, replayed") << "replay" << 1;
+}
+
+// Someone in the middle (where the order terminal looks for its main till)
+// passes the real key check between the real companions through, then
+// speaks on his own: the main till's companion takes nothing of his, closes
+// the connection and hands nothing to its till.  A relay that passes every
+// frame on unchanged is no more than a longer wire.
+void TestCompanion::relayInTheMiddle() {
+    QFETCH(QString, relay);
+    QFETCH(int, reachesTill);
+    const quint16 tillPos = freePort();
+    const quint16 terminalPos = freePort();
+    const quint16 tillPort = freePort();
+    Pos till(1, tillPos);
+    Pos terminal(2, terminalPos);
+    QVERIFY(till.link->open());
+    QVERIFY(terminal.link->open());
+    Companion tillCompanion(companionConfig(1, tillPos, tillPort));
+    QVERIFY(tillCompanion.start());
+    QVERIFY(waitUntil([&] { return till.link->isPeerAccepted(); }));
+
+    // The relay: the order terminal's companion reaches it in place of the
+    // main till's, and it opens its own connection to the real one.
+    QTcpServer middle;
+    QVERIFY(middle.listen(QHostAddress::LocalHost, 0));
+    std::unique_ptr<QTcpSocket> toTerminal;
+    QTcpSocket toTill;
+    termmsg::FrameReader fromTerminal, fromTill;
+    int tillFrames = 0;     // the challenge and the proof of the main till's companion
+    int terminalFrames = 0; // the terminal's answer, then its sealed messages
+    QByteArray terminalMessage;
+    connect(&middle, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* s = middle.nextPendingConnection()) {
+            if (toTerminal) {
+                delete s; // later tries of the terminal's companion
+                continue;
+            }
+            toTerminal.reset(s);
+            s->setParent(nullptr);
+            toTill.connectToHost(QHostAddress::LocalHost, tillPort);
+            connect(s, &QTcpSocket::readyRead, this, [&] {
+                fromTerminal.add(toTerminal->readAll());
+                while (auto f = fromTerminal.next()) {
+                    QByteArray bytes = termmsg::frame(*f);
+                    if (++terminalFrames == 2) {
+                        terminalMessage = bytes;
+                        // The first byte of the message, behind length and sequence number.
+                        if (relay == "flip") bytes[12] = char(bytes[12] ^ 0x20);
+                    }
+                    toTill.write(bytes);
+                }
+            });
+        }
+    });
+    connect(&toTill, &QTcpSocket::readyRead, this, [&] {
+        fromTill.add(toTill.readAll());
+        while (auto f = fromTill.next()) {
+            if (toTerminal) toTerminal->write(termmsg::frame(*f));
+            if (++tillFrames != 2) continue;
+            // The key check went through: the main till's companion takes
+            // this connection for the order terminal's now.
+            if (relay == "own unsealed") toTill.write(termmsg::frame(billMessage()));
+            if (relay == "own sealed") {
+                QByteArray sealed = QByteArray(8, '\0') + billMessage() + QByteArray(32, '\x5a');
+                toTill.write(termmsg::frame(sealed));
+            }
+        }
+    });
+    Companion terminalCompanion(companionConfig(2, terminalPos, middle.serverPort()));
+    QVERIFY(terminalCompanion.start());
+    QVERIFY(waitUntil([&] { return tillFrames >= 2; }));
+    QVERIFY(waitUntil([&] { return terminal.saw("Coon"); }));
+    const QByteArray message = termmsg::encode(termmsg::connectCheck(2, "281"));
+    QVERIFY(terminal.link->send(termmsg::connectCheck(2, "281")));
+    if (reachesTill > 0) {
+        QVERIFY(waitUntil([&] { return till.got.size() >= 1; }));
+        QCOMPARE(till.got.first(), message);
+    }
+    if (relay == "faithful") {
+        QVERIFY(till.link->sendRaw("Coon"));
+        QTest::qWait(300);
+        QCOMPARE(tillCompanion.terminalCount(true), 1);
+        QCOMPARE(toTill.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(till.got, QList<QByteArray>{message});
+        return;
+    }
+    if (relay == "replay") {
+        QVERIFY(!terminalMessage.isEmpty());
+        toTill.write(terminalMessage);
+    }
+    QVERIFY(waitUntil([&] { return toTill.state() == QAbstractSocket::UnconnectedState; }));
+    QTest::qWait(300);
+    QCOMPARE(tillCompanion.terminalCount(true), 0);
+    QCOMPARE(till.got.size(), reachesTill);
+    for (const QByteArray& got : std::as_const(till.got))
+        QCOMPARE(got, message);
+}
+
 void TestCompanion::posProvesKey_data() {
     QTest::addColumn<QString>("pos");
     QTest::addColumn<int>("exitCode"); // -1: keeps running
@@ -318,7 +434,9 @@ void TestCompanion::posProvesKey() {
                 LinkKind::Pos, challenge,
                 termmsg::challengeResponse(LinkKind::Pos, challenge, "falsch", response.mid(5, 32)),
                 "falsch");
-        conn->write(accept + termmsg::encode(termmsg::linesMoved(3)));
+        termmsg::LinkSession session(LinkKind::Pos, termmsg::LinkSession::Side::Listener, challenge, response,
+                                     kKey);
+        conn->write(accept + session.seal(termmsg::encode(termmsg::linesMoved(3))));
         conn->flush();
     }
     if (exitCode < 0) {

@@ -322,6 +322,8 @@ void TestLineMove::messagesAndScript() {
     QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), 1, 3000);
     QVERIFY(termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response,
                                  peer.read(termmsg::kAcceptBytes), config.key));
+    termmsg::LinkSession session(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Connector, challenge,
+                                 response, config.key);
 
     TischContext ctx = context(t, 1);
     ctx.sendTerminalMessage = [&link](const QStringList& fields) { link.send(fields); };
@@ -332,9 +334,13 @@ void TestLineMove::messagesAndScript() {
     LineMoveRequest r{7, 7, 9, 0, markedUnits(s.grid)};
     QCOMPARE(moveLinesToTisch(ctx, r).status, LineMoveResult::Moved);
 
-    QCOMPARE(peer.read(6), QByteArray("9\xB0"
-                                      "79\xB0"
-                                      "9"));
+    // Two messages: the source's table and the target's, sealed frames each.
+    termmsg::FrameReader frames;
+    frames.add(peer.read(2 * (4 + termmsg::LinkSession::kSealBytes + 3)));
+    QList<QByteArray> got;
+    while (auto f = frames.next())
+        got << session.open(*f).value_or("<broken>");
+    QCOMPARE(got, (QList<QByteArray>{"9\xB0" "7", "9\xB0" "9"}));
     QFile f(t.folder().file("postemp/import_1.impo"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray script = f.readAll();

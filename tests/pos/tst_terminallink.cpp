@@ -37,12 +37,14 @@ TerminalLink::Config config(const QByteArray& key, int offset) {
     return c;
 }
 
-// A companion stand-in: connects, answers the challenge with `key` and
-// checks the terminal's proof.
+// A companion stand-in: connects, answers the challenge with `key`, checks
+// the terminal's proof and then speaks sealed frames.
 struct Peer {
     QTcpSocket socket;
     QByteArray challenge;
     QByteArray response;
+    termmsg::LinkSession session;
+    termmsg::FrameReader reader;
     bool connectTo(quint16 port) {
         socket.connectToHost(QHostAddress::LocalHost, port);
         return socket.waitForConnected(3000);
@@ -63,8 +65,32 @@ struct Peer {
     }
     // Whether the terminal proved the key in turn.
     bool terminalProved(const QByteArray& key) {
-        return termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response,
-                                    readSome(3000, termmsg::kAcceptBytes), key);
+        QElapsedTimer t;
+        t.start();
+        while (socket.bytesAvailable() < termmsg::kAcceptBytes && t.elapsed() < 3000)
+            QTest::qWait(10);
+        if (!termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response, socket.read(termmsg::kAcceptBytes),
+                                  key))
+            return false;
+        session = termmsg::LinkSession(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Connector, challenge,
+                                       response, key);
+        return true;
+    }
+    void send(const QByteArray& message) {
+        socket.write(session.seal(message));
+        socket.flush();
+    }
+    // The next message of the terminal; empty when none came or it failed
+    // its check.
+    QByteArray message(int ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            if (auto f = reader.next()) return session.open(*f).value_or("<broken>");
+            if (t.elapsed() > ms) return {};
+            if (socket.bytesAvailable() == 0) QTest::qWait(10);
+            reader.add(socket.readAll());
+        }
     }
 };
 
@@ -87,6 +113,8 @@ private slots:
     void strangerKeepsLink_data();
     void strangerKeepsLink();
     void provenNewcomerReplacesPeer();
+    void sealedFrames_data();
+    void sealedFrames();
     void refusalLog_data();
     void refusalLog();
     void refusedInputBounded();
@@ -215,18 +243,19 @@ void TestTerminalLink::keyedLink() {
         QVERIFY(peer.terminalProved("geheim"));
         QCOMPARE(link.state(), TerminalLink::State::Connected);
         QVERIFY(link.send(termmsg::saldo(5, "281", "Tisch 5", 2)));
-        QCOMPARE(peer.readSome(), termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
-        // Two messages sent back to back may reach the peer as one chunk.
+        QCOMPARE(peer.message(), termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
+        // Two messages sent back to back stay two, in both directions.
         QVERIFY(link.send(termmsg::linesMoved(7)));
         QVERIFY(link.send(termmsg::linesMoved(9)));
-        QByteArray both;
-        QTRY_VERIFY_WITH_TIMEOUT((both += peer.socket.readAll()).size() >= 6, 3000);
-        QCOMPARE(both, QByteArray("9\xB0" "79\xB0" "9"));
-        peer.socket.write("bnok");
-        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 3000);
+        QCOMPARE(peer.message(), QByteArray("9\xB0" "7"));
+        QCOMPARE(peer.message(), QByteArray("9\xB0" "9"));
+        peer.send("bnok");
+        peer.send("Coon");
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 3000);
         QCOMPARE(received.first().first().toByteArray(), QByteArray("bnok"));
+        QCOMPARE(received.last().first().toByteArray(), QByteArray("Coon"));
         QVERIFY(link.sendLeave());
-        QCOMPARE(peer.readSome(), QByteArray("HIS 2"));
+        QCOMPARE(peer.message(), QByteArray("HIS 2"));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 3000);
         QVERIFY(!refused.first().first().toString().isEmpty());
@@ -327,9 +356,9 @@ void TestTerminalLink::strangerKeepsLink() {
     // Still the linked peer's: messages reach it, and its replies are heard.
     QSignalSpy received(&link, &TerminalLink::received);
     QVERIFY(link.send(termmsg::linesMoved(4)));
-    QCOMPARE(linked.readSome(), QByteArray("9\xB0"
-                                           "4"));
-    linked.socket.write("bnok");
+    QCOMPARE(linked.message(), QByteArray("9\xB0"
+                                          "4"));
+    linked.send("bnok");
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 3000);
     for (const auto& s : strangers) {
         QTRY_VERIFY_WITH_TIMEOUT(s->socket.state() == QAbstractSocket::UnconnectedState, 3000);
@@ -358,8 +387,78 @@ void TestTerminalLink::provenNewcomerReplacesPeer() {
     QVERIFY(second.terminalProved("k"));
     QTRY_VERIFY_WITH_TIMEOUT(first.socket.state() == QAbstractSocket::UnconnectedState, 3000);
     QVERIFY(link.send(termmsg::linesMoved(1)));
-    QCOMPARE(second.readSome(), QByteArray("9\xB0"
-                                           "1"));
+    QCOMPARE(second.message(), QByteArray("9\xB0"
+                                          "1"));
+}
+
+void TestTerminalLink::sealedFrames_data() {
+    QTest::addColumn<QString>("frame"); // what the companion sends after a good "bnok"
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("next sealed frame") << "good" << true;
+    QTest::newRow("one byte of the message flipped") << "flip message" << false;
+    QTest::newRow("one byte of the sequence number flipped") << "flip sequence" << false;
+    QTest::newRow("one byte of the MAC flipped") << "flip mac" << false;
+    QTest::newRow("last frame again") << "replay" << false;
+    QTest::newRow("a frame skipped") << "skip" << false;
+    QTest::newRow("unsealed frame") << "unsealed" << false;
+    QTest::newRow("the terminal's own frame sent back") << "reflected" << false;
+    QTest::newRow("sealed with another key") << "other key" << false;
+}
+
+// After the key check only the companion's next sealed frame is heard: a
+// frame changed, replayed, skipped or sealed by anyone else is dropped, the
+// link ends and the refusal is logged.
+void TestTerminalLink::sealedFrames() {
+    QFETCH(QString, frame);
+    QFETCH(bool, kept);
+    TerminalLink link(config("k", 60));
+    QVERIFY(link.open());
+    QSignalSpy received(&link, &TerminalLink::received);
+    QSignalSpy lost(&link, &TerminalLink::peerLost);
+    Peer peer;
+    QVERIFY(peer.connectTo(link.config().tcpPort));
+    peer.prove("k");
+    QVERIFY(peer.terminalProved("k"));
+    QTRY_VERIFY_WITH_TIMEOUT(link.isPeerAccepted(), 3000);
+    const QByteArray first = peer.session.seal("bnok");
+    peer.socket.write(first);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 3000);
+
+    QVERIFY(link.send(termmsg::linesMoved(4)));
+    QByteArray own;
+    QTRY_VERIFY_WITH_TIMEOUT((own += peer.socket.readAll()).size() > 8, 3000);
+    QByteArray next = peer.session.seal("Coon");
+    const int length = 4;
+    if (frame == "flip message") next[length + 8] = char(next[length + 8] ^ 0x01);
+    if (frame == "flip sequence") next[length + 7] = char(next[length + 7] ^ 0x01);
+    if (frame == "flip mac") next[next.size() - 1] = char(next[next.size() - 1] ^ 0x80);
+    if (frame == "replay") next = first;
+    if (frame == "skip") next = peer.session.seal("Coon");
+    if (frame == "unsealed") next = termmsg::frame("Coon");
+    if (frame == "reflected") next = own;
+    if (frame == "other key") {
+        termmsg::LinkSession other(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Connector, peer.challenge,
+                                   peer.response, "x");
+        other.seal("bnok");
+        next = other.seal("Coon");
+    }
+    if (!kept)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Terminal-Verbindung: .*ungültigem Siegel verworfen \\(.*127.0.0.1\\)"));
+    peer.socket.write(next);
+    peer.socket.flush();
+    if (kept) {
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 3000);
+        QCOMPARE(received.last().first().toByteArray(), QByteArray("Coon"));
+        QVERIFY(link.isPeerAccepted());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(peer.socket.state() == QAbstractSocket::UnconnectedState, 3000);
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(received.size(), 1);
+    QVERIFY(!link.isPeerAccepted());
+    QVERIFY(!link.send(termmsg::linesMoved(5)));
+    QCOMPARE(link.state(), TerminalLink::State::Listening);
 }
 
 void TestTerminalLink::refusalLog_data() {
@@ -499,6 +598,7 @@ void TestTerminalLink::mutatedInput() {
     const QList<QByteArray> seeds{"bnok", "Coon", "CLIENT|What's your IP ?", termmsg::encode({"6", "1,2", "5"}),
                                   termmsg::newChallenge(), termmsg::frame("bnok") + termmsg::frame("done")};
     const QByteArray challenge = termmsg::newChallenge();
+    const QByteArray response = termmsg::challengeResponse(termmsg::LinkKind::Pos, challenge, "k");
     int replies = 0;
     for (int i = 0; i < 100000; ++i) {
         const QByteArray b = randomOrMutated(rng, i, seeds);
@@ -514,6 +614,11 @@ void TestTerminalLink::mutatedInput() {
         QVERIFY(!termmsg::checkAccept(termmsg::LinkKind::Pos, challenge,
                                       termmsg::challengeResponse(termmsg::LinkKind::Pos, challenge, "k"), b,
                                       "k"));
+        // Nothing but the peer's own next frame opens a session.
+        termmsg::LinkSession session(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Listener, challenge,
+                                     response, "k");
+        QVERIFY(!session.open(b).has_value());
+        QVERIFY(!session.open(b.mid(4)).has_value());
         termmsg::FrameReader frames;
         if (frames.add(b))
             while (auto f = frames.next())

@@ -70,12 +70,28 @@ quint16 freePort(int offset) {
 // A companion stand-in linked to an order terminal's link.
 struct LinkedPeer {
     QTcpSocket socket;
+    termmsg::LinkSession session; // once the key check went through
+    termmsg::FrameReader reader;
     QByteArray readSome(int ms = 3000) {
         QElapsedTimer t;
         t.start();
         while (socket.bytesAvailable() == 0 && t.elapsed() < ms)
             QTest::qWait(10);
         return socket.readAll();
+    }
+    // The next message of the terminal (a sealed frame).
+    QByteArray message(int ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            if (auto f = reader.next()) return session.open(*f).value_or("<broken>");
+            if (t.elapsed() > ms) return {};
+            reader.add(readSome(50));
+        }
+    }
+    void send(const QByteArray& message) {
+        socket.write(session.seal(message));
+        socket.flush();
     }
 };
 
@@ -441,6 +457,8 @@ void TestCommunicationPage::masterDataUpdate() {
         peer.socket.write(response);
         QTRY_VERIFY(link->isPeerAccepted());
         QVERIFY(termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response, peer.readSome(), c.key));
+        peer.session = termmsg::LinkSession(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Connector,
+                                            challenge, response, c.key);
     }
 
     FakeHost host;
@@ -462,7 +480,7 @@ void TestCommunicationPage::masterDataUpdate() {
         return;
     }
     // Type, terminal number and operator id, joined by 0xB0.
-    QCOMPARE(peer.readSome(), QByteArray("778\xB0"
+    QCOMPARE(peer.message(), QByteArray("778\xB0"
                                          "3\xB0"
                                          "381"));
     QVERIFY(page.waitingForMasterData());
@@ -470,7 +488,7 @@ void TestCommunicationPage::masterDataUpdate() {
     QVERIFY(frmSetup::current());
     QVERIFY(QApplication::overrideCursor());
     if (case_ == "dnup") {
-        peer.socket.write("dnup");
+        peer.send("dnup");
         QTRY_VERIFY(page.isEnabled());
         QVERIFY(answers.calls().size() == 1);
     } else {

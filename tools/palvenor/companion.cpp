@@ -133,10 +133,20 @@ int Companion::terminalCount(bool proven) const {
 
 // --- The own terminal -----------------------------------------------------------------------
 
-void Companion::writePos(const QByteArray& bytes) {
-    if (!m_posAccepted) return;
-    m_pos.write(bytes);
+void Companion::writePos(const QByteArray& message) {
+    if (!m_posAccepted || m_done) return;
+    m_pos.write(m_posSession.seal(message));
     m_pos.flush();
+}
+
+// A frame of the terminal that fails its check: the link ends here (the
+// terminal starts a fresh copy).
+void Companion::posBroken(const QString& what) {
+    if (m_done) return;
+    m_refusals.refused(m_config.posAddress.toString(), what);
+    m_done = true;
+    m_pos.abort();
+    emit finished(1);
 }
 
 void Companion::posGone() {
@@ -177,32 +187,46 @@ void Companion::readPos() {
         }
         chunk = m_posPending.mid(termmsg::kAcceptBytes);
         m_posPending.clear();
+        m_posSession = termmsg::LinkSession(LinkKind::Pos, termmsg::LinkSession::Side::Connector, m_posChallenge,
+                                            m_posResponse, m_config.key);
         m_posAccepted = true;
         m_posHandshake.stop();
         if (m_config.kassenStatus == 2 && m_linkUp >= 0) writePos(m_linkUp ? "Coon" : "Noon");
         if (m_config.kassenStatus == 1) handOnNext();
-        if (chunk.isEmpty()) return;
     }
+    if (!m_posReader.add(chunk)) {
+        posBroken(QStringLiteral("ungültige Daten der Kasse"));
+        return;
+    }
+    while (auto f = m_posReader.next()) {
+        const auto message = m_posSession.open(*f);
+        if (!message) {
+            posBroken(QStringLiteral("Nachricht der Kasse mit ungültigem Siegel verworfen"));
+            return;
+        }
+        posMessage(*message);
+        if (m_done) return;
+    }
+}
+
+void Companion::posMessage(const QByteArray& message) {
     if (m_config.kassenStatus == 2) {
         if (m_linkUp == 1) {
-            m_mainTill.write(termmsg::frame(chunk));
+            m_mainTill.write(m_mainTillSession.seal(message));
             m_mainTill.flush();
-        } else if (isBill(chunk)) {
+        } else if (isBill(message)) {
             writePos(termmsg::replyText(termmsg::Reply::Berr)); // nothing was booked
         }
         return;
     }
     // Main till: the answer to the message handed on (its own messages, 1,
     // 2, 9, 38 and HIS, need nothing here).
-    const QByteArray answer = termmsg::mainTillAnswer(chunk);
+    const QByteArray answer = termmsg::mainTillAnswer(message);
     if (answer.isEmpty() || !m_waiting) return;
     m_answerTimer.stop();
     m_waiting = false;
     // A sender told "berr" at the deadline has had its answer.
-    if (answer != "done" && m_answerTo) {
-        m_answerTo->write(termmsg::frame(answer));
-        m_answerTo->flush();
-    }
+    if (answer != "done") writeTerminal(m_answerTo, answer);
     m_answerTo = nullptr;
     handOnNext();
 }
@@ -221,6 +245,7 @@ void Companion::connectMainTill() {
     m_mainTillProving = true;
     m_mainTillChallenge.clear();
     m_mainTillResponse.clear();
+    m_mainTillSession = termmsg::LinkSession();
     m_mainTill.connectToHost(m_config.mainTillAddress, m_config.mainTillPort);
     m_mainTillHandshake.start(m_config.handshakeTimeoutMs);
 }
@@ -264,12 +289,22 @@ void Companion::readMainTill() {
                 mainTillGone();
                 return;
             }
+            m_mainTillSession =
+                termmsg::LinkSession(LinkKind::Companions, termmsg::LinkSession::Side::Connector,
+                                     m_mainTillChallenge, m_mainTillResponse, m_config.key);
             m_mainTillProving = false;
             m_mainTillHandshake.stop();
             setLinkUp(true);
             continue;
         }
-        writePos(*f); // one reply per write
+        const auto reply = m_mainTillSession.open(*f);
+        if (!reply) {
+            m_refusals.refused(m_config.mainTillAddress.toString(),
+                               QStringLiteral("Nachricht der Hauptkasse mit ungültigem Siegel verworfen"));
+            mainTillGone();
+            return;
+        }
+        writePos(*reply); // one reply per frame
     }
 }
 
@@ -321,10 +356,21 @@ void Companion::refuseTerminal(QTcpSocket* socket, const QString& what) {
     socket->abort();
 }
 
+Companion::Peer* Companion::peerOf(const QTcpSocket* socket) const {
+    for (Peer* p : m_peers)
+        if (socket && p->socket == socket) return p;
+    return nullptr;
+}
+
+void Companion::writeTerminal(QTcpSocket* to, const QByteArray& message) {
+    Peer* peer = peerOf(to);
+    if (!peer || !peer->accepted) return;
+    to->write(peer->session.seal(message));
+    to->flush();
+}
+
 void Companion::readTerminal(QTcpSocket* socket) {
-    Peer* peer = nullptr;
-    for (Peer* p : std::as_const(m_peers))
-        if (p->socket == socket) peer = p;
+    Peer* peer = peerOf(socket);
     if (!peer) return;
     if (!peer->reader.add(socket->readAll())) {
         refuseTerminal(socket, QStringLiteral("ungültige Daten eines Bestellterminals"));
@@ -339,21 +385,28 @@ void Companion::readTerminal(QTcpSocket* socket) {
                 return;
             }
             peer->accepted = true;
+            peer->session = termmsg::LinkSession(LinkKind::Companions, termmsg::LinkSession::Side::Listener,
+                                                 peer->challenge, *f, m_config.key);
             socket->write(termmsg::frame(accept));
             socket->flush();
             continue;
         }
-        Pending p{socket, *f, 0};
-        if (isBill(*f)) p.due = termmsg::monotonicMs() + m_config.billDeadlineMs;
+        const auto message = peer->session.open(*f);
+        if (!message) {
+            // Whatever that connection queued goes with it.
+            refuseTerminal(socket, QStringLiteral("Nachricht eines Bestellterminals mit ungültigem Siegel verworfen"));
+            handOnNext();
+            return;
+        }
+        Pending p{socket, *message, 0};
+        if (isBill(*message)) p.due = termmsg::monotonicMs() + m_config.billDeadlineMs;
         m_queue.append(p);
     }
     handOnNext();
 }
 
 void Companion::answerBerr(QTcpSocket* to) {
-    if (!to) return;
-    to->write(termmsg::frame(termmsg::replyText(termmsg::Reply::Berr)));
-    to->flush();
+    writeTerminal(to, termmsg::replyText(termmsg::Reply::Berr));
 }
 
 void Companion::handOnNext() {
@@ -365,8 +418,7 @@ void Companion::handOnNext() {
         m_answerTo = next.from;
         m_handedOn = next;
         // A bill carries its deadline: past it, the till books nothing.
-        m_pos.write(next.due != 0 ? termmsg::dueMark(next.due) + next.message : next.message);
-        m_pos.flush();
+        writePos(next.due != 0 ? termmsg::dueMark(next.due) + next.message : next.message);
         m_answerTimer.start(m_config.answerTimeoutMs);
     }
     if (!m_waiting && m_queue.isEmpty())

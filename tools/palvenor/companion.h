@@ -14,7 +14,9 @@
 
 // The companion program of a networked terminal.  It connects to the link
 // port of its own terminal; the two prove the link key to each other before
-// anything else passes (termmsg::challengeResponse).
+// anything else passes (termmsg::challengeResponse), and every frame after
+// that is sealed (termmsg::LinkSession), on this link as on the one between
+// the companions.  A frame that fails its check closes the link it came on.
 //
 // Order terminal: links to the main till's companion (the address and port
 // of the settings), where both prove the key as well, forwards every message
@@ -68,6 +70,7 @@ private:
         termmsg::FrameReader reader;
         QByteArray challenge;
         bool accepted = false;
+        termmsg::LinkSession session;
     };
     struct Pending {
         QPointer<QTcpSocket> from;
@@ -76,7 +79,9 @@ private:
     };
 
     void readPos();
+    void posMessage(const QByteArray& message);
     void posGone();
+    void posBroken(const QString& what);
     void writePos(const QByteArray& bytes);
     // Order terminal.
     void connectMainTill();
@@ -88,6 +93,8 @@ private:
     void readTerminal(QTcpSocket* socket);
     void terminalGone(QTcpSocket* socket);
     void refuseTerminal(QTcpSocket* socket, const QString& what);
+    Peer* peerOf(const QTcpSocket* socket) const;
+    void writeTerminal(QTcpSocket* to, const QByteArray& message);
     void handOnNext();
     void answerTimedOut();
     void checkDeadlines();
@@ -101,6 +108,8 @@ private:
     QByteArray m_posPending;
     QByteArray m_posChallenge;
     QByteArray m_posResponse;
+    termmsg::FrameReader m_posReader;
+    termmsg::LinkSession m_posSession;
     QTimer m_posHandshake;
     // Order terminal.
     QTcpSocket m_mainTill;
@@ -108,6 +117,7 @@ private:
     bool m_mainTillProving = false;
     QByteArray m_mainTillChallenge;
     QByteArray m_mainTillResponse;
+    termmsg::LinkSession m_mainTillSession;
     int m_linkUp = -1; // unknown at first
     QTimer m_retry;
     QTimer m_mainTillHandshake;
