@@ -14,6 +14,7 @@
 #include "pos/terminallink.h"
 #include "pos/terminallinkscreen.h"
 #include "pos/terminalmessages.h"
+#include "printing/ordertickets.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -321,6 +322,37 @@ QByteArray printInterimBill(const MainTillInbox& inbox, const QStringList& f) {
     return kMainTillDone;
 }
 
+// --- 4: a cancelled line ---------------------------------------------------------------------
+
+// Field positions of message 4 (the type is field 0).
+namespace storno {
+enum { Operator = 1, LineId, Order, Title, Name, Quantity, Mode, Caption, ModeAgain, Terminal, Sent, FieldCount };
+}
+
+// A line the kitchen or counter had from this till's Saldo was cancelled on
+// the order terminal with the slip wanted ("1"): the slip is printed here,
+// on the printer of the line's kind.  A line never sent ("0") needs none.
+QByteArray printCancellationSlip(const QStringList& f) {
+    const auto kind = wholeNumber(f.value(storno::Mode), 1);
+    if (f.size() != storno::FieldCount || !kind || *kind > 3 ||
+        (f[storno::Sent] != QLatin1String("0") && f[storno::Sent] != QLatin1String("1"))) {
+        logRefusedPeerInput(QStringLiteral("ungültige Storno-Nachricht verworfen"), termmsg::encode(f));
+        return kMainTillDone;
+    }
+    if (f[storno::Sent] != QLatin1String("1")) {
+        logMessage(QStringLiteral("Nachricht 4 erhalten"));
+        return kMainTillDone;
+    }
+    const PrintResult r =
+        printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), f[storno::Name], f[storno::Quantity],
+                              f[storno::Operator], QString(), f[storno::Mode], f[storno::Caption], int(*kind));
+    logMessage(r.ok() ? QStringLiteral("Storno-Bon von Terminal %1 gedruckt: %2 x %3")
+                            .arg(f[storno::Terminal], f[storno::Quantity], f[storno::Name])
+                      : QStringLiteral("Storno-Bon von Terminal %1 nicht gedruckt: %2")
+                            .arg(f[storno::Terminal], r.error));
+    return kMainTillDone;
+}
+
 // --- 778: master data -----------------------------------------------------------------------
 
 // The terminals share this till's database, so their master data are the
@@ -399,6 +431,7 @@ QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& r
     if (type == QLatin1String("7")) return printSaldo(inbox, fields);
     if (type == QLatin1String("56")) return printTalons(inbox, fields);
     if (type == QLatin1String("8")) return printInterimBill(inbox, fields);
+    if (type == QLatin1String("4")) return printCancellationSlip(fields);
     if (type == QLatin1String("778")) return masterDataCurrent(inbox, terminal);
     // The rest changes nothing here: the terminals share the database.
     logMessage(QStringLiteral("Nachricht %1 erhalten").arg(type.left(16)));

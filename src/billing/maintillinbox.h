@@ -12,8 +12,9 @@
 // companion program passes on one at a time: a bill ("6") is booked, printed
 // and its table freed by the payment dialog's own code; "Saldo" ("7") prints
 // the order's tickets on this till's printers; "56" prints the separate
-// tickets, "8" the interim bill; "778" answers that the master data are
-// current; "772" registers the sending terminal.  A terminal that is not in
+// tickets, "8" the interim bill, "4" of a sent line the cancellation slip
+// the terminal asked for; "778" answers that the master data are current;
+// "772" registers the sending terminal.  A terminal that is not in
 // TBL_TERMINALE gets "next" instead.  Everything else is logged.
 //
 // Every message gets exactly one answer, so the companion knows when the

@@ -23,9 +23,11 @@ DeleteStep stornoSentOrderLine(const OrderContext& ctx, OrderEntryState& state, 
     m.mode = 1;
     m.reasonText = reason.text;
     m.reasonId = int(reason.id);
-    const DeleteStep step = removeCancelledLine(ctx, state, m, orderLineCount, services);
-    // The kitchen hears of the cancellation only once it is stored.
-    if (step == DeleteStep::Cancelled && slip)
+    const DeleteStep step = removeCancelledLine(ctx, state, m, orderLineCount, services, slip);
+    // The kitchen hears of the cancellation only once it is stored, from the
+    // till that printed the order's tickets: an order terminal's message 4
+    // has the main till print the slip.
+    if (step == DeleteStep::Cancelled && slip && !ctx.isOrderTerminal())
         printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), artikel, menge, ctx.kellnerID, QString(),
                               mode, ctx.tischCaption, zutatMode);
     return step;

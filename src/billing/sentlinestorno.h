@@ -8,7 +8,8 @@
 // types are its own.)
 
 // "Storno nach Saldo": an order line already sent, cancelled with a reason.
-// Offers the cancellation slip, writes the storno journal row (mode 1) and
+// Offers the cancellation slip (printed here, or on an order terminal by the
+// main till on message 4), writes the storno journal row (mode 1) and
 // the audit line, sends message 4 on an order terminal, removes the line with
 // the lines that hang on it and frees the order when it was its only line.
 // `state` holds the line (strHiddenTempProd, the kept name, quantity, price

@@ -151,7 +151,7 @@ bool deleteOrderLine(const OrderContext& ctx, OrderEntryState& state) {
 }
 
 DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, MonitoringEntry entry,
-                               int orderLineCount, const CancelServices& services) {
+                               int orderLineCount, const CancelServices& services, bool kitchenSlip) {
     state.strCancelRefusal.clear();
     if (state.strHiddenTempProd.trimmed().isEmpty()) return DeleteStep::Nothing;
     const std::optional<qint64> id = idOf(state.strHiddenTempProd);
@@ -203,7 +203,7 @@ DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, 
     writeJournal(
         (afterSaldo ? QStringLiteral("Storno nach Saldo: ") : QStringLiteral("Sofort Storno Artikel: ")) +
         lineText + QStringLiteral("; Bestellung ") + ctx.tischCaption);
-    send(ctx, cancelMessageFields(ctx, state, terminalId, afterSaldo ? 1 : 0));
+    send(ctx, cancelMessageFields(ctx, state, terminalId, afterSaldo && kitchenSlip ? 1 : 0));
     writeJournal(QStringLiteral("Sofort Storno Artikel: ") + QString::number(*id));
     if (orderLineCount == 1 && services.freeTisch) services.freeTisch();
     state.strAdminAction.clear();

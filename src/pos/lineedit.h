@@ -110,15 +110,20 @@ DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int or
 // monitoring row (`entry` gives the mode and, for mode 1, the reason; the
 // line's name, price and quantity come from `state`), the audit line, message
 // 4 on an order terminal, the line and its dependent lines deleted, the
-// order freed when it was its only line.
+// order freed when it was its only line.  For a line already sent
+// (`entry.mode` 1) `kitchenSlip` says whether the kitchen gets the
+// cancellation slip: an order terminal's message 4 then ends in "1" and the
+// main till prints it where it printed the order's tickets; without the
+// slip it ends in "0", as for a line the kitchen never had.
 DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, MonitoringEntry entry,
-                               int orderLineCount, const CancelServices& services);
+                               int orderLineCount, const CancelServices& services, bool kitchenSlip = true);
 
 // Deletes the selected line of the order and its dependent lines, and writes
 // the audit line with its ID.  False when nothing was deleted.
 bool deleteOrderLine(const OrderContext& ctx, OrderEntryState& state);
 
-// Message 4 of a cancellation (`afterSaldo` 1 for one with a reason).
+// Message 4 of a cancellation (`afterSaldo` 1 for a sent line whose
+// cancellation slip the main till prints).
 QStringList cancelMessageFields(const OrderContext& ctx, const OrderEntryState& state,
                                 const QString& lineTerminalId, int afterSaldo);
 

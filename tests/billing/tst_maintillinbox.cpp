@@ -83,6 +83,8 @@ private slots:
     void terminals();
     void saldoTalonsInterim_data();
     void saldoTalonsInterim();
+    void cancellationSlip_data();
+    void cancellationSlip();
     void messageTerminal_data();
     void messageTerminal();
     void mutatedMessages();
@@ -258,6 +260,46 @@ void TestMainTillInbox::saldoTalonsInterim() {
     QVERIFY(bill.contains("Tagessuppe"));
     QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
     QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5"), 2);
+}
+
+void TestMainTillInbox::cancellationSlip_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("field"); // of message 4 changed, -1 none
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("printed");
+    // The slip is read from the message alone: one database is enough.
+    const TestBackend b = TestBackend::SQLite;
+    KASSE_BACKEND_ROW(b, "sent line, slip wanted") << -1 << "" << true;
+    KASSE_BACKEND_ROW(b, "no slip wanted or never sent") << 11 << "0" << false;
+    KASSE_BACKEND_ROW(b, "kind no number") << 7 << "x" << false;
+    KASSE_BACKEND_ROW(b, "kind unknown") << 7 << "9" << false;
+    KASSE_BACKEND_ROW(b, "flag unknown") << 11 << "2" << false;
+    KASSE_BACKEND_ROW(b, "field missing") << 12 << "" << false;
+}
+
+// A sent line cancelled on the order terminal: the kitchen hears of it from
+// this till, where its ticket was printed, and only when the slip was asked
+// for.  Every message 4 is acknowledged and changes nothing in the database.
+void TestMainTillInbox::cancellationSlip() {
+    QFETCH(TestBackend, backend);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(bool, printed);
+    KASSE_INBOX(t, backend);
+    QStringList m{"4", "282", QString::number(t.soup), "5", "Storno-Bestellung", "Tagessuppe", "2", "1",
+                  "Tisch 5", "1", "2", "1"};
+    if (field == 12)
+        m.removeLast();
+    else if (field >= 0)
+        m[field] = value;
+    QCOMPARE(t.answer(m), kMainTillDone);
+    const QByteArray slip = t.take("data/kueche.bin");
+    QCOMPARE(slip.contains("Storno"), printed);
+    QCOMPARE(slip.contains(" 2 x Tagessuppe"), printed);
+    QCOMPARE(slip.contains("Tisch 5"), printed);
+    QVERIFY(t.take("data/bon.bin").isEmpty());
+    QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5"), 2);
+    QCOMPARE(t.fx.count("tbl_tische", "BonNr = 5"), 1);
 }
 
 void TestMainTillInbox::messageTerminal_data() {

@@ -28,6 +28,7 @@ void TestSentLineStorno::cancelSentLine_data() {
         KASSE_BACKEND_ROW(b, "single till, last line, slip") << 0 << true << 1;
         KASSE_BACKEND_ROW(b, "order terminal, last line") << 2 << true << 2;
         KASSE_BACKEND_ROW(b, "order terminal, another line stays") << 2 << false << 2;
+        KASSE_BACKEND_ROW(b, "order terminal, slip at the main till") << 2 << false << 1;
     }
 }
 
@@ -72,8 +73,9 @@ void TestSentLineStorno::cancelSentLine() {
     const DeleteStep step = stornoSentOrderLine(ctx, state, {2, "Gast hat storniert"}, lastLine ? 1 : 2, services);
     QCOMPARE(step, DeleteStep::Cancelled);
     QCOMPARE(answers.prompts(), QStringList{"Storno-Bon drucken?"});
+    // An order terminal leaves the slip to the main till (message 4 below).
     const QByteArray slip = fx.folder().readFile("kueche.bin");
-    QCOMPARE(slip.contains("Tagessuppe"), slipAnswer == 1);
+    QCOMPARE(slip.contains("Tagessuppe"), slipAnswer == 1 && kassenStatus != 2);
 
     // The line and its ingredient line are gone; the table only with the last line.
     QCOMPARE(fx.count("tbl_temp", "tpBonID = 7"), lastLine ? 0 : 1);
@@ -91,14 +93,15 @@ void TestSentLineStorno::cancelSentLine() {
     QVERIFY(audit[0].startsWith("Storno nach Saldo: Tagessuppe"));
     QVERIFY(audit[0].endsWith("; Bestellung Tisch 7"));
 
-    // Order terminal: message 4 (after Saldo: last field 1), then 2 when the table was freed.
+    // Order terminal: message 4 (last field 1: the main till prints the
+    // slip; 0: none wanted), then 2 when the table was freed.
     QStringList types;
     for (const QStringList& m : sent)
         types << m.value(0);
     if (kassenStatus == 2) {
         QCOMPARE(types, lastLine ? (QStringList{"4", "2"}) : (QStringList{"4"}));
         QCOMPARE(sent[0], (QStringList{"4", "181", "55", "7", "Storno-Bestellung", "Tagessuppe", "2", "1",
-                                       "Tisch 7", "1", "1", "1"}));
+                                       "Tisch 7", "1", "1", slipAnswer == 1 ? "1" : "0"}));
     } else {
         QVERIFY(!types.contains("4"));
     }
