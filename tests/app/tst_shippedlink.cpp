@@ -116,6 +116,7 @@ void TestShippedLink::orderTerminalAndMainTill() {
             "VALUES (5, 5, 0, 282, 1, 1, 2)");
     const qint64 soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
     fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
+    const qint64 schnitzel = fx.addOrderLine(5, "0301", "Wiener Schnitzel", 16.5, 1, 7.7, 2.5);
     fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282'");
 
     // Unknown to the main till: "next", nothing printed; once registered the
@@ -128,8 +129,18 @@ void TestShippedLink::orderTerminalAndMainTill() {
     QTRY_COMPARE_WITH_TIMEOUT(fx.count("TBL_TERMINALE", "t_Nr = '2'"), 1, 60000);
     QVERIFY(link.send(saldo));
     const QString kitchen = mainTill.filePath("data/kueche.bin");
-    QTRY_VERIFY_WITH_TIMEOUT(fx.count("tbl_temp", "tpBestellPrint = 1") == 2, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(fx.count("tbl_temp", "tpBestellPrint = 1") == 3, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes(kitchen).contains("Tagessuppe"), 60000);
+    QVERIFY(fileBytes(kitchen).contains("Wiener Schnitzel"));
+    QVERIFY(!fileBytes(kitchen).contains("Storno"));
+
+    // The schnitzel, already in the kitchen, is cancelled on the order
+    // terminal with the slip wanted: the slip comes out where its ticket did.
+    fx.exec("DELETE FROM tbl_temp WHERE ID = ?", {schnitzel});
+    QVERIFY(link.send({"4", "282", QString::number(schnitzel), "5", "Storno-Bestellung", "Wiener Schnitzel", "1",
+                       "1", "Tisch 5", "1", "2", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(kitchen).contains("Storno"), 60000);
+    QCOMPARE(fileBytes(kitchen).count("Wiener Schnitzel"), 2);
     QVERIFY(!QFile::exists(fx.folder().file("data/nie.bin")));
 
     // One of the two soups: booked and printed at the main till under the
