@@ -326,7 +326,20 @@ QByteArray printInterimBill(const MainTillInbox& inbox, const QStringList& f) {
 
 // Field positions of message 4 (the type is field 0).
 namespace storno {
-enum { Operator = 1, LineId, Order, Title, Name, Quantity, Mode, Caption, ModeAgain, Terminal, Sent, FieldCount };
+enum {
+    Operator = 1,
+    LineId,
+    Order,
+    Title,
+    Name,
+    Quantity,
+    Mode,
+    Caption,
+    ModeAgain,
+    Terminal,
+    Sent,
+    FieldCount
+};
 }
 
 // A line the kitchen or counter had from this till's Saldo was cancelled on
@@ -343,9 +356,9 @@ QByteArray printCancellationSlip(const QStringList& f) {
         logMessage(QStringLiteral("Nachricht 4 erhalten"));
         return kMainTillDone;
     }
-    const PrintResult r =
-        printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), f[storno::Name], f[storno::Quantity],
-                              f[storno::Operator], QString(), f[storno::Mode], f[storno::Caption], int(*kind));
+    const PrintResult r = printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), f[storno::Name],
+                                                f[storno::Quantity], f[storno::Operator], QString(),
+                                                f[storno::Mode], f[storno::Caption], int(*kind));
     logMessage(r.ok() ? QStringLiteral("Storno-Bon von Terminal %1 gedruckt: %2 x %3")
                             .arg(f[storno::Terminal], f[storno::Quantity], f[storno::Name])
                       : QStringLiteral("Storno-Bon von Terminal %1 nicht gedruckt: %2")

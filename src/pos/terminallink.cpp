@@ -205,8 +205,8 @@ void TerminalLink::readCandidate(QTcpSocket* socket) {
     dropPeer();
     m_peer = socket;
     m_peerReader = termmsg::FrameReader();
-    m_peerSession = termmsg::LinkSession(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Listener, challenge,
-                                         answer, m_config.key);
+    m_peerSession = termmsg::LinkSession(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Listener,
+                                         challenge, answer, m_config.key);
     connect(socket, &QTcpSocket::readyRead, this, &TerminalLink::readPeer);
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         if (m_peer != socket) return;

@@ -159,8 +159,8 @@ QByteArray endName(LinkKind kind, End end) {
 
 QByteArray proof(LinkKind kind, End end, const QByteArray& listenerNonce, const QByteArray& connectorNonce,
                  const QByteArray& key) {
-    return QMessageAuthenticationCode::hash(endName(kind, end) + '|' + listenerNonce + '|' + connectorNonce, key,
-                                            QCryptographicHash::Sha256)
+    return QMessageAuthenticationCode::hash(endName(kind, end) + '|' + listenerNonce + '|' + connectorNonce,
+                                            key, QCryptographicHash::Sha256)
         .toHex();
 }
 

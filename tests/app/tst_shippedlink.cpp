@@ -137,8 +137,8 @@ void TestShippedLink::orderTerminalAndMainTill() {
     // The schnitzel, already in the kitchen, is cancelled on the order
     // terminal with the slip wanted: the slip comes out where its ticket did.
     fx.exec("DELETE FROM tbl_temp WHERE ID = ?", {schnitzel});
-    QVERIFY(link.send({"4", "282", QString::number(schnitzel), "5", "Storno-Bestellung", "Wiener Schnitzel", "1",
-                       "1", "Tisch 5", "1", "2", "1"}));
+    QVERIFY(link.send({"4", "282", QString::number(schnitzel), "5", "Storno-Bestellung", "Wiener Schnitzel",
+                       "1", "1", "Tisch 5", "1", "2", "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes(kitchen).contains("Storno"), 60000);
     QCOMPARE(fileBytes(kitchen).count("Wiener Schnitzel"), 2);
     QVERIFY(!QFile::exists(fx.folder().file("data/nie.bin")));

@@ -286,8 +286,9 @@ void TestMainTillInbox::cancellationSlip() {
     QFETCH(QString, value);
     QFETCH(bool, printed);
     KASSE_INBOX(t, backend);
-    QStringList m{"4", "282", QString::number(t.soup), "5", "Storno-Bestellung", "Tagessuppe", "2", "1",
-                  "Tisch 5", "1", "2", "1"};
+    QStringList m{
+        "4", "282", QString::number(t.soup), "5", "Storno-Bestellung", "Tagessuppe", "2", "1", "Tisch 5", "1",
+        "2", "1"};
     if (field == 12)
         m.removeLast();
     else if (field >= 0)

@@ -17,9 +17,11 @@
 
 // The companion program in both roles against the real link of its
 // terminal: the main till and the terminal prove the key to each other, a
-// fake main till or a stranger gets nothing, a bill the main till answers
-// too late is answered "berr" and never "bnok", and a companion starts,
-// links and stops again and again without touching freed memory.
+// fake main till or a stranger gets nothing, a relay in the middle can
+// neither speak on its own nor change or replay what it passes on, a bill
+// the main till answers too late is answered "berr" and never "bnok", and a
+// companion starts, links and stops again and again without touching freed
+// memory.
 
 namespace {
 
@@ -118,7 +120,8 @@ bool linkAsOrderTerminal(FramePeer& p, quint16 port, const QByteArray& key = kKe
     const QByteArray response = termmsg::challengeResponse(kind, *challenge, key);
     p.send(response);
     const auto accept = p.next(1000);
-    if (!accept || !termmsg::checkAccept(LinkKind::Companions, *challenge, response, *accept, kKey)) return false;
+    if (!accept || !termmsg::checkAccept(LinkKind::Companions, *challenge, response, *accept, kKey))
+        return false;
     p.session = termmsg::LinkSession(LinkKind::Companions, termmsg::LinkSession::Side::Connector, *challenge,
                                      response, kKey);
     return true;
@@ -216,8 +219,8 @@ void TestCompanion::fakeMainTill() {
                     if (mainTill == "reflected") accept = "LINK+" + f.mid(37);
                     peer->send(accept);
                     if (mainTill == "key")
-                        peer->session = termmsg::LinkSession(LinkKind::Companions,
-                                                             termmsg::LinkSession::Side::Listener, challenge, f, kKey);
+                        peer->session = termmsg::LinkSession(
+                            LinkKind::Companions, termmsg::LinkSession::Side::Listener, challenge, f, kKey);
                     peer->send("bnok");
                 }
                 peer->frames.clear();

@@ -340,7 +340,10 @@ void TestLineMove::messagesAndScript() {
     QList<QByteArray> got;
     while (auto f = frames.next())
         got << session.open(*f).value_or("<broken>");
-    QCOMPARE(got, (QList<QByteArray>{"9\xB0" "7", "9\xB0" "9"}));
+    QCOMPARE(got, (QList<QByteArray>{"9\xB0"
+                                     "7",
+                                     "9\xB0"
+                                     "9"}));
     QFile f(t.folder().file("postemp/import_1.impo"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray script = f.readAll();

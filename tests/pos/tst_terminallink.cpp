@@ -13,8 +13,8 @@
 #include <QtTest>
 
 // The terminal link on loopback: the message bytes, the replies, the
-// discovery answer, the link key check both ways, strangers that cannot cut
-// a proven link, the bounded log of refused input, and random input to
+// discovery answer, the link key check both ways, the sealed frames after
+// it, strangers that cannot cut a proven link, the bounded log of refused input, and random input to
 // every reader of what a peer sends.
 
 namespace {
@@ -69,11 +69,11 @@ struct Peer {
         t.start();
         while (socket.bytesAvailable() < termmsg::kAcceptBytes && t.elapsed() < 3000)
             QTest::qWait(10);
-        if (!termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response, socket.read(termmsg::kAcceptBytes),
-                                  key))
+        if (!termmsg::checkAccept(termmsg::LinkKind::Pos, challenge, response,
+                                  socket.read(termmsg::kAcceptBytes), key))
             return false;
-        session = termmsg::LinkSession(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Connector, challenge,
-                                       response, key);
+        session = termmsg::LinkSession(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Connector,
+                                       challenge, response, key);
         return true;
     }
     void send(const QByteArray& message) {
@@ -247,8 +247,10 @@ void TestTerminalLink::keyedLink() {
         // Two messages sent back to back stay two, in both directions.
         QVERIFY(link.send(termmsg::linesMoved(7)));
         QVERIFY(link.send(termmsg::linesMoved(9)));
-        QCOMPARE(peer.message(), QByteArray("9\xB0" "7"));
-        QCOMPARE(peer.message(), QByteArray("9\xB0" "9"));
+        QCOMPARE(peer.message(), QByteArray("9\xB0"
+                                            "7"));
+        QCOMPARE(peer.message(), QByteArray("9\xB0"
+                                            "9"));
         peer.send("bnok");
         peer.send("Coon");
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 3000);
@@ -437,14 +439,15 @@ void TestTerminalLink::sealedFrames() {
     if (frame == "unsealed") next = termmsg::frame("Coon");
     if (frame == "reflected") next = own;
     if (frame == "other key") {
-        termmsg::LinkSession other(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Connector, peer.challenge,
-                                   peer.response, "x");
+        termmsg::LinkSession other(termmsg::LinkKind::Pos, termmsg::LinkSession::Side::Connector,
+                                   peer.challenge, peer.response, "x");
         other.seal("bnok");
         next = other.seal("Coon");
     }
     if (!kept)
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("Terminal-Verbindung: .*ungültigem Siegel verworfen \\(.*127.0.0.1\\)"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("Terminal-Verbindung: .*ungültigem Siegel verworfen \\(.*127.0.0.1\\)"));
     peer.socket.write(next);
     peer.socket.flush();
     if (kept) {

@@ -481,8 +481,8 @@ void TestCommunicationPage::masterDataUpdate() {
     }
     // Type, terminal number and operator id, joined by 0xB0.
     QCOMPARE(peer.message(), QByteArray("778\xB0"
-                                         "3\xB0"
-                                         "381"));
+                                        "3\xB0"
+                                        "381"));
     QVERIFY(page.waitingForMasterData());
     QVERIFY(!page.isEnabled());
     QVERIFY(frmSetup::current());

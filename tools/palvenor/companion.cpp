@@ -187,8 +187,8 @@ void Companion::readPos() {
         }
         chunk = m_posPending.mid(termmsg::kAcceptBytes);
         m_posPending.clear();
-        m_posSession = termmsg::LinkSession(LinkKind::Pos, termmsg::LinkSession::Side::Connector, m_posChallenge,
-                                            m_posResponse, m_config.key);
+        m_posSession = termmsg::LinkSession(LinkKind::Pos, termmsg::LinkSession::Side::Connector,
+                                            m_posChallenge, m_posResponse, m_config.key);
         m_posAccepted = true;
         m_posHandshake.stop();
         if (m_config.kassenStatus == 2 && m_linkUp >= 0) writePos(m_linkUp ? "Coon" : "Noon");
@@ -394,7 +394,8 @@ void Companion::readTerminal(QTcpSocket* socket) {
         const auto message = peer->session.open(*f);
         if (!message) {
             // Whatever that connection queued goes with it.
-            refuseTerminal(socket, QStringLiteral("Nachricht eines Bestellterminals mit ungültigem Siegel verworfen"));
+            refuseTerminal(
+                socket, QStringLiteral("Nachricht eines Bestellterminals mit ungültigem Siegel verworfen"));
             handOnNext();
             return;
         }
