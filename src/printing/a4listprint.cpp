@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -98,18 +99,46 @@ double A4ListLayout::right(double left) const {
 }
 
 A4ListLayout layoutListA4(const QStringList& headers, const QList<QStringList>& rows, bool withTitle,
-                          double pageHeight, const QFont& bodyFont) {
+                          double pageHeight, const QFont& bodyFont, double pageWidth) {
     A4ListLayout l;
     l.top = withTitle ? 1440 : 300;
     l.bottom = pageHeight - l.top;
-    const QFontMetricsF fm(bodyFont);
-    l.lineHeight = fm.height();
-    for (int c = 0; c < headers.size(); ++c) {
-        double w = fm.horizontalAdvance(headers.at(c));
-        for (const QStringList& row : rows)
-            w = std::max(w, fm.horizontalAdvance(cell(row, c)));
-        l.widths << w + kColumnPadding;
+    // The widest text of each column at one size; text and padding shrink
+    // together until the table fits the page.
+    const int setSize = bodyFont.pixelSize() > 0 ? bodyFont.pixelSize() : 160;
+    QList<double> texts;
+    auto measureAt = [&](int size) {
+        l.font = bodyFont;
+        l.font.setPixelSize(size);
+        const QFontMetricsF fm(l.font);
+        texts.clear();
+        for (int c = 0; c < headers.size(); ++c) {
+            double w = fm.horizontalAdvance(headers.at(c));
+            for (const QStringList& row : rows)
+                w = std::max(w, fm.horizontalAdvance(cell(row, c)));
+            texts << w;
+        }
+        const double scale = double(size) / setSize;
+        l.textInset = kTextInset * scale;
+        l.widths.clear();
+        double total = 0;
+        for (double w : texts) {
+            l.widths << w + kColumnPadding * scale;
+            total += l.widths.last();
+        }
+        return total;
+    };
+    int size = setSize;
+    double total = measureAt(size);
+    while (pageWidth > 0 && total > pageWidth && size > kA4ListSmallestFont) {
+        // Widths grow with the size about in proportion: one step there, then
+        // down one twip at a time for what rounding left over.
+        const int next =
+            std::max(kA4ListSmallestFont, std::min(size - 1, int(std::floor(size * pageWidth / total))));
+        size = next;
+        total = measureAt(size);
     }
+    l.lineHeight = QFontMetricsF(l.font).height();
     const double h = l.lineHeight;
     // Header text at T + h/2, a line break, the rule h/2 below, the first
     // row h/2 below the rule; rows every 1.5 h.
@@ -132,8 +161,9 @@ void printListViewA4(A4Document& doc, const QStringList& headers, const QList<QS
                      const QString& title, const QString& footer, double left) {
     if (!doc.isActive()) return;
     QPainter& p = doc.painter();
-    const QFont body = a4ListBodyFont();
-    const A4ListLayout l = layoutListA4(headers, rows, !title.isEmpty(), doc.pageHeight(), body);
+    const A4ListLayout l = layoutListA4(headers, rows, !title.isEmpty(), doc.pageHeight(), a4ListBodyFont(),
+                                        doc.pageWidth() - left);
+    const QFont body = l.font;
     const double h = l.lineHeight;
     const double right = l.right(left);
 
@@ -178,15 +208,14 @@ void printListViewA4(A4Document& doc, const QStringList& headers, const QList<QS
             ++page;
             y = l.top + h / 2;
             for (int c = 0; c < headers.size(); ++c)
-                drawTextTop(p, columnX(c) + kTextInset, y,
-                            fitTextWidth(headers.at(c), fm, l.widths.at(c)));
+                drawTextTop(p, columnX(c) + l.textInset, y, fitTextWidth(headers.at(c), fm, l.widths.at(c)));
             y += h;
             p.drawLine(QPointF(left, y + h / 2), QPointF(right, y + h / 2));
             y += h;
             pageOpen = true;
         }
         for (int c = 0; c < headers.size(); ++c)
-            drawTextTop(p, columnX(c) + kTextInset, y, fitTextWidth(cell(row, c), fm, l.widths.at(c)));
+            drawTextTop(p, columnX(c) + l.textInset, y, fitTextWidth(cell(row, c), fm, l.widths.at(c)));
         y += 1.5 * h;
         if (--leftOnPage == 0) {
             closePage(y);

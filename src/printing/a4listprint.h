@@ -47,21 +47,28 @@ private:
 };
 
 // Where printListViewA4 puts a list: the column widths (widest text of the
-// whole list, title included, + 240) and the rows of each page.
+// whole list, title included, + 240) and the rows of each page.  A list
+// wider than `pageWidth` (the room right of the left offset; 0: no limit)
+// is printed in a smaller font, its column padding shrunk with it, so that
+// every column stands on the page whole (no smaller than kA4ListSmallestFont).
 struct A4ListLayout {
-    double top = 300;         // 1440 with a title
-    double bottom = 0;        // page height - top
-    double lineHeight = 0;    // h: the height of "X" in the body font
-    QList<double> widths;     // per column
-    QList<int> rowsPerPage;   // number of rows on each page, in order
+    double top = 300;       // 1440 with a title
+    double bottom = 0;      // page height - top
+    double lineHeight = 0;  // h: the height of "X" in the body font
+    QFont font;             // the body font the list is printed in
+    double textInset = 120; // text from its column's left rule
+    QList<double> widths;   // per column
+    QList<int> rowsPerPage; // number of rows on each page, in order
     double right(double left) const;
 };
+constexpr int kA4ListSmallestFont = 80; // 4 point, in twips
 A4ListLayout layoutListA4(const QStringList& headers, const QList<QStringList>& rows, bool withTitle,
-                          double pageHeight, const QFont& bodyFont);
+                          double pageHeight, const QFont& bodyFont, double pageWidth = 0);
 
 // Draws every column (hidden ones included) of the list with its titles as a
 // ruled table from `left` (twips): a title in bold 11 point on the first page
-// only, the table in 8 point, a new page with the titles repeated when a row
+// only, the table in 8 point (smaller where it would pass the page's right
+// edge), a new page with the titles repeated when a row
 // would pass the bottom margin (as wide as the top margin), and the footer in
 // bold below the table.  No page is started after the last row.  An empty
 // list prints the title and the footer only.
