@@ -18,7 +18,7 @@ namespace {
 
 // Cell padding of the item views (margins of the style on both sides and
 // the focus frame) with a little room to spare.
-constexpr int kCellPadding = 14;
+constexpr int kCellPadding = kListCellPadding;
 
 template <class Cell>
 QVector<int> measure(const QFontMetrics& fm, int columns, int rows, const QVector<int>& amountColumns,
@@ -123,7 +123,7 @@ public:
 private:
     // Text margin on each side of the cell; a word wider than the cell breaks
     // where the cell ends.
-    static constexpr int kTextMargin = 4;
+    static constexpr int kTextMargin = kListTextMargin;
     static constexpr qsizetype kMeasuredLimit = 2000;
     QHeaderView* m_header;
     mutable QHash<QString, QSize> m_measured;
@@ -237,4 +237,12 @@ void stretchNameColumn(QTableWidget* grid, int nameColumn) {
             relayoutOnce(grid, [grid] { grid->resizeRowsToContents(); });
         });
     }
+}
+
+int widestWord(const QFontMetrics& fm, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& t : texts)
+        for (const QString& word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringList>
 #include <QVector>
+
+class QFontMetrics;
 
 class QTableWidget;
 class QTreeWidget;
@@ -28,3 +31,10 @@ void fitAmountColumns(QTableWidget* grid, const QVector<int>& setWidths, const Q
 // once; the column then follows every resize of the list.
 void stretchNameColumn(QTreeWidget* list, int nameColumn);
 void stretchNameColumn(QTableWidget* grid, int nameColumn);
+
+// A cell's padding in the item views (style margins, focus frame, air) and
+// the margin the wrapped name keeps on each side.
+constexpr int kListCellPadding = 14;
+constexpr int kListTextMargin = 4;
+// The widest word (text between blanks) of `texts`.
+int widestWord(const QFontMetrics& fm, const QStringList& texts);

@@ -85,6 +85,10 @@ QStringList wrapKeyCaption(const QString& text, const QFont& font, int width, bo
     return lines;
 }
 
+double keyCaptionFloorPoints(double setPoints) {
+    return std::max(setPoints * kKeyCaptionFloor, std::min(setPoints, kMinKeyCaptionPoints));
+}
+
 KeyCaptionFit fitKeyCaption(const QString& text, const QFont& font, const QSize& space) {
     KeyCaptionFit fit;
     fit.font = font;
@@ -94,18 +98,24 @@ KeyCaptionFit fitKeyCaption(const QString& text, const QFont& font, const QSize&
     }
     const bool pixels = font.pointSizeF() <= 0;
     const double set = pixels ? font.pixelSize() : font.pointSizeF();
-    const double floor = set * kKeyCaptionFloor;
+    // 9 points are 12 pixels on the 96 dpi screens of the tills.
+    const double floor = pixels
+                             ? std::max(set * kKeyCaptionFloor, std::min(set, kMinKeyCaptionPoints * 4 / 3))
+                             : keyCaptionFloorPoints(set);
     // Half-point steps keep the largest size that fits.
     const double step = pixels ? 1.0 : 0.5;
-    for (double size = set; size >= floor - 1e-9; size -= step) {
-        const QFont f = withSize(font, size, pixels);
-        const QStringList lines = wrapKeyCaption(text, f, space.width());
-        const QFontMetricsF fm(f);
-        if (fits(lines, fm, space)) {
-            fit.font = f;
-            fit.lines = lines;
-            fit.used = usedSize(lines, fm);
-            return fit;
+    for (const int stretch : {0, int(QFont::SemiCondensed), int(QFont::Condensed)}) {
+        for (double size = set; size >= floor - 1e-9; size -= step) {
+            QFont f = withSize(font, size, pixels);
+            if (stretch) f.setStretch(stretch);
+            const QStringList lines = wrapKeyCaption(text, f, space.width());
+            const QFontMetricsF fm(f);
+            if (fits(lines, fm, space)) {
+                fit.font = f;
+                fit.lines = lines;
+                fit.used = usedSize(lines, fm);
+                return fit;
+            }
         }
     }
     // At the floor: as many lines as the key holds, the last one elided at
@@ -165,4 +175,30 @@ void drawKeyCaption(QPainter& painter, const QRect& rect, const KeyCaptionFit& f
         y += fm.lineSpacing();
     }
     painter.restore();
+}
+
+namespace {
+
+double relativeLuminance(const QColor& c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) + 0.0722 * channel(rgb.blue());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableTextColor(const QColor& face, const QColor& wanted) {
+    if (contrastRatio(face, wanted) >= kMinTextContrast) return wanted;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(face, black) >= contrastRatio(face, white) ? black : white;
 }

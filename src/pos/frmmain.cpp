@@ -537,7 +537,7 @@ void frmMain::applyColours() {
     QFont listFont = m_frameM2->LvWare()->font();
     if (intKassenTextFont > 0)
         listFont.setPointSizeF(orderListPointSize(intKassenTextFont, m_layout.orderScale));
-    m_frameM2->LvWare()->setFont(listFont);
+    m_frameM2->setWareFont(listFont);
     m_frameM2->pbCat1Group()->setPalette([this] {
         QPalette p = m_frameM2->pbCat1Group()->palette();
         p.setColor(QPalette::Window, colorFromRgbNumber(0xE0E0E0));

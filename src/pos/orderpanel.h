@@ -28,9 +28,18 @@ public:
     // setOrderColumns: the columns of LvWare from GLOBAL/GangVisible and
     // SitzVisible; shows or hides the course and seat keys.
     void setOrderColumns(double scaleX);
-    // After a refill of LvWare: quantity and amount columns as wide as their
-    // widest value, the article name giving way.
+    // The list's font at its set size (the screen's text font, scaled to a
+    // small screen).
+    void setWareFont(const QFont& font);
+    // After a refill of LvWare: the line number (up to 999 at least, beside
+    // the printer picture), quantity and amount columns as wide as their
+    // widest value; seat and course columns only while a line has a seat or
+    // a course; the article name takes the rest.  Where the longest word of
+    // the names does not fit that rest, the list's font steps down by half
+    // points (to no less than wareFontFloor of the set size) so names break
+    // at their blanks only.
     void fitWareColumns();
+    static double wareFontFloor(double setPointSize);
     // The order-entry state of a new load.
     virtual void resetEntryState();
 
@@ -79,6 +88,7 @@ private:
 
     int m_prodMode = 1;
     QVector<int> m_wareWidths; // the widths setOrderColumns gives
+    QFont m_wareFont;          // the list's font at its set size
     QTreeWidget* m_lvWare;
     QWidget* m_pb10Key;
     QWidget* m_pbButton1;

@@ -205,7 +205,14 @@ void ReservationPanel::layOut() {
     const int fieldX = stacked ? g : g + labelW;
     const int fieldW = qMax(40, stacked ? inner : inner - labelW);
     const int labelH = m_lblTisch->sizeHint().height();
-    const int smallKey = qMax(row, px(600));
+    // The small keys beside the fields hold their captions at 9 points at
+    // least (the frame and a pixel of air on both sides).
+    int smallKey = qMax(row, px(600));
+    for (TouchButton* k : {imgCalender, imgKunden}) {
+        QFont f = k->font();
+        f.setPointSizeF(kMinKeyCaptionPoints);
+        smallKey = qMax(smallKey, QFontMetrics(f).horizontalAdvance(k->text()) + 8);
+    }
     int y = qMax(frameTischReserv->fontMetrics().height() + 4, px(300));
     auto place = [&](QLabel* l, QWidget* field, TouchButton* key) {
         if (stacked) {

@@ -68,6 +68,12 @@ QRect TischLabel::captionRect() const {
     return contentsRect().adjusted(2, 2, -2, -2);
 }
 
+QColor TischLabel::captionColor() const {
+    const QColor text =
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
+    return isEnabled() ? readableTextColor(palette().color(QPalette::Window), text) : text;
+}
+
 KeyCaptionFit TischLabel::captionFit() const {
     return m_fit.fit(text(), font(), captionRect().size());
 }
@@ -81,7 +87,7 @@ void TischLabel::paintEvent(QPaintEvent* event) {
     }
     QPainter p(this);
     drawFrame(&p);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    p.setPen(captionColor());
     drawKeyCaption(p, captionRect(), captionFit());
 }
 
@@ -223,12 +229,15 @@ void TablePlanPanel::showReservText(int index) {
     m_lblReserbText->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The label is as wide as its longest line needs, at least 3000 twips.
     const int width = qMax(twipsToPixels(QRectF(0, 0, 3000, 0)).width(),
-                           m_lblReserbText->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), 0,
-                                                                       m_lblReserbText->text()).width() + 12);
+                           m_lblReserbText->fontMetrics()
+                                   .boundingRect(QRect(0, 0, 2000, 2000), 0, m_lblReserbText->text())
+                                   .width() +
+                               12);
     const int height = qMax(twipsToPixels(QRectF(0, 0, 0, reservationPopupHeight(lines))).height(),
                             m_lblReserbText->fontMetrics().lineSpacing() * (lines + 1) + 8);
     m_lblReserbText->resize(width, height);
-    m_lblReserbText->move(reservationPopupPos(icon->geometry(), m_lblReserbText->size(), m_pbAktTische->size()));
+    m_lblReserbText->move(
+        reservationPopupPos(icon->geometry(), m_lblReserbText->size(), m_pbAktTische->size()));
     m_lblReserbText->show();
     m_lblReserbText->raise();
 }

@@ -31,6 +31,9 @@ public:
     // and the space it is fitted into.
     KeyCaptionFit captionFit() const;
     QRect captionRect() const;
+    // The caption's colour: the label's text colour, or black or white where
+    // that would not stand out from the table's colour (readableTextColor).
+    QColor captionColor() const;
     QString tag;
 
 signals:

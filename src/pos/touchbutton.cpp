@@ -10,7 +10,7 @@ constexpr int kCaptionMargin = 3; // frame and a little air around the caption
 // Across, the frame and one pixel of air: a long word on a narrow key (the
 // function screen's "Monatsumsatz" at 800x600) then stays whole.
 constexpr int kCaptionSideMargin = 2;
-}
+} // namespace
 
 TouchButton::TouchButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setFocusPolicy(Qt::NoFocus); // a touch must not steal the focus from the field being typed into
@@ -97,8 +97,7 @@ QRect TouchButton::pictureRect() const {
 }
 
 QRect TouchButton::captionRect() const {
-    QRect inner =
-        rect().adjusted(kCaptionSideMargin, kCaptionMargin, -kCaptionSideMargin, -kCaptionMargin);
+    QRect inner = rect().adjusted(kCaptionSideMargin, kCaptionMargin, -kCaptionSideMargin, -kCaptionMargin);
     const QRect picture = pictureRect();
     if (!picture.isEmpty()) {
         if (height() > width())
@@ -113,12 +112,22 @@ KeyCaptionFit TouchButton::captionFit() const {
     return m_fit.fit(text(), font(), captionRect().size());
 }
 
+QColor TouchButton::faceColor() const {
+    const bool pressed = isDown() || isChecked();
+    return colorFromRgbNumber(pressed ? m_hover : m_back);
+}
+
+QColor TouchButton::captionColor() const {
+    if (!isEnabled()) return QColor(0x80, 0x80, 0x80);
+    const bool down = isDown() || isChecked();
+    return readableTextColor(faceColor(), colorFromRgbNumber(down ? m_hoverFore : m_fore));
+}
+
 void TouchButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // A flat face in the back colour (the pressed colour while the finger is
     // down), framed in grey unless the frame is switched off.
-    const bool pressed = isDown() || isChecked();
-    p.fillRect(rect(), colorFromRgbNumber(pressed ? m_hover : m_back));
+    p.fillRect(rect(), faceColor());
     if (m_framed) {
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -130,10 +139,6 @@ void TouchButton::paintEvent(QPaintEvent*) {
         icon().paint(&p, picture, Qt::AlignCenter, mode);
     }
     if (text().isEmpty()) return;
-    const bool down = isDown() || isChecked();
-    const QColor colour = !isEnabled() ? QColor(0x80, 0x80, 0x80)
-                          : down       ? colorFromRgbNumber(m_hoverFore)
-                                       : colorFromRgbNumber(m_fore);
-    p.setPen(colour);
+    p.setPen(captionColor());
     drawKeyCaption(p, captionRect(), captionFit());
 }

@@ -32,6 +32,11 @@ public:
     KeyCaptionFit captionFit() const;
     QRect captionRect() const;
     QRect pictureRect() const;
+    // The colour the caption is drawn in now: the set text colour, or black
+    // or white where that would not stand out from the face
+    // (readableTextColor); grey on a disabled key.
+    QColor captionColor() const;
+    QColor faceColor() const;
 
     qint64 backColor() const { return m_back; }
     qint64 hoverColor() const { return m_hover; }

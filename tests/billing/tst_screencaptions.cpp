@@ -9,7 +9,6 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
-#include "posscreensession.h"
 #include "pos/orderlist.h"
 #include "pos/orderpanel.h"
 #include "pos/poskeyboard.h"
@@ -20,6 +19,7 @@
 #include "pos/reservations.h"
 #include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
+#include "posscreensession.h"
 #include "stafffixture.h"
 
 #include <QAbstractItemView>
@@ -151,12 +151,37 @@ template <typename Key> void checkCaptionWhole(Key* k, const QString& where) {
                             .arg(k->height())));
 }
 
+// Every caption reads at 9 points or more, and stands out from its face as
+// drawn (WCAG AA, 4.5:1): the text pixel that differs most from the face,
+// inside the caption's space, against the face.
+constexpr double kMinCaptionPoints = 9;
+template <typename Key> void checkCaptionReadable(Key* k, const QString& where) {
+    const KeyCaptionFit fit = k->captionFit();
+    QVERIFY2(
+        fit.font.pointSizeF() >= kMinCaptionPoints,
+        qPrintable(QStringLiteral("%1: %2 at %3 points").arg(where, nameOf(k)).arg(fit.font.pointSizeF())));
+    if (!k->isEnabled()) return;
+    const QImage img = k->grab().toImage();
+    const QColor face = img.pixelColor(1, 1);
+    const QRect caption = k->captionRect() & img.rect();
+    double best = 1;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            best = std::max(best, contrastRatio(face, img.pixelColor(x, y)));
+    QVERIFY2(best >= kMinTextContrast, qPrintable(QStringLiteral("%1: %2 drawn at %3:1 on %4")
+                                                      .arg(where, nameOf(k))
+                                                      .arg(best, 0, 'f', 1)
+                                                      .arg(face.name())));
+}
+
 template <typename Key> int checkCaptionsWhole(QWidget* window, const QString& where) {
     int keys = 0;
     for (Key* k : window->findChildren<Key*>()) {
         if (!k->isVisible() || k->text().isEmpty() || seenRegion(k).isEmpty()) continue;
         ++keys;
         checkCaptionWhole(k, where);
+        if (QTest::currentTestFailed()) break;
+        checkCaptionReadable(k, where);
         if (QTest::currentTestFailed()) break;
     }
     return keys;
@@ -209,15 +234,58 @@ bool nameWhole(QAbstractItemView* view, int row, int column) {
     return text.isEmpty() || height <= cell.height();
 }
 
+// Where the list breaks a name (wrapped at the cell's width less its
+// margins, as the list draws it): the lines after the first that start
+// inside a word, with that word.
+QStringList brokenWords(QAbstractItemView* view, int row, int column) {
+    const QModelIndex index = view->model()->index(row, column);
+    const QString text = index.data().toString();
+    QTextLayout layout(text, view->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    QStringList broken;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(view->visualRect(index).width() - 8);
+        const int start = line.textStart();
+        if (start > 0 && !text.at(start - 1).isSpace()) {
+            int from = start, to = start;
+            while (from > 0 && !text.at(from - 1).isSpace())
+                --from;
+            while (to < text.size() && !text.at(to).isSpace())
+                ++to;
+            broken << text.mid(from, to - from);
+        }
+    }
+    layout.endLayout();
+    return broken;
+}
+
+// Names break at blanks only; a word wider than the whole cell is the one
+// that may break where the cell ends (unless `strict`).
+void checkWordsWhole(QAbstractItemView* view, int row, int column, bool strict, const QString& where) {
+    const QModelIndex index = view->model()->index(row, column);
+    const int width = view->visualRect(index).width() - 8;
+    for (const QString& word : brokenWords(view, row, column))
+        QVERIFY2(!strict && QFontMetrics(view->font()).horizontalAdvance(word) > width,
+                 qPrintable(QStringLiteral("%1: \"%2\" breaks \"%3\" in %4 pixels")
+                                .arg(where, index.data().toString(), word)
+                                .arg(width)));
+}
+
 void checkNamesWhole(QAbstractItemView* view, int nameColumn, const QString& where) {
     // Rows take their new heights once the list has laid them out again.
     QCoreApplication::processEvents();
-    for (int r = 0; r < view->model()->rowCount(); ++r)
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        checkWordsWhole(view, r, nameColumn, false, where);
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(nameWhole(view, r, nameColumn),
                  qPrintable(QStringLiteral("%1: \"%2\" in %3x%4")
                                 .arg(where, view->model()->index(r, nameColumn).data().toString())
                                 .arg(view->visualRect(view->model()->index(r, nameColumn)).width())
                                 .arg(view->visualRect(view->model()->index(r, nameColumn)).height())));
+    }
 }
 
 // Every header with a text reads whole (but that of the name column, which
@@ -300,6 +368,10 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     applyColorScheme(1);
     // A long article name on a key of the demo menu, at a price of four digits.
     fx.exec("UPDATE tbl_artikel SET ProdName = ?, Price = 1234.5 WHERE PLU = '0203'", {kLongName});
+    // Keys coloured by the menu: a dark category and a dark article under
+    // the black captions of the scheme.
+    fx.exec("UPDATE tbl_kategorien SET Catcolor = ? WHERE Catname = 'Hauptgerichte'", {0x202020});
+    fx.exec("UPDATE tbl_artikel SET ProdColor = ? WHERE PLU = '0201'", {0x404040});
 
     // The login with both pads open.
     Login* login = showLoginAt(screen);
@@ -382,8 +454,15 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     fx.addOrderLine(m->lngBonNr, "0203", kLongName, 1234.5, 12, 7.7, 2.5);
     fx.addOrderLine(m->lngBonNr, "0201", "Wiener Schnitzel mit Pommes frites", 32, 1, 7.7, 2.5);
     fx.addOrderLine(m->lngBonNr, "2301", "Tee", 4.5, 1, 7.7, 2.5);
+    // Six articles of two words each, and a line sent to the kitchen whose
+    // number has three digits.
+    const QStringList twoWords = {"Wiener Schnitzel", "Spaghetti Bolognese", "Gemischter Salat",
+                                  "Tafelspitz Wien",  "Kartoffel Suppe",     "Pfeffer Steak"};
+    for (const QString& name : twoWords)
+        fx.addOrderLine(m->lngBonNr, "0201", name, 14.5, 1, 7.7, 2.5);
+    fx.exec("UPDATE tbl_temp SET ID = 999, tpBestellPrint = 1 WHERE tpProdName = 'Tee'");
     m->postCommand("start");
-    QCOMPARE(e->LvWare()->topLevelItemCount(), 4);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 10);
     checkScreen(m, "article keys");
     if (QTest::currentTestFailed()) return;
     if (screen == QSize(800, 600)) {
@@ -402,6 +481,44 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
                         QStringLiteral("order list: \"%1\" in %2 pixels").arg(t).arg(lv->columnWidth(c))));
             }
         QCOMPARE(lv->topLevelItem(1)->text(wareCol::Betrag), QStringLiteral("14.814,00"));
+        // Line numbers read whole beside the printer picture.
+        bool sawNumber999 = false;
+        for (int r = 0; r < lv->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* item = lv->topLevelItem(r);
+            const int picture = item->icon(wareCol::ID).isNull() ? 0
+                                : lv->iconSize().isValid()       ? lv->iconSize().width()
+                                                                 : 16;
+            sawNumber999 = sawNumber999 || (item->text(wareCol::ID) == "999" && picture > 0);
+            QVERIFY2(cellWhole(fm, item->text(wareCol::ID), lv->columnWidth(wareCol::ID) - picture - 4),
+                     qPrintable(QStringLiteral("order list: line number \"%1\" in %2 pixels")
+                                    .arg(item->text(wareCol::ID))
+                                    .arg(lv->columnWidth(wareCol::ID))));
+        }
+        QVERIFY(sawNumber999);
+        // Seat and course columns that no line fills leave their room to the
+        // names.
+        QVERIFY(lv->isColumnHidden(wareCol::Sitz) || lv->columnWidth(wareCol::Sitz) == 0);
+        QVERIFY(lv->isColumnHidden(wareCol::Gang) || lv->columnWidth(wareCol::Gang) == 0);
+        // From 1024x768 the menu's names break at blanks only (the long name's
+        // longest word may break only where it is wider than the column).
+        QCoreApplication::processEvents();
+        for (int r = 0; r < lv->topLevelItemCount(); ++r) {
+            const bool strict =
+                screen.width() >= 1024 && lv->topLevelItem(r)->text(wareCol::Name) != kLongName;
+            checkWordsWhole(lv, r, wareCol::Name,
+                            strict || twoWords.contains(lv->topLevelItem(r)->text(wareCol::Name)),
+                            "order list");
+            if (QTest::currentTestFailed()) return;
+        }
+        // The six two-word articles fit the list at once.
+        int twoWordHeight = 0;
+        for (int r = 0; r < lv->topLevelItemCount(); ++r)
+            if (twoWords.contains(lv->topLevelItem(r)->text(wareCol::Name)))
+                twoWordHeight += lv->visualItemRect(lv->topLevelItem(r)).height();
+        QVERIFY2(twoWordHeight <= lv->viewport()->height(),
+                 qPrintable(QStringLiteral("order list: six two-word articles take %1 of %2 pixels")
+                                .arg(twoWordHeight)
+                                .arg(lv->viewport()->height())));
         // The names read whole: the name column takes the room the others
         // leave and a long name wraps.
         checkNamesWhole(lv, wareCol::Name, "order list");

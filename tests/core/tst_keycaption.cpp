@@ -64,14 +64,23 @@ void TestKeyCaption::fitsTheKey_data() {
         QTest::newRow(p + "40 characters wrap on a tall key") << forty << pt << pt << 1.0 << 5.0 << Wrapped;
         QTest::newRow(p + "word wider than the key: smaller font")
             << QStringLiteral("Monatsumsatz") << pt << pt * 0.8 << 1.0 << 2.0 << Smaller;
-        QTest::newRow(p + "lines taller than the key: smaller font")
-            << QStringLiteral("Tisch übergeben") << pt << pt << 1.0 << 1.2 << Smaller;
-        QTest::newRow(p + "word wider than the key at the floor: broken with a hyphen")
-            << QStringLiteral("Reservierungsübersicht") << pt << pt * 0.45 << 1.0 << 2.0 << Broken;
+        // A caption never gets smaller than 9 points: at a set size of 10
+        // there is little room to step down, and it is cut sooner.
+        const bool floorAt9 = pt <= 10;
+        QTest::newRow(p + (floorAt9 ? "lines taller than the key at 9 points: elided"
+                                    : "lines taller than the key: smaller font"))
+            << QStringLiteral("Tisch übergeben") << pt << pt << 1.0 << 1.2 << (floorAt9 ? Elided : Smaller);
+        QTest::newRow(p + (floorAt9 ? "broken word taller than the key at 9 points: elided"
+                                    : "word wider than the key at the floor: broken with a hyphen"))
+            << QStringLiteral("Reservierungsübersicht") << pt << pt * 0.45 << 1.0 << 2.0
+            << (floorAt9 ? Elided : Broken);
         QTest::newRow(p + "broken word taller than the key: elided")
             << QStringLiteral("Reservierungsübersicht") << pt << pt * 0.3 << 1.0 << 1.0 << Elided;
         QTest::newRow(p + "too many lines at the floor: elided")
             << schnitzel << pt << pt << 1.0 << 1.0 << Elided;
+        if (keyCaptionFloorPoints(pt) == kMinKeyCaptionPoints)
+            QTest::newRow(p + "word a little too wide at 9 points: a narrower cut, whole")
+                << QStringLiteral("Storno") << pt << 8.5 << 1.0 << 1.0 << Smaller;
         QTest::newRow(p + "explicit line break kept")
             << QStringLiteral("Happy\nHour") << pt << pt << 4.0 << 2.2 << Wrapped;
     }
@@ -96,7 +105,7 @@ void TestKeyCaption::fitsTheKey() {
                             .arg(fit.used.height())
                             .arg(key.width())
                             .arg(key.height())));
-    QVERIFY(fit.font.pointSizeF() >= points * kKeyCaptionFloor - 1e-6);
+    QVERIFY(fit.font.pointSizeF() >= keyCaptionFloorPoints(points) - 1e-6);
     QCOMPARE(fit.elided, outcome == Elided);
     const QString words = caption.simplified();
     switch (outcome) {
@@ -119,14 +128,14 @@ void TestKeyCaption::fitsTheKey() {
         }
         break;
     case Broken:
-        QCOMPARE(fit.font.pointSizeF(), points * kKeyCaptionFloor);
+        QCOMPARE(fit.font.pointSizeF(), keyCaptionFloorPoints(points));
         QVERIFY(fit.lines.size() > 1);
         for (int i = 0; i + 1 < fit.lines.size(); ++i)
             QVERIFY(fit.lines[i].endsWith(QLatin1Char('-')));
         QCOMPARE(fit.lines.join(QString()).remove(QLatin1Char('-')), caption);
         break;
     case Elided:
-        QCOMPARE(fit.font.pointSizeF(), points * kKeyCaptionFloor);
+        QCOMPARE(fit.font.pointSizeF(), keyCaptionFloorPoints(points));
         QVERIFY(fit.lines.last().endsWith(QChar(0x2026)) ||
                 std::any_of(fit.lines.begin(), fit.lines.end(),
                             [](const QString& l) { return l.endsWith(QChar(0x2026)); }));
