@@ -20,9 +20,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +57,14 @@ of_mdiMain::of_mdiMain(QWidget* parent) : QMainWindow(parent) {
     m_pageArea->setAutoFillBackground(true);
     m_pageLayout = new QVBoxLayout(m_pageArea);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
-    setCentralWidget(m_pageArea);
+    // A page larger than the window scrolls inside it: the window never
+    // grows with a page past the screen it stands on.
+    m_pageScroll = new QScrollArea(this);
+    m_pageScroll->setObjectName(QStringLiteral("officePageScroll"));
+    m_pageScroll->setFrameShape(QFrame::NoFrame);
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setWidget(m_pageArea);
+    setCentralWidget(m_pageScroll);
 
     m_panel1 = new QLabel(this);
     m_panel1->setObjectName(QStringLiteral("StatusBarPanel1"));
@@ -168,7 +177,7 @@ bool of_mdiMain::loadWindow() {
     writeDefaultSettings();
 
     // 4. Window size.
-    resize(officeMinimumSize());
+    resize(officeMinimumSize().boundedTo(screenRoom()));
 
     // 5.-7. Menus by rights, settings and terminal role.
     const qint64 operatorId = strKellnerID.toLongLong();
@@ -254,6 +263,8 @@ void of_mdiMain::showPage(int code) {
     page->raise();
     m_page = page;
     intOfficePage = code;
+    // A page larger than the window scrolls; the window stays on the screen.
+    QTimer::singleShot(0, this, &of_mdiMain::keepOnScreen);
 }
 
 void of_mdiMain::openOfficePage(int code) {
@@ -375,8 +386,35 @@ void of_mdiMain::closeEvent(QCloseEvent* event) {
     }
 }
 
+QSize of_mdiMain::screenRoom() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The frame the window system puts around the window counts too.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return s->availableGeometry().size() - frame;
+}
+
+void of_mdiMain::keepOnScreen() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s || isMinimized() || isMaximized() || isFullScreen()) return;
+    const QSize room = screenRoom();
+    if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
+    const QRect area = s->availableGeometry();
+    QRect frame = frameGeometry();
+    if (area.contains(frame)) return;
+    frame.moveLeft(
+        std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(
+        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
+}
+
 void of_mdiMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (const std::optional<QSize> size = officeWindowSizeAfterResize(this->size(), isMinimized()))
-        QTimer::singleShot(0, this, [this, s = *size] { resize(s); });
+    if (std::optional<QSize> size = officeWindowSizeAfterResize(this->size(), isMinimized())) {
+        // The smallest size the pages are laid out for, where the screen holds it.
+        const QSize s = size->boundedTo(screenRoom());
+        if (s != this->size()) QTimer::singleShot(0, this, [this, s] { resize(s); });
+    }
+    QTimer::singleShot(0, this, &of_mdiMain::keepOnScreen);
 }

@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QVBoxLayout;
 
 // The back-office main window: the menu bar by the operator's rights and the
@@ -67,6 +68,10 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The size the window may take on its screen (its frame left out), and
+    // a window grown or moved past the screen's edge brought back inside.
+    QSize screenRoom() const;
+    void keepOnScreen();
 
 private:
     bool loadWindow();
@@ -80,6 +85,7 @@ private:
     OfficeMenuContext m_context;
     QHash<QString, QAction*> m_actions;
     QWidget* m_pageArea = nullptr;
+    QScrollArea* m_pageScroll = nullptr;
     QVBoxLayout* m_pageLayout = nullptr;
     QPointer<QWidget> m_page;
     QHash<int, QPointer<QWidget>> m_keptPages;

@@ -23,7 +23,8 @@ ReportWindowFrame::Design zabDesign(bool adminPanel) {
 
 QString confirmationOf(bool adminPanel, const QString& path) {
     if (adminPanel)
-        return QStringLiteral("Ihre Daten wurden erfolgreich in der '") + path + QStringLiteral("' exportiert.");
+        return QStringLiteral("Ihre Daten wurden erfolgreich in der '") + path +
+               QStringLiteral("' exportiert.");
     return getLangText(QStringLiteral("0437")) + QStringLiteral(" '") + path + QStringLiteral("' ") +
            getLangText(QStringLiteral("0438"));
 }
@@ -125,6 +126,8 @@ void of_frmZAbschlag::fillZabList(const QString& from, const QString& to) {
     QList<StoredClosing> closings;
     if (ok) closings = listStoredClosings(period.from, period.to, !m_options.adminPanel, &ok);
     m_list->reportModel()->setRows(storedClosingRows(closings, m_options.adminPanel));
+    // "Keine Z-Abschläge gefunden" reads whole across the list.
+    if (closings.isEmpty() && !m_options.adminPanel) m_list->showMessageRow(0);
     pumpMessages();
 }
 
@@ -164,8 +167,8 @@ bool of_frmZAbschlag::printBon() {
 bool of_frmZAbschlag::printA4() {
     if (m_shownNr.isEmpty()) return false;
     QWidget* disable = m_options.adminPanel ? window() : host().hostWindow();
-    return printReportListA4(this, disable, m_details->reportModel()->headers(), m_details->reportModel()->rows(),
-                             QString(), QString(), 2000);
+    return printReportListA4(this, disable, m_details->reportModel()->headers(),
+                             m_details->reportModel()->rows(), QString(), QString(), 2000);
 }
 
 bool of_frmZAbschlag::exportZabCsv() {
@@ -179,7 +182,8 @@ bool of_frmZAbschlag::exportZabCsv() {
     return runListExport(
         this, defaultName,
         [&](const QString& path, QString* error) {
-            return writeExportFile(path, storedClosingExportBytes(storedClosingExportTitles(panel), numbers), error);
+            return writeExportFile(path, storedClosingExportBytes(storedClosingExportTitles(panel), numbers),
+                                   error);
         },
         [panel](const QString& path) { return confirmationOf(panel, path); });
 }
@@ -197,8 +201,9 @@ void of_frmZAbschlag::resizeEvent(QResizeEvent* e) {
     }
     const int bar = barHeight();
     const int h = qMax(0, height() - bar - host().statusHeight() - reportTwipsToPixels(900));
-    m_list->setGeometry(reportTwipsToPixels(120), bar + reportTwipsToPixels(120), reportTwipsToPixels(4800), h);
+    m_list->setGeometry(reportTwipsToPixels(120), bar + reportTwipsToPixels(120), reportTwipsToPixels(4800),
+                        h);
     const int left = reportTwipsToPixels(5040);
-    m_details->setGeometry(left, bar + reportTwipsToPixels(120), qMax(reportTwipsToPixels(5200), width() - left - 8),
-                           h);
+    m_details->setGeometry(left, bar + reportTwipsToPixels(120),
+                           qMax(reportTwipsToPixels(5200), width() - left - 8), h);
 }

@@ -18,7 +18,13 @@ void ReportListModel::setColumns(const QList<ReportColumnDef>& columns) {
 void ReportListModel::setRows(ReportRows rows) {
     beginResetModel();
     m_rows = std::move(rows);
+    m_messageRow = -1;
     endResetModel();
+}
+
+void ReportListModel::setMessageRow(int row) {
+    m_messageRow = row;
+    if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 QStringList ReportListModel::headers() const {
@@ -64,6 +70,14 @@ int ReportListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ReportListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
+    if (isMessageRow(index.row())) {
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole || index.column() != 0) return {};
+        QStringList texts;
+        for (int c = 0; c < columnCount(); ++c)
+            if (!cell(index.row(), c).isEmpty()) texts << cell(index.row(), c);
+        return texts.join(QLatin1Char(' '));
+    }
     if (role == Qt::DisplayRole) return cell(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(m_columns.value(index.column()).align | Qt::AlignVCenter);
@@ -201,4 +215,9 @@ void ReportListView::setColumnSort(ReportColumnSort* sort) {
             header()->setSortIndicator(column, m_sort->order());
         }
     });
+}
+
+void ReportListView::showMessageRow(int row) {
+    m_model->setMessageRow(row);
+    setFirstColumnSpanned(row, QModelIndex(), true);
 }

@@ -29,6 +29,12 @@ public:
     void setColumns(const QList<ReportColumnDef>& columns);
     // Replaces the rows (the columns stay).
     void setRows(ReportRows rows);
+    // A row that holds a message instead of values ("Keine Z-Abschläge
+    // gefunden"): on screen its texts stand in its first cell, which spans
+    // the row (ReportListView::showMessageRow); the export and the prints
+    // take the row as it is.  Forgotten with the next rows.
+    void setMessageRow(int row);
+    bool isMessageRow(int row) const { return row == m_messageRow; }
     void clearRows() { setRows({}); }
 
     const QList<ReportColumnDef>& columns() const { return m_columns; }
@@ -51,6 +57,7 @@ public:
 private:
     QList<ReportColumnDef> m_columns;
     ReportRows m_rows;
+    int m_messageRow = -1;
 };
 
 // The sort of a report window's list by a click on a column title: one
@@ -66,8 +73,9 @@ public:
     bool columnClicked(ReportListModel& model, int column);
     QString direction() const { return m_direction; }
     void setDirection(const QString& d) { m_direction = d; }
-    Qt::SortOrder order() const { return m_direction == QLatin1String("DESC") ? Qt::DescendingOrder
-                                                                            : Qt::AscendingOrder; }
+    Qt::SortOrder order() const {
+        return m_direction == QLatin1String("DESC") ? Qt::DescendingOrder : Qt::AscendingOrder;
+    }
     int column() const { return m_column; }
 
 private:
@@ -95,6 +103,8 @@ public:
     // Its texts widen the amount columns they stand in, and `nameColumn`
     // gives way by as much (see core/amountcolumns.h).
     void setTotalsList(ReportListView* totals, int nameColumn);
+    // Shows a row of the model as one message across the list.
+    void showMessageRow(int row);
     // The row texts of a clicked row.
     QStringList rowAt(int row) const { return m_model->rows().value(row); }
 

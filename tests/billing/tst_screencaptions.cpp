@@ -1,8 +1,12 @@
+#include "backoffice/of_mdiMain.h"
+#include "backoffice/officenavigation.h"
+#include "backoffice/officepages.h"
 #include "billing/billinginstall.h"
 #include "billing/frmordersplitt2.h"
 #include "billingfixture.h"
 #include "core/database.h"
 #include "core/defaults.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/windowregistry.h"
@@ -20,6 +24,8 @@
 #include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
 #include "posscreensession.h"
+#include "reports/reportlist.h"
+#include "settings/settingsinstall.h"
 #include "stafffixture.h"
 
 #include <QAbstractItemView>
@@ -28,6 +34,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTextLayout>
 #include <QTreeWidget>
@@ -41,9 +49,11 @@ class TestScreenCaptions : public QObject {
     Q_OBJECT
 private slots:
     // The program as main() wires it.
-    void initTestCase() { installBilling(); }
+    void initTestCase() { installSettings(); }
     void wholeAtEveryScreenSize_data();
     void wholeAtEveryScreenSize();
+    void officeInsideTheScreen_data();
+    void officeInsideTheScreen();
 };
 
 namespace {
@@ -655,6 +665,95 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     checkHeadersWhole(grid->horizontalHeader(), grid->model(), "payment grid", paygrid::Name);
     if (QTest::currentTestFailed()) return;
     dlg->close();
+}
+
+void TestScreenCaptions::officeInsideTheScreen_data() {
+    wholeAtEveryScreenSize_data();
+}
+
+// The back office on a screen of each size: after each page has been opened
+// once, every window of the program lies inside the screen, and the cash
+// closings' list with no closing shows its message whole across the row.
+void TestScreenCaptions::officeInsideTheScreen() {
+    QFETCH(QSize, screen);
+    if (QGuiApplication::primaryScreen()->size() != screen) {
+        // The window system's screen is the one the window measures itself
+        // against: run this case once more on an offscreen screen of that size.
+        QTemporaryDir dir;
+        QFile config(dir.filePath("screen.json"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(
+            QStringLiteral(R"({"screens": [{"name": "till", "x": 0, "y": 0, "width": %1, "height": %2,
+                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(screen.width())
+                .arg(screen.height())
+                .toUtf8());
+        config.close();
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("officeInsideTheScreen:%1").arg(QTest::currentDataTag())});
+        QVERIFY(run.waitForFinished(300000));
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains("PASS   : TestScreenCaptions::officeInsideTheScreen"), qPrintable(output));
+        return;
+    }
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    QVERIFY(writeTestStaff().isEmpty());
+    strLanguage = "german";
+    intKassenStatus = 0;
+    intKassenID = 1;
+    strKellnerID = "181";
+    // No way out of the program while the pages are walked.
+    OfficeNavigation& nav = officeNavigation();
+    const OfficeNavigation saved = nav;
+    nav.showPosScreen = nav.showSplash = nav.closeSplash = nav.endProgramWithBackupOffer = nav.backupOnly =
+        nav.quitProgram = nav.showDatabaseSettings = nav.sendLeaveMessage = [] {};
+    nav.countOpenTables = [] { return 0; };
+    MsgBoxAnswerer answers(QList<int>(500, 1));
+
+    QPointer<of_mdiMain> office = new of_mdiMain;
+    office->show();
+    QVERIFY(QTest::qWaitForWindowExposed(office));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int code : officePageCodes()) {
+        office->openOfficePage(code);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(office);
+        const QString page = officePageInfo(code).formName;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || (w->windowFlags() & Qt::Popup) == Qt::Popup) continue;
+            QVERIFY2(area.contains(w->frameGeometry()),
+                     qPrintable(QStringLiteral("after %1: %2 at %3,%4 %5x%6 past the screen %7x%8")
+                                    .arg(page, w->objectName())
+                                    .arg(w->frameGeometry().x())
+                                    .arg(w->frameGeometry().y())
+                                    .arg(w->frameGeometry().width())
+                                    .arg(w->frameGeometry().height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+        }
+        if (code == OfficePage::ZClosings) {
+            auto* closings = office->findChild<ReportListView*>("lvZab");
+            QVERIFY(closings && closings->isVisible());
+            QCOMPARE(closings->reportModel()->count(), 1);
+            const QString message = closings->reportModel()->cell(0, 2);
+            QVERIFY(message.startsWith("Keine Z-Abschl"));
+            QVERIFY(closings->isFirstColumnSpanned(0, {}));
+            QCOMPARE(closings->model()->index(0, 0).data().toString(), message);
+            QVERIFY2(QFontMetrics(closings->font()).horizontalAdvance(message) + 8 <=
+                         closings->visualRect(closings->model()->index(0, 0)).width(),
+                     qPrintable(message));
+        }
+    }
+    delete office;
+    nav = saved;
 }
 
 QTEST_MAIN(TestScreenCaptions)
