@@ -573,9 +573,12 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     {
         // Reservations: every column named, the name whole, the end within
         // the list; a time list opens at the first time from now on.
-        const ReservationEntry evening{
-            4, QDate::currentDate().addDays(1).toString("dd.MM.yyyy"), "19:00", "22:30", "Familie Mustermann",
-            ""};
+        const ReservationEntry evening{4,
+                                       QDate::currentDate().addDays(1).toString("dd.MM.yyyy"),
+                                       "19:00",
+                                       "22:30",
+                                       "Familie Mustermann-Oberhuber",
+                                       ""};
         QCOMPARE(int(saveReservation(objConn(), evening, "181", 1).status), int(ReservationSave::Saved));
         QTest::mouseClick(m->functionPanel()->button("cmdTischReservieren"), Qt::LeftButton);
         auto* panel = m->functionPanel()->findChild<ReservationPanel*>();
@@ -738,6 +741,24 @@ void TestScreenCaptions::officeInsideTheScreen() {
                                     .arg(w->frameGeometry().height())
                                     .arg(area.width())
                                     .arg(area.height())));
+        }
+        // On the page: every key within the page's width (the page scrolls
+        // where it is larger than the window) and wide enough for its text.
+        QWidget* pageArea = office->findChild<QWidget*>("officeClientArea");
+        QVERIFY(pageArea);
+        for (QPushButton* b : pageArea->findChildren<QPushButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty() || b->text().contains('\n') ||
+                qobject_cast<TouchButton*>(b))
+                continue;
+            const QRect inPage(b->mapTo(pageArea, QPoint(0, 0)), b->size());
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 6 <= b->width() &&
+                         inPage.right() < pageArea->width(),
+                     qPrintable(QStringLiteral("%1: key \"%2\" %3x%4 at %5 of a page %6 wide")
+                                    .arg(page, b->text())
+                                    .arg(b->width())
+                                    .arg(b->height())
+                                    .arg(inPage.x())
+                                    .arg(pageArea->width())));
         }
         if (code == OfficePage::ZClosings) {
             auto* closings = office->findChild<ReportListView*>("lvZab");
