@@ -187,7 +187,9 @@ void layoutStartPage(StartPageControls& c, const QSizeF& page, const QSizeF& mai
             show(b, true);
         c.front = QStringLiteral("pbUmsatz");
         QRectF& umsatz = at("pbUmsatz");
-        umsatz = QRectF(1080, 480, mainWindow.width(), mh - 480 - 1200);
+        // As wide as the main window, but no further than the page's right
+        // edge ("Gesamt - Abrechnung" and its frame stay whole on the page).
+        umsatz = QRectF(1080, 480, qMin(mainWindow.width(), pw - 1080 - 60), mh - 480 - 1200);
         at("lvStat1").setHeight(umsatz.height() - at("lvStat1").top() - 390);
         at("lvStat2").setHeight(umsatz.height() - at("lvStat1").top() - 390);
         QRectF& open = at("pbStat3");

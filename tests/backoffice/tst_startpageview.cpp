@@ -44,33 +44,39 @@ bool insertOpenPeriod(const QDateTime& now) {
     const QSqlDatabase db = objConn();
     // Within today even just after midnight: the day chart's last bar is today.
     const QDateTime hourAgo = std::max(now.addSecs(-3600), QDateTime(now.date(), QTime(0, 0)));
-    bool ok = execOnMain("INSERT INTO tbl_personal (Login, Username, aktiv) VALUES ('Aushilfe', 'Aushilfe', 0)") &&
-              execOnMain("DELETE FROM tbl_Tax") && execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (19, 'A')") &&
-              execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (7, 'B')");
+    bool ok =
+        execOnMain("INSERT INTO tbl_personal (Login, Username, aktiv) VALUES ('Aushilfe', 'Aushilfe', 0)") &&
+        execOnMain("DELETE FROM tbl_Tax") && execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (19, 'A')") &&
+        execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (7, 'B')");
     const QList<QVariantList> bills = {{1, 1, 30.0}, {2, 2, 12.5}, {3, 3, 99.0}, {4, 2, QVariant()}};
     for (const QVariantList& b : bills)
-        ok = ok && execOnMain("INSERT INTO tbl_bestellungen (ID, Rechnungsnr, PersonalID, Datum, Artikel, Eingabe, "
-                              "Ausgabe, Cashmode, GastMenge, Trinkgeld, Zabschlag, Summe) "
-                              "VALUES (?, ?, ?, ?, '', 0, 0, 'Bar', 1, 0, '0', ?)",
-                              {b[0], b[0].toString(), b[1], sql::dateValue(db, hourAgo),
-                               b[2].isValid() ? b[2] : QVariant(QMetaType::fromType<double>())});
+        ok = ok &&
+             execOnMain("INSERT INTO tbl_bestellungen (ID, Rechnungsnr, PersonalID, Datum, Artikel, Eingabe, "
+                        "Ausgabe, Cashmode, GastMenge, Trinkgeld, Zabschlag, Summe) "
+                        "VALUES (?, ?, ?, ?, '', 0, 0, 'Bar', 1, 0, '0', ?)",
+                        {b[0], b[0].toString(), b[1], sql::dateValue(db, hourAgo),
+                         b[2].isValid() ? b[2] : QVariant(QMetaType::fromType<double>())});
     const QList<QVariantList> lines = {{1, 1, 1, "100", 20.0, 1, 19, 1, hourAgo},
                                        {2, 1, 1, "101", 5.0, 2, 7, 2, hourAgo},
                                        {3, 9, 1, "GS", 4.0, 1, 19, 1, now.addDays(-2)}};
     for (const QVariantList& l : lines)
-        ok = ok && execOnMain("INSERT INTO tbl_vwaren (ID, BonNr, CatID, PLU, ProdName, ProdPrice, ProdVol, ProdTax, "
-                              "Mode, Storno, KellnerID, Date) VALUES (?, ?, ?, ?, 'x', ?, ?, ?, ?, 0, '1', ?)",
-                              {l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], sql::dateValue(db, l[8].toDateTime())});
+        ok = ok &&
+             execOnMain(
+                 "INSERT INTO tbl_vwaren (ID, BonNr, CatID, PLU, ProdName, ProdPrice, ProdVol, ProdTax, "
+                 "Mode, Storno, KellnerID, Date) VALUES (?, ?, ?, ?, 'x', ?, ?, ?, ?, 0, '1', ?)",
+                 {l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], sql::dateValue(db, l[8].toDateTime())});
     const QList<QVariantList> orders = {{5, 5, 1, 1, 1}, {2101, 0, 2, 1, 2}, {7, 7, 1, 0, 1}};
     for (const QVariantList& o : orders)
-        ok = ok && execOnMain("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, "
-                              "KassenID, KundenNr, KundenRabatt) VALUES (?, ?, 0, 182, ?, ?, ?, NULL, 0)",
-                              {o[0], o[1], o[2], o[3], o[4]});
+        ok =
+            ok && execOnMain("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, "
+                             "KassenID, KundenNr, KundenRabatt) VALUES (?, ?, 0, 182, ?, ?, ?, NULL, 0)",
+                             {o[0], o[1], o[2], o[3], o[4]});
     const QList<QVariantList> orderLines = {{5, 6.0, 2}, {2101, 3.0, 1}, {7, 2.5, 1}};
     for (const QVariantList& l : orderLines)
-        ok = ok && execOnMain("INSERT INTO tbl_temp (tpBonID, tpPLU, tpProdName, tpProdPrice, tpProdVol, tpCatID, "
-                              "tpMode) VALUES (?, '100', 'x', ?, ?, 1, 1)",
-                              {l[0], l[1], l[2]});
+        ok = ok &&
+             execOnMain("INSERT INTO tbl_temp (tpBonID, tpPLU, tpProdName, tpProdPrice, tpProdVol, tpCatID, "
+                        "tpMode) VALUES (?, '100', 'x', ?, ?, 1, 1)",
+                        {l[0], l[1], l[2]});
     return ok;
 }
 
@@ -241,13 +247,14 @@ void tst_StartPageView::prints() {
 
     QVERIFY(page.printTotalsBon().ok());
     const QByteArray totalsBytes = db.folder().readFile("start.bin");
-    QCOMPARE(totalsBytes, listViewBonBytes("Bedienerabrechnung", totals, readRoutedSlot("BerichtPrint"), 0, 1));
+    QCOMPARE(totalsBytes,
+             listViewBonBytes("Bedienerabrechnung", totals, readRoutedSlot("BerichtPrint"), 0, 1));
     QVERIFY(totalsBytes.contains("Gesamtumsatz:"));
     QVERIFY(QFile::remove(db.folder().file("start.bin")));
     QVERIFY(page.printCategoriesBon().ok());
     QCOMPARE(db.folder().readFile("start.bin"),
-             listViewBonLayoutBytes("Abrechnung nach Warengruppen", categories, readRoutedSlot("BerichtPrint"),
-                                    "3l|24l|12r", 1));
+             listViewBonLayoutBytes("Abrechnung nach Warengruppen", categories,
+                                    readRoutedSlot("BerichtPrint"), "3l|24l|12r", 1));
 
     const QString pdf = db.folder().file("start.pdf");
     bool windowEnabledInDialog = true;
@@ -284,16 +291,17 @@ void tst_StartPageView::layout_data() {
     QTest::addColumn<bool>("visible");
     const QSizeF main800(12000, 9000), page800(12000, 7800);
     const QSizeF main1280(19200, 15360), page1280(19200, 14400);
-    QTest::newRow("narrow: turnover panel under the header")
-        << page800 << main800 << true << "pbUmsatz" << QRectF(1080, 480, 12000, 7320) << true;
+    // The turnover panel ends inside the page, however wide the main window.
+    QTest::newRow("narrow: turnover panel under the header, within the page")
+        << page800 << main800 << true << "pbUmsatz" << QRectF(1080, 480, 10860, 7320) << true;
     QTest::newRow("narrow: lists fill the panel")
         << page800 << main800 << true << "lvStat2" << QRectF(4425, 480, 4185, 6450) << true;
     QTest::newRow("narrow: a low page centres the charts for 9000")
         << page800 << main800 << true << "pbStat1" << QRectF(810, 450, 11280, 8160) << false;
     QTest::newRow("narrow: the chart covers its panel")
         << page800 << main800 << true << "MSChart2" << QRectF(-120, -120, 11280, 8160) << true;
-    QTest::newRow("narrow: open orders") << page800 << main800 << true << "pbStat3"
-                                         << QRectF(1020, 480, 12000, 7320) << false;
+    QTest::newRow("narrow: open orders")
+        << page800 << main800 << true << "pbStat3" << QRectF(1020, 480, 10860, 7320) << false;
     QTest::newRow("narrow: buttons shown")
         << page800 << main800 << true << "cmdStat5" << QRectF(0, 5880, 1050, 1560) << true;
     QTest::newRow("wide: buttons hidden")
@@ -309,7 +317,8 @@ void tst_StartPageView::layout_data() {
     QTest::newRow("wide: five days under the staff chart")
         << page1280 << main1280 << false << "pbStat2" << QRectF(10140, 6840, 9060, 6960) << true;
     QTest::newRow("wide: a page not wider than 540 + 9600 hides the five days")
-        << QSizeF(10140, 14400) << main1280 << false << "pbStat2" << QRectF(10140, 6840, 11280, 6960) << false;
+        << QSizeF(10140, 14400) << main1280 << false << "pbStat2" << QRectF(10140, 6840, 11280, 6960)
+        << false;
 }
 
 void tst_StartPageView::layout() {

@@ -760,6 +760,17 @@ void TestScreenCaptions::officeInsideTheScreen() {
                                     .arg(inPage.x())
                                     .arg(pageArea->width())));
         }
+        // The start page's turnover panel ("Gesamt - Abrechnung") ends
+        // within the page.
+        if (code == OfficePage::Start) {
+            QWidget* turnover = pageArea->findChild<QWidget*>("pbUmsatz");
+            QVERIFY(turnover);
+            const QRect inPage(turnover->mapTo(pageArea, QPoint(0, 0)), turnover->size());
+            QVERIFY2(inPage.right() < pageArea->width(),
+                     qPrintable(QStringLiteral("turnover panel ends at %1 of a page %2 wide")
+                                    .arg(inPage.right())
+                                    .arg(pageArea->width())));
+        }
         if (code == OfficePage::ZClosings) {
             auto* closings = office->findChild<ReportListView*>("lvZab");
             QVERIFY(closings && closings->isVisible());
