@@ -15,7 +15,6 @@
 #include "pos/posservices.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
-#include "pos/terminallinkscreen.h"
 #include "pos/touchbutton.h"
 
 #include <QCloseEvent>
@@ -28,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace {
 
@@ -521,26 +519,11 @@ void frmOrderSplitt2::afterSettle(const SettleOutcome& out) {
         pbGast->show();
         pbGast->raise();
         return;
-    case SettleStatus::SentToMainTill: {
-        // The POS screen's reply handling ends the wait, and this dialog
-        // once the bill is booked.  A bill not booked leaves the order open:
-        // the dialog then shows what is open now and takes input again.
+    case SettleStatus::SentToMainTill:
+        // The POS screen's reply handling ends the wait and this dialog.
         frmSetup::showSplash();
         setCursor(Qt::WaitCursor);
-        auto* wait = new QTimer(this);
-        connect(wait, &QTimer::timeout, this, [this, wait] {
-            if (waitingForMainTill() || m_closing) return;
-            wait->deleteLater();
-            unsetCursor();
-            m_session.refill(false);
-            setEnabled(true);
-            showGrid();
-            showFields();
-            showMethods();
-        });
-        wait->start(250);
         return;
-    }
     default:
         break;
     }

@@ -46,8 +46,6 @@ struct BillWait {
     bool printed = true;
 };
 BillWait g_wait;
-// A booked bill's order is being closed on the screen (it counts as waiting).
-int g_closingBooked = 0;
 
 void stopBillWait() {
     g_wait.active = false;
@@ -131,8 +129,6 @@ void decideBill() {
                       ? QStringLiteral("als Bon %1 gebucht").arg(state.rechnungsnr)
                       : QStringLiteral("nicht gebucht")));
     if (state.kind == HandedBillState::Booked) {
-        ++g_closingBooked;
-        auto closed = qScopeGuard([] { --g_closingBooked; });
         QPointer<frmMain> alive(screen);
         frmSetup::closeSplash();
         enableScreen(screen);
@@ -198,7 +194,7 @@ bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBa
 }
 
 bool waitingForMainTill() {
-    return g_wait.active || g_closingBooked > 0;
+    return g_wait.active;
 }
 
 QString handedBillText(const HandedBillState& state, bool printed) {
@@ -280,13 +276,10 @@ void handleTerminalReply(frmMain* screen, const QByteArray& chunk) {
             billFailed(screen);
         }
         break;
-    case termmsg::Reply::Bnok: {
+    case termmsg::Reply::Bnok:
         stopBillWait();
-        ++g_closingBooked;
-        auto closed = qScopeGuard([] { --g_closingBooked; });
         billBooked(screen, true);
         break;
-    }
     case termmsg::Reply::Next:
         if (!blnHauptkasseOnline) break;
         stopBillWait(); // the main till booked nothing

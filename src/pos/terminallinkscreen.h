@@ -44,8 +44,7 @@ using HandedBillReadBack = std::function<HandedBillState()>;
 // terminal reads the bill back with `readBack` and says what the database
 // holds: booked as bill N, or not booked.
 bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack);
-// Whether this order terminal still waits for what became of a bill (or is
-// closing the order of one just booked).
+// Whether this order terminal still waits for what became of a bill.
 bool waitingForMainTill();
 // The terminal's words for a bill read back (empty while undecided).
 QString handedBillText(const HandedBillState& state, bool printed);
