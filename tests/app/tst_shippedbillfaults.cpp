@@ -264,17 +264,10 @@ void TestShippedBillFaults::faultDuringBill() {
 
     const int pastDeadline = kBillWaitSeconds * 1000 + 1000;
     switch (Fault(fault)) {
-    case Fault::KillTerminalCompanion: {
-        const qint64 pid = link->companionPid();
-        QVERIFY(pid > 0);
-        ::kill(pid_t(pid), SIGKILL);
-        blnHauptkasseOnline = false;
-        QTest::qWait(300);
-        locker.release();
-        break;
-    }
+    case Fault::KillTerminalCompanion:
     case Fault::KillTillCompanion: {
-        const qint64 pid = companionOf(till.processId());
+        const qint64 pid = Fault(fault) == Fault::KillTerminalCompanion ? link->companionPid()
+                                                                        : companionOf(till.processId());
         QVERIFY(pid > 0);
         ::kill(pid_t(pid), SIGKILL);
         blnHauptkasseOnline = false;

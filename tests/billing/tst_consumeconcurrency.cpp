@@ -140,6 +140,17 @@ private:
     QList<Worker> m_workers;
 };
 
+// A fresh order on table 5: 2 soups, 3 beers and a schnitzel (six units).
+void openTable5(BillingFixture& fx) {
+    fx.exec("DELETE FROM tbl_temp");
+    fx.exec("DELETE FROM tbl_tische");
+    fx.exec("INSERT INTO tbl_tische (EbeneID, TischNr, BonNr, settMode, PersonalID, KassenID, aktive) "
+            "VALUES (0, 5, 5, 1, 182, 1, 1)");
+    fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
+    fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 3, 7.7, 7.7);
+    fx.addOrderLine(5, "0201", "Wiener Schnitzel", 32.0, 1, 7.7, 2.5);
+}
+
 } // namespace
 
 void TestConsumeConcurrency::sameLines_data() {
@@ -160,13 +171,7 @@ void TestConsumeConcurrency::sameLines() {
     KASSE_BILLING_FIXTURE(fx, backend);
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
-        fx.exec("DELETE FROM tbl_temp");
-        fx.exec("DELETE FROM tbl_tische");
-        fx.exec("INSERT INTO tbl_tische (EbeneID, TischNr, BonNr, settMode, PersonalID, KassenID, aktive) "
-                "VALUES (0, 5, 5, 1, 182, 1, 1)");
-        fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
-        fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 3, 7.7, 7.7);
-        fx.addOrderLine(5, "0201", "Wiener Schnitzel", 32.0, 1, 7.7, 2.5);
+        openTable5(fx);
         const int billsBefore = fx.count("tbl_bestellungen");
         const double soldBefore = fx.scalar("SELECT COALESCE(SUM(ProdVol), 0) FROM tbl_vwaren").toDouble();
 
@@ -227,13 +232,7 @@ void TestConsumeConcurrency::closeOpenOrder() {
     QString why;
     QVERIFY2(workers.start(fx, {{"close", "5", "0"}, {other, "5", "40"}}, kRounds, &why), qPrintable(why));
     for (int round = 0; round < kRounds; ++round) {
-        fx.exec("DELETE FROM tbl_temp");
-        fx.exec("DELETE FROM tbl_tische");
-        fx.exec("INSERT INTO tbl_tische (EbeneID, TischNr, BonNr, settMode, PersonalID, KassenID, aktive) "
-                "VALUES (0, 5, 5, 1, 182, 1, 1)");
-        fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
-        fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 3, 7.7, 7.7);
-        fx.addOrderLine(5, "0201", "Wiener Schnitzel", 32.0, 1, 7.7, 2.5);
+        openTable5(fx);
         const int billsBefore = fx.count("tbl_bestellungen");
         const QVariant lastBill = fx.scalar("SELECT COALESCE(MAX(ID), 0) FROM tbl_bestellungen");
         const double soldBefore = fx.scalar("SELECT COALESCE(SUM(ProdVol), 0) FROM tbl_vwaren").toDouble();
