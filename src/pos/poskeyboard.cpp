@@ -126,6 +126,7 @@ void PosKeyboard::applyLayout(const KeyboardLayout& l, int keyFontSize, int butt
     m_txtPreis->setGeometry(twipsToPixels(l.txtPreis));
     // The fields' text as large as their captions: the rows are tall enough.
     for (QLineEdit* field : {m_txtWare, m_txtMenge, m_txtPreis}) {
+        if (buttonFontSize <= 0) break; // no size set: the fields keep theirs
         QFont f = field->font();
         f.setPointSize(buttonFontSize);
         field->setFont(f);
