@@ -94,6 +94,24 @@ frmOrderSplitt2::frmOrderSplitt2(const PaymentContext& context, const QRect& are
     cmdKunden->setEnabled(m_session.ctx.order.kundenID == 0);
 }
 
+namespace {
+
+// The grid's columns as the order list's: seat, course, quantity and
+// amount as wide as their texts (seat and course only while a line has
+// one), the mark column as set, the name in the rest and whole at its
+// blanks.
+void fitGridColumns(QTableWidget* grid, const QList<int>& setWidths) {
+    NameListOptions o;
+    o.setFont = grid->font();
+    o.setFont.setPointSize(intKassenTextFont > 0 ? intKassenTextFont : 12);
+    o.setWidths = setWidths;
+    o.keepSetWidth = {paygrid::Mark};
+    o.dropWhenEmpty = {paygrid::Sitz, paygrid::Gang};
+    fitNameList(grid, paygrid::Name, o);
+}
+
+} // namespace
+
 void frmOrderSplitt2::buildControls() {
     const int textFont = intKassenTextFont > 0 ? intKassenTextFont : 12;
     setStyleSheet(QStringLiteral("frmOrderSplitt2 { background: %1; }")
@@ -391,8 +409,8 @@ void frmOrderSplitt2::layOut(const QRect& area) {
         MSFlexDefault->setColumnHidden(c, width == 0);
         if (width > 0) MSFlexDefault->setColumnWidth(c, width);
     }
-    fitAmountColumns(MSFlexDefault, m_gridWidths, {paygrid::Anzahl, paygrid::Preis}, paygrid::Name);
     stretchNameColumn(MSFlexDefault, paygrid::Name);
+    fitGridColumns(MSFlexDefault, m_gridWidths);
     pbGast->move((r.width() - pbGast->width()) / 2, (r.height() - pbGast->height()) / 2);
 }
 
@@ -453,7 +471,7 @@ void frmOrderSplitt2::showGrid() {
                 item->setTextAlignment(Qt::AlignCenter);
         }
     }
-    fitAmountColumns(MSFlexDefault, m_gridWidths, {paygrid::Anzahl, paygrid::Preis}, paygrid::Name);
+    fitGridColumns(MSFlexDefault, m_gridWidths);
     MSFlexDefault->resizeRowsToContents();
 }
 

@@ -49,6 +49,11 @@ void widenToHeaders(QVector<int>& needed, const QVector<int>& setWidths, const Q
     }
 }
 
+// The height of a row of one line.
+int nameListLineHeight(const QFont& font) {
+    return QFontMetrics(font).height() + 6;
+}
+
 // Height of `text` wrapped at blanks into `width` pixels, a word wider than
 // that broken where the width ends.
 int wrappedNameHeight(const QFont& font, const QString& text, int width) {
@@ -80,17 +85,22 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        const int width = m_header->sectionSize(index.column()) - 2 * kTextMargin;
+        const bool ownLine = nameOwnLine();
+        const int width = (ownLine ? ownLineWidth() : m_header->sectionSize(index.column())) - 2 * kTextMargin;
         if (opt.font != m_measuredFont || m_measured.size() > kMeasuredLimit) {
             m_measured.clear();
             m_measuredFont = opt.font;
         }
         const bool decorated = opt.features.testFlag(QStyleOptionViewItem::HasDecoration);
-        const QString key = opt.text + QChar(0x1f) + QString::number(width) + (decorated ? u'+' : u'-');
+        const QString key = opt.text + QChar(0x1f) + QString::number(width) + (decorated ? u'+' : u'-') +
+                            (ownLine ? u'o' : u'c');
         const auto known = m_measured.constFind(key);
         if (known != m_measured.cend()) return *known;
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (width > 0 && !opt.text.isEmpty())
+        if (ownLine)
+            size.setHeight(nameListLineHeight(opt.font) +
+                           (opt.text.isEmpty() ? 0 : wrappedNameHeight(opt.font, opt.text, width) + 2));
+        else if (width > 0 && !opt.text.isEmpty())
             size.setHeight(std::max(size.height(), wrappedNameHeight(opt.font, opt.text, width) + 6));
         m_measured.insert(key, size);
         return size;
@@ -107,6 +117,7 @@ public:
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (nameOwnLine()) return; // the row draws the name on its own line
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : (opt.state & QStyle::State_Active) ? QPalette::Normal
                                                                                 : QPalette::Inactive;
@@ -121,6 +132,14 @@ public:
     }
 
 private:
+    bool nameOwnLine() const {
+        const auto* tree = dynamic_cast<const NameListTree*>(parent());
+        return tree && tree->nameOwnLine();
+    }
+    int ownLineWidth() const {
+        const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+        return view ? view->viewport()->width() : 0;
+    }
     // Text margin on each side of the cell; a word wider than the cell breaks
     // where the cell ends.
     static constexpr int kTextMargin = kListTextMargin;
@@ -245,4 +264,153 @@ int widestWord(const QFontMetrics& fm, const QStringList& texts) {
         for (const QString& word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             widest = std::max(widest, fm.horizontalAdvance(word));
     return widest;
+}
+
+double nameListFontFloor(double setPointSize) {
+    return std::max(std::min(setPointSize, 9.0), setPointSize * 0.75);
+}
+
+NameListFit fitNameList(QFont font, const QFont& headerFont, double floorPointSize, int room,
+                        const QVector<NameListColumn>& columns, int nameColumn, bool ownLinePossible) {
+    const QFontMetrics hfm(headerFont);
+    const bool hasName = nameColumn >= 0 && nameColumn < columns.size();
+    const QStringList names = hasName ? columns[nameColumn].texts : QStringList();
+    const double setSize = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
+    NameListFit ownLine;
+    for (double size = setSize;; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QFontMetrics fm(font);
+        NameListFit fit;
+        fit.pointSize = size;
+        fit.widths = QVector<int>(columns.size(), 0);
+        int others = 0;
+        for (int c = 0; c < columns.size(); ++c) {
+            const NameListColumn& col = columns[c];
+            if (!col.shown || c == nameColumn) continue;
+            int w = 0;
+            for (const QString& t : col.texts)
+                if (!t.isEmpty()) w = std::max(w, fm.horizontalAdvance(t) + kCellPadding);
+            if (!col.title.isEmpty()) w = std::max(w, hfm.horizontalAdvance(col.title) + kHeaderPadding);
+            fit.widths[c] = std::max(col.minWidth, w + col.extra);
+            others += fit.widths[c];
+        }
+        const int nameWidth = std::max(0, room - others);
+        if (hasName) fit.widths[nameColumn] = nameWidth;
+        // The largest size at which the short columns fit beside each other,
+        // should the name need a line of its own.
+        if (ownLine.widths.isEmpty() && others + (hasName ? columns[nameColumn].minWidth : 0) <= room) {
+            ownLine = fit;
+            ownLine.nameOwnLine = true;
+        }
+        if (widestWord(fm, names) + 2 * kListTextMargin <= nameWidth) return fit;
+        if (size - 0.5 < floorPointSize) {
+            if (ownLinePossible && !ownLine.widths.isEmpty()) return ownLine;
+            return fit;
+        }
+    }
+}
+
+namespace {
+
+template <class CellText>
+void applyNameListFit(QAbstractItemView* view, QHeaderView* header, int columnCount, int rowCount, int nameColumn,
+                      const NameListOptions& o, CellText cell, const std::function<void(int, bool)>& setHidden,
+                      const std::function<bool(int)>& isHidden, const std::function<QString(int)>& title) {
+    QVector<NameListColumn> columns(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        NameListColumn& col = columns[c];
+        col.title = title(c);
+        for (int r = 0; r < rowCount; ++r)
+            col.texts << cell(r, c);
+        col.shown = o.setWidths.value(c, 0) > 0;
+        if (col.shown && o.dropWhenEmpty.contains(c))
+            col.shown = std::any_of(col.texts.begin(), col.texts.end(), [](const QString& t) { return !t.isEmpty(); });
+        col.texts += o.alsoFits.value(c);
+        col.extra = o.extra.value(c, 0);
+        if (o.keepSetWidth.contains(c)) col.minWidth = o.setWidths.value(c, 0);
+    }
+    if (nameColumn >= 0 && nameColumn < columnCount) columns[nameColumn].minWidth = header->minimumSectionSize();
+    auto* tree = dynamic_cast<NameListTree*>(view);
+    const int room = view->width() - 2 * qobject_cast<QFrame*>(view)->frameWidth() -
+                     view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    QFont font = o.setFont.family().isEmpty() ? view->font() : o.setFont;
+    const NameListFit fit = fitNameList(font, header->font(), nameListFontFloor(font.pointSizeF() > 0 ? font.pointSizeF() : 9),
+                                        room, columns, nameColumn, tree != nullptr);
+    font.setPointSizeF(fit.pointSize);
+    if (view->font() != font) view->setFont(font);
+    for (int c = 0; c < columnCount; ++c) {
+        if (isHidden(c) == columns[c].shown) setHidden(c, !columns[c].shown);
+        if (columns[c].shown && c != nameColumn && header->sectionSize(c) != fit.widths[c])
+            header->resizeSection(c, fit.widths[c]);
+    }
+    if (tree) tree->setNameOwnLine(nameColumn, fit.nameOwnLine);
+}
+
+} // namespace
+
+void fitNameList(QTreeWidget* list, int nameColumn, const NameListOptions& options) {
+    applyNameListFit(
+        list, list->header(), list->columnCount(), list->topLevelItemCount(), nameColumn, options,
+        [list](int r, int c) { return list->topLevelItem(r)->text(c); },
+        [list](int c, bool hidden) { list->setColumnHidden(c, hidden); },
+        [list](int c) { return list->isColumnHidden(c); }, [list](int c) { return list->headerItem()->text(c); });
+    list->setTextElideMode(Qt::ElideRight);
+}
+
+void fitNameList(QTableWidget* grid, int nameColumn, const NameListOptions& options) {
+    applyNameListFit(
+        grid, grid->horizontalHeader(), grid->columnCount(), grid->rowCount(), nameColumn, options,
+        [grid](int r, int c) {
+            const QTableWidgetItem* item = grid->item(r, c);
+            return item ? item->text() : QString();
+        },
+        [grid](int c, bool hidden) { grid->setColumnHidden(c, hidden); },
+        [grid](int c) { return grid->isColumnHidden(c); },
+        [grid](int c) {
+            const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
+            return item ? item->text() : QString();
+        });
+    grid->setTextElideMode(Qt::ElideRight);
+}
+
+NameListTree::NameListTree(QWidget* parent) : QTreeWidget(parent) {
+    // The name column may give all its width to the short columns when the
+    // name stands on a line of its own.
+    header()->setMinimumSectionSize(0);
+}
+
+void NameListTree::setNameOwnLine(int nameColumn, bool on) {
+    const int column = on ? nameColumn : -1;
+    if (column == m_nameColumn) return;
+    m_nameColumn = column;
+    // The rows take their new heights.
+    doItemsLayout();
+    viewport()->update();
+}
+
+void NameListTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (m_nameColumn < 0) {
+        QTreeWidget::drawRow(painter, option, index);
+        return;
+    }
+    // The short columns on the row's first line, the name under them across
+    // the whole row.
+    QStyleOptionViewItem first(option);
+    first.rect.setHeight(std::min(nameListLineHeight(font()), option.rect.height()));
+    const QRect rest(option.rect.left(), first.rect.bottom() + 1, viewport()->width() - option.rect.left(),
+                     option.rect.height() - first.rect.height());
+    const bool selected = selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent());
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+    if (selected) painter->fillRect(rest, option.palette.brush(group, QPalette::Highlight));
+    QTreeWidget::drawRow(painter, first, index);
+    painter->save();
+    painter->setFont(font());
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter->drawText(QRectF(rest.adjusted(kListTextMargin, 0, -kListTextMargin, 0)),
+                      index.siblingAtColumn(m_nameColumn).data().toString(), wrap);
+    painter->restore();
 }

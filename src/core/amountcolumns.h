@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QFont>
 #include <QStringList>
+#include <QTreeWidget>
 #include <QVector>
 
 class QFontMetrics;
 
 class QTableWidget;
-class QTreeWidget;
 
 // Lists whose amounts and quantities must be read whole: each amount column
 // takes the width of its widest value, and every other narrow column the
@@ -38,3 +39,63 @@ constexpr int kListCellPadding = 14;
 constexpr int kListTextMargin = 4;
 // The widest word (text between blanks) of `texts`.
 int widestWord(const QFontMetrics& fm, const QStringList& texts);
+
+// Lists of article names beside short columns (line number, seat, course,
+// quantity, amount): the short columns as wide as their widest text and
+// their whole title, the name column takes the rest.  Where the longest
+// word of the names does not fit that rest, the font steps down by half
+// points to `floorPointSize`; where it still does not, the name takes a
+// line of its own under the row's short columns, across the whole row
+// (lists that can draw it so; the others wrap the name in its column).
+// A name thus breaks at its blanks only.
+struct NameListColumn {
+    QStringList texts; // the cells
+    QString title;     // the header
+    int extra = 0;     // pixels beside the text (a picture)
+    int minWidth = 0;  // never narrower (a column of marks; the name column's least)
+    bool shown = true;
+};
+struct NameListFit {
+    double pointSize = 0;
+    QVector<int> widths;      // 0 for a column not shown
+    bool nameOwnLine = false; // the name under the short columns
+};
+// room: the list's inner width; headerFont: the font its header draws in;
+// ownLinePossible: the list can draw the name on a line of its own.
+NameListFit fitNameList(QFont font, const QFont& headerFont, double floorPointSize, int room,
+                        const QVector<NameListColumn>& columns, int nameColumn, bool ownLinePossible);
+// Not below 9 points (nor above the set size), and no more than a quarter
+// smaller than set.
+double nameListFontFloor(double setPointSize);
+
+// Gathers a list's columns, fits them (fitNameList) and applies font,
+// widths and the name's own line.  setWidths: the layout's widths (0: not
+// shown); `extra`: pixels beside a column's text; `alsoFits`: texts a
+// column must hold besides its cells (its widest expected value);
+// `keepSetWidth`: columns never narrower than set; `dropWhenEmpty`:
+// columns hidden while no cell fills them.
+struct NameListOptions {
+    QFont setFont;
+    QVector<int> setWidths;
+    QVector<int> extra;
+    QVector<QStringList> alsoFits;
+    QVector<int> keepSetWidth;
+    QVector<int> dropWhenEmpty;
+};
+void fitNameList(QTreeWidget* list, int nameColumn, const NameListOptions& options);
+void fitNameList(QTableWidget* grid, int nameColumn, const NameListOptions& options);
+
+// A tree whose rows can carry the name on a line of their own, across the
+// row under its short columns (set by fitNameList).
+class NameListTree : public QTreeWidget {
+public:
+    explicit NameListTree(QWidget* parent = nullptr);
+    void setNameOwnLine(int nameColumn, bool on);
+    bool nameOwnLine() const { return m_nameColumn >= 0; }
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_nameColumn = -1;
+};

@@ -32,7 +32,7 @@ void place(QWidget* w, const QRectF& twips) {
 
 OrderPanel::OrderPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frameM2"));
-    m_lvWare = new QTreeWidget(this);
+    m_lvWare = new NameListTree(this);
     m_lvWare->setObjectName(QStringLiteral("LvWare"));
     m_lvWare->setRootIsDecorated(false);
     m_lvWare->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -231,65 +231,18 @@ void OrderPanel::setWareFont(const QFont& font) {
     fitWareColumns();
 }
 
-double OrderPanel::wareFontFloor(double setPointSize) {
-    // Not below 9 points (nor above the set size), and no more than a
-    // quarter smaller than set.
-    return std::max(std::min(setPointSize, 9.0), setPointSize * 0.75);
-}
-
 void OrderPanel::fitWareColumns() {
-    QTreeWidget* lv = m_lvWare;
     if (m_wareWidths.size() < wareCol::Count) return;
-    const int rows = lv->topLevelItemCount();
-    auto columnTexts = [&](int c) {
-        QStringList texts;
-        for (int r = 0; r < rows; ++r)
-            texts << lv->topLevelItem(r)->text(c);
-        return texts;
-    };
-    // Seat and course columns that no line fills give their room to the names.
-    bool shown[wareCol::Count];
-    for (int c = 0; c < wareCol::Count; ++c)
-        shown[c] = m_wareWidths[c] > 0;
-    for (int c : {wareCol::Sitz, wareCol::Gang}) {
-        const QStringList texts = columnTexts(c);
-        shown[c] = shown[c] &&
-                   std::any_of(texts.begin(), texts.end(), [](const QString& t) { return !t.isEmpty(); });
-        if (lv->isColumnHidden(c) == shown[c]) lv->setColumnHidden(c, !shown[c]);
-    }
-    const QStringList names = columnTexts(wareCol::Name);
-    const int icon = lv->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, lv) + 4;
-    const int room = lv->width() - 2 * lv->frameWidth() -
-                     lv->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lv);
-    QFont font = m_wareFont.family().isEmpty() ? lv->font() : m_wareFont;
-    const double setSize = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
-    const double floor = wareFontFloor(setSize);
-    QVector<int> widths(wareCol::Count, 0);
-    for (double size = setSize;; size -= 0.5) {
-        font.setPointSizeF(size);
-        const QFontMetrics fm(font);
-        auto widest = [&](int c, const QStringList& also) {
-            int w = 0;
-            for (const QString& t : columnTexts(c) + also)
-                if (!t.isEmpty()) w = std::max(w, fm.horizontalAdvance(t));
-            return w + kListCellPadding;
-        };
-        int others = 0;
-        for (int c = 0; c < wareCol::Count; ++c) {
-            if (!shown[c] || c == wareCol::Name) continue;
-            const QString title = lv->headerItem()->text(c);
-            widths[c] = c == wareCol::ID ? widest(c, {QStringLiteral("999")}) + icon
-                                         : widest(c, title.isEmpty() ? QStringList() : QStringList{title});
-            others += widths[c];
-        }
-        widths[wareCol::Name] = std::max(0, room - others);
-        if (size - 0.5 < floor || widestWord(fm, names) + 2 * kListTextMargin <= widths[wareCol::Name]) break;
-    }
-    if (lv->font() != font) lv->setFont(font);
-    for (int c = 0; c < wareCol::Count; ++c)
-        if (shown[c] && c != wareCol::Name && lv->columnWidth(c) != widths[c])
-            lv->setColumnWidth(c, widths[c]);
-    lv->setTextElideMode(Qt::ElideRight);
+    NameListOptions o;
+    o.setFont = m_wareFont;
+    o.setWidths = m_wareWidths;
+    // The line number up to 999 beside the printer picture.
+    o.extra = QVector<int>(wareCol::Count, 0);
+    o.extra[wareCol::ID] = m_lvWare->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_lvWare) + 4;
+    o.alsoFits = QVector<QStringList>(wareCol::Count);
+    o.alsoFits[wareCol::ID] = QStringList{QStringLiteral("999")};
+    o.dropWhenEmpty = {wareCol::Sitz, wareCol::Gang};
+    fitNameList(m_lvWare, wareCol::Name, o);
 }
 
 void OrderPanel::resetEntryState() {

@@ -33,13 +33,11 @@ public:
     void setWareFont(const QFont& font);
     // After a refill of LvWare: the line number (up to 999 at least, beside
     // the printer picture), quantity and amount columns as wide as their
-    // widest value; seat and course columns only while a line has a seat or
-    // a course; the article name takes the rest.  Where the longest word of
-    // the names does not fit that rest, the list's font steps down by half
-    // points (to no less than wareFontFloor of the set size) so names break
-    // at their blanks only.
+    // widest value and title; seat and course columns only while a line has
+    // a seat or a course; the article name takes the rest, at a smaller
+    // font or on a line of its own under the numbers where its longest word
+    // does not fit (fitNameList).
     void fitWareColumns();
-    static double wareFontFloor(double setPointSize);
     // The order-entry state of a new load.
     virtual void resetEntryState();
 

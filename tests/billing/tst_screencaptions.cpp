@@ -33,6 +33,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QScrollBar>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -59,6 +61,7 @@ private slots:
 namespace {
 
 const QString kLongName = QStringLiteral("Zwiebelrostbraten mit Bratkartoffeln XXL"); // 40 characters
+const QString kZuercher = QStringLiteral("Zürcher Geschnetzeltes mit Rösti");
 
 // Key names a waiter met cut or broken before.
 const QStringList kOwnCaptions = {"Rechnung",           "Funktion",     "beenden",         "Storno",
@@ -224,77 +227,140 @@ bool cellWhole(const QFontMetrics& fm, const QString& text, int columnWidth) {
     return text.isEmpty() || fm.horizontalAdvance(text) + 8 <= columnWidth;
 }
 
-// A name shows whole in its cell: wrapped at the cell's width (less the
-// cell margins) as the list wraps it, its lines fit the cell's height.
-bool nameWhole(QAbstractItemView* view, int row, int column) {
-    const QModelIndex index = view->model()->index(row, column);
-    const QString text = index.data().toString();
-    const QRect cell = view->visualRect(index);
-    QTextLayout layout(text, view->font());
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(wrap);
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(cell.width() - 8);
-        height += line.height();
-    }
-    layout.endLayout();
-    return text.isEmpty() || height <= cell.height();
-}
+// What a list draws, as a paint engine receives it: each run of text and
+// the rectangle it covers in the list's viewport.
+struct DrawnText {
+    QString text;
+    QRectF rect;
+};
 
-// Where the list breaks a name (wrapped at the cell's width less its
-// margins, as the list draws it): the lines after the first that start
-// inside a word, with that word.
-QStringList brokenWords(QAbstractItemView* view, int row, int column) {
-    const QModelIndex index = view->model()->index(row, column);
-    const QString text = index.data().toString();
-    QTextLayout layout(text, view->font());
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(wrap);
-    layout.beginLayout();
-    QStringList broken;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(view->visualRect(index).width() - 8);
-        const int start = line.textStart();
-        if (start > 0 && !text.at(start - 1).isSpace()) {
-            int from = start, to = start;
-            while (from > 0 && !text.at(from - 1).isSpace())
-                --from;
-            while (to < text.size() && !text.at(to).isSpace())
-                ++to;
-            broken << text.mid(from, to - from);
+class TextRecorder : public QPaintEngine {
+public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QList<DrawnText> drawn;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyTransform) m_transform = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        drawn << DrawnText{item.text(), m_transform.mapRect(QRectF(p.x(), p.y() - item.ascent(), item.width(),
+                                                                   item.ascent() + item.descent()))};
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QTransform m_transform;
+};
+
+class TextRecordingDevice : public QPaintDevice {
+public:
+    explicit TextRecordingDevice(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable TextRecorder engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
         }
     }
-    layout.endLayout();
-    return broken;
-}
 
-// Names break at blanks only; a word wider than the whole cell is the one
-// that may break where the cell ends (unless `strict`).
-void checkWordsWhole(QAbstractItemView* view, int row, int column, bool strict, const QString& where) {
-    const QModelIndex index = view->model()->index(row, column);
-    const int width = view->visualRect(index).width() - 8;
-    for (const QString& word : brokenWords(view, row, column))
-        QVERIFY2(!strict && QFontMetrics(view->font()).horizontalAdvance(word) > width,
-                 qPrintable(QStringLiteral("%1: \"%2\" breaks \"%3\" in %4 pixels")
-                                .arg(where, index.data().toString(), word)
-                                .arg(width)));
-}
+private:
+    QSize m_size;
+};
 
-void checkNamesWhole(QAbstractItemView* view, int nameColumn, const QString& where) {
-    // Rows take their new heights once the list has laid them out again.
+// Every name as the list draws it: its runs of text in its row (the row's
+// other cells left out) read in order give the name with its words whole
+// (a line breaks at a blank or after a hyphen), and each run lies inside
+// the list and inside its row, on no other text of the row.
+void checkNamesDrawnWhole(QAbstractItemView* view, int nameColumn, const QString& where) {
     QCoreApplication::processEvents();
-    for (int r = 0; r < view->model()->rowCount(); ++r) {
-        checkWordsWhole(view, r, nameColumn, false, where);
-        if (QTest::currentTestFailed()) return;
-        QVERIFY2(nameWhole(view, r, nameColumn),
-                 qPrintable(QStringLiteral("%1: \"%2\" in %3x%4")
-                                .arg(where, view->model()->index(r, nameColumn).data().toString())
-                                .arg(view->visualRect(view->model()->index(r, nameColumn)).width())
-                                .arg(view->visualRect(view->model()->index(r, nameColumn)).height())));
+    QAbstractItemModel* model = view->model();
+    const QRectF inside(view->viewport()->rect());
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString name = model->index(r, nameColumn).data().toString();
+        if (name.isEmpty()) continue;
+        // The row into the list's view.
+        QScrollBar* bar = view->verticalScrollBar();
+        for (bar->setValue(0); view->visualRect(model->index(r, nameColumn)).bottom() >= view->viewport()->height() &&
+                               bar->value() < bar->maximum();)
+            bar->setValue(bar->value() + 1);
+        QRect row;
+        QStringList others;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            row |= view->visualRect(model->index(r, c));
+            if (c != nameColumn) others << model->index(r, c).data().toString();
+        }
+        row.setLeft(0);
+        row.setRight(view->viewport()->width() - 1);
+        TextRecordingDevice device(view->viewport()->size());
+        view->viewport()->render(&device);
+        QList<DrawnText> runs, rest;
+        for (const DrawnText& t : device.engine.drawn) {
+            if (!QRectF(row).contains(t.rect.center())) continue;
+            (others.contains(t.text) ? rest : runs) << t;
+        }
+        std::sort(runs.begin(), runs.end(), [](const DrawnText& a, const DrawnText& b) {
+            return a.rect.top() + 2 < b.rect.top() || (std::abs(a.rect.top() - b.rect.top()) <= 2 && a.rect.left() < b.rect.left());
+        });
+        QString read;
+        QStringList lines;
+        for (const DrawnText& t : runs) {
+            const QString line = t.text.trimmed();
+            if (!read.isEmpty() && !read.endsWith('-')) read += ' ';
+            read += line;
+            lines << line;
+        }
+        QVERIFY2(read == name.simplified(), qPrintable(QStringLiteral("%1: \"%2\" drawn as \"%3\"")
+                                                           .arg(where, name, lines.join('|'))));
+        for (const DrawnText& t : runs) {
+            QVERIFY2(inside.contains(t.rect.adjusted(0, 1, 0, -1)) && row.top() <= t.rect.top() + 1 &&
+                         t.rect.bottom() <= row.bottom() + 2,
+                     qPrintable(QStringLiteral("%1: \"%2\" of \"%3\" at %4,%5 %6x%7 outside its row %8..%9 in %10x%11")
+                                    .arg(where, t.text, name)
+                                    .arg(t.rect.x())
+                                    .arg(t.rect.y())
+                                    .arg(t.rect.width())
+                                    .arg(t.rect.height())
+                                    .arg(row.top())
+                                    .arg(row.bottom())
+                                    .arg(inside.width())
+                                    .arg(inside.height())));
+            for (const DrawnText& o : rest)
+                QVERIFY2(!t.rect.adjusted(1, 1, -1, -1).intersects(o.rect),
+                         qPrintable(QStringLiteral("%1: \"%2\" drawn on \"%3\"").arg(where, t.text, o.text)));
+        }
     }
 }
 
@@ -464,15 +530,16 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     fx.addOrderLine(m->lngBonNr, "0203", kLongName, 1234.5, 12, 7.7, 2.5);
     fx.addOrderLine(m->lngBonNr, "0201", "Wiener Schnitzel mit Pommes frites", 32, 1, 7.7, 2.5);
     fx.addOrderLine(m->lngBonNr, "2301", "Tee", 4.5, 1, 7.7, 2.5);
+    fx.addOrderLine(m->lngBonNr, "0202", kZuercher, 38.5, 1, 7.7, 2.5);
     // Six articles of two words each, and a line sent to the kitchen whose
     // number has three digits.
-    const QStringList twoWords = {"Wiener Schnitzel", "Spaghetti Bolognese", "Gemischter Salat",
-                                  "Tafelspitz Wien",  "Kartoffel Suppe",     "Pfeffer Steak"};
+    const QStringList twoWords = {"Wiener Schnitzel", "Spaghetti Bolognese", "Zürcher Geschnetzeltes",
+                                  "Gemischter Salat", "Kartoffel Suppe",     "Pfeffer Steak"};
     for (const QString& name : twoWords)
         fx.addOrderLine(m->lngBonNr, "0201", name, 14.5, 1, 7.7, 2.5);
     fx.exec("UPDATE tbl_temp SET ID = 999, tpBestellPrint = 1 WHERE tpProdName = 'Tee'");
     m->postCommand("start");
-    QCOMPARE(e->LvWare()->topLevelItemCount(), 10);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 11);
     checkScreen(m, "article keys");
     if (QTest::currentTestFailed()) return;
     if (screen == QSize(800, 600)) {
@@ -509,17 +576,30 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
         // names.
         QVERIFY(lv->isColumnHidden(wareCol::Sitz) || lv->columnWidth(wareCol::Sitz) == 0);
         QVERIFY(lv->isColumnHidden(wareCol::Gang) || lv->columnWidth(wareCol::Gang) == 0);
-        // From 1024x768 the menu's names break at blanks only (the long name's
-        // longest word may break only where it is wider than the column).
-        QCoreApplication::processEvents();
-        for (int r = 0; r < lv->topLevelItemCount(); ++r) {
-            const bool strict =
-                screen.width() >= 1024 && lv->topLevelItem(r)->text(wareCol::Name) != kLongName;
-            checkWordsWhole(lv, r, wareCol::Name,
-                            strict || twoWords.contains(lv->topLevelItem(r)->text(wareCol::Name)),
-                            "order list");
-            if (QTest::currentTestFailed()) return;
-        }
+    }
+    // Every line with a seat and a course (both columns are shown by
+    // default), a seat of two digits among them.
+    fx.exec("UPDATE tbl_temp SET tpSitzplatz = '2', tpGang = '1' WHERE tpBonID = ?", {m->lngBonNr});
+    fx.exec("UPDATE tbl_temp SET tpSitzplatz = '12', tpGang = '2' WHERE tpProdName = 'Tee'");
+    m->postCommand("start");
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 11);
+    {
+        QTreeWidget* lv = e->LvWare();
+        const QFontMetrics fm(lv->font());
+        QVERIFY(!lv->isColumnHidden(wareCol::Sitz) && !lv->isColumnHidden(wareCol::Gang));
+        for (int r = 0; r < lv->topLevelItemCount(); ++r)
+            for (int c : {wareCol::Sitz, wareCol::Gang, wareCol::Menge, wareCol::Betrag}) {
+                const QString t = lv->topLevelItem(r)->text(c);
+                QVERIFY2(!t.isEmpty() || c == wareCol::Menge, qPrintable(QString::number(c)));
+                QVERIFY2(
+                    cellWhole(fm, t, lv->columnWidth(c)),
+                    qPrintable(
+                        QStringLiteral("order list: \"%1\" in %2 pixels").arg(t).arg(lv->columnWidth(c))));
+            }
+        // The names read whole, broken at blanks only, where the list draws
+        // them.
+        checkNamesDrawnWhole(lv, wareCol::Name, "order list");
+        if (QTest::currentTestFailed()) return;
         // The six two-word articles fit the list at once.
         int twoWordHeight = 0;
         for (int r = 0; r < lv->topLevelItemCount(); ++r)
@@ -529,10 +609,6 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
                  qPrintable(QStringLiteral("order list: six two-word articles take %1 of %2 pixels")
                                 .arg(twoWordHeight)
                                 .arg(lv->viewport()->height())));
-        // The names read whole: the name column takes the room the others
-        // leave and a long name wraps.
-        checkNamesWhole(lv, wareCol::Name, "order list");
-        if (QTest::currentTestFailed()) return;
         checkHeadersWhole(lv->header(), lv->model(), "order list", wareCol::Name);
         if (QTest::currentTestFailed()) return;
         // A list of one-line names shows eleven lines even at 800x600.
@@ -591,7 +667,7 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
             QVERIFY2(!list->headerItem()->text(c).isEmpty(), qPrintable(QStringLiteral("column %1").arg(c)));
         checkHeadersWhole(list->header(), list->model(), "reservations");
         if (QTest::currentTestFailed()) return;
-        checkNamesWhole(list, 3, "reservations");
+        checkNamesDrawnWhole(list, 3, "reservations");
         if (QTest::currentTestFailed()) return;
         for (int c = 0; c < list->columnCount(); ++c) {
             const QRect cell = list->visualRect(list->model()->index(0, c));
@@ -663,7 +739,24 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
                     QStringLiteral("payment grid: \"%1\" in %2 pixels").arg(t).arg(grid->columnWidth(c))));
         }
     QVERIFY(sawLongPrice);
-    checkNamesWhole(grid, paygrid::Name, "payment grid");
+    // Seat and course read whole beside names that break at blanks only, as
+    // in the order list.
+    bool sawZuercher = false;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString name = grid->item(r, paygrid::Name) ? grid->item(r, paygrid::Name)->text() : QString();
+        if (name.isEmpty()) continue;
+        sawZuercher = sawZuercher || name == kZuercher;
+        for (int c : {int(paygrid::Sitz), int(paygrid::Gang)}) {
+            const QString t = grid->item(r, c) ? grid->item(r, c)->text() : QString();
+            QVERIFY2(!t.isEmpty() && !grid->isColumnHidden(c) && cellWhole(fm, t, grid->columnWidth(c)),
+                     qPrintable(QStringLiteral("payment grid: \"%1\" in %2 pixels of column %3")
+                                    .arg(t)
+                                    .arg(grid->columnWidth(c))
+                                    .arg(c)));
+        }
+    }
+    QVERIFY(sawZuercher);
+    checkNamesDrawnWhole(grid, paygrid::Name, "payment grid");
     if (QTest::currentTestFailed()) return;
     checkHeadersWhole(grid->horizontalHeader(), grid->model(), "payment grid", paygrid::Name);
     if (QTest::currentTestFailed()) return;
