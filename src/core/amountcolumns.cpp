@@ -86,7 +86,8 @@ public:
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         const bool ownLine = nameOwnLine();
-        const int width = (ownLine ? ownLineWidth() : m_header->sectionSize(index.column())) - 2 * kTextMargin;
+        const int width =
+            (ownLine ? ownLineWidth() : m_header->sectionSize(index.column())) - 2 * kTextMargin;
         if (opt.font != m_measuredFont || m_measured.size() > kMeasuredLimit) {
             m_measured.clear();
             m_measuredFont = opt.font;
@@ -313,8 +314,9 @@ NameListFit fitNameList(QFont font, const QFont& headerFont, double floorPointSi
 namespace {
 
 template <class CellText>
-void applyNameListFit(QAbstractItemView* view, QHeaderView* header, int columnCount, int rowCount, int nameColumn,
-                      const NameListOptions& o, CellText cell, const std::function<void(int, bool)>& setHidden,
+void applyNameListFit(QAbstractItemView* view, QHeaderView* header, int columnCount, int rowCount,
+                      int nameColumn, const NameListOptions& o, CellText cell,
+                      const std::function<void(int, bool)>& setHidden,
                       const std::function<bool(int)>& isHidden, const std::function<QString(int)>& title) {
     QVector<NameListColumn> columns(columnCount);
     for (int c = 0; c < columnCount; ++c) {
@@ -324,18 +326,21 @@ void applyNameListFit(QAbstractItemView* view, QHeaderView* header, int columnCo
             col.texts << cell(r, c);
         col.shown = o.setWidths.value(c, 0) > 0;
         if (col.shown && o.dropWhenEmpty.contains(c))
-            col.shown = std::any_of(col.texts.begin(), col.texts.end(), [](const QString& t) { return !t.isEmpty(); });
+            col.shown = std::any_of(col.texts.begin(), col.texts.end(),
+                                    [](const QString& t) { return !t.isEmpty(); });
         col.texts += o.alsoFits.value(c);
         col.extra = o.extra.value(c, 0);
         if (o.keepSetWidth.contains(c)) col.minWidth = o.setWidths.value(c, 0);
     }
-    if (nameColumn >= 0 && nameColumn < columnCount) columns[nameColumn].minWidth = header->minimumSectionSize();
+    if (nameColumn >= 0 && nameColumn < columnCount)
+        columns[nameColumn].minWidth = header->minimumSectionSize();
     auto* tree = dynamic_cast<NameListTree*>(view);
     const int room = view->width() - 2 * qobject_cast<QFrame*>(view)->frameWidth() -
                      view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     QFont font = o.setFont.family().isEmpty() ? view->font() : o.setFont;
-    const NameListFit fit = fitNameList(font, header->font(), nameListFontFloor(font.pointSizeF() > 0 ? font.pointSizeF() : 9),
-                                        room, columns, nameColumn, tree != nullptr);
+    const NameListFit fit =
+        fitNameList(font, header->font(), nameListFontFloor(font.pointSizeF() > 0 ? font.pointSizeF() : 9),
+                    room, columns, nameColumn, tree != nullptr);
     font.setPointSizeF(fit.pointSize);
     if (view->font() != font) view->setFont(font);
     for (int c = 0; c < columnCount; ++c) {
@@ -353,7 +358,8 @@ void fitNameList(QTreeWidget* list, int nameColumn, const NameListOptions& optio
         list, list->header(), list->columnCount(), list->topLevelItemCount(), nameColumn, options,
         [list](int r, int c) { return list->topLevelItem(r)->text(c); },
         [list](int c, bool hidden) { list->setColumnHidden(c, hidden); },
-        [list](int c) { return list->isColumnHidden(c); }, [list](int c) { return list->headerItem()->text(c); });
+        [list](int c) { return list->isColumnHidden(c); },
+        [list](int c) { return list->headerItem()->text(c); });
     list->setTextElideMode(Qt::ElideRight);
 }
 
@@ -388,7 +394,8 @@ void NameListTree::setNameOwnLine(int nameColumn, bool on) {
     viewport()->update();
 }
 
-void NameListTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void NameListTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
     if (m_nameColumn < 0) {
         QTreeWidget::drawRow(painter, option, index);
         return;
@@ -402,7 +409,7 @@ void NameListTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option
     const bool selected = selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent());
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (option.state & QStyle::State_Active) ? QPalette::Normal
-                                                                                : QPalette::Inactive;
+                                                                               : QPalette::Inactive;
     if (selected) painter->fillRect(rest, option.palette.brush(group, QPalette::Highlight));
     QTreeWidget::drawRow(painter, first, index);
     painter->save();

@@ -94,7 +94,8 @@ public:
     bool nameOwnLine() const { return m_nameColumn >= 0; }
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
 
 private:
     int m_nameColumn = -1;

@@ -34,10 +34,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEngine>
-#include <QScrollBar>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextLayout>
 #include <QTreeWidget>
@@ -313,8 +313,9 @@ void checkNamesDrawnWhole(QAbstractItemView* view, int nameColumn, const QString
         if (name.isEmpty()) continue;
         // The row into the list's view.
         QScrollBar* bar = view->verticalScrollBar();
-        for (bar->setValue(0); view->visualRect(model->index(r, nameColumn)).bottom() >= view->viewport()->height() &&
-                               bar->value() < bar->maximum();)
+        for (bar->setValue(0);
+             view->visualRect(model->index(r, nameColumn)).bottom() >= view->viewport()->height() &&
+             bar->value() < bar->maximum();)
             bar->setValue(bar->value() + 1);
         QRect row;
         QStringList others;
@@ -332,7 +333,8 @@ void checkNamesDrawnWhole(QAbstractItemView* view, int nameColumn, const QString
             (others.contains(t.text) ? rest : runs) << t;
         }
         std::sort(runs.begin(), runs.end(), [](const DrawnText& a, const DrawnText& b) {
-            return a.rect.top() + 2 < b.rect.top() || (std::abs(a.rect.top() - b.rect.top()) <= 2 && a.rect.left() < b.rect.left());
+            return a.rect.top() + 2 < b.rect.top() ||
+                   (std::abs(a.rect.top() - b.rect.top()) <= 2 && a.rect.left() < b.rect.left());
         });
         QString read;
         QStringList lines;
@@ -342,12 +344,13 @@ void checkNamesDrawnWhole(QAbstractItemView* view, int nameColumn, const QString
             read += line;
             lines << line;
         }
-        QVERIFY2(read == name.simplified(), qPrintable(QStringLiteral("%1: \"%2\" drawn as \"%3\"")
-                                                           .arg(where, name, lines.join('|'))));
+        QVERIFY2(read == name.simplified(),
+                 qPrintable(QStringLiteral("%1: \"%2\" drawn as \"%3\"").arg(where, name, lines.join('|'))));
         for (const DrawnText& t : runs) {
             QVERIFY2(inside.contains(t.rect.adjusted(0, 1, 0, -1)) && row.top() <= t.rect.top() + 1 &&
                          t.rect.bottom() <= row.bottom() + 2,
-                     qPrintable(QStringLiteral("%1: \"%2\" of \"%3\" at %4,%5 %6x%7 outside its row %8..%9 in %10x%11")
+                     qPrintable(QStringLiteral(
+                                    "%1: \"%2\" of \"%3\" at %4,%5 %6x%7 outside its row %8..%9 in %10x%11")
                                     .arg(where, t.text, name)
                                     .arg(t.rect.x())
                                     .arg(t.rect.y())
