@@ -135,7 +135,7 @@ ReservationPanel::ReservationPanel(QWidget* parent) : QWidget(parent) {
     m_lblMessage->setWordWrap(true);
     m_lblMessage->hide();
 
-    LvTischReserve = new QTreeWidget(this);
+    LvTischReserve = new NameListTree(this);
     LvTischReserve->setObjectName(QStringLiteral("LvTischReserve"));
     LvTischReserve->setRootIsDecorated(false);
     LvTischReserve->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -194,7 +194,11 @@ void ReservationPanel::layOut() {
     const int g = px(120);
     // The frame as narrow as its fields allow (labels above them): the list
     // beside it shows number, table, start, end and the whole name.
-    const int frameW = std::min(width() / 2, std::max(px(2700), width() * 3 / 10));
+    // Start and end side by side need room for two whole times.
+    const int timeWidth =
+        std::max(ComboReservierenVon->sizeHint().width(), ComboReservierenBis->sizeHint().width());
+    const int frameW =
+        std::min(width() / 2, std::max({px(2700), width() * 3 / 10, 2 * timeWidth + px(90) + 2 * g}));
     const int row = qMax(ComboTischReserv->sizeHint().height(), txtReservName->sizeHint().height()) + 2;
     const int keyH = qMax(row + 8, px(720));
     const int labelW = std::max({m_lblTisch->sizeHint().width(), m_lblDate->sizeHint().width(),
@@ -228,9 +232,9 @@ void ReservationPanel::layOut() {
     };
     place(m_lblTisch, ComboTischReserv, nullptr);
     place(m_lblDate, txtReservierungDate, imgCalender);
-    if (stacked) {
+    const int half = (fieldW - px(90)) / 2;
+    if (stacked && half >= timeWidth) {
         // Start and end side by side: the frame stays short enough for its key.
-        const int half = (fieldW - px(90)) / 2;
         m_lblVon->setGeometry(g, y, half, labelH);
         m_lblBis->setGeometry(fieldX + half + px(90), y, half, labelH);
         y += labelH;
@@ -254,6 +258,7 @@ void ReservationPanel::layOut() {
 
     const int listX = g + frameW + g;
     LvTischReserve->setGeometry(listX, g, qMax(80, width() - listX - g), qMax(80, height() - px(360)));
+    fitListColumns();
     // Large enough to hit a day with a finger, within the panel.
     const QSize cal = MonthView1->sizeHint().expandedTo(QSize(px(5400), px(3600))).boundedTo(size());
     MonthView1->setGeometry(
@@ -304,16 +309,23 @@ void ReservationPanel::listReservations() {
     for (const ReservationRow& r : rows)
         new QTreeWidgetItem(LvTischReserve, reservationListTexts(r));
     if (rows.isEmpty()) new QTreeWidgetItem(LvTischReserve, QStringList{QString()});
-    // Number, table, start and end as wide as their texts; the name takes
-    // the rest of the list and wraps where it is longer still.
     header->setStretchLastSection(false);
-    for (int c : {kListId, kListTisch, kListVon, kListBis}) {
+    for (int c : {kListId, kListTisch, kListVon, kListBis})
         header->setSectionResizeMode(c, QHeaderView::Interactive);
-        LvTischReserve->resizeColumnToContents(c);
-        LvTischReserve->setColumnWidth(c, LvTischReserve->columnWidth(c) + 12);
-    }
     stretchNameColumn(LvTischReserve, kListName);
+    m_listFont = listFont;
+    fitListColumns();
     pumpMessages();
+}
+
+// Number, table, start and end as wide as their texts; the name takes the
+// rest of the list, whole at its blanks (fitNameList).
+void ReservationPanel::fitListColumns() {
+    if (LvTischReserve->columnCount() != 5) return;
+    NameListOptions o;
+    o.setFont = m_listFont;
+    o.setWidths = QVector<int>(5, 1);
+    fitNameList(LvTischReserve, kListName, o);
 }
 
 void ReservationPanel::LvTischReserve_ItemClick(QTreeWidgetItem* item) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -51,6 +52,8 @@ protected:
 
 private:
     void layOut();
+    void fitListColumns();
+    QFont m_listFont;
     void fillTables();
     void resetEntry();
     void LvTischReserve_ItemClick(QTreeWidgetItem* item);

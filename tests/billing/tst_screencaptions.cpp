@@ -691,6 +691,20 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
             QVERIFY2(shown == expected || shown == expected + 1, qPrintable(times->objectName()));
             QCOMPARE(times->currentIndex(), -1); // opening chose no time
         }
+        // A chosen start and end read whole in their boxes ("09:0" before).
+        for (QComboBox* times : {panel->ComboReservierenVon, panel->ComboReservierenBis}) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(times);
+            opt.editable = times->isEditable();
+            const QRect field =
+                times->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, times);
+            for (int i = 0; i < times->count(); ++i)
+                QVERIFY2(QFontMetrics(times->font()).horizontalAdvance(times->itemText(i)) <= field.width(),
+                         qPrintable(QStringLiteral("reservations: \"%1\" in %2 pixels of %3")
+                                        .arg(times->itemText(i))
+                                        .arg(field.width())
+                                        .arg(nameOf(times))));
+        }
     }
 
     // The payment dialog on the table's order.
