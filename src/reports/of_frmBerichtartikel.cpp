@@ -149,8 +149,6 @@ void of_frmBerichtartikel::periodTaken() {
 
 void of_frmBerichtartikel::resizeEvent(QResizeEvent* e) {
     ReportWindowFrame::resizeEvent(e);
-    layoutPanelRow(topBar(), {m_staffLabel, m_staff, m_closingLabel, m_closing, m_periodLabel, periodFrom(),
-                              periodTo(), m_search, m_print});
     const int bar = barHeight();
     m_list->setGeometry(0, bar, width(), qMax(0, height() - bar - host().statusHeight()));
 }

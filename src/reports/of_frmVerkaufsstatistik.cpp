@@ -328,7 +328,7 @@ bool of_frmVerkaufsstatistik::printChart() {
 
 void of_frmVerkaufsstatistik::resizeEvent(QResizeEvent* e) {
     ReportWindowFrame::resizeEvent(e);
-    layoutPanelRow(topBar(), {m_staffLabel, m_staff, m_periodKind, periodFrom(), periodTo(), m_search, m_printList,
+    layOutBar({m_staffLabel, m_staff, m_periodKind, periodFrom(), periodTo(), m_search, m_printList,
                               m_show, m_printChart});
     // The month and year lists take the places of the period fields.
     m_month->setGeometry(periodFrom()->geometry());

@@ -2,6 +2,7 @@
 
 #include "core/childevents.h"
 #include "core/convert.h"
+#include "core/keycaption.h"
 #include "core/programfolder.h"
 
 #include <QDir>
@@ -111,6 +112,28 @@ void ReportWindowFrame::addPanelPeriodFields(const char* fromName, int fromLeft,
     m_panelTo = field(toName, toLeft);
 }
 
+QList<QWidget*> ReportWindowFrame::barRow() const {
+    QList<QWidget*> row;
+    for (QObject* o : pbLeiste2->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isHidden() || w->isWindow() || w == m_popup) continue;
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QLineEdit*>(w) &&
+            !qobject_cast<QAbstractButton*>(w))
+            continue;
+        // In the order the window placed them.
+        if (!w->property("barOrder").isValid()) w->setProperty("barOrder", w->x());
+        row << w;
+    }
+    std::stable_sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) {
+        return a->property("barOrder").toInt() < b->property("barOrder").toInt();
+    });
+    return row;
+}
+
+void ReportWindowFrame::layOutBar(const QList<QWidget*>& row) {
+    layoutPanelRow(pbLeiste2, row, reportTwipsToPixels(kBarHeight));
+}
+
 int ReportWindowFrame::barHeight() const {
     return pbLeiste2->height();
 }
@@ -149,6 +172,10 @@ void ReportWindowFrame::markPeriodFields(bool bad) {
 void ReportWindowFrame::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     pbLeiste2->setGeometry(0, 0, width(), reportTwipsToPixels(kBarHeight));
+    // The bar's captions, lists, fields and keys left to right at their
+    // texts' widths, on a second line where the window is too narrow for
+    // them all.
+    if (!m_design.adminPanel) layOutBar(barRow());
     // The bar's picture, stretched to the width at its own height; a missing
     // picture leaves the bar as it is.
     const QPixmap picture(QDir(programFolder()).filePath(QStringLiteral("images/hg_leiste_horizontal.jpg")));
@@ -168,7 +195,7 @@ bool ReportWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row) {
+void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row, int lineHeight) {
     const int gap = reportTwipsToPixels(90);
     auto natural = [](QWidget* w) {
         const QFontMetrics fm = w->fontMetrics();
@@ -191,14 +218,15 @@ void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row) {
             if (w) t += natural(w) + gap;
         return t;
     };
-    // A narrow screen takes a smaller font rather than cutting captions.
+    // A row that may not wrap takes a smaller font where it does not fit,
+    // never below a readable size; one that may wraps instead.
     for (QWidget* w : row)
         if (w) w->setFont(QFont());
-    for (int step = 0; step < 3 && total() > panel->width(); ++step)
+    for (int step = 0; lineHeight <= 0 && step < 3 && total() > panel->width(); ++step)
         for (QWidget* w : row)
             if (w) {
                 QFont f = w->font();
-                f.setPointSizeF(f.pointSizeF() * 0.88);
+                f.setPointSizeF(std::max(kMinKeyCaptionPoints, f.pointSizeF() * 0.88));
                 w->setFont(f);
             }
     const int spare = qMax(0, panel->width() - total());
@@ -206,14 +234,30 @@ void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row) {
     for (QWidget* w : row)
         if (qobject_cast<QAbstractButton*>(w)) ++buttons;
     int x = gap;
-    for (QWidget* w : row) {
+    int line = 0;
+    for (int i = 0; i < row.size(); ++i) {
+        QWidget* w = row[i];
         if (!w) continue;
         int width = natural(w);
         if (qobject_cast<QAbstractButton*>(w) && buttons > 0)
-            width = qMin(reportTwipsToPixels(1500), width + spare / buttons);
+            width = qMax(width, qMin(reportTwipsToPixels(1500), width + spare / buttons));
+        if (lineHeight > 0) {
+            // A caption goes to the next line with the field it names.
+            int keep = width;
+            if (qobject_cast<QLabel*>(w) && i + 1 < row.size() && row[i + 1])
+                keep += gap + natural(row[i + 1]);
+            if (x > gap && x + keep > panel->width()) {
+                x = gap;
+                ++line;
+            }
+            // The place in its line as first laid out.
+            if (!w->property("barLineY").isValid()) w->setProperty("barLineY", w->y());
+            w->move(w->x(), w->property("barLineY").toInt() + line * lineHeight);
+        }
         w->setGeometry(x, w->y(), width, w->height());
         x += width + gap;
     }
+    if (lineHeight > 0) panel->resize(panel->width(), (line + 1) * lineHeight);
 }
 
 QPushButton* makePanelButton(QWidget* panel, const char* name, const QString& caption, const QRect& place) {

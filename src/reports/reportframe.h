@@ -67,6 +67,12 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     int barHeight() const;
+    // The bar's visible captions, lists, fields and keys in the order the
+    // window placed them.
+    QList<QWidget*> barRow() const;
+    // Lays `row` out along the bar (layoutPanelRow), on further lines where
+    // the window is too narrow.
+    void layOutBar(const QList<QWidget*>& row);
     // A panel's two period fields at `top` (twips, 2100 x 375 each).
     void addPanelPeriodFields(const char* fromName, int fromLeft, const char* toName, int toLeft, int top);
 
@@ -84,11 +90,13 @@ private:
 // The background of a period field (white, or light red when marked).
 void setPeriodFieldMarked(QLineEdit* field, bool marked);
 
-// The top row of an administration-area panel (labels, period fields,
-// combos, touch buttons), left to right at their texts' widths; the buttons
-// share what is left (at most 1500 twips each).  A row that does not fit
-// takes a smaller font.
-void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row);
+// The top row of an administration-area panel or a report's bar (labels,
+// period fields, combos, touch buttons), left to right at their texts'
+// widths; the buttons share what is left (at most 1500 twips each).  With a
+// `lineHeight` the row goes on in further lines of that height where it
+// does not fit (a caption with the field after it) and the panel grows to
+// hold them; without, it takes a smaller font, down to a readable size.
+void layoutPanelRow(QWidget* panel, const QList<QWidget*>& row, int lineHeight = 0);
 
 // A touch button of an administration-area panel (dark, caption red under
 // the mouse); place in twips.

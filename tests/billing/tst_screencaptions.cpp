@@ -870,6 +870,42 @@ void TestScreenCaptions::officeInsideTheScreen() {
                                     .arg(inPage.x())
                                     .arg(pageArea->width())));
         }
+        QStringList barFaults;
+        // A report's bar: captions, keys, lists and fields at a readable size,
+        // each showing its whole text (a list its chosen entry).
+        for (QWidget* bar : pageArea->findChildren<QWidget*>("pbLeiste2")) {
+            if (!bar->isVisible()) continue;
+            for (QWidget* w : bar->findChildren<QWidget*>()) {
+                if (!w->isVisible() || (!isControl(w) && !qobject_cast<QComboBox*>(w))) continue;
+                QString text;
+                int room = w->width();
+                if (auto* l = qobject_cast<QLabel*>(w)) {
+                    text = l->text();
+                    room = l->contentsRect().width();
+                } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                    text = b->text();
+                    room = w->width() - 6;
+                } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+                    text = c->currentText();
+                    QStyleOptionComboBox opt;
+                    opt.initFrom(c);
+                    opt.editable = c->isEditable();
+                    room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+                } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                    text = e->text();
+                    room = w->width() - 8;
+                }
+                const QString what = QStringLiteral("%1: \"%2\" at %3 points in %4 of %5 pixels")
+                                         .arg(page, text)
+                                         .arg(w->font().pointSizeF())
+                                         .arg(room)
+                                         .arg(QFontMetrics(w->font()).horizontalAdvance(text));
+                if (w->font().pointSizeF() < kMinCaptionPoints ||
+                    QFontMetrics(w->font()).horizontalAdvance(text) > room)
+                    barFaults << what;
+            }
+        }
+        QVERIFY2(barFaults.isEmpty(), qPrintable(barFaults.join("; ")));
         // The start page's turnover panel ("Gesamt - Abrechnung") ends
         // within the page.
         if (code == OfficePage::Start) {
