@@ -1,5 +1,6 @@
 #include "backoffice/of_frmPersonal.h"
 
+#include "core/amountcolumns.h"
 #include "backoffice/officehost.h"
 #include "backoffice/officewindowrules.h"
 #include "core/convert.h"
@@ -213,6 +214,7 @@ void of_frmPersonal::setUpPersonalList() {
         LvPersonal->setColumnWidth(i, twipsToPixels(columns[i].width * factor));
         LvPersonal->headerItem()->setTextAlignment(i, columns[i].centred ? Qt::AlignCenter : Qt::AlignLeft);
     }
+    widenColumnsToTitles(LvPersonal);
 }
 
 void of_frmPersonal::populatePersonal() {

@@ -267,6 +267,20 @@ int widestWord(const QFontMetrics& fm, const QStringList& texts) {
     return widest;
 }
 
+void widenColumnsToTitles(QTreeWidget* list) {
+    QHeaderView* header = list->header();
+    const QFontMetrics fm(header->font());
+    const int arrow = header->isSortIndicatorShown() || header->sectionsClickable()
+                          ? header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 4
+                          : 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QString title = list->headerItem()->text(c);
+        if (list->isColumnHidden(c) || title.isEmpty()) continue;
+        const int want = fm.horizontalAdvance(title) + kHeaderPadding + arrow;
+        if (list->columnWidth(c) < want) list->setColumnWidth(c, want);
+    }
+}
+
 double nameListFontFloor(double setPointSize) {
     return std::max(std::min(setPointSize, 9.0), setPointSize * 0.75);
 }

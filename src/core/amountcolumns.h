@@ -33,6 +33,10 @@ void fitAmountColumns(QTableWidget* grid, const QVector<int>& setWidths, const Q
 void stretchNameColumn(QTreeWidget* list, int nameColumn);
 void stretchNameColumn(QTableWidget* grid, int nameColumn);
 
+// Every shown column of `list` at least as wide as its title (with room for
+// a sort arrow where the header sorts): a column title reads whole.
+void widenColumnsToTitles(QTreeWidget* list);
+
 // A cell's padding in the item views (style margins, focus frame, air) and
 // the margin the wrapped name keeps on each side.
 constexpr int kListCellPadding = 14;

@@ -115,7 +115,9 @@ OrderScreenLayout orderScreenLayout(const QSizeF& m2, double s, double os, int a
 
     const QRectF k9 = o.cmd10key[9];
     const double third = o.pbButton1.height() / 3 - 30;
-    const double halfKey = (o.pbButton1.width() - k9.width() - 30) / 2 - 15;
+    // The arrow and storno keys end 15 twips inside the panel, as key 0
+    // starts: their right borders stay on the panel.
+    const double halfKey = (o.pbButton1.width() - k9.right() - 2 * 30 - 15) / 2;
     o.cmdMenge = QRectF(15, k9.bottom() + 30, k9.width(), third);
     o.cmdSitz = QRectF(15, o.cmdMenge.bottom() + 30, k9.width(), third);
     o.cmdWareUnten = rightOf(k9, 30, 0, halfKey, k9.height());
@@ -124,7 +126,7 @@ OrderScreenLayout orderScreenLayout(const QSizeF& m2, double s, double os, int a
         QRectF(o.cmdWareUnten.left(), o.cmdMenge.top(), o.cmdWareUnten.width(), o.cmdMenge.height());
     o.cmdArtDelete =
         QRectF(o.cmdWareOben.left(), o.cmdMenge.top(), o.cmdWareOben.width(), o.cmdMenge.height());
-    o.cmdGang = QRectF(o.cmdNewKunde.left(), o.cmdSitz.top(), o.pbButton1.width() - o.cmdNewKunde.left(),
+    o.cmdGang = QRectF(o.cmdNewKunde.left(), o.cmdSitz.top(), o.cmdArtDelete.right() - o.cmdNewKunde.left(),
                        o.cmdSitz.height());
     o.billKeyHeight = 615 * s;
     return o;

@@ -1,5 +1,6 @@
 #include "settings/articlepages.h"
 
+#include "core/amountcolumns.h"
 #include "backoffice/officehost.h"
 #include "backoffice/officepages.h"
 #include "core/convert.h"
@@ -64,6 +65,7 @@ QTreeWidget* checkList(QWidget* parent, const QList<std::pair<QString, int>>& co
     l->setHeaderLabels(titles);
     for (int i = 0; i < columns.size(); ++i)
         l->setColumnWidth(i, columns[i].second / 15);
+    widenColumnsToTitles(l);
     return l;
 }
 

@@ -30,6 +30,8 @@ QComboBox* printerList(const char* name, const QStringList& entries, QWidget* pa
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true); // a socket, device or file: target may be typed
     c->addItems(entries);
+    // As wide as its longest target (a file: path), which reads whole.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return c;
 }
 
@@ -163,10 +165,10 @@ of_frmHardware::of_frmHardware(OfficeHost* host, QWidget* parent) : QWidget(pare
     grid->addWidget(optionPrinter, row, 1);
     grid->addWidget(optionPort, row, 2);
     cboPrinters4 = printerList("cboPrinters4", ports, m_frames[0]);
-    grid->addWidget(cboPrinters4, row, 3);
+    grid->addWidget(cboPrinters4, row, 3, 1, 3);
     cmdCashDrawTestOther =
         pushButton(QStringLiteral("cmdCashDrawTestOther"), QStringLiteral("testen..."), m_frames[0]);
-    grid->addWidget(cmdCashDrawTestOther, row, 4);
+    grid->addWidget(cmdCashDrawTestOther, row, 6);
     grid->setRowStretch(row + 1, 1);
     connect(chbCashDrawPortGesamt, &QCheckBox::clicked, this, [this] {
         for (RowControls& c : rows) {
@@ -334,10 +336,10 @@ void of_frmHardware::loadState(const HardwareState& s) {
     chbCashDrawPortGesamt->setChecked(s.drawerOn);
     optionPort->setChecked(s.drawerOwnPort);
     optionPrinter->setChecked(!s.drawerOwnPort);
-    if (s.drawerOwnPort) cboPrinters4->setCurrentText(s.drawerPort);
+    if (s.drawerOwnPort) showStored(cboPrinters4, s.drawerPort);
     followDrawerSwitch();
     chbKAPort->setChecked(s.displayOn);
-    if (s.displayOn) cboPrinters3->setCurrentText(s.displayPort);
+    if (s.displayOn) showStored(cboPrinters3, s.displayPort);
     chbStandardInvoicePrinter->setChecked(s.a4On);
     showStored(cboPrinters2, s.a4Printer);
     CheckKS->setChecked(s.waiterLockOn);

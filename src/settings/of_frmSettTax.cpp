@@ -1,5 +1,6 @@
 #include "settings/of_frmSettTax.h"
 
+#include "core/amountcolumns.h"
 #include "backoffice/officehost.h"
 #include "core/database.h"
 #include "core/language.h"
@@ -34,6 +35,7 @@ void setColumns(QTreeWidget* list, const QList<std::pair<QString, int>>& columns
         list->setColumnHidden(i, columns[i].second == 0);
         list->headerItem()->setTextAlignment(i, align.value(i, Qt::AlignLeft) | Qt::AlignVCenter);
     }
+    widenColumnsToTitles(list);
 }
 
 } // namespace

@@ -502,6 +502,18 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     QVERIFY(e->isVisible());
     checkScreen(m, "food screen");
     if (QTest::currentTestFailed()) return;
+    // The keys beside the order list lie whole on their panels, borders
+    // included ("▲" and "Storno" ended past the panel's edge).
+    for (QWidget* panel : {e->findChild<QWidget*>("pb10Key"), e->findChild<QWidget*>("pbButton1")}) {
+        QVERIFY(panel);
+        for (TouchButton* k : panel->findChildren<TouchButton*>())
+            if (k->isVisible())
+                QVERIFY2(panel->rect().contains(k->geometry()),
+                         qPrintable(QStringLiteral("food screen: %1 %2 wide past its panel of %3")
+                                        .arg(nameOf(k))
+                                        .arg(k->geometry().right() + 1)
+                                        .arg(panel->width())));
+    }
     {
         // The free-article entry: fields a finger hits and wide enough for
         // an amount, captions at a readable size.
@@ -830,6 +842,10 @@ void TestScreenCaptions::officeInsideTheScreen() {
     nav.countOpenTables = [] { return 0; };
     MsgBoxAnswerer answers(QList<int>(500, 1));
 
+    // Targets of the receipt printer and the drawer as long file paths.
+    const QString longTarget = QStringLiteral("file:%1/kasse-geraete/kassenlade-theke-links/drawer.bin").arg(QDir::tempPath());
+    writeSetting("DRUCKER", "BonPrinter", longTarget);
+    writeSetting("DRUCKER", "CashDrawComp", longTarget);
     QPointer<of_mdiMain> office = new of_mdiMain;
     office->show();
     QVERIFY(QTest::qWaitForWindowExposed(office));
@@ -906,6 +922,20 @@ void TestScreenCaptions::officeInsideTheScreen() {
             }
         }
         QVERIFY2(barFaults.isEmpty(), qPrintable(barFaults.join("; ")));
+        // Column titles read whole.
+        QStringList titleFaults;
+        for (QTreeView* list : pageArea->findChildren<QTreeView*>()) {
+            if (!list->isVisible() || list->isHeaderHidden()) continue;
+            QHeaderView* header = list->header();
+            const QFontMetrics fm(header->font());
+            for (int c = 0; c < header->count(); ++c) {
+                const QString t = list->model()->headerData(c, Qt::Horizontal).toString();
+                if (header->isSectionHidden(c) || t.isEmpty()) continue;
+                if (fm.horizontalAdvance(t) + 8 > header->sectionSize(c))
+                    titleFaults << QStringLiteral("%1: \"%2\" in %3 pixels").arg(page, t).arg(header->sectionSize(c));
+            }
+        }
+        QVERIFY2(titleFaults.isEmpty(), qPrintable(titleFaults.join("; ")));
         // The start page's turnover panel ("Gesamt - Abrechnung") ends
         // within the page.
         if (code == OfficePage::Start) {
@@ -916,6 +946,20 @@ void TestScreenCaptions::officeInsideTheScreen() {
                      qPrintable(QStringLiteral("turnover panel ends at %1 of a page %2 wide")
                                     .arg(inPage.right())
                                     .arg(pageArea->width())));
+        }
+        if (code == OfficePage::Hardware) {
+            // The printers' and the drawer's targets read whole in their fields.
+            int seen = 0;
+            for (QComboBox* c : pageArea->findChildren<QComboBox*>()) {
+                if (!c->isVisible() || !c->isEditable()) continue;
+                seen += c->currentText() == longTarget;
+                QVERIFY2(QFontMetrics(c->lineEdit()->font()).horizontalAdvance(c->currentText()) + 4 <=
+                             c->lineEdit()->width(),
+                         qPrintable(QStringLiteral("%1: %2 shows \"%3\" in %4 pixels")
+                                        .arg(page, c->objectName(), c->currentText())
+                                        .arg(c->lineEdit()->width())));
+            }
+            QCOMPARE(seen, 2);
         }
         if (code == OfficePage::ZClosings) {
             auto* closings = office->findChild<ReportListView*>("lvZab");
