@@ -1,12 +1,15 @@
+#include "billing/frmordersplitt2.h"
 #include "billing/stornoreasonpanel.h"
 #include "billingfixture.h"
 #include "core/defaults.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/windowregistry.h"
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
+#include "pos/poswindows.h"
 #include "posscreensession.h"
 #include "pos/orderentrypanel.h"
 #include "settings/settingsinstall.h"
@@ -119,6 +122,24 @@ void BenchScreenResponse::touchToNextFrame() {
         click(foodKey);
     }
 
+    // "Rechnung" on a table with lines: the payment dialog, loaded and
+    // painted; left by "zurück zum Tisch" between the runs.
+    QList<double> payment;
+    for (const char* plu : {"0201", "0202", "2201"})
+        fx.addOrderLine(m->lngBonNr, QString::fromLatin1(plu), QStringLiteral("Zürcher Geschnetzeltes mit Rösti"),
+                        38.5, 2, 7.7, 2.5);
+    TouchButton* billKey = m->navButton(QStringLiteral("btnPic6"));
+    QVERIFY(billKey);
+    for (int run = 0; run < kRuns; ++run) {
+        m->selectTisch(5);
+        QCoreApplication::processEvents();
+        payment << touchToFrame([&] { click(billKey); });
+        auto* dlg = qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
+        QVERIFY(dlg && dlg->isVisible());
+        click(dlg->findChild<QPushButton*>(QStringLiteral("cmdExit")));
+        QCoreApplication::processEvents();
+    }
+
     // A sent line cancelled with a reason: the reason panel, its list, and
     // "ja" on the storno slip, up to the order list without the line.
     MsgBoxAnswerer answers;
@@ -150,6 +171,7 @@ void BenchScreenResponse::touchToNextFrame() {
         cashIn << touchToFrame([&] { click(functions->button(QStringLiteral("cmdEingabe"))); });
     }
 
+    report("\"Rechnung\" to the payment dialog (aim 100 ms)", payment);
     report("drinks screen (counter categories)", drinks);
     report("counter category's articles", category);
     report("storno key to the reason panel", storno);
