@@ -426,6 +426,9 @@ void TablePlanPanel::retryUnreadPlan() {
         m_retryTimer.stop();
         return;
     }
+    // Not under an open message box (the one saying the loss, say): the
+    // plan behind it would change while the box still says otherwise.
+    if (QApplication::activeModalWidget()) return;
     // A server that is not reachable at all would hold the screen for the
     // whole connect timeout on every try: its port is knocked at without
     // waiting first, and only an answer leads to a connection attempt.
@@ -447,7 +450,7 @@ void TablePlanPanel::retryUnreadPlan() {
 }
 
 void TablePlanPanel::reopenUnreadPlan() {
-    if (!m_planUnread || !isVisible()) return;
+    if (!m_planUnread || !isVisible() || QApplication::activeModalWidget()) return;
     if (reconnectDatabaseQuietly()) layoutTischButtons(0);
 }
 
