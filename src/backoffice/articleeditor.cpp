@@ -15,6 +15,11 @@
 
 namespace articles {
 
+std::optional<double> typedStock(const QString& text, QString* refusal) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return parseTypedNumberIn(text, -kMaxTypedStock, kMaxTypedStock, refusal);
+}
+
 namespace {
 
 using sql::run;
@@ -156,7 +161,8 @@ bool updateArticle(const QSqlDatabase& db, const ArticleFields& f, const QString
                            f.taxId,          f.tax2,   price,
                            priceHH,          f.colour, articleStamp(f.name, price),
                            f.beilage ? 1 : 0};
-    if (const std::optional<double> stock = parseNumber(f.stock)) {
+    QString unused;
+    if (const std::optional<double> stock = typedStock(f.stock, &unused)) {
         statement += QStringLiteral(", bestand = ?");
         values.append(*stock);
     }
@@ -194,7 +200,7 @@ bool insertArticle(const QSqlDatabase& db, const ArticleFields& f, int catId, do
     QVariant id;
     if (!sql::insertRow(db, statement,
                         {f.plu, f.name, price, priceHH, f.tax, f.taxId, f.tax2, catId, f.colour,
-                         count.toLongLong() + 1, f.beilage ? 1 : 0, parseNumber(f.stock).value_or(0),
+                         count.toLongLong() + 1, f.beilage ? 1 : 0, typedStock(f.stock, &text).value_or(0),
                          articleStamp(f.name, price)},
                         &id, &text))
         return fail(text);
@@ -239,6 +245,8 @@ SaveResult saveArticle(const QSqlDatabase& db, const ArticleFields& fields, cons
         r.badPriceHH = true;
         return r;
     }
+    // A stock that is no number is said, never stored as 0 or passed over.
+    if (!fields.stock.trimmed().isEmpty() && !typedStock(fields.stock, &r.badStock)) return r;
     if (isNew && workingCategory <= 0) {
         // Without a category the article would never show on a POS key.
         r.noCategory = true;

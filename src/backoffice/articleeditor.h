@@ -63,13 +63,20 @@ struct ArticleFields {
     QString plu;
     QString price;   // as typed ("3.5", "1.234,50")
     QString priceHH; // as typed; empty = 0
-    QString stock;   // as typed; empty or no number leaves the stock alone
+    QString stock;   // as typed; empty leaves the stock alone (0 for a new article)
     int taxId = 0;   // tbl_Tax row selected in "MwSt. im Haus:"
     double tax = 0;
     double tax2 = 0;   // rate selected in "MwSt. außer Haus:"
     qint64 colour = 0; // colour number of the POS key; loadArticle gives -1 for none stored
     bool beilage = false;
 };
+
+// The largest stock, either sign, a person may type: 999.999.999.
+inline constexpr double kMaxTypedStock = 999999999.0;
+// The typed stock: empty is none (nullopt without a reason); otherwise a
+// number by parseTypedNumber's rule within kMaxTypedStock, or nullopt with
+// the reason in `refusal`.
+std::optional<double> typedStock(const QString& text, QString* refusal);
 
 // Reads the article with that oID into fields (prices formatted, stock "0"
 // when Null, taxes as stored); nullopt when there is no such article.
@@ -90,6 +97,7 @@ struct SaveResult {
     bool pluMissing = false;
     bool badPrice = false;
     bool badPriceHH = false;
+    QString badStock;        // why the typed stock is no number (parseTypedNumber's rule)
     bool pluUsed = false;    // a new article with a PLU that exists: box 0248/0249
     bool noCategory = false; // a new article without a working category
     QString databaseError;   // the statement failed: nothing was stored
@@ -97,7 +105,8 @@ struct SaveResult {
     QString journalLine;     // the audit line written for the save
 
     bool blockedByInput() const {
-        return nameMissing || pluMissing || badPrice || badPriceHH || pluUsed || noCategory;
+        return nameMissing || pluMissing || badPrice || badPriceHH || !badStock.isEmpty() || pluUsed ||
+               noCategory;
     }
 };
 

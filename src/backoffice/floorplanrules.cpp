@@ -20,10 +20,11 @@ QVariantList detailValues(const EbeneDetails& d) {
             levelText(d.text), levelText(d.personal), d.bildMode};
 }
 
-// A count typed into a series field: a whole number, else nullopt.
+// A count typed into a series field: a whole number by the rule of every
+// typed number ("1.000" is ambiguous), else nullopt.
 std::optional<int> wholeNumber(const QString& text) {
-    const auto n = parseNumber(text.trimmed());
-    if (!n || *n != std::floor(*n) || std::abs(*n) > 100000) return std::nullopt;
+    const auto n = parseTypedWholeNumber(text, -100000, 100000);
+    if (!n) return std::nullopt;
     return int(*n);
 }
 

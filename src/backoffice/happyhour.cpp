@@ -28,9 +28,9 @@ QString happyHourItemForStored(const QString& stored, bool withMidnight) {
     return t.toString(QStringLiteral("HH:mm"));
 }
 
-std::optional<int> happyHourDiscount(bool ticked, const QString& text) {
-    if (!ticked) return std::nullopt;
-    const std::optional<double> value = parseNumber(text);
+std::optional<int> happyHourDiscount(bool ticked, const QString& text, QString* refusal) {
+    if (!ticked || text.trimmed().isEmpty()) return std::nullopt;
+    const std::optional<double> value = parseTypedNumberIn(text, 0, 100, refusal);
     if (!value) return std::nullopt;
     return vbCInt(*value);
 }
@@ -74,6 +74,13 @@ bool loadHappyHourWeek(const QSqlDatabase& db, int catId, bool withMidnight, Hap
 }
 
 bool saveHappyHourWeek(const QSqlDatabase& db, int catId, const HappyHourWeek& week, QString* error) {
+    // A discount typed that is none is said, never left out without a word.
+    QString refusal;
+    if (!happyHourDiscount(week.discountTicked, week.discountText, &refusal) && !refusal.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Rabatt: %1\r\nDie Happy Hour wurde nicht gespeichert.").arg(refusal);
+        return false;
+    }
     sql::NumberTransaction tx(db, {QStringLiteral("tbl_happyhour")});
     if (!tx.isActive()) {
         if (error) *error = tx.error();

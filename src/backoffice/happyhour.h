@@ -35,9 +35,12 @@ QString storedHappyHourTime(const QString& item);
 // The item text a stored time is shown as ("hh:nn"); on the back-office page
 // 23:59 is shown as "24:00".  Empty when the stored value is no time.
 QString happyHourItemForStored(const QString& stored, bool withMidnight);
-// The discount written: a whole number when the box is ticked and the text is
-// a number, else none (the column's default applies).
-std::optional<int> happyHourDiscount(bool ticked, const QString& text);
+// The discount written: the typed percent (0..100 by parseTypedNumber's
+// rule) as a whole number when the box is ticked and the text not empty,
+// else none (the column's default applies).  A text that is no such number
+// gives none with the reason in `refusal`; saveHappyHourWeek then saves
+// nothing.
+std::optional<int> happyHourDiscount(bool ticked, const QString& text, QString* refusal = nullptr);
 
 // The categories of the tree: used slots in ID order.
 QList<QPair<int, QString>> happyHourCategories(const QSqlDatabase& db);

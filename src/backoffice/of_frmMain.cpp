@@ -625,6 +625,11 @@ void of_frmMain::cmdSave_Click() {
     if (r.pluMissing) setFieldColour(txtPLU, kMarkMissing);
     if (r.badPrice) setFieldColour(txtPrice, kMarkBadNumber);
     if (r.badPriceHH) setFieldColour(txtPreisHH, kMarkBadNumber);
+    if (!r.badStock.isEmpty()) {
+        setFieldColour(txtBestand, kMarkBadNumber);
+        systemMessage(QStringLiteral("Bestand: %1\r\nDer Artikel wurde nicht gespeichert.").arg(r.badStock),
+                      QString(), 0, this);
+    }
     if (r.noCategory) systemMessage(QStringLiteral("Wählen Sie eine Warengruppe!"), QString(), 0, this);
     if (r.blockedByInput()) return;
     if (!r.saved) {
@@ -633,6 +638,7 @@ void of_frmMain::cmdSave_Click() {
     }
     setFieldColour(txtPrice, 0xFFFFFF);
     setFieldColour(txtPreisHH, 0xFFFFFF);
+    setFieldColour(txtBestand, 0xFFFFFF);
     if (!isNew) {
         refillShownList();
         return;

@@ -391,7 +391,7 @@ bool of_frmNewKunden::saveKunde() {
         return false;
     case customers::SaveResult::BadDiscount:
         markRefused(txtKRabatt, QString());
-        systemMessage(customers::discountRefusedText(), title(), 3, this);
+        systemMessage(customers::discountRefusedText(txtKRabatt->text()), title(), 3, this);
         return false;
     case customers::SaveResult::NotFound:
         systemMessage(

@@ -75,25 +75,26 @@ bool cardInUse(const QString& card) {
     return countKunden(card, 2) > 0;
 }
 
-std::optional<double> parseDiscount(const QString& text) {
-    const std::optional<double> value = parseNumber(text);
+std::optional<double> parseDiscount(const QString& text, QString* refusal) {
     // A discount above 100 % or below 0 would turn the bill negative or
-    // raise it: such a figure counts as no number.
-    if (!value || !std::isfinite(*value) || *value < 0 || *value > 100) return std::nullopt;
-    return value;
+    // raise it.
+    return parseTypedNumberIn(text, 0, 100, refusal);
 }
 
-QString discountRefusedText() {
-    return QStringLiteral("Der Rabatt muss zwischen 0 und 100 % liegen; der Kunde wurde nicht gespeichert.");
+QString discountRefusedText(const QString& typed) {
+    QString reason;
+    parseDiscount(typed, &reason);
+    return QStringLiteral("Rabatt (%): %1\r\nDer Rabatt muss eine Zahl zwischen 0 und 100 sein; der Kunde "
+                          "wurde nicht gespeichert.")
+        .arg(reason);
 }
 
 namespace {
-// A typed number outside 0..100: saving it as 0 (or keeping the old one)
-// would hide a typing error that changes every bill of the customer.  Text
-// that is no number at all stays what it always was, none.
+// Typed text that is no discount: saving it as 0 (or keeping the old one)
+// would hide a typing error that changes every bill of the customer.  An
+// empty field is no discount (0 for a new customer, the old one kept).
 bool discountRefused(const QString& text) {
-    const std::optional<double> value = parseNumber(text);
-    return value && !parseDiscount(text);
+    return !text.trimmed().isEmpty() && !parseDiscount(text);
 }
 } // namespace
 

@@ -68,11 +68,12 @@ QString nextCustomerNumber();
 bool numberInUse(const QString& number);
 bool cardInUse(const QString& card);
 
-// The typed discount: a number with a decimal comma or point from 0 to 100;
-// nullopt for an empty field, letters or a value outside that range.
-std::optional<double> parseDiscount(const QString& text);
-// The editors' reason when a typed discount is refused.
-QString discountRefusedText();
+// The typed discount: a number from 0 to 100 as parseTypedNumber reads it;
+// nullopt with the reason for an empty field, anything else or a value
+// outside that range.
+std::optional<double> parseDiscount(const QString& text, QString* refusal = nullptr);
+// The editors' message when the typed discount is refused, with the reason.
+QString discountRefusedText(const QString& typed);
 
 // The German month names, January first (what the month selectors show).
 QStringList germanMonthNames();
@@ -95,7 +96,7 @@ struct SaveResult {
         NumberInUse,   // a new customer with a number another customer has
         CardInUse,     // a new customer with a card another customer has
         NotFound,      // a change of a customer that no longer exists
-        BadDiscount,   // a discount typed as a number outside 0..100: nothing saved
+        BadDiscount,   // a discount typed that is no number from 0 to 100: nothing saved
         Failed,        // the database refused the statement
     };
     Outcome outcome = Failed;
@@ -106,14 +107,14 @@ struct SaveResult {
 
 // A new customer: number required, number and card unique (tested and
 // inserted inside one transaction, so two terminals cannot both take a
-// number), empty texts not written, discount 0 when it is no number (a
-// number outside 0..100 saves nothing: BadDiscount), created now, public id
+// number), empty texts not written, discount 0 when the field is empty (a
+// text that is no number from 0 to 100 saves nothing: BadDiscount), created now, public id
 // set from the row counter.  Audit line "Kunden speichern: " and the number,
 // only when the row was stored.
 SaveResult insertCustomer(const CustomerFields& fields, const SaveOptions& options = {});
 // A change of the customer `oKID`: non-empty texts only (an emptied field
-// keeps its value), the remark always, the discount only when it is a
-// number (one outside 0..100 saves nothing: BadDiscount), the birthday only
+// keeps its value), the remark always, the discount only when the field is
+// not empty (what is no number from 0 to 100 saves nothing: BadDiscount), the birthday only
 // when given.  Number and card are not tested for uniqueness.  Audit line
 // "Kunden ändern: " and the number, only when the row was changed.
 SaveResult updateCustomer(qint64 oKID, const CustomerFields& fields, const SaveOptions& options = {});

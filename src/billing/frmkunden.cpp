@@ -432,10 +432,13 @@ void frmKunden::linkKundeToOrder() {
         close();
         return;
     }
+    QString refusal;
     const std::optional<double> rabatt =
-        linkDiscount(txtKARabatt->text(), !CheckRabatt->isHidden() && CheckRabatt->isChecked());
+        linkDiscount(txtKARabatt->text(), !CheckRabatt->isHidden() && CheckRabatt->isChecked(), &refusal);
     if (!rabatt) {
         markField(txtKARabatt);
+        MsgCstm(QStringLiteral("Rabatt: %1\r\nDer Kunde wurde nicht übernommen.").arg(refusal),
+                QStringLiteral("Kunde"), 3, 1, false, {QStringLiteral("Ok")});
         return;
     }
     if (intZahlMode != 2 && intKundenMode == 3) {
@@ -579,7 +582,7 @@ void frmKunden::saveNewKunde() {
         return;
     case customers::SaveResult::BadDiscount:
         markField(txtKRabatt);
-        MsgCstm(customers::discountRefusedText(), QStringLiteral("Kunde"), 3, 1, false,
+        MsgCstm(customers::discountRefusedText(txtKRabatt->text()), QStringLiteral("Kunde"), 3, 1, false,
                 {QStringLiteral("Ok")});
         return;
     case customers::SaveResult::Inserted:

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <limits>
+
 const char* const kCashCountColumns[kCashDenominationCount] = {"z500", "z200", "z100", "z50",  "z20",
                                                                "z10",  "z5",   "z2",   "z1",   "z05",
                                                                "z02",  "z01",  "z005", "z002", "z001"};
@@ -59,11 +61,29 @@ void CashCount::clear() {
     m_texts[std::size_t(m_current)] = QStringLiteral("0");
 }
 
+namespace {
+// A count as typed: empty is none; otherwise a whole number by the rule of
+// every typed number, within the 32-bit column.
+std::optional<qint64> typedCount(const QString& text, QString* refusal = nullptr) {
+    if (text.trimmed().isEmpty()) return 0;
+    return parseTypedWholeNumber(text, 0, std::numeric_limits<qint32>::max(), refusal);
+}
+} // namespace
+
 double CashCount::total() const {
     double sum = 0;
     for (int i = 0; i < kCashDenominationCount; ++i)
-        sum += parseNumber(m_texts[std::size_t(i)]).value_or(0.0) * kCashDenominations[i];
+        sum += double(typedCount(m_texts[std::size_t(i)]).value_or(0)) * kCashDenominations[i];
     return sum;
+}
+
+QString CashCount::refusal() const {
+    for (int i = 0; i < kCashDenominationCount; ++i) {
+        QString why;
+        if (!typedCount(m_texts[std::size_t(i)], &why))
+            return QStringLiteral("%1: %2").arg(QString::fromLatin1(kCashCountCaptions[i]), why);
+    }
+    return {};
 }
 
 QString CashCount::totalText() const {
@@ -77,10 +97,7 @@ double CashCount::totalAsShown() const {
 std::array<qint64, kCashDenominationCount> CashCount::storedCounts() const {
     std::array<qint64, kCashDenominationCount> counts{};
     for (int i = 0; i < kCashDenominationCount; ++i) {
-        const auto n = parseNumber(m_texts[std::size_t(i)]);
-        // A count beyond the 32-bit column is no count.
-        const auto whole = n ? vbCLng(*n) : std::nullopt;
-        counts[std::size_t(i)] = whole ? *whole : 0;
+        counts[std::size_t(i)] = typedCount(m_texts[std::size_t(i)]).value_or(0);
     }
     return counts;
 }

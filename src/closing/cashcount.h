@@ -37,15 +37,20 @@ public:
     // "C": the field becomes "0".
     void clear();
 
-    // The counted total: each field read as a number (0 when it is none)
-    // times its denomination.
+    // The counted total: each field read as a whole number (0 when it is
+    // empty or none) times its denomination.
     double total() const;
+    // Why the counts cannot be stored: the first field whose text is not
+    // empty and no whole number from 0 by the rule of every typed number
+    // ("1.000" is ambiguous, "2,5" no count), named by its denomination;
+    // "" when every field holds a count.
+    QString refusal() const;
     // The total as the dialog shows it ("#,##0.00;") and as it is handed on:
     // that text read back (two decimals).
     QString totalText() const;
     double totalAsShown() const;
-    // The counts stored: each field as a whole number (halves to even), 0
-    // for a text that is no number.
+    // The counts stored: each field as a whole number, 0 when it is empty
+    // (stored only when refusal() is empty).
     std::array<qint64, kCashDenominationCount> storedCounts() const;
 
 private:

@@ -167,6 +167,11 @@ void frmZaehlprotokoll::cmdClear_Click() {
 }
 
 void frmZaehlprotokoll::cmdOK_Click() {
+    if (const QString refusal = m_count.refusal(); !refusal.isEmpty()) {
+        Msg(refusal + QStringLiteral("\r\nDas Zählprotokoll wurde nicht gespeichert."), 0,
+            QStringLiteral("Zählprotokoll"), 3, 1, false);
+        return;
+    }
     QString error;
     if (!savePendingCashCount(m_count.storedCounts(), &error)) {
         emit saveFailed(error);

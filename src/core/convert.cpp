@@ -4,6 +4,8 @@
 
 #include "core/programstate.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -63,25 +65,102 @@ std::optional<double> parseNumber(const QString& text) {
     return v;
 }
 
-std::optional<double> parseTypedAmount(const QString& text) {
+namespace {
+
+struct TypedValue {
+    double value = 0;
+    int decimals = 0; // digits after the decimal mark
+};
+
+std::optional<TypedValue> readTyped(const QString& text, QString* refusal) {
     const QString t = text.trimmed();
-    bool digit = false;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c.isDigit() && c.unicode() < 128) {
-            digit = true;
-        } else if (!(c == '.' || c == ',' || (i == 0 && c == '-'))) {
-            return std::nullopt; // exponents, blanks, signs inside, other digits
-        }
+    auto refuse = [&](const QString& why) -> std::optional<TypedValue> {
+        if (refusal) *refusal = why;
+        return std::nullopt;
+    };
+    if (t.isEmpty()) return refuse(QStringLiteral("Es wurde keine Zahl eingegeben."));
+    // German grouping: a first group of one to three digits without a
+    // leading zero, then groups of three.
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression comma(
+        QStringLiteral("^-?([0-9]+|[1-9][0-9]{0,2}(?:\\.[0-9]{3})+)?,([0-9]+)$"));
+    static const QRegularExpression ambiguous(QStringLiteral("^-?[1-9][0-9]{0,2}\\.[0-9]{3}$"));
+    static const QRegularExpression grouped(QStringLiteral("^-?[1-9][0-9]{0,2}(?:\\.[0-9]{3}){2,}$"));
+    static const QRegularExpression point(QStringLiteral("^-?[0-9]*\\.([0-9]+)$"));
+    QString digits = t;
+    int decimals = 0;
+    if (plain.match(t).hasMatch() || grouped.match(t).hasMatch()) {
+        digits.remove(QLatin1Char('.'));
+    } else if (const QRegularExpressionMatch m = comma.match(t); m.hasMatch()) {
+        decimals = int(m.capturedLength(2));
+        digits.remove(QLatin1Char('.'));
+        digits.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (ambiguous.match(t).hasMatch()) {
+        QString asGrouping = t;
+        asGrouping.remove(QLatin1Char('.'));
+        QString asDecimal = t;
+        while (asDecimal.endsWith(QLatin1Char('0')))
+            asDecimal.chop(1);
+        if (asDecimal.endsWith(QLatin1Char('.'))) asDecimal.chop(1);
+        asDecimal.replace(QLatin1Char('.'), QLatin1Char(','));
+        return refuse(QStringLiteral("„%1“ ist nicht eindeutig: %2 oder %3? Bitte ohne Tausenderpunkt "
+                                     "oder mit Dezimalkomma eingeben.")
+                          .arg(t, asGrouping, asDecimal));
+    } else if (const QRegularExpressionMatch m = point.match(t); m.hasMatch()) {
+        decimals = int(m.capturedLength(1));
+    } else {
+        return refuse(QStringLiteral("„%1“ ist keine Zahl.").arg(t));
     }
-    if (!digit) return std::nullopt;
-    const std::optional<double> v = parseNumber(t);
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return refuse(QStringLiteral("„%1“ ist keine Zahl.").arg(t));
+    return TypedValue{v == 0.0 ? 0.0 : v, decimals};
+}
+
+QString rangeNumberText(double v) {
+    return formatAmount(v).endsWith(QLatin1String(",00")) ? formatAmount(v).chopped(3) : formatAmount(v);
+}
+
+} // namespace
+
+std::optional<double> parseTypedNumber(const QString& text, QString* refusal) {
+    const std::optional<TypedValue> v = readTyped(text, refusal);
     if (!v) return std::nullopt;
-    // At most two decimals after the mark parseNumber took as the decimal one.
-    const qsizetype mark = std::max(t.lastIndexOf(','), t.lastIndexOf('.'));
-    if (mark >= 0 && t.size() - mark - 1 > 2) return std::nullopt;
-    if (std::fabs(*v) > kMaxTypedAmount) return std::nullopt;
-    return *v == 0.0 ? 0.0 : *v;
+    return v->value;
+}
+
+std::optional<double> parseTypedNumberIn(const QString& text, double min, double max, QString* refusal) {
+    const std::optional<double> v = parseTypedNumber(text, refusal);
+    if (!v) return std::nullopt;
+    if (*v < min || *v > max) {
+        if (refusal)
+            *refusal = QStringLiteral("„%1“ liegt nicht zwischen %2 und %3.")
+                           .arg(text.trimmed(), rangeNumberText(min), rangeNumberText(max));
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<qint64> parseTypedWholeNumber(const QString& text, qint64 min, qint64 max, QString* refusal) {
+    const std::optional<double> v = parseTypedNumber(text, refusal);
+    if (!v) return std::nullopt;
+    if (*v != std::floor(*v)) {
+        if (refusal) *refusal = QStringLiteral("„%1“ ist keine ganze Zahl.").arg(text.trimmed());
+        return std::nullopt;
+    }
+    if (*v < double(min) || *v > double(max)) {
+        if (refusal)
+            *refusal = QStringLiteral("„%1“ liegt nicht zwischen %2 und %3.")
+                           .arg(text.trimmed(), rangeNumberText(double(min)), rangeNumberText(double(max)));
+        return std::nullopt;
+    }
+    return qint64(*v);
+}
+
+std::optional<double> parseTypedAmount(const QString& text) {
+    const std::optional<TypedValue> v = readTyped(text, nullptr);
+    if (!v || v->decimals > 2 || std::fabs(v->value) > kMaxTypedAmount) return std::nullopt;
+    return v->value;
 }
 
 qint64 amountCents(double value) {

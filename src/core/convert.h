@@ -9,19 +9,40 @@
 
 // --- Numbers ---------------------------------------------------------------
 
-// Reads a number as typed or stored: blanks around it are ignored, a decimal
-// comma or point is accepted ("7,7", "7.7"), and where both occur the last one
-// is the decimal mark and the others group thousands ("1.234,56").  nullopt
-// for an empty or non-numeric text.
+// Reads a number as stored or written by programs (settings, files, list
+// cells): blanks around it are ignored, a decimal comma or point is accepted
+// ("7,7", "7.7"), and where both occur the last one is the decimal mark and
+// the others group thousands ("1.234,56").  nullopt for an empty or
+// non-numeric text.  What a person types goes through parseTypedNumber.
 std::optional<double> parseNumber(const QString& text);
+
+// A number as a person types it, in every field that asks for one (amounts,
+// discounts, stock, quantities, counts, rates): one rule for all of them.
+// Blanks around it are ignored; then an optional "-", ASCII digits and:
+//   - "," is the decimal mark: "7,5", "1.234,5";
+//   - "." groups thousands the German way, each group after the first of
+//     three digits: "10.000.000", "1.234,5";
+//   - a single "." that cannot be such grouping is the decimal point, as
+//     number pads give it: "7.5", "0.500", "12.5000";
+//   - a single "." before exactly three digits could be either ("1.500":
+//     1500 or 1,5) and is refused as ambiguous.
+// Nothing else is a number: "1,2,3", "1.2.3", "1.23,4", "NaN", "0x10",
+// "1e3", "+5", "1 000".  nullopt with the reason in `refusal` (a sentence
+// naming the text, to follow the field's name).
+std::optional<double> parseTypedNumber(const QString& text, QString* refusal = nullptr);
+// The same, then refused unless within min..max.
+std::optional<double> parseTypedNumberIn(const QString& text, double min, double max,
+                                         QString* refusal = nullptr);
+// The same for a whole number (a count, a quantity): "2,5" is refused.
+std::optional<qint64> parseTypedWholeNumber(const QString& text, qint64 min, qint64 max,
+                                            QString* refusal = nullptr);
 
 // The largest amount a person may type, either sign: 9.999.999,99.  Every
 // cent up to it, and the sums of many such lines, are exact in a double.
 inline constexpr double kMaxTypedAmount = 9999999.99;
-// A price or amount as a person types it: digits with one decimal comma or
-// point (grouping marks as parseNumber reads them), an optional "-" in front,
-// at most two decimals, within kMaxTypedAmount.  No exponent, no blanks
-// inside, nothing that is not finite.  nullopt for anything else.
+// A price or amount as a person types it: a number by parseTypedNumber's
+// rule with at most two decimals, within kMaxTypedAmount.  nullopt for
+// anything else.
 std::optional<double> parseTypedAmount(const QString& text);
 // An amount in whole cents (halves away from zero, as the amount format
 // shows it) and back: sums that become a bill are formed in cents, so that

@@ -14,10 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -147,6 +151,41 @@ ConnectionParams paramsOf(const QSqlDatabase& db) {
     return p;
 }
 
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.driver()) return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Why the file an SQLite connection has open is no longer the database at
+// its path: removed, renamed or replaced (SQLite goes on reading and writing
+// the file it holds open, which nobody will ever open again), or cut to 0
+// bytes.  "" while it is.  Once it is gone, the connection is also kept from
+// writing its log into whatever lies at the path when it is closed.
+QString sqliteFileProblem(sqlite3* connection) {
+    const char* path = sqlite3_db_filename(connection, "main");
+    if (!path || !*path) return {}; // a database in memory
+    const QString shown = QDir::toNativeSeparators(QString::fromLocal8Bit(path));
+    QString problem;
+    int moved = 0;
+    struct stat st {};
+    if ((sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) ||
+        ::stat(path, &st) != 0)
+        problem = QStringLiteral("Die Datenbankdatei %1 wurde entfernt, umbenannt oder ersetzt.").arg(shown);
+    else if (st.st_size == 0)
+        problem = QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte) und damit beschädigt.").arg(shown);
+    if (!problem.isEmpty()) sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return problem;
+}
+
+// Every commit on an embedded file first asks whether the file is still the
+// one at its path; a commit into a vanished file is turned into a rollback,
+// so nothing is booked where nobody will find it.
+int refuseCommitIntoVanishedFile(void* connection) {
+    return sqliteFileProblem(static_cast<sqlite3*>(connection)).isEmpty() ? 0 : 1;
+}
+
 // Opens `db`; for an SQLite file also checks that it is a readable database
 // (SQLite opens lazily and reports a broken file only at the first read).
 bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
@@ -189,6 +228,8 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
         // still survives a power cut.  A read-only file keeps its journal.
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (sqlite3* connection = sqliteHandle(db))
+            sqlite3_commit_hook(connection, refuseCommitIntoVanishedFile, connection);
     }
     q = QSqlQuery();
     sql::detectOdbcServer(db);
@@ -196,8 +237,10 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
     return true;
 }
 
+// A connection that answers, to the database at its configured place.
 bool isAlive(const QSqlDatabase& db) {
     if (!db.isOpen()) return false;
+    if (!databaseFileProblem(db).isEmpty()) return false;
     QSqlQuery q(db);
     return q.exec(QStringLiteral("SELECT 1"));
 }
@@ -331,6 +374,12 @@ bool quickCheck(const QString& path, QString* error) {
 
 QSqlDatabase objConn() {
     return QSqlDatabase::database(kMainConnection, false);
+}
+
+QString databaseFileProblem(const QSqlDatabase& db) {
+    if (!db.isOpen()) return {};
+    sqlite3* connection = sqliteHandle(db);
+    return connection ? sqliteFileProblem(connection) : QString();
 }
 QSqlDatabase objConnProtokol() {
     return QSqlDatabase::database(kProtokolConnection, false);

@@ -36,6 +36,13 @@ bool connectDatabase(QString* error = nullptr);
 // Opens objConn once more with the settings it already has (the second
 // attempt of the start-up and of screens whose connectDatabase failed).
 bool reopenDatabase(QString* error = nullptr);
+// For an embedded file: why the file the connection has open is no longer
+// the database at its path (removed, renamed, replaced, or cut to 0 bytes),
+// "" while it is and for servers.  SQLite answers every statement from a file
+// removed under it, so the connection checks (connectDatabase,
+// reopenDatabase) ask this first, and every commit on an embedded file does
+// (a commit into a vanished file is rolled back and fails).
+QString databaseFileProblem(const QSqlDatabase& db);
 // Opens objConnProtokol on data/protokol.posdb.
 bool openProtokolConnection(QString* error = nullptr);
 // Closes and forgets both connections (program end, tests).

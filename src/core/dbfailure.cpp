@@ -29,11 +29,15 @@ void showOnce(const QString& text, const QString& title, QWidget* parent) {
 bool databaseConnectionLost() {
     QSqlDatabase db = objConn();
     if (!db.isOpen()) return true;
+    if (!databaseFileProblem(db).isEmpty()) return true;
     QSqlQuery q(db);
     return !q.exec(QStringLiteral("SELECT 1"));
 }
 
 QString databaseFailureText(const QString& what, const QString& reason) {
+    // A commit refused because the file vanished fails with SQLite's bare
+    // "constraint failed": the file's own reason says more.
+    if (const QString file = databaseFileProblem(objConn()); !file.isEmpty()) return noConnectionText(file);
     if (databaseConnectionLost()) return noConnectionText(reason);
     return what.isEmpty() ? reason : what + QLatin1Char('\n') + reason;
 }
@@ -46,6 +50,13 @@ bool ensureDatabaseConnection(QWidget* parent) {
     }
     showOnce(noConnectionText(error), getLangText(QStringLiteral("0046")), parent);
     return false;
+}
+
+bool reconnectDatabaseQuietly() {
+    QString error;
+    if (!connectDatabase(&error) && !reopenDatabase(&error)) return false;
+    g_lossReported = false;
+    return true;
 }
 
 void reportDatabaseFailure(const QString& what, const QString& reason, QWidget* parent) {

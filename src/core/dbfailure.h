@@ -9,7 +9,7 @@ class QWidget;
 // word: each step either works or tells why not.
 
 // Whether the main connection is gone (not open, or a probe fails: a server
-// stopped or restarted).
+// stopped or restarted, or the embedded file removed, renamed or emptied).
 bool databaseConnectionLost();
 
 // The message for a step on the main database that failed with `reason`:
@@ -23,6 +23,11 @@ QString databaseFailureText(const QString& what, const QString& reason);
 // that fails shows the "no connection" text with the driver's reason and
 // returns false.
 bool ensureDatabaseConnection(QWidget* parent = nullptr);
+
+// The same without a word: for a step nobody started (a plan that reads
+// itself again once the server is back).  A connection had again makes the
+// next loss said again.
+bool reconnectDatabaseQuietly();
 
 // Shows databaseFailureText in an error box.  One box at a time, and one
 // "no connection" box per loss: a refresh that fails again while the server

@@ -100,12 +100,9 @@ std::optional<KundenDetails> readKundenDetails(const QSqlDatabase& db, qint64 oK
     return d;
 }
 
-std::optional<double> linkDiscount(const QString& typed, bool toggleOn) {
-    if (!toggleOn) return 0.0;
-    const std::optional<double> d = parseNumber(typed);
-    if (!d) return 0.0;
-    if (*d < 0 || *d > 100) return std::nullopt;
-    return *d;
+std::optional<double> linkDiscount(const QString& typed, bool toggleOn, QString* refusal) {
+    if (!toggleOn || typed.trimmed().isEmpty()) return 0.0;
+    return parseTypedNumberIn(typed, 0, 100, refusal);
 }
 
 CustomerLinkResult linkKundeToOrder(const CustomerLinkTarget& target, qint64 oKID, double rabatt,

@@ -46,11 +46,12 @@ struct KundenDetails {
 // nullopt when no customer has that oKID (or the database refused).
 std::optional<KundenDetails> readKundenDetails(const QSqlDatabase& db, qint64 oKID);
 
-// The discount a link stores: the typed percent when the toggle is on and
-// the text is a number ("10", "7,5"), 0 when the toggle is off or the text
-// is no number.  nullopt for a number outside 0..100: such a discount would
-// make the bill negative or dearer, so the box asks for a correction.
-std::optional<double> linkDiscount(const QString& typed, bool toggleOn);
+// The discount a link stores: the typed percent when the toggle is on ("10",
+// "7,5"), 0 when the toggle is off or the field empty.  nullopt with the
+// reason for anything else (parseTypedNumber's rule) and for a number
+// outside 0..100, which would make the bill negative or dearer: the box asks
+// for a correction.
+std::optional<double> linkDiscount(const QString& typed, bool toggleOn, QString* refusal = nullptr);
 
 // The order the box links to and who links it.
 struct CustomerLinkTarget {

@@ -199,10 +199,13 @@ std::optional<HappyHourRule> readHappyHourRule(const QSqlDatabase& db, int catId
 
 // --- Numbers and texts ------------------------------------------------------
 
-std::optional<int> wholeQuantity(const QString& text) {
-    const std::optional<double> typed = parseNumber(text);
-    if (!typed || *typed < 1) return std::nullopt;
-    return vbCInt(*typed);
+std::optional<int> wholeQuantity(const QString& text, QString* refusal) {
+    const std::optional<double> typed = parseTypedNumber(text, refusal);
+    if (!typed) return std::nullopt;
+    const std::optional<int> whole = *typed >= 1 ? vbCInt(*typed) : std::nullopt;
+    if (!whole && refusal)
+        *refusal = QStringLiteral("„%1“ liegt nicht zwischen 1 und 32.767.").arg(text.trimmed());
+    return whole;
 }
 
 QString displayLineText(const QString& name, int quantity, int lineVolume) {
@@ -350,6 +353,7 @@ OrderBookingResult bookArtikel(const OrderContext& ctx, const QString& articleId
     }
     const std::optional<int> qty = quantity.quantity();
     if (!qty) {
+        wholeQuantity(quantity.strMenge, &r.error); // the reason
         r.status = BookingStatus::BadQuantity;
         return r;
     }
@@ -412,8 +416,9 @@ OrderBookingResult bookPLU(const OrderContext& ctx, const QString& plu, const QS
         return r;
     }
     int qty = 1;
-    if (parseNumber(quantityText)) {
-        const std::optional<int> whole = wholeQuantity(quantityText);
+    // An empty quantity is one unit; anything else typed must be a quantity.
+    if (!quantityText.trimmed().isEmpty()) {
+        const std::optional<int> whole = wholeQuantity(quantityText, &r.error);
         if (!whole) {
             r.status = BookingStatus::BadQuantity;
             return r;

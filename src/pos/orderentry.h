@@ -86,12 +86,13 @@ std::optional<HappyHourRule> readHappyHourRule(const QSqlDatabase& db, int catId
 
 // --- Numbers and texts ------------------------------------------------------
 
-// A quantity as the quantity column keeps it: the typed number taken once to
-// the nearest whole number (halves to the even one, "1,5" -> 2, "2,5" -> 2)
-// up to 32767.  nullopt for a text that is no number, lies outside, or is
-// below 1: the payment counts such a line as one unit, so the bill would
-// differ from the order.
-std::optional<int> wholeQuantity(const QString& text);
+// A quantity as the quantity column keeps it: the typed number
+// (parseTypedNumber's rule: "1.000" is refused as ambiguous, never read as 1)
+// taken once to the nearest whole number (halves to the even one, "1,5" -> 2,
+// "2,5" -> 2) up to 32767.  nullopt with the reason for a text that is no
+// number, lies outside, or is below 1: the payment counts such a line as one
+// unit, so the bill would differ from the order.
+std::optional<int> wholeQuantity(const QString& text, QString* refusal = nullptr);
 
 // The customer display text of a booked line in a display of `lineVolume`
 // characters: the name padded and cut to the width for quantity 1, else the

@@ -295,7 +295,7 @@ void OrderEntryPanel::afterBooking(const OrderBookingResult& r) {
         // The quantity key's quantity counts for one booking: a refused one
         // goes too, or every article key would refuse it again without a word.
         state.menge.clear();
-        MsgCstm(QStringLiteral("Die Menge muss mindestens 1 sein. Der Artikel wurde nicht gebucht."),
+        MsgCstm(QStringLiteral("Menge: %1\r\nDer Artikel wurde nicht gebucht.").arg(r.error),
                 QStringLiteral("Menge"), 3, 1, false, {QStringLiteral("Ok")});
         return;
     case BookingStatus::Booked:

@@ -1,6 +1,7 @@
 #include "pos/tableplanpanel.h"
 
 #include "core/convert.h"
+#include "core/database.h"
 #include "core/dbfailure.h"
 #include "core/handcursor.h"
 #include "core/lookups_orders.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTcpSocket>
 #include <QVariant>
 
 namespace {
@@ -26,6 +28,8 @@ const qint64 kBadgeYellow = 0xFFFF;
 // A table whose state could not be read: grey, and says so.
 const qint64 kUnreadTischColour = 0xA0A0A0;
 const QString kUnreadTischText = QStringLiteral(" unbekannt");
+// How often a plan that could not be read tries the database again.
+constexpr int kRetryUnreadPlanMs = 3000;
 
 QRect toPixels(const QRect& twips) {
     return twipsToPixels(QRectF(twips));
@@ -125,6 +129,11 @@ TablePlanPanel::TablePlanPanel(std::function<TischContext()> context, QWidget* p
     m_lblReserbText->setAutoFillBackground(true);
     m_lblReserbText->setStyleSheet("QLabel { background: #ffffe1; color: black; }");
     m_lblReserbText->hide();
+
+    // While the plan shows tables as unknown it reads them again by itself
+    // once the database answers.
+    m_retryTimer.setInterval(kRetryUnreadPlanMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &TablePlanPanel::retryUnreadPlan);
 
     m_cmdAllTisch = menuButton("cmdAllTisch", "Tische");
     m_cmdAllOrderTheke = menuButton("cmdAllOrderTheke", "Theke");
@@ -258,8 +267,15 @@ void TablePlanPanel::layoutTischButtons(int) {
     // One statement for the whole plan.  When it fails (the database is
     // gone) no table may look free or held on the strength of an older
     // reading: every table shows that it is unknown until the plan is read.
-    const auto plan = readTischPlan(ctx.db, int(m_tische.size()));
+    // An embedded file removed under the program still answers from the
+    // file it holds open: that reading is no reading of the plan either.
+    const auto plan =
+        databaseFileProblem(ctx.db).isEmpty() ? readTischPlan(ctx.db, int(m_tische.size())) : std::nullopt;
     m_planUnread = !plan;
+    if (!m_planUnread)
+        m_retryTimer.stop();
+    else if (!m_retryTimer.isActive())
+        m_retryTimer.start();
     const QDateTime now = QDateTime::currentDateTime();
     const QSize panel = sizeInTwips(m_pbAktTische);
     auto loginOf = [&](qint64 operatorId) {
@@ -308,6 +324,7 @@ void TablePlanPanel::showTischGrid(qint64 currentBonNr) {
     QString error;
     const int counter = countOwnOrders(ctx, CounterOrder, &error).value_or(0);
     const int takeaway = countOwnOrders(ctx, TakeawayOrder, &error).value_or(0);
+    if (error.isEmpty()) error = databaseFileProblem(ctx.db);
     m_cmdAllOrderTheke->setEnabled(counter > 0);
     m_cmdAllOrderAusserHaus->setEnabled(takeaway > 0);
     m_cmdOrderAusserHaus->setEnabled(takeaway < m_maxOrder);
@@ -402,6 +419,39 @@ void TablePlanPanel::startRefresh() {
 
 void TablePlanPanel::stopRefresh() {
     m_timer->stop();
+}
+
+void TablePlanPanel::retryUnreadPlan() {
+    if (!m_planUnread || !isVisible()) {
+        m_retryTimer.stop();
+        return;
+    }
+    // Not under an open message box (the one saying the loss, say): the
+    // plan behind it would change while the box still says otherwise.
+    if (QApplication::activeModalWidget()) return;
+    // A server that is not reachable at all would hold the screen for the
+    // whole connect timeout on every try: its port is knocked at without
+    // waiting first, and only an answer leads to a connection attempt.
+    const QSqlDatabase db = objConn();
+    if (db.driverName() != QLatin1String("QPSQL") || db.hostName().isEmpty()) {
+        reopenUnreadPlan();
+        return;
+    }
+    if (m_probe && m_probe->state() != QAbstractSocket::UnconnectedState) return; // still knocking
+    if (!m_probe) {
+        m_probe = new QTcpSocket(this);
+        connect(m_probe, &QTcpSocket::connected, this, [this] {
+            m_probe->abort();
+            // Not from inside the socket's own signal.
+            QMetaObject::invokeMethod(this, &TablePlanPanel::reopenUnreadPlan, Qt::QueuedConnection);
+        });
+    }
+    m_probe->connectToHost(db.hostName(), quint16(db.port() > 0 ? db.port() : 5432));
+}
+
+void TablePlanPanel::reopenUnreadPlan() {
+    if (!m_planUnread || !isVisible() || QApplication::activeModalWidget()) return;
+    if (reconnectDatabaseQuietly()) layoutTischButtons(0);
 }
 
 void TablePlanPanel::timerTick() {

@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <functional>
 
+class QTcpSocket;
+
 // A touchable label with a Tag, as the grid and the badges use.
 class TischLabel : public QLabel {
     Q_OBJECT
@@ -110,7 +112,10 @@ public:
     // Refreshes done by the timer (what networked terminals see change).
     int refreshCount() const { return m_refreshCount; }
     // The last reading of the plan failed: no table shows a holder or "free".
+    // While it is shown so, the plan tries the database again every few
+    // seconds and reads itself anew once it answers.
     bool planUnread() const { return m_planUnread; }
+    bool isRetryingUnreadPlan() const { return m_retryTimer.isActive(); }
 
 signals:
     // A table the operator may open was touched (after any takeover question).
@@ -137,6 +142,8 @@ public:
 
 private:
     void timerTick();
+    void retryUnreadPlan();
+    void reopenUnreadPlan();
     void setMenuPictures(int active);
     TouchButton* menuButton(const QString& name, const QString& text);
 
@@ -157,6 +164,8 @@ private:
     QList<TischLabel*> m_ausser;
     QMap<qint64, QString> m_logins; // login names of the operators seen on the plan
     QTimer m_ownTimer;
+    QTimer m_retryTimer;
+    QTcpSocket* m_probe = nullptr;
     QPointer<QTimer> m_timer;
     int m_tischCols = 5;
     int m_tischRows = 6;

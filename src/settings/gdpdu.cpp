@@ -28,6 +28,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +178,18 @@ QString germanNumber(double v) {
     return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// index.txt declares ";" as the field end and CR LF as the record end, with
+// no quoting: a ";" or a line break inside a value would cut its record, so
+// each becomes "|" (a CR LF pair one "|").  The first column is the table's
+// number and is left as it is.
+QString gdpduCellText(QString cell, int column) {
+    if (column == 0) return cell;
+    cell.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+    for (const QChar c : {QLatin1Char(';'), QLatin1Char('\r'), QLatin1Char('\n')})
+        cell.replace(c, QLatin1Char('|'));
+    return cell;
+}
+
 QString cellText(const QVariant& v, Kind kind, const QSqlDatabase& db) {
     Q_UNUSED(db);
     if (v.isNull() || !v.isValid()) return QString();
@@ -252,6 +267,31 @@ std::optional<GdpduSupplier> gdpduSupplier(const QString& firma, const QString& 
     return s;
 }
 
+qsizetype xmlUnfitCharacterAt(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i; // a character beyond U+FFFF, which XML holds
+            continue;
+        }
+        const bool fit =
+            c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!fit) return i;
+    }
+    return -1;
+}
+
+QString xmlUnfitFieldText(const QString& label, const QString& text) {
+    const qsizetype at = xmlUnfitCharacterAt(text);
+    if (at < 0) return {};
+    return QStringLiteral("„%1“ enthält an Stelle %2 das Steuerzeichen U+%3, das die Beschreibung "
+                          "der Prüfdaten (index.xml) nicht aufnehmen kann. Bitte entfernen Sie es.")
+        .arg(label)
+        .arg(at + 1)
+        .arg(QString::number(text.at(at).unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
 QString transliterateUmlauts(QString text) {
     const std::pair<const char16_t*, const char*> pairs[] = {
         {u"Ä", "Ae"}, {u"Ü", "Ue"}, {u"Ö", "Oe"}, {u"ä", "ae"}, {u"ü", "ue"}, {u"ö", "oe"}, {u"ß", "ss"}};
@@ -299,6 +339,13 @@ QString keepIndexTables(const QString& indexTxt, const QStringList& files) {
 
 std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QString& mediumName,
                                        const QStringList* tableFiles) {
+    const std::pair<const char*, const QString*> fields[] = {{"Datenlieferant", &supplier.name},
+                                                             {"Ort des Datenlieferanten", &supplier.location},
+                                                             {"Kommentar", &supplier.comment},
+                                                             {"Name der Medien", &mediumName}};
+    for (const auto& [label, text] : fields)
+        if (const QString refusal = xmlUnfitFieldText(QString::fromUtf8(label), *text); !refusal.isEmpty())
+            return QStringLiteral("index.xml wurde nicht geschrieben: ") + refusal;
     bool found = false;
     QString indexTxt = readFileTrimmed(QStringLiteral("gdpdu\\index.txt"), &found);
     if (found && tableFiles) indexTxt = keepIndexTables(indexTxt, *tableFiles);
@@ -392,9 +439,7 @@ std::optional<GdpduTable> loadGdpduTable(const QString& table, int columns, cons
     while (q.next()) {
         QStringList row;
         for (int c = 0; c < columns; ++c) {
-            QString cell = cellText(q.value(c), query->columns[c].kind, db);
-            if (c > 0) cell.replace(QLatin1Char(';'), QLatin1Char('|'));
-            row << cell;
+            row << gdpduCellText(cellText(q.value(c), query->columns[c].kind, db), c);
         }
         out.rows << row;
     }
@@ -422,6 +467,9 @@ std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& tabl
 
 std::optional<QString> checkGdpduOptions(const GdpduExportOptions& o, const QString& repeatedPassword) {
     if (o.mediumName.trimmed().isEmpty()) return QStringLiteral("Geben Sie den Namen der Medien ein.");
+    if (const QString refusal = xmlUnfitFieldText(QStringLiteral("Name der Medien"), o.mediumName);
+        !refusal.isEmpty())
+        return refusal;
     if (o.zip && o.encrypt) {
         if (o.password != repeatedPassword) return getLangText(QStringLiteral("0187"));
         if (o.password.trimmed().isEmpty())
@@ -454,6 +502,69 @@ void clearGdpduLeftovers(const QDir& target, const QString& entry) {
         else
             QFile::remove(fi.filePath());
     }
+}
+
+// An exclusive lock on a lock file, held from construction to destruction
+// (the system lets go of it when the process ends, however it ends).  Two
+// tills exporting under one name into one folder would otherwise clear each
+// other's unfinished build and place what is left of it as complete.  The
+// file goes again with the lock, so a folder holds one only while an export
+// runs (or after one was killed, until the next one).
+class ExportLock {
+public:
+    explicit ExportLock(const QString& lockFile) : m_path(QFile::encodeName(lockFile)) {
+        // A lock on a file that its holder removed meanwhile locks nothing:
+        // the name must still lead to the locked file.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (m_fd < 0) {
+                m_error = QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden: %2")
+                              .arg(QDir::toNativeSeparators(lockFile),
+                                   QString::fromLocal8Bit(std::strerror(errno)));
+                return;
+            }
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+                const int error = errno;
+                release(false);
+                m_busy = error == EWOULDBLOCK;
+                if (!m_busy)
+                    m_error = QStringLiteral("Die Sperrdatei %1 kann nicht gesperrt werden: %2")
+                                  .arg(QDir::toNativeSeparators(lockFile),
+                                       QString::fromLocal8Bit(std::strerror(error)));
+                return;
+            }
+            struct stat held;
+            struct stat named;
+            if (::fstat(m_fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return;
+            release(false);
+        }
+        m_busy = true;
+    }
+    ~ExportLock() { release(true); }
+    ExportLock(const ExportLock&) = delete;
+    ExportLock& operator=(const ExportLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+    bool busy() const { return m_busy; }
+    QString error() const { return m_error; }
+
+private:
+    void release(bool removeFile) {
+        if (m_fd < 0) return;
+        if (removeFile) ::unlink(m_path.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_busy = false;
+    QString m_error;
+};
+
+// The lock of one export name in the target folder.
+QString exportLockFile(const QDir& target, const QString& entry) {
+    return target.filePath(QLatin1Char('.') + entry + QStringLiteral(".lock"));
 }
 
 // Puts the finished folder `built` in the place of `placed`, keeping the
@@ -504,8 +615,13 @@ bool confirmGdpduReplace(const GdpduExportOptions& o) {
     const QString medium = o.mediumName.trimmed();
     // An earlier export that a killed one left aside is back in its place
     // before anyone is asked about it.
-    if (!medium.isEmpty() && QFileInfo(o.targetFolder).isDir())
-        clearGdpduLeftovers(QDir(o.targetFolder), o.zip ? medium + QStringLiteral(".zip") : medium);
+    // Only while no other export of the name runs: its unfinished build is
+    // no leftover.
+    if (!medium.isEmpty() && QFileInfo(o.targetFolder).isDir()) {
+        const QString entry = o.zip ? medium + QStringLiteral(".zip") : medium;
+        const ExportLock lock(exportLockFile(QDir(o.targetFolder), entry));
+        if (lock.held()) clearGdpduLeftovers(QDir(o.targetFolder), entry);
+    }
     if (!gdpduExportExists(o)) return true;
     const QString prompt =
         QStringLiteral(
@@ -529,7 +645,32 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
 
     if (!QFileInfo(o.targetFolder).isDir())
         return failWith(QStringLiteral("Der Ordner %1 ist nicht vorhanden.").arg(o.targetFolder));
-    clearGdpduLeftovers(target, o.zip ? medium + QStringLiteral(".zip") : medium);
+    // One export of a name into a folder at a time, from whichever till; and
+    // one export at a time through this program folder's gdpdu folder, where
+    // index.xml and the table files are written before they are placed.
+    const QString entry = o.zip ? medium + QStringLiteral(".zip") : medium;
+    const ExportLock targetLock(exportLockFile(target, entry));
+    if (!targetLock.held()) {
+        result.busy = targetLock.busy();
+        return failWith(targetLock.busy()
+                            ? QStringLiteral("In %1 wird gerade ein anderer Export „%2“ geschrieben (von "
+                                             "dieser oder einer anderen Kasse). Es wurde nichts "
+                                             "geschrieben; bitte versuchen Sie es danach noch einmal.")
+                                  .arg(QDir::toNativeSeparators(o.targetFolder), entry)
+                            : targetLock.error());
+    }
+    const QString staging = appFile(QStringLiteral("gdpdu"));
+    QDir().mkpath(staging);
+    const ExportLock stagingLock(QDir(staging).filePath(QStringLiteral(".export.lock")));
+    if (!stagingLock.held()) {
+        result.busy = stagingLock.busy();
+        return failWith(stagingLock.busy() ? QStringLiteral("Dieses Programm schreibt gerade einen anderen "
+                                                            "Export. Es wurde nichts geschrieben; bitte "
+                                                            "versuchen Sie es danach noch einmal.")
+                                           : stagingLock.error());
+    }
+    // Whatever of the name is left beside the medium now is a killed export's.
+    clearGdpduLeftovers(target, entry);
     if (!o.zip && QFileInfo::exists(mediumFolder) && !QFileInfo(mediumFolder).isDir())
         return failWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(mediumFolder));
     if (o.zip && QFileInfo::exists(archive) && !QFileInfo(archive).isFile())

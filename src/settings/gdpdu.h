@@ -24,6 +24,16 @@ struct GdpduSupplier {
 std::optional<GdpduSupplier> gdpduSupplier(const QString& firma, const QString& inhaber, const QString& plz,
                                            const QString& ort, const QString& steuernr, QString* refusal);
 
+// Where a text holds a character that XML 1.0 cannot hold (control
+// characters other than tab, CR and LF, U+FFFE, U+FFFF, a lone surrogate):
+// the position of the first, -1 when there is none.  index.xml could not be
+// read by the auditors' tools with one, so such a character is refused
+// where it is typed.
+qsizetype xmlUnfitCharacterAt(const QString& text);
+// The refusal for the field `label` holding such a character, naming the
+// character and its position; "" when the text is fit.
+QString xmlUnfitFieldText(const QString& label, const QString& text);
+
 // "Ä" "Ü" "Ö" "ä" "ü" "ö" "ß" -> "Ae" "Ue" "Oe" "ae" "ue" "oe" "ss".
 QString transliterateUmlauts(QString text);
 
@@ -36,7 +46,10 @@ QByteArray gdpduIndexXml(const GdpduSupplier& supplier, const QString& mediumNam
 // `files` (compared without regard to case); the text around them stays.
 QString keepIndexTables(const QString& indexTxt, const QStringList& files);
 // Writes gdpdu/index.xml below the program folder, describing only the
-// tables of `tableFiles` when given; the message when it fails.
+// tables of `tableFiles` when given; the message when it fails, also when
+// a supplier field or the medium name holds a character XML cannot hold
+// (stored before such characters were refused): no index.xml is written
+// that the auditors' tools would refuse.
 std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QString& mediumName,
                                        const QStringList* tableFiles = nullptr);
 
@@ -63,7 +76,7 @@ QStringList gdpduTableNames();
 // tables are limited to the whole days from..to ("dd.mm.yyyy"; an empty
 // from-date reads every row).  Amounts are "#,##0.00;" and the dated columns
 // "yyyyMMdd" as the auditors' tools expect; other numbers carry the decimal
-// comma, and ";" in a value becomes "|".  nullopt with the message for an
+// comma, and ";" or a line break in a value becomes "|" (a CR LF pair one).  nullopt with the message for an
 // unknown table name, a count beyond the query's columns, or a query error.
 std::optional<GdpduTable> loadGdpduTable(const QString& table, int columns, const QString& from,
                                          const QString& to, QString* error);
@@ -83,14 +96,17 @@ struct GdpduExportOptions {
     bool replaceConfirmed = false; // the question about an earlier export was asked already
 };
 
-// Refuses what the export cannot do, with the message: no medium name, an
-// encrypted archive whose passwords differ (language text 0187) or are empty.
+// Refuses what the export cannot do, with the message: no medium name, a
+// medium name with a character XML cannot hold, an encrypted archive whose
+// passwords differ (language text 0187) or are empty.
 std::optional<QString> checkGdpduOptions(const GdpduExportOptions& options, const QString& repeatedPassword);
 
 struct GdpduExportResult {
     QStringList files;      // the names placed on the medium, in order
     QString error;          // "" when everything was placed
     bool cancelled = false; // an earlier export of the name was kept: nothing written
+    bool busy = false;      // another export of the name (or through this program folder) was
+                            // running: nothing written, `error` says so
     bool ok() const { return error.isEmpty() && !cancelled; }
 };
 // Whether <target>/<medium>.zip, or a <target>/<medium>/ folder that holds
@@ -109,7 +125,10 @@ bool confirmGdpduReplace(const GdpduExportOptions& options);
 // is its owner's alone (0600, 0700).
 // `progress` is told of every file placed (running number from 1, name).
 // Any file that cannot be written, copied or archived, or a table that
-// cannot be read, ends the export with its message.
+// cannot be read, ends the export with its message.  An export holds a lock
+// in the target folder (".<name>.lock") for its whole run: a second export
+// of the name, from this till or another, is refused at once (`busy`) and
+// never touches the first one's unfinished build.
 GdpduExportResult runGdpduExport(const GdpduExportOptions& options,
                                  const std::function<void(int, const QString&)>& progress = {});
 

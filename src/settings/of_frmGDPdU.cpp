@@ -251,6 +251,20 @@ void of_frmGDPdU::cmdCSV_Click() {
 }
 
 void of_frmGDPdU::cmdCSVSave1_Click() {
+    // The supplier goes into index.xml: what XML cannot hold is refused
+    // here, where it can be mended.
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {txtFirma, "Firma"},      {txtInhaber, "Inhaber"},   {txtStrasse, "Strasse"}, {txtPLZ, "PLZ"},
+        {txtOrt, "Ort"},          {txtTelefon, "Telefon"},   {txtFax, "Fax"},         {txtEmail, "E-Mail"},
+        {txtUStID, "USt.-IdNr."}, {txtSteuernr, "Steuernr."}};
+    for (const auto& [box, label] : fields) {
+        if (const QString unfit = xmlUnfitFieldText(QString::fromUtf8(label), box->text());
+            !unfit.isEmpty()) {
+            systemMessage(unfit, QString(), 1, this);
+            box->setFocus();
+            return;
+        }
+    }
     QString refusal;
     const auto supplier = gdpduSupplier(txtFirma->text(), txtInhaber->text(), txtPLZ->text(), txtOrt->text(),
                                         txtSteuernr->text(), &refusal);
@@ -278,6 +292,12 @@ void of_frmGDPdU::cmdCSVSave2_Click() {
     o.to = txtUserDatumBis1->text();
     if (o.mediumName.trimmed().isEmpty()) {
         markField(txtNameMedien, true);
+        return;
+    }
+    if (const QString unfit = xmlUnfitFieldText(QStringLiteral("Name der Medien"), o.mediumName);
+        !unfit.isEmpty()) {
+        markField(txtNameMedien, true);
+        systemMessage(unfit, QString(), 1, this);
         return;
     }
     if (const auto refusal = checkGdpduOptions(o, o.encrypt ? txtZipPass2->text() : QString())) {

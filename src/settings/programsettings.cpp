@@ -63,7 +63,8 @@ ProgramDisplaySaveResult checkProgramDisplaySettings(const ProgramDisplaySetting
     // Each count must be a number the POS can read as a whole number; the
     // article rows must not come out as 0.
     for (const QString* box : {&s.wgCols, &s.wgRows, &s.artCols, &s.artRows}) {
-        if (!parseNumber(*box) || !vbCInt(*box)) {
+        // The rule of every typed number: "1.000" is ambiguous, "2,5" no count.
+        if (!parseTypedWholeNumber(*box, 0, 32767)) {
             r.refusal = ProgramDisplayRefusal::KeyCounts;
             r.message = keyCountsRefusedText();
             return r;

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "printing/bonformula.h"
 #include "printing/printercodes.h"
+#include "settings/gdpdu.h"
 #include "settings/testreceipt.h"
 
 #include <QRegularExpression>
@@ -175,6 +176,16 @@ std::array<QString*, 11> companyFields(CompanyData& d) {
 }
 } // namespace
 
+std::optional<QString> refuseXmlUnfitCompanyData(CompanyData data) {
+    // The company fields become the supplier of the tax-audit export.
+    const auto fields = companyFields(data);
+    for (int i = 0; i < 11; ++i)
+        if (const QString unfit = xmlUnfitFieldText(QString::fromLatin1(kFirmaKeys[i]), *fields[i]);
+            !unfit.isEmpty())
+            return unfit;
+    return std::nullopt;
+}
+
 CompanyData loadCompanyData() {
     CompanyData d;
     const auto fields = companyFields(d);
@@ -202,6 +213,7 @@ QString companyHeaderText(const CompanyData& d) {
 }
 
 std::optional<QString> saveCompanyData(const CompanyData& data, bool writeHeaders) {
+    if (auto refusal = refuseXmlUnfitCompanyData(data)) return refusal;
     CompanyData d = data;
     d.sonstig = escapeLineBreaks(d.sonstig);
     const auto fields = companyFields(d);
@@ -336,7 +348,9 @@ QStringList layoutSuffixes() {
 
 std::optional<QString> buildLayoutGroup(const LayoutGroup& g) {
     const QString field = g.field.trimmed();
-    if (!field.isEmpty() && (g.width.trimmed().isEmpty() || !vbCInt(g.width))) return std::nullopt;
+    // The width is read later as the whole number it shows ("1.000" would
+    // be read as 1): the rule of every typed number.
+    if (!field.isEmpty() && !parseTypedWholeNumber(g.width, -32768, 32767)) return std::nullopt;
     return QLatin1Char('(') + field + QStringLiteral(")(") + g.width.trimmed() + QStringLiteral(")(") +
            g.suffix.trimmed() + QLatin1Char(')');
 }

@@ -68,7 +68,10 @@ CompanyData loadCompanyData();
 // The header text of the marked lines: the company name first, every other
 // marked line after a CR LF (postcode, blank, town on one line); untrimmed.
 QString companyHeaderText(const CompanyData& data);
-// Writes the keys and the marks; with `writeHeaders` also the header text to
+// Refuses a company field holding a character XML cannot hold (the fields
+// are the supplier of the tax-audit export's index.xml), naming the field.
+std::optional<QString> refuseXmlUnfitCompanyData(CompanyData data);
+// Writes the keys and the marks (after the refusal above); with `writeHeaders` also the header text to
 // the receipt header, the hospitality-receipt header and
 // data/allbeleg_header.ini.  The message naming a key or a file that cannot
 // be written.

@@ -51,7 +51,7 @@ QList<TaxRateRow> readTaxRates(const QSqlDatabase& db) {
 }
 
 bool taxRateInputValid(const QString& tax, const QString& bez) {
-    return !tax.isEmpty() && parseNumber(tax).has_value() && !bez.isEmpty();
+    return !tax.isEmpty() && parseTypedNumberIn(tax, 0, 100).has_value() && !bez.isEmpty();
 }
 
 TaxSaveResult saveTaxRate(const QSqlDatabase& db, const QString& idText, const QString& tax,
@@ -62,7 +62,7 @@ TaxSaveResult saveTaxRate(const QSqlDatabase& db, const QString& idText, const Q
         return result;
     }
     // The column holds a number; the rate typed with a comma is that number.
-    const double rate = *parseNumber(tax);
+    const double rate = *parseTypedNumberIn(tax, 0, 100);
     QSqlQuery q(db);
     if (idText.trimmed().isEmpty()) {
         q.prepare(QStringLiteral("INSERT INTO tbl_Tax (Tax, bez, Descr) VALUES (?, ?, ?)"));

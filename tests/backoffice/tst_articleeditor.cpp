@@ -292,9 +292,8 @@ void TestArticleEditor::newArticleAndUpdate() {
     QCOMPARE(q.value(11).toInt() + q.value(12).toInt(), 0);
     QCOMPARE(auditLines(), QStringList{"Neuer Artikel: Cordon bleu PLU: 0204 Preis: 3,5"});
 
-    // An update changes the fields, not the category, order or public id; a
-    // stock that is no number leaves the stock; another article's PLU is
-    // accepted.
+    // An update changes the fields, not the category, order or public id; an
+    // empty stock leaves the stock; another article's PLU is accepted.
     ArticleFields g = *loadArticle(objConn(), r.oID);
     g.name = "Cordon bleu vom Kalb";
     g.plu = "0201";

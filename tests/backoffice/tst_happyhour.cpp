@@ -2,6 +2,7 @@
 #include "backoffice/happyhour.h"
 #include "backoffice/of_frmHH.h"
 #include "core/database.h"
+#include "core/msgbox.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
 #include "fakeofficehost.h"
@@ -122,9 +123,12 @@ void TestHappyHour::roundTrip_data() {
             << b << false << QStringList() << QStringList{"3 20:00 08:00", "5 16:30 18:00"} << true << "12,6"
             << QStringList{"3 20:00 08:00 13", "5 16:30 18:00 13"}
             << QStringList{"3 20:00 08:00", "5 16:30 18:00"} << "13";
-        QTest::newRow(rowName(b, "page: text no number writes no discount"))
-            << b << false << QStringList() << QStringList{"4 12:00 14:00"} << true << "viel"
-            << QStringList{"4 12:00 14:00 0"} << QStringList{"4 12:00 14:00"} << "";
+        QTest::newRow(rowName(b, "page: text no number is refused, the rules stay"))
+            << b << false << QStringList{"4 10:00 11:00 5"} << QStringList{"4 12:00 14:00"} << true << "viel"
+            << QStringList{"4 10:00 11:00 5"} << QStringList{"4 10:00 11:00"} << "5";
+        QTest::newRow(rowName(b, "page: a thousands point is refused, not read as 20"))
+            << b << false << QStringList() << QStringList{"4 12:00 14:00"} << true << "20.000" << QStringList()
+            << QStringList() << "";
         QTest::newRow(rowName(b, "page: unticked box writes no discount"))
             << b << false << QStringList() << QStringList{"4 12:00 14:00"} << false << "30"
             << QStringList{"4 12:00 14:00 0"} << QStringList{"4 12:00 14:00"} << "";
@@ -178,7 +182,16 @@ void TestHappyHour::roundTrip() {
             enterDays(editor, {row.section(' ', 0, 0)}); // keep the loaded rows ticked
     editor.discountBox()->setChecked(discountTicked);
     editor.discountField()->setText(discountText);
-    editor.cmdHHSave_Click();
+    {
+        // A refused discount is said, and nothing is saved.
+        MsgBoxAnswerer answers;
+        editor.cmdHHSave_Click();
+        const bool refused = discountTicked && !happyHourDiscount(true, discountText);
+        QCOMPARE(answers.calls().size(), refused && !discountText.isEmpty() ? 1 : 0);
+        if (!answers.calls().isEmpty())
+            QVERIFY2(answers.calls()[0].prompt.contains(QString("„%1“").arg(discountText)),
+                     qPrintable(answers.calls()[0].prompt));
+    }
     QCOMPARE(storedRows(cat), stored);
 
     editor.setHappyHourView(cat);

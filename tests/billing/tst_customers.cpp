@@ -213,12 +213,12 @@ void TestCustomers::updateKeepsEmptiedFields() {
     const SaveResult created = insertCustomer(fieldsOf(QStringLiteral("10002"), QStringLiteral("K-1")));
     QCOMPARE(created.outcome, SaveResult::Inserted);
 
-    // Street, name and card emptied, letters as discount, the birthday box
-    // unticked, the number changed to another customer's: the emptied texts,
-    // discount and birthday stay, the remark is cleared, the number is taken.
+    // Street, name, card and discount emptied, the birthday box unticked, the
+    // number changed to another customer's: the emptied texts, discount and
+    // birthday stay, the remark is cleared, the number is taken.
     CustomerFields f;
     f.number = QStringLiteral("10003");
-    f.discountText = QStringLiteral("ab");
+    f.discountText = QString();
     const SaveResult updated = updateCustomer(created.oKID, f);
     QCOMPARE(updated.outcome, SaveResult::Updated);
     const Customer c = *loadCustomer(created.oKID);
@@ -230,10 +230,10 @@ void TestCustomers::updateKeepsEmptiedFields() {
     QCOMPARE(c.birthday, QDate(1980, 5, 17));
     QCOMPARE(c.remark, QString());
 
-    // A new customer with letters as discount and no birthday.
+    // A new customer without discount and birthday.
     CustomerFields plain;
     plain.number = QStringLiteral("10004");
-    plain.discountText = QStringLiteral("x1");
+    plain.discountText = QStringLiteral(" ");
     const SaveResult second = insertCustomer(plain);
     QCOMPARE(second.outcome, SaveResult::Inserted);
     QCOMPARE(loadCustomer(second.oKID)->discount, 0.0);
@@ -366,6 +366,8 @@ void TestCustomers::discount_data() {
     QTest::newRow("zero") << "0" << 0.0;
     QTest::newRow("empty") << "" << -1.0;
     QTest::newRow("letters") << "abc" << -1.0;
+    QTest::newRow("grouped thousands") << "10.000" << -1.0;
+    QTest::newRow("not a number") << "NaN" << -1.0;
     QTest::newRow("over 100") << "150" << -1.0;
     QTest::newRow("negative") << "-5" << -1.0;
 }
@@ -389,12 +391,13 @@ void TestCustomers::discountOnSave_data() {
         QTest::newRow(rowName(b, "100 is stored")) << b << "100" << true << 100.0 << 100.0;
         QTest::newRow(rowName(b, "0 is stored")) << b << "0" << true << 0.0 << 0.0;
         QTest::newRow(rowName(b, "empty: 0, the old one kept")) << b << "" << true << 0.0 << 7.5;
-        QTest::newRow(rowName(b, "letters: 0, the old one kept")) << b << "ab" << true << 0.0 << 7.5;
+        QTest::newRow(rowName(b, "letters are refused")) << b << "ab" << false << 0.0 << 7.5;
+        QTest::newRow(rowName(b, "10.000 is refused, not 10")) << b << "10.000" << false << 0.0 << 7.5;
     }
 }
 
-// A discount typed outside 0..100 saves nothing, new or changed, and the
-// editors say why; what is no number at all keeps its old meaning.
+// A discount typed that is no number from 0 to 100 saves nothing, new or
+// changed, and the editors say why; an empty field is no discount.
 void TestCustomers::discountOnSave() {
     QFETCH(TestBackend, backend);
     QFETCH(QString, text);
@@ -422,8 +425,16 @@ void TestCustomers::discountOnSave() {
     QCOMPARE(c.name, saved ? QStringLiteral("Krause") : QStringLiteral("Brandt"));
     QCOMPARE(c.remark, saved ? QString() : QStringLiteral("Stammgast"));
     QCOMPARE(customerLines(fx).size(), saved ? 3 : 1);
-    QCOMPARE(discountRefusedText(),
-             QStringLiteral("Der Rabatt muss zwischen 0 und 100 % liegen; der Kunde wurde nicht gespeichert."));
+    if (!saved)
+        QCOMPARE(
+            discountRefusedText(text),
+            QStringLiteral("Rabatt (%): %1\r\nDer Rabatt muss eine Zahl zwischen 0 und 100 sein; der Kunde "
+                           "wurde nicht gespeichert.")
+                .arg([&] {
+                    QString why;
+                    parseDiscount(text, &why);
+                    return why;
+                }()));
 }
 
 QTEST_MAIN(TestCustomers)

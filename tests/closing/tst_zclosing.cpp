@@ -451,8 +451,8 @@ void tst_zclosing::cashCountKeys() {
 void tst_zclosing::cashCountStorage() {
     QFETCH(TestBackend, backend);
     KASSE_CLOSING_FIXTURE(fx, backend);
-    // 3 notes of 50 and 7 coins of 0,20 give 151,40; "2,6" pieces of 1 are
-    // counted as typed and stored as 3 (halves and above to the nearest).
+    // 3 notes of 50 and 7 coins of 0,20 give 151,40; "2,6" pieces of 1 or
+    // "abc" notes of 500 are no count: refused by name, counted as none.
     CashCount c;
     c.open();
     c.choose(3);
@@ -461,9 +461,16 @@ void tst_zclosing::cashCountStorage() {
     c.enterDigit("7");
     QCOMPARE(c.totalText(), QString("151,40"));
     QCOMPARE(c.totalAsShown(), 151.4);
+    QCOMPARE(c.refusal(), QString());
     c.setText(8, "2,6");
     c.setText(0, "abc");
-    QCOMPARE(c.totalText(), QString("154,00"));
+    QCOMPARE(c.totalText(), QString("151,40"));
+    QCOMPARE(c.refusal(), QString("500,00: „abc“ ist keine Zahl."));
+    c.setText(0, "");
+    QCOMPARE(c.refusal(), QString("1,00: „2,6“ ist keine ganze Zahl."));
+    c.setText(8, "3");
+    QCOMPARE(c.refusal(), QString());
+    QCOMPARE(c.totalText(), QString("154,40"));
     QVERIFY(savePendingCashCount(c.storedCounts()));
 
     std::array<qint64, kCashDenominationCount> stored{};

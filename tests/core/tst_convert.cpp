@@ -18,6 +18,8 @@ private slots:
     void wholeNumber();
     void typedAmount_data();
     void typedAmount();
+    void typedNumber_data();
+    void typedNumber();
     void centsSums();
     void numberTexts_data();
     void numberTexts();
@@ -154,6 +156,64 @@ void TestConvert::typedAmount() {
         QCOMPARE(*v, expected);
         if (expected == 0.0) QVERIFY(!std::signbit(*v)); // never "-0,00"
     }
+}
+
+void TestConvert::typedNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<QString>("refusal"); // what the refusal says, in part
+    QTest::newRow("whole") << "10" << true << 10.0 << "";
+    QTest::newRow("decimal comma") << "7,5" << true << 7.5 << "";
+    QTest::newRow("decimal point") << "7.5" << true << 7.5 << "";
+    QTest::newRow("point, two digits") << "1.50" << true << 1.5 << "";
+    QTest::newRow("point, four digits") << "12.5000" << true << 12.5 << "";
+    QTest::newRow("point after zero") << "0.500" << true << 0.5 << "";
+    QTest::newRow("grouped twice") << "10.000.000" << true << 10000000.0 << "";
+    QTest::newRow("grouped with comma") << "1.234,5" << true << 1234.5 << "";
+    QTest::newRow("comma without whole part") << ",5" << true << 0.5 << "";
+    QTest::newRow("negative grouped") << "-1.000.000" << true << -1000000.0 << "";
+    QTest::newRow("blanks around") << " 12 " << true << 12.0 << "";
+    QTest::newRow("no negative zero") << "-0" << true << 0.0 << "";
+    QTest::newRow("thousand or one") << "1.000" << false << 0.0 << "nicht eindeutig: 1000 oder 1?";
+    QTest::newRow("ten thousand or ten") << "10.000" << false << 0.0 << "nicht eindeutig: 10000 oder 10?";
+    QTest::newRow("1500 or 1,5") << "1.500" << false << 0.0 << "nicht eindeutig: 1500 oder 1,5?";
+    QTest::newRow("negative ambiguous") << "-2.250" << false << 0.0 << "nicht eindeutig";
+    QTest::newRow("two commas") << "1,2,3" << false << 0.0 << "„1,2,3“ ist keine Zahl.";
+    QTest::newRow("points out of groups") << "1.2.3" << false << 0.0 << "keine Zahl";
+    QTest::newRow("short group before comma") << "1.23,4" << false << 0.0 << "keine Zahl";
+    QTest::newRow("point after comma") << "1,234.5" << false << 0.0 << "keine Zahl";
+    QTest::newRow("not a number") << "NaN" << false << 0.0 << "„NaN“ ist keine Zahl.";
+    QTest::newRow("infinity") << "inf" << false << 0.0 << "keine Zahl";
+    QTest::newRow("hex") << "0x10" << false << 0.0 << "keine Zahl";
+    QTest::newRow("exponent") << "1e3" << false << 0.0 << "keine Zahl";
+    QTest::newRow("plus sign") << "+5" << false << 0.0 << "keine Zahl";
+    QTest::newRow("blank inside") << "1 000" << false << 0.0 << "keine Zahl";
+    QTest::newRow("mark only") << "." << false << 0.0 << "keine Zahl";
+    QTest::newRow("comma at the end") << "5," << false << 0.0 << "keine Zahl";
+    QTest::newRow("arabic digits") << QString::fromUtf8("\u0663") << false << 0.0 << "keine Zahl";
+    QTest::newRow("empty") << "" << false << 0.0 << "keine Zahl eingegeben";
+}
+
+// Every field a person types a number into reads it by one rule: German
+// grouping is grouping, a lone point that could be either is refused, and
+// what is no number says so instead of becoming 0.
+void TestConvert::typedNumber() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, expected);
+    QFETCH(QString, refusal);
+    QString why;
+    const auto v = parseTypedNumber(text, &why);
+    QCOMPARE(v.has_value(), ok);
+    if (ok) {
+        QCOMPARE(*v, expected);
+        if (expected == 0.0) QVERIFY(!std::signbit(*v));
+        return;
+    }
+    QVERIFY2(why.contains(refusal), qPrintable(why));
+    // Amounts follow the same rule.
+    QVERIFY(!parseTypedAmount(text));
 }
 
 void TestConvert::centsSums() {

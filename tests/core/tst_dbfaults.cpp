@@ -9,6 +9,7 @@
 #include "dbfixture.h"
 #include "pgserver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -17,6 +18,7 @@
 #include <QtTest>
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 // Faults of the database under a running terminal: a file that cannot be
 // written, a full disk, a server that goes away and comes back, two
@@ -29,6 +31,8 @@ private slots:
     void failedWritesAreNamed_data();
     void failedWritesAreNamed();
     void lostServerIsNamedAndReconnected();
+    void vanishedFileIsNamedAndNothingIsBooked_data();
+    void vanishedFileIsNamedAndNothingIsBooked();
     void writeTransactionsWaitForTheLock();
     void databaseFilesAreOwnerOnly();
 };
@@ -132,6 +136,82 @@ void TestDbFaults::lostServerIsNamedAndReconnected() {
     QVERIFY(ensureDatabaseConnection());
     QCOMPARE(answers.prompts(), QStringList());
     QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error));
+    QCOMPARE(lineCount(), 2);
+}
+
+void TestDbFaults::vanishedFileIsNamedAndNothingIsBooked_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // what the message says of the file
+    QTest::newRow("removed") << "remove"
+                             << "wurde nicht gefunden";
+    QTest::newRow("renamed") << "rename"
+                             << "wurde nicht gefunden";
+    QTest::newRow("cut to 0 bytes") << "truncate"
+                                    << "ist leer (0 Byte)";
+}
+
+// The embedded file is removed, renamed or emptied under a running terminal.
+// SQLite would go on answering from the file it holds open, so a booking
+// would land where nobody finds it again.  Instead every write fails, the
+// connection counts as lost (the program's "no connection" text with the
+// file's reason), and nothing is written into whatever is at the path; a
+// file put back is opened again.
+void TestDbFaults::vanishedFileIsNamedAndNothingIsBooked() {
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("vorher")}));
+    const QString file = appPath(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPath")));
+    const QString aside = file + QStringLiteral(".weg");
+    if (fault == "remove") QVERIFY(QFile::remove(file));
+    if (fault == "rename") QVERIFY(QFile::rename(file, aside));
+    if (fault == "truncate") QCOMPARE(::truncate(QFile::encodeName(file).constData(), 0), 0);
+
+    // A write on its own and one in a transaction: neither is taken.
+    QString error;
+    QVERIFY(!sql::exec(objConn(), kInsertLine, {QStringLiteral("weg")}, &error));
+    {
+        sql::WriteTransaction tx(objConn());
+        QVERIFY(tx.isActive());
+        QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("weg")}));
+        QVERIFY(!tx.commit());
+    }
+    QVERIFY(databaseConnectionLost());
+    const QString noConnection =
+        QStringLiteral("Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.\n");
+    const QString said = databaseFailureText(QStringLiteral("Die Buchung wurde nicht gespeichert."), error);
+    QVERIFY2(said.startsWith(noConnection) && said.contains(QDir::toNativeSeparators(file)),
+             qPrintable(said));
+    {
+        MsgBoxAnswerer answers;
+        QVERIFY(!ensureDatabaseConnection());
+        QCOMPARE(answers.calls().size(), 1);
+        QVERIFY2(answers.calls()[0].prompt.startsWith(noConnection), qPrintable(answers.calls()[0].prompt));
+        QVERIFY2(answers.calls()[0].prompt.contains(reason), qPrintable(answers.calls()[0].prompt));
+        // Again and again, as long as the file is away.
+        QVERIFY(!ensureDatabaseConnection());
+        QCOMPARE(answers.calls().size(), 2);
+    }
+    closeDatabaseConnections();
+    if (fault == "truncate") {
+        // Closing wrote nothing of the old file into the emptied one.
+        QCOMPARE(QFileInfo(file).size(), qint64(0));
+        return;
+    }
+    if (fault == "remove") {
+        QVERIFY(!QFileInfo::exists(file));
+        return;
+    }
+    // The renamed file put back holds what was booked before, and nothing after.
+    QVERIFY(QFile::rename(aside, file));
+    MsgBoxAnswerer answers;
+    QVERIFY(ensureDatabaseConnection());
+    QCOMPARE(answers.calls().size(), 0);
+    QCOMPARE(sql::scalar(objConn(), QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = 'weg'"))
+                 .toInt(),
+             0);
+    QCOMPARE(lineCount(), 1);
+    QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}));
     QCOMPARE(lineCount(), 2);
 }
 

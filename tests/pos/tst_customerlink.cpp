@@ -134,7 +134,8 @@ void TestCustomerLink::discount_data() {
     QTest::newRow("typed percent") << "10" << true << true << 10.0;
     QTest::newRow("toggle off") << "10" << false << true << 0.0;
     QTest::newRow("decimal comma") << "7,5" << true << true << 7.5;
-    QTest::newRow("no number") << "zehn" << true << true << 0.0;
+    QTest::newRow("no number") << "zehn" << true << false << 0.0;
+    QTest::newRow("grouped thousands") << "10.000" << true << false << 0.0;
     QTest::newRow("empty") << "" << true << true << 0.0;
     QTest::newRow("whole bill") << "100" << true << true << 100.0;
     QTest::newRow("above 100") << "150" << true << false << 0.0;

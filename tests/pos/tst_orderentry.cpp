@@ -108,6 +108,9 @@ void TestOrderEntry::quantityText_data() {
     QTest::newRow("largest") << "32767" << 32767;
     QTest::newRow("too large") << "32768" << -99999;
     QTest::newRow("letters") << "zwei" << -99999;
+    // A thousands point is never read as a decimal point: "1.000" is not 1.
+    QTest::newRow("ambiguous thousand") << "1.000" << -99999;
+    QTest::newRow("grouped beyond the range") << "1.000.000" << -99999;
     QTest::newRow("empty") << "" << -99999;
 }
 
@@ -265,10 +268,20 @@ void TestOrderEntry::booking_data() {
                                   << "HH1"
                                   << "2,5"
                                   << "" << tuesday(12, 0) << B << 4.0 << 2 << 0 << 1;
-        row("plu: quantity no number books 1") << "plu"
-                                               << "HH1"
-                                               << "viele"
-                                               << "" << tuesday(12, 0) << B << 4.0 << 1 << 0 << 1;
+        row("plu: quantity no number is refused")
+            << "plu"
+            << "HH1"
+            << "viele"
+            << "" << tuesday(12, 0) << BookingStatus::BadQuantity << 0.0 << 0 << 0 << 0;
+        row("plu: a thousands point is not a decimal point")
+            << "plu"
+            << "HH1"
+            << "1.000"
+            << "" << tuesday(12, 0) << BookingStatus::BadQuantity << 0.0 << 0 << 0 << 0;
+        row("plu: empty quantity books 1") << "plu"
+                                           << "HH1"
+                                           << ""
+                                           << "" << tuesday(12, 0) << B << 4.0 << 1 << 0 << 1;
         row("plu: case of letters ignored") << "plu"
                                             << "hh2"
                                             << "1"

@@ -147,8 +147,9 @@ void TestOrderEntryPanel::quantityBelowOneIsRefused() {
     {
         MsgBoxAnswerer answers;
         s.touchArticle("Tagessuppe");
-        QCOMPARE(answers.prompts(),
-                 QStringList{"Die Menge muss mindestens 1 sein. Der Artikel wurde nicht gebucht."});
+        QCOMPARE(
+            answers.prompts(),
+            QStringList{"Menge: „0“ liegt nicht zwischen 1 und 32.767.\r\nDer Artikel wurde nicht gebucht."});
     }
     QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), 0);
     s.touchArticle("Tagessuppe");

@@ -1,6 +1,7 @@
 #include "core/database.h"
 #include "core/language.h"
 #include "core/msgbox.h"
+#include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/windowregistry.h"
@@ -19,12 +20,14 @@
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
+#include <unistd.h>
 
 // The login window and the POS screen offscreen, on the shipped SQLite
 // database with the test staff.
@@ -52,6 +55,9 @@ private slots:
     void table5ThreeArticlesBillAndLogOff();
     void lostServerIsSaidNeverShownAsFreeTables_data();
     void lostServerIsSaidNeverShownAsFreeTables();
+    void planReadsItselfAgainOnceTheServerIsBack();
+    void vanishedFileIsSaidNeverShownAsFreeTables_data();
+    void vanishedFileIsSaidNeverShownAsFreeTables();
     void cancellationThroughTheGateFreesTheTable();
     void newOrderFromThePlan_data();
     void newOrderFromThePlan();
@@ -689,6 +695,132 @@ void TestPosScreen::lostServerIsSaidNeverShownAsFreeTables() {
     QVERIFY(!m->tablePlan()->planUnread());
     QCOMPARE(m->tablePlan()->tischLabel(4)->backColour(), colours.actUser);
     QCOMPARE(m->tablePlan()->tischLabel(5)->backColour(), colours.free);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+}
+
+// The server stops while the plan is shown and comes back: nobody touches
+// the plan, and it reads itself again within a few seconds (one box for the
+// loss, none for the return); table 5 is Anna's again.
+void TestPosScreen::planReadsItselfAgainOnceTheServerIsBack() {
+    KASSE_SKIP_WITHOUT_PG();
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(TestBackend::PostgreSQL);
+    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+    QVERIFY2(writeTestStaff().isEmpty(), "test staff");
+    setUpTerminal();
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    OrderEntryPanel* e = m->orderEntry();
+    QTest::mouseClick(keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen")), Qt::LeftButton);
+    QTest::mouseClick(keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe")), Qt::LeftButton);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    MsgBoxAnswerer answers;
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+    QVERIFY(m->tablePlan()->planUnread());
+    QCOMPARE(answers.calls().size(), 1);
+    QVERIFY(m->tablePlan()->isRetryingUnreadPlan());
+    // Tries while the server is away change nothing and say nothing more.
+    QTest::qWait(3500);
+    QVERIFY(m->tablePlan()->planUnread());
+    QCOMPARE(answers.calls().size(), 1);
+
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+    QTRY_VERIFY_WITH_TIMEOUT(!m->tablePlan()->planUnread(), 20000);
+    QVERIFY(!m->tablePlan()->isRetryingUnreadPlan());
+    QCOMPARE(answers.calls().size(), 1);
+    const TischColours colours = readTischColours();
+    QCOMPARE(m->tablePlan()->tischLabel(4)->backColour(), colours.actUser);
+    QCOMPARE(m->tablePlan()->tischLabel(5)->backColour(), colours.free);
+    QVERIFY(!m->tablePlan()->tischLabel(4)->caption().endsWith(QStringLiteral("unbekannt")));
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+}
+
+void TestPosScreen::vanishedFileIsSaidNeverShownAsFreeTables_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("file removed") << "remove";
+    QTest::newRow("file renamed") << "rename";
+    QTest::newRow("file cut to 0 bytes") << "truncate";
+}
+
+// Anna orders a soup at table 5, then the database file is removed, renamed
+// or emptied under the running till.  The next article key says that there
+// is no connection and books nothing; the plan shows no table as free and
+// a touch on it opens nothing.  A renamed file put back is read by the plan
+// by itself: table 5 is Anna's, with the soup and nothing else.
+void TestPosScreen::vanishedFileIsSaidNeverShownAsFreeTables() {
+    QFETCH(QString, fault);
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    OrderEntryPanel* e = m->orderEntry();
+    QTest::mouseClick(keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen")), Qt::LeftButton);
+    TouchButton* soup = keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe"));
+    QVERIFY(soup);
+    QTest::mouseClick(soup, Qt::LeftButton);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+
+    const QString file = appPath(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPath")));
+    const QString aside = file + QStringLiteral(".weg");
+    if (fault == "remove") QVERIFY(QFile::remove(file));
+    if (fault == "rename") QVERIFY(QFile::rename(file, aside));
+    if (fault == "truncate") QCOMPARE(::truncate(QFile::encodeName(file).constData(), 0), 0);
+
+    const QString noConnection =
+        getLangText(QStringLiteral("0044")) + '\n' + getLangText(QStringLiteral("0045")) + '\n';
+    MsgBoxAnswerer answers;
+    // Keys a person presses name the file; the plan says the loss.
+    auto saysNoConnection = [&](int boxes, bool namesFile = true) {
+        QCOMPARE(answers.calls().size(), boxes);
+        const MsgBoxCall& box = answers.calls().last();
+        QVERIFY2(box.prompt.startsWith(noConnection), qPrintable(box.prompt));
+        if (namesFile)
+            QVERIFY2(box.prompt.contains(QStringLiteral("Datenbankdatei")), qPrintable(box.prompt));
+    };
+    // Two more soups, each refused with a box.
+    QTest::mouseClick(soup, Qt::LeftButton);
+    saysNoConnection(1);
+    QTest::mouseClick(soup, Qt::LeftButton);
+    saysNoConnection(2);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
+
+    // The plan: one box, and not one table that looks free or held.
+    const TischColours colours = readTischColours();
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+    QVERIFY(m->frameM1()->isVisible());
+    saysNoConnection(3, false);
+    QVERIFY(m->tablePlan()->planUnread());
+    for (int i = 0; i < m->tablePlan()->tischMenge(); ++i) {
+        TischLabel* label = m->tablePlan()->tischLabel(i);
+        QVERIFY2(label->backColour() != colours.free && label->backColour() != colours.actUser,
+                 qPrintable(label->caption()));
+        QVERIFY2(label->caption().endsWith(QStringLiteral("unbekannt")), qPrintable(label->caption()));
+    }
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    saysNoConnection(4);
+    QCOMPARE(m->lngBonNr, 0);
+    if (fault != "rename") return;
+
+    QVERIFY(QFile::rename(aside, file));
+    QTRY_VERIFY_WITH_TIMEOUT(!m->tablePlan()->planUnread(), 10000);
+    QCOMPARE(answers.calls().size(), 4);
+    QCOMPARE(m->tablePlan()->tischLabel(4)->backColour(), colours.actUser);
     QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
     QCOMPARE(m->lngBonNr, 5);
     QCOMPARE(e->LvWare()->topLevelItemCount(), 1);

@@ -13,9 +13,13 @@
 #include "reports/reportexport.h"
 #include "settings/fiskalcheck.h"
 #include "settings/gdpdu.h"
+#include "settings/of_frmGDPdU.h"
+#include "settings/receiptsetup.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -54,6 +58,15 @@ private slots:
     void closingsBelongToTheDayTheyWereMade();
     void dataFilesAreOwnerOnly_data();
     void dataFilesAreOwnerOnly();
+    void secondExportWhileOneIsBuilding_data();
+    void secondExportWhileOneIsBuilding();
+    void twoTillsExportIntoOneFolder_data();
+    void twoTillsExportIntoOneFolder();
+    void lineBreaksStayInTheirRecord();
+    void supplierFieldsRefuseWhatXmlCannotHold();
+    void companyFieldsRefuseWhatXmlCannotHold();
+    void storedControlCharacterWritesNoIndex();
+    void oddButFitSupplierValidates();
 
     void periodRule_data();
     void periodRule();
@@ -146,6 +159,33 @@ QFileDevice::Permissions modeOf(const QString& path) {
             QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
+// The files of a placed export (folder or archive) with their bytes;
+// index.xml as the tables it names.
+QMap<QString, QByteArray> exportContents(const QString& placed, bool zip) {
+    QMap<QString, QByteArray> files;
+    if (zip) {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(placed).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!z) return files;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            zip_stat_t st;
+            zip_stat_index(z, zip_uint64_t(i), 0, &st);
+            QByteArray bytes(qsizetype(st.size), '\0');
+            zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+            const bool read = f && zip_fread(f, bytes.data(), st.size) == zip_int64_t(st.size);
+            if (f) zip_fclose(f);
+            files[QString::fromUtf8(st.name)] = read ? bytes : QByteArray("<nicht lesbar>");
+        }
+        zip_close(z);
+    } else {
+        const QDir medium(placed);
+        for (const QString& name : medium.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            files[name] = fileBytes(medium.filePath(name));
+    }
+    if (files.contains("index.xml")) files["index.xml"] = indexUrls(files["index.xml"]).join('|').toUtf8();
+    return files;
+}
+
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
 
@@ -614,6 +654,288 @@ void TestGdpdu::leftoversOfAKilledExport() {
     QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{".CD 1.zip.neu-XyZ789", "CD 1"}));
     QCOMPARE(QDir(target.filePath("CD 1")).entryList(QDir::Files), files);
+}
+
+void TestGdpdu::secondExportWhileOneIsBuilding_data() {
+    QTest::addColumn<bool>("zip");
+    QTest::newRow("folder") << false;
+    QTest::newRow("zip archive") << true;
+}
+
+// A second export of the same name into the same folder starts while the
+// first is still building (here: as soon as the first has placed its DTD).
+// It is refused at once and touches nothing; the first goes on and places
+// a whole export.  (Before, the second cleared the first's unfinished build
+// and the first placed what was left of it as a success.)
+void TestGdpdu::secondExportWhileOneIsBuilding() {
+    QFETCH(bool, zip);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    o.zip = zip;
+    o.replaceConfirmed = true;
+    const QString placed = target.filePath(zip ? "CD 1.zip" : "CD 1");
+    std::optional<GdpduExportResult> second;
+    const GdpduExportResult first = runGdpduExport(o, [&](int n, const QString&) {
+        if (n == 1 && !second) second = runGdpduExport(o);
+    });
+    QVERIFY(second);
+    QVERIFY(!second->ok());
+    QVERIFY(second->busy);
+    QVERIFY2(second->error.contains("gerade ein anderer Export"), qPrintable(second->error));
+    QVERIFY(second->files.isEmpty());
+    QVERIFY2(first.ok(), qPrintable(first.error));
+    QCOMPARE(first.files, kShippedFiles);
+    QStringList names = exportContents(placed, zip).keys();
+    QStringList expected = kShippedFiles;
+    expected.sort();
+    names.sort();
+    QCOMPARE(names, expected);
+    // Nothing of either is left beside the export, the lock included.
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{zip ? "CD 1.zip" : "CD 1"});
+}
+
+void TestGdpdu::twoTillsExportIntoOneFolder_data() {
+    QTest::addColumn<bool>("zip");
+    QTest::newRow("folder") << false;
+    QTest::newRow("zip archive") << true;
+}
+
+// Two tills (processes) export under one name into one folder, 20 exports
+// each, their runs overlapping: an export either places a whole export or
+// is refused at once ("BUSY", tried again); none fails otherwise, and
+// whenever the folder is looked at it holds a whole export.
+void TestGdpdu::twoTillsExportIntoOneFolder() {
+    QFETCH(bool, zip);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QVERIFY(bookOne("Tagessuppe", 4.5, QDateTime::currentDateTime().addSecs(-60)).ok);
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    o.zip = zip;
+    o.replaceConfirmed = true;
+    const QString placed = target.filePath(zip ? "CD 1.zip" : "CD 1");
+    QVERIFY(runGdpduExport(o).ok());
+    const QMap<QString, QByteArray> whole = exportContents(placed, zip);
+    QCOMPARE(whole.size(), kShippedFiles.size());
+
+    // Each till its own program folder on the one database file.
+    std::shared_ptr<QTemporaryDir> second = terminalFolder(fx, 2);
+    QVERIFY(second);
+    QDir().mkpath(second->filePath("gdpdu"));
+    for (const QString& f :
+         {QString("gdpdu/gdpdu-01-09-2004.dtd"), QString("gdpdu/index.txt"), QString("data/import_csv.ini")})
+        QVERIFY(QFile::copy(fx.folder().file(f), second->filePath(f)));
+    QList<std::shared_ptr<QProcess>> workers;
+    for (const QString& folder : {fx.folder().path(), second->path()}) {
+        auto worker = std::make_shared<QProcess>();
+        worker->setProcessChannelMode(QProcess::MergedChannels);
+        worker->start(QCoreApplication::applicationDirPath() + "/gdpdu_worker",
+                      {folder, target.path(), "CD 1", zip ? "zip" : "folder", "20"});
+        workers << worker;
+    }
+    int looks = 0;
+    while (workers[0]->state() != QProcess::NotRunning || workers[1]->state() != QProcess::NotRunning) {
+        // The export in place is whole at any moment (read between swaps).
+        const QMap<QString, QByteArray> now = exportContents(placed, zip);
+        if (!now.isEmpty()) {
+            QCOMPARE(QStringList(now.keys()), QStringList(whole.keys()));
+            QCOMPARE(now, whole);
+            ++looks;
+        }
+        workers[0]->waitForFinished(5);
+        workers[1]->waitForFinished(5);
+    }
+    int busy = 0;
+    for (const auto& worker : workers) {
+        const QByteArray said = worker->readAll();
+        QVERIFY2(worker->exitStatus() == QProcess::NormalExit && worker->exitCode() == 0, said.constData());
+        QVERIFY2(!said.contains("FAILED"), said.constData());
+        QCOMPARE(said.count("OK\n"), 20);
+        busy += int(said.count("BUSY\n"));
+    }
+    // The runs did overlap: each till was refused while the other exported.
+    QVERIFY2(busy > 0, "the exports never overlapped");
+    QVERIFY(looks > 0);
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{zip ? "CD 1.zip" : "CD 1"});
+    QVERIFY(exportContents(placed, zip) == whole);
+}
+
+// A line break in any text of any exported table stays inside its record:
+// index.txt declares ";" and CR LF with no quoting, so like ";" each line
+// break (a CR LF pair as one) becomes "|".
+void TestGdpdu::lineBreaksStayInTheirRecord() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QVERIFY(bookOne("Tagessuppe", 4.5, QDateTime::currentDateTime().addSecs(-60)).ok);
+    fx.exec("INSERT INTO TBL_KUNDEN (KNUMMER, KNAME, oKID) VALUES ('10002', 'Brandt', 1)");
+    fx.exec("INSERT INTO tbl_zabschlag (Nr, Datumvon, Datumbis, PersonalName) VALUES ('1', ?, ?, 'Anna')",
+            {sql::dateValue(objConn(), QDateTime::currentDateTime().addSecs(-3600)),
+             sql::dateValue(objConn(), QDateTime::currentDateTime())});
+    writeJournal("Zeile");
+    const QString broken = "A\r\nB;C\nD\rE";
+    const QString mended = "A|B|C|D|E";
+    // Every text column of every exported table, in every row.
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    QVERIFY(runGdpduExport(o).ok());
+    QMap<QString, int> changed; // file -> text columns changed
+    const QStringList list =
+        QString::fromUtf8(fileBytes(fx.folder().file("data/import_csv.ini"))).trimmed().split("\r\n");
+    for (const QString& line : list) {
+        const QStringList parts = line.split("|#|");
+        if (parts.size() < 3 || parts[0].isEmpty()) continue;
+        const QString file = parts[1] + ".csv";
+        const QByteArray header = fileBytes(QDir(target.filePath("CD 1")).filePath(file)).split('\r').first();
+        const QStringList columns = QString::fromLatin1(header).split(';', Qt::SkipEmptyParts);
+        const bool protocol = parts[0] == "TBL_AUSWERTUNG";
+        QSqlQuery info(protocol ? objConnProtokol() : objConn());
+        QVERIFY(info.exec(QString("PRAGMA table_info(%1)").arg(parts[0])));
+        QStringList textColumns;
+        while (info.next()) {
+            const QString type = info.value(2).toString().toUpper();
+            const QString name = info.value(1).toString();
+            if ((type.contains("CHAR") || type.contains("TEXT")) &&
+                columns.contains(name, Qt::CaseInsensitive) &&
+                name.compare("Index", Qt::CaseInsensitive) != 0)
+                textColumns << name;
+        }
+        // A dated table's date columns are text in the embedded file: they
+        // keep their dates, so that the rows stay in the export.
+        textColumns.removeIf([](const QString& c) {
+            return c.startsWith("Datum", Qt::CaseInsensitive) ||
+                   c.compare("Date", Qt::CaseInsensitive) == 0 ||
+                   c.startsWith("KDatum", Qt::CaseInsensitive) ||
+                   c.startsWith("KGeburtstag", Qt::CaseInsensitive);
+        });
+        for (const QString& c : textColumns) {
+            QSqlQuery q(protocol ? objConnProtokol() : objConn());
+            QVERIFY(q.prepare(QString("UPDATE %1 SET %2 = ?").arg(parts[0], c)));
+            q.addBindValue(broken);
+            QVERIFY2(q.exec(), qPrintable(parts[0] + "." + c));
+        }
+        changed[file] = int(textColumns.size());
+    }
+    QVERIFY(changed.value("artikel.csv") > 0 && changed.value("kunden.csv") > 0 &&
+            changed.value("rechnungen.csv") > 0 && changed.value("verkaufte_artikel.csv") > 0 &&
+            changed.value("auswertung.csv") > 0 && changed.value("tagesabschluesse.csv") > 0);
+    MsgBoxAnswerer replace({1});
+    const GdpduExportResult r = runGdpduExport(o);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    const QByteArray mendedBytes = mended.toLatin1();
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const QByteArray bytes = fileBytes(QDir(target.filePath("CD 1")).filePath(it.key()));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QList<QByteArray> records = bytes.split('\n');
+        QVERIFY(records.takeLast().isEmpty()); // after the last CR LF
+        const qsizetype fields = records.first().count(';');
+        for (QByteArray record : records) {
+            // Every record ends in ";" CR, and holds no other line break.
+            QVERIFY2(record.endsWith(";\r"), qPrintable(it.key() + ": " + record));
+            record.chop(1);
+            QVERIFY2(!record.contains('\r'), qPrintable(it.key() + ": " + record));
+            QCOMPARE(record.count(';'), fields);
+        }
+        if (it.value() > 0)
+            QVERIFY2(bytes.count(mendedBytes) >= it.value(), qPrintable(it.key() + ": " + bytes));
+    }
+}
+
+// Every supplier field of the export page holding a control character is
+// refused there, naming the field and the character; the page stays on its
+// first step.
+void TestGdpdu::supplierFieldsRefuseWhatXmlCannotHold() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir target;
+    of_frmGDPdU page(nullptr);
+    page.chooseFolder = [&] { return target.path(); };
+    const QList<std::pair<QLineEdit*, QString>> fields = {
+        {page.txtFirma, "Firma"},       {page.txtInhaber, "Inhaber"}, {page.txtStrasse, "Strasse"},
+        {page.txtPLZ, "PLZ"},           {page.txtOrt, "Ort"},         {page.txtTelefon, "Telefon"},
+        {page.txtFax, "Fax"},           {page.txtEmail, "E-Mail"},    {page.txtUStID, "USt.-IdNr."},
+        {page.txtSteuernr, "Steuernr."}};
+    for (const auto& [box, label] : fields) {
+        for (const auto& [other, unused] : fields)
+            other->setText("Müller & Söhne");
+        box->setText(QString("Mül") + QChar(0x1) + "ler");
+        MsgBoxAnswerer answers;
+        page.txtSavePath->clear();
+        page.cmdCSVSave1_Click();
+        QCOMPARE(answers.calls().size(), 1);
+        const QString prompt = answers.calls()[0].prompt;
+        QVERIFY2(prompt.contains("„" + label + "“") && prompt.contains("U+0001") &&
+                     prompt.contains("Stelle 4"),
+                 qPrintable(prompt));
+        QVERIFY2(page.txtSavePath->text().isEmpty(), qPrintable(label)); // still at step 1
+    }
+    // A medium name with one is refused at step 2.
+    for (const auto& [box, unused] : fields)
+        box->setText("Müller & Söhne");
+    page.cmdCSVSave1_Click();
+    QCOMPARE(page.txtSavePath->text(), target.path());
+    page.txtNameMedien->setText(QString("CD") + QChar(0x1b) + "1");
+    MsgBoxAnswerer answers;
+    page.cmdCSVSave2_Click();
+    QCOMPARE(answers.calls().size(), 1);
+    QVERIFY2(answers.calls()[0].prompt.contains("U+001B"), qPrintable(answers.calls()[0].prompt));
+    QVERIFY(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// The company page refuses a control character in any of its fields, naming
+// the field: the fields become the supplier of the export.
+void TestGdpdu::companyFieldsRefuseWhatXmlCannotHold() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    const char* const keys[] = {"Firma", "Inhaber", "Strasse", "PLZ",      "Ort",    "Telefon",
+                                "Fax",   "Email",   "UstId",   "Steuernr", "Sonstig"};
+    for (int i = 0; i < 11; ++i) {
+        CompanyData d = loadCompanyData();
+        QString* const fields[] = {&d.firma, &d.inhaber, &d.strasse, &d.plz,      &d.ort,    &d.telefon,
+                                   &d.fax,   &d.email,   &d.ustId,   &d.steuernr, &d.sonstig};
+        const QString before = readSetting("FIRMA", keys[i]);
+        *fields[i] = QString("Am ") + QChar(0x7) + "Markt";
+        const auto refusal = saveCompanyData(d, false);
+        QVERIFY2(refusal && refusal->contains(QString("„%1“").arg(keys[i])) && refusal->contains("U+0007"),
+                 qPrintable(refusal.value_or("saved")));
+        QCOMPARE(readSetting("FIRMA", keys[i]), before);
+    }
+    // Tab and line breaks are text XML holds: the other lines stay as they were.
+    CompanyData d = loadCompanyData();
+    d.sonstig = "Zeile 1\r\nZeile\t2";
+    QVERIFY(!saveCompanyData(d, false));
+}
+
+// A supplier stored with a control character before such characters were
+// refused: the export writes no index.xml and places nothing, and says why.
+void TestGdpdu::storedControlCharacterWritesNoIndex() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir target;
+    for (int field = 0; field < 4; ++field) {
+        GdpduExportOptions o = options(target.path(), "CD 1");
+        QString* const texts[] = {&o.supplier.name, &o.supplier.location, &o.supplier.comment, &o.mediumName};
+        texts[field]->insert(2, QChar(0x1));
+        const GdpduExportResult r = runGdpduExport(o);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains("index.xml wurde nicht geschrieben") && r.error.contains("U+0001"),
+                 qPrintable(r.error));
+        QVERIFY(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(!QFileInfo::exists(fx.folder().file("gdpdu/index.xml")));
+    }
+}
+
+// What XML holds with escapes or as it is passes the DTD check.
+void TestGdpdu::oddButFitSupplierValidates() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD <1> & \"2\"");
+    const QString odd =
+        QString("Müller & Söhne <Küche> \"Tab\t]]> 'x' ") + QString::fromUtf8("\U0001D11E \u00A0");
+    o.supplier = {odd, odd, odd};
+    const GdpduExportResult r = runGdpduExport(o);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QByteArray out;
+    const int valid = run("xmllint", {"--noout", "--dtdvalid", "gdpdu-01-09-2004.dtd", "index.xml"}, &out,
+                          target.filePath(o.mediumName));
+    QVERIFY2(valid == 0, out.constData());
 }
 
 // A closing starts where the one before ended (often the evening before) and

@@ -270,10 +270,11 @@ void TestReceiptSetup::pageValuesReadBackAfterRestart_data() {
                                             << "txtOrt"
                                             << "FIRMA"
                                             << "Ort" << QString("  Zürich  ");
-    QTest::newRow("NUL") << "firma"
-                         << "txtTelefon"
-                         << "FIRMA"
-                         << "Telefon" << QString::fromUtf16(u"0761\u00001", 6);
+    // (The company fields refuse a NUL: they go into the tax-audit index.xml.)
+    QTest::newRow("NUL") << "bon"
+                         << "txtFontHeader"
+                         << "BON"
+                         << "BonHeaderFont" << QString::fromUtf16(u"33\u00001", 4);
     QTest::newRow("free text: lines, semicolons, backslashes")
         << "firma"
         << "txtSonstig"
