@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/orderlocks.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
@@ -306,39 +307,55 @@ OpenedOrder newParkingOrder(const TischContext& ctx, int orderMode) {
     return order;
 }
 
-bool freeTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr) {
-    if (bonNr <= 0) return false;
-    QSqlQuery q(ctx.db);
-    if (!execBound(q, "DELETE FROM tbl_tische WHERE BonNr = ? AND TischNr = ?", {bonNr, tischNr}, nullptr))
-        return false;
+namespace {
+
+// The one counting removal in a transaction of its own, run again after a
+// lost lock conflict.
+bool removeWhenEmpty(const TischContext& ctx, qint64 bonNr, int kassenId, bool* removed, QString* error) {
+    const QString failure = sql::retryOnConflict(
+        [&] {
+            QString text;
+            OrderTableRemoval removal(ctx.db);
+            sql::WriteTransaction tx(ctx.db);
+            if (!tx.isActive()) return tx.error();
+            if (!lockOrders(ctx.db, {bonNr}, &text) ||
+                !removal.removeOrderTableWhenEmpty(bonNr, removed, &text, kassenId))
+                return text;
+            if (!tx.commit()) return tx.error();
+            return QString();
+        },
+        [](const QString& text) { return text; });
+    if (failure.isEmpty()) return true;
+    *removed = false;
+    if (error) *error = failure;
+    return false;
+}
+
+} // namespace
+
+void announceTischFreed(const TischContext& ctx, qint64 bonNr, qint64 tischNr) {
     send(ctx, {"2", QString::number(ctx.kassenID), ctx.ebeneID, QString::number(tischNr),
                QString::number(bonNr), ctx.kellnerID});
+}
+
+bool freeTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr, bool* removed) {
+    bool gone = false;
+    if (removed) *removed = false;
+    if (bonNr <= 0) return false;
+    if (!removeWhenEmpty(ctx, bonNr, 0, &gone, nullptr)) return false;
+    if (removed) *removed = gone;
+    if (gone) announceTischFreed(ctx, bonNr, tischNr);
     return true;
 }
 
 bool removeEmptyTisch(const TischContext& ctx, qint64 bonNr) {
-    bool empty = false;
     bool removed = false;
-    // The count and the delete share one transaction, so a line booked on
-    // another terminal in between never loses its order row.
-    inOrderTransaction(
-        ctx.db,
-        [&](QString* error) {
-            QSqlQuery q(ctx.db);
-            if (!execBound(q, "SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?", {bonNr}, error) || !q.next())
-                return false;
-            empty = q.value(0).toLongLong() == 0;
-            if (!empty) return true;
-            if (!execBound(q,
-                           "DELETE FROM tbl_tische WHERE KassenID = ? AND BonNr = ? AND ReservVon IS NULL "
-                           "AND ReservBis IS NULL",
-                           {ctx.kassenID, bonNr}, error))
-                return false;
-            removed = q.numRowsAffected() > 0;
-            return true;
-        },
-        nullptr);
-    if (empty && ctx.kassenStatus == 1 && ctx.writeOpenTablesSnapshot) ctx.writeOpenTablesSnapshot();
+    if (!removeWhenEmpty(ctx, bonNr, ctx.kassenID, &removed, nullptr)) return false;
+    // The snapshot follows an order found empty, whosever row it was.
+    if (ctx.kassenStatus == 1 && ctx.writeOpenTablesSnapshot &&
+        (removed ||
+         !sql::scalar(ctx.db, "SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?", {bonNr}).toLongLong()))
+        ctx.writeOpenTablesSnapshot();
     return removed;
 }
 
