@@ -1,5 +1,7 @@
 #include "billing/billingdb.h"
 
+#include "core/orderlocks.h"
+
 #include <QSqlError>
 #include <cmath>
 

@@ -70,6 +70,8 @@ OrderTableRemoval::OrderTableRemoval(const QSqlDatabase& db)
 
 bool OrderTableRemoval::removeOrderTableWhenEmpty(qint64 bonNr, bool* removed, QString* error, int kassenId) {
     if (removed) *removed = false;
+    // Order number 0 is no order: reservations carry it.
+    if (bonNr == 0) return true;
     if (!m_prepared) {
         if (error) *error = m_error;
         return false;

@@ -45,7 +45,8 @@ public:
     // removeOrderTableWhenEmpty: inside the transaction, after lockOrders
     // (which the caller took for `bonNr`): the order's table rows (only those
     // of terminal `kassenId` when it is not 0) go when no line of the order
-    // is left.  `removed` says whether rows went.  false with the program's
+    // is left; nothing for order number 0 (the reservations' rows).
+    // `removed` says whether rows went.  false with the program's
     // text in `error` when a statement failed.
     bool removeOrderTableWhenEmpty(qint64 bonNr, bool* removed, QString* error, int kassenId = 0);
 
@@ -56,6 +57,13 @@ private:
 };
 
 namespace sql {
+
+// A transaction that lost a lock conflict (PostgreSQL: a deadlock or a
+// serialization failure; the embedded file: busy beyond its timeout) stored
+// nothing and may simply run again.  errorText() gives such a failure in the
+// program's words alone, never the server's, and isConflictText() knows
+// these words again inside a longer text.
+bool isConflictText(const QString& error);
 
 // Runs `attempt` (one whole transaction that returns its result) again while
 // the text `errorOf` gives for its result is a conflict, three times in all,

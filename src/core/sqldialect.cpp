@@ -1,5 +1,7 @@
 #include "core/sqldialect.h"
 
+#include "core/orderlocks.h"
+
 #include <QMutex>
 #include <QSet>
 #include <QSqlDriver>

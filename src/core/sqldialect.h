@@ -124,13 +124,6 @@ using WriteTransaction = NumberTransaction;
 // driver's reason alone.
 QString errorText(const QSqlError& e);
 
-// A transaction that lost a lock conflict (PostgreSQL: a deadlock or a
-// serialization failure; the embedded file: busy beyond its timeout) stored
-// nothing and may simply run again (see retryOnConflict in core/orderlocks.h).
-// errorText() gives such a failure in the program's words alone, never the
-// server's, and isConflictText() knows these words again inside a longer text.
-bool isConflictText(const QString& error);
-
 // Small statement helpers ----------------------------------------------------------------
 // Prepares `statement`, binds `values` in order (positional "?"), runs it.
 // false with the database's error text in `error`.

@@ -440,16 +440,26 @@ SelectTischAction selectTischAction(const TischContext& ctx, int tag) {
 }
 
 bool takeOverTisch(const TischContext& ctx, qint64 tischNr, QString* error) {
-    const bool ok = inOrderTransaction(
-        ctx.db,
-        [&](QString* error) {
+    const QString failure = sql::retryOnConflict(
+        [&] {
+            // The order first, then tbl_tische and the lines: the order
+            // every terminal locks in.
+            QString text;
+            sql::WriteTransaction tx(ctx.db);
+            if (!tx.isActive()) return tx.error();
             QSqlQuery q(ctx.db);
-            return execBound(q, "UPDATE tbl_tische SET KassenID = ?, PersonalID = ? WHERE TischNr = ?",
-                             {ctx.kassenID, ctx.operatorNumber(), tischNr}, error) &&
-                   execBound(q, "UPDATE tbl_temp SET tpKellnerID = ? WHERE tpBonID = ?",
-                             {ctx.kellnerID, tischNr}, error);
+            if (!lockOrders(ctx.db, {tischNr}, &text, true) ||
+                !execBound(q, "UPDATE tbl_tische SET KassenID = ?, PersonalID = ? WHERE TischNr = ?",
+                           {ctx.kassenID, ctx.operatorNumber(), tischNr}, &text) ||
+                !execBound(q, "UPDATE tbl_temp SET tpKellnerID = ? WHERE tpBonID = ?",
+                           {ctx.kellnerID, tischNr}, &text))
+                return text;
+            if (!tx.commit()) return tx.error();
+            return QString();
         },
-        error);
+        [](const QString& text) { return text; });
+    const bool ok = failure.isEmpty();
+    if (!ok && error) *error = failure;
     if (ok) send(ctx, {"38", QString::number(tischNr), ctx.kellnerID, QString::number(ctx.kassenID)});
     return ok;
 }

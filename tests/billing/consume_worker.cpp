@@ -24,7 +24,8 @@
 //       closeslow  the same, but the booking waits 300 ms once it has taken
 //               the order's lines (a slow close that holds them)
 //       moveall=<target>  moves every unit of the order to table <target> as
-//               the move dialog does (the move, 300 ms, its grid read again):
+//               the move dialog does (the move, its grid read again, 300 ms
+//               before it goes on):
 //               "MOVED <units>" or "REFUSED <reason>"
 //       movein=<source>  the same from table <source> onto the order's table
 //       cancel  cancels the order's first line as the POS screen does when it
@@ -242,8 +243,8 @@ int moveAll(qint64 source, qint64 target, const QString& go) {
         out() << "REFUSED " << r.error << Qt::endl;
         return 0;
     }
-    QThread::msleep(kSlowStepMs);
     s.load(objConn(), source, 0);
+    QThread::msleep(kSlowStepMs);
     out() << "MOVED " << req.units.size() << Qt::endl;
     return 0;
 }

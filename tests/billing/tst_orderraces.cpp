@@ -200,10 +200,10 @@ void TestOrderRaces::runRaces() {
                 QVERIFY2(!results[i].contains(serverText, Qt::CaseInsensitive), qPrintable(info));
         }
         // No open line without its table row.
-        QCOMPARE(fx.scalar("SELECT COUNT(*) FROM tbl_temp t WHERE NOT EXISTS "
-                           "(SELECT 1 FROM tbl_tische o WHERE o.BonNr = t.tpBonID)")
-                     .toInt(),
-                 0);
+        const int withoutTable = fx.scalar("SELECT COUNT(*) FROM tbl_temp t WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM tbl_tische o WHERE o.BonNr = t.tpBonID)")
+                                     .toInt();
+        QVERIFY2(withoutTable == 0, qPrintable(info + QString(", %1 lines without table").arg(withoutTable)));
         // Every unit billed once or still open, less what was cancelled.
         double added = 0, cancelled = 0;
         for (const QString& r : results) {
