@@ -193,20 +193,7 @@ bool holdsOrderLine(const LineList& lines) {
 // meanwhile), in a transaction of its own.
 BookingResult removeEmptyOrder(QSqlDatabase& db, qint64 bonNr, bool& removed) {
     BookingResult r;
-    r.error = sql::retryOnConflict(
-        [&] {
-            QString error;
-            OrderTableRemoval removal(db);
-            sql::WriteTransaction tx(db);
-            if (!tx.isActive()) return tx.error();
-            if (!lockOrders(db, {bonNr}, &error) ||
-                !removal.removeOrderTableWhenEmpty(bonNr, &removed, &error))
-                return error;
-            if (!tx.commit()) return tx.error();
-            return QString();
-        },
-        [](const QString& error) { return error; });
-    if (!r.error.isEmpty()) removed = false;
+    removeEmptyOrderTable(db, bonNr, &removed, &r.error);
     return r;
 }
 

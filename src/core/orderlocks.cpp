@@ -96,3 +96,25 @@ bool OrderTableRemoval::removeOrderTableWhenEmpty(qint64 bonNr, bool* removed, Q
     if (removed) *removed = d.numRowsAffected() > 0;
     return true;
 }
+
+bool removeEmptyOrderTable(const QSqlDatabase& db, qint64 bonNr, bool* removed, QString* error,
+                           int kassenId) {
+    bool gone = false;
+    const QString failure = sql::retryOnConflict(
+        [&] {
+            QString text;
+            OrderTableRemoval removal(db);
+            sql::WriteTransaction tx(db);
+            if (!tx.isActive()) return tx.error();
+            if (!lockOrders(db, {bonNr}, &text) ||
+                !removal.removeOrderTableWhenEmpty(bonNr, &gone, &text, kassenId))
+                return text;
+            if (!tx.commit()) return tx.error();
+            return QString();
+        },
+        [](const QString& text) { return text; });
+    if (removed) *removed = failure.isEmpty() && gone;
+    if (failure.isEmpty()) return true;
+    if (error) *error = failure;
+    return false;
+}

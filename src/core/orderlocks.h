@@ -56,6 +56,14 @@ private:
     QString m_error;
 };
 
+// The same in a transaction of its own (the order locked first), run again
+// after a lost lock conflict: for an order found empty outside the
+// transaction that emptied it (left without a line, or whose last line went
+// at another terminal).  false with the program's text in `error` when it
+// could not be done.
+bool removeEmptyOrderTable(const QSqlDatabase& db, qint64 bonNr, bool* removed, QString* error = nullptr,
+                           int kassenId = 0);
+
 namespace sql {
 
 // A transaction that lost a lock conflict (PostgreSQL: a deadlock or a

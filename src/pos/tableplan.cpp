@@ -307,32 +307,6 @@ OpenedOrder newParkingOrder(const TischContext& ctx, int orderMode) {
     return order;
 }
 
-namespace {
-
-// The one counting removal in a transaction of its own, run again after a
-// lost lock conflict.
-bool removeWhenEmpty(const TischContext& ctx, qint64 bonNr, int kassenId, bool* removed, QString* error) {
-    const QString failure = sql::retryOnConflict(
-        [&] {
-            QString text;
-            OrderTableRemoval removal(ctx.db);
-            sql::WriteTransaction tx(ctx.db);
-            if (!tx.isActive()) return tx.error();
-            if (!lockOrders(ctx.db, {bonNr}, &text) ||
-                !removal.removeOrderTableWhenEmpty(bonNr, removed, &text, kassenId))
-                return text;
-            if (!tx.commit()) return tx.error();
-            return QString();
-        },
-        [](const QString& text) { return text; });
-    if (failure.isEmpty()) return true;
-    *removed = false;
-    if (error) *error = failure;
-    return false;
-}
-
-} // namespace
-
 void announceTischFreed(const TischContext& ctx, qint64 bonNr, qint64 tischNr) {
     send(ctx, {"2", QString::number(ctx.kassenID), ctx.ebeneID, QString::number(tischNr),
                QString::number(bonNr), ctx.kellnerID});
@@ -342,7 +316,7 @@ bool freeTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr, bool* remo
     bool gone = false;
     if (removed) *removed = false;
     if (bonNr <= 0) return false;
-    if (!removeWhenEmpty(ctx, bonNr, 0, &gone, nullptr)) return false;
+    if (!removeEmptyOrderTable(ctx.db, bonNr, &gone)) return false;
     if (removed) *removed = gone;
     if (gone) announceTischFreed(ctx, bonNr, tischNr);
     return true;
@@ -350,7 +324,7 @@ bool freeTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr, bool* remo
 
 bool removeEmptyTisch(const TischContext& ctx, qint64 bonNr) {
     bool removed = false;
-    if (!removeWhenEmpty(ctx, bonNr, ctx.kassenID, &removed, nullptr)) return false;
+    if (!removeEmptyOrderTable(ctx.db, bonNr, &removed, nullptr, ctx.kassenID)) return false;
     // The snapshot follows an order found empty, whosever row it was.
     if (ctx.kassenStatus == 1 && ctx.writeOpenTablesSnapshot &&
         (removed ||
