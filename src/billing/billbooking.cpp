@@ -8,6 +8,7 @@
 #include "core/journal.h"
 #include "core/lookups_staff.h"
 #include "core/numbertext.h"
+#include "core/orderlocks.h"
 #include "core/programfolder.h"
 #include "core/rowkeys.h"
 #include "core/scrambler.h"
@@ -388,7 +389,9 @@ void finishBooking(BookingResult& r) {
 
 // --- bills -----------------------------------------------------------------
 
-BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt) {
+namespace {
+
+BookingResult bookRechnungOnce(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt) {
     BookingResult r;
     const bool inHouse = bill.taxMode == 2;
     const QString staffId = stripKassenPrefix(bill.operatorId.trimmed().toLongLong(),
@@ -504,14 +507,22 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
         QSqlQuery keyDraw = prepareBookingKeys(db, sold.size());
         SoldLineInsert lineInsert = prepareSoldLines(db, sold, keyed);
         StockTake stock = prepareStock(db, sold.first(articleLines));
+        std::optional<OrderTableRemoval> removal;
+        if (bill.removeEmptyOrderTable && bill.orderNumber != 0) removal.emplace(db);
 
         BookingTransaction tx(db, BookingTransaction::LockLater);
+        // The order first, then its lines: the order every terminal locks in.
+        QString lockError;
+        if (!lockOrders(db, {bill.orderNumber}, &lockError)) throw BookingError(lockError);
         // The paid units leave the open order; a line with nothing left goes
         // together with the lines that belong to it.  Only units still open
         // are billed: another terminal may have paid or moved them since this
         // bill's lines were read.
         for (qint64 id : std::as_const(takenOrder))
             takeOpenUnits(db, bill.orderNumber, id, taken[id].quantity, taken[id].name, linesChanged);
+        bool tableRemoved = false;
+        if (removal && !removal->removeOrderTableWhenEmpty(bill.orderNumber, &tableRemoved, &lockError))
+            throw BookingError(lockError);
         if (bill.alsoBook) bill.alsoBook(db);
         runBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = 0"));
 
@@ -566,12 +577,20 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
         r.rechnungsnr = nr;
         r.billId = billId;
         r.summe = summe;
+        r.orderTableRemoved = tableRemoved;
     } catch (const BookingError& e) {
         r = BookingResult();
         r.status = linesChanged ? BookingResult::LinesChanged : BookingResult::Failed;
         r.error = e.message();
     }
     return r;
+}
+
+} // namespace
+
+BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt) {
+    return sql::retryOnConflict([&] { return bookRechnungOnce(db, bill, bookedAt); },
+                                [](const BookingResult& r) { return r.error; });
 }
 
 BookingResult bookRechnung(const BillBooking& bill) {

@@ -57,10 +57,13 @@ struct BillBooking {
     // off the operator id, so the bill holds the bare staff id as every bill
     // does.  0: this terminal.
     int operatorKassenId = 0;
-    // Further writes that stand or fall with the bill (the open-orders
-    // dialog removes the order's table row once no line is left); run inside
-    // its transaction after the paid units were taken, they throw
-    // BookingError to undo all of it.
+    // The order's table row goes in the same transaction when the bill took
+    // its last line (see removeOrderTableWhenEmpty); the result says whether
+    // it went.
+    bool removeEmptyOrderTable = false;
+    // Further writes that stand or fall with the bill; run inside its
+    // transaction after the paid units were taken, they throw BookingError
+    // to undo all of it.
     std::function<void(QSqlDatabase& db)> alsoBook;
     // An order terminal's bill is booked only before its deadline: the
     // booking waits for no lock past it (on a server) and is checked once
@@ -81,12 +84,15 @@ struct BookingResult {
     double summe = 0;    // the stored total
     QString error;       // why the booking failed (nothing was written)
     QStringList journal; // the audit-log lines written after the commit
+    bool orderTableRemoved = false; // removeEmptyOrderTable: the order's table row went
 };
 
 // Books a settled bill with a newly drawn number.  Each billed unit must
 // still be open in tbl_temp when the booking runs (checked inside its
-// transaction); otherwise the result is LinesChanged with the line named in
-// `error`.  On failure nothing of it is stored and tbl_temp is unchanged.
+// transaction, the order locked first: see lockOrders); otherwise the result
+// is LinesChanged with the line named in `error`.  On failure nothing of it
+// is stored and tbl_temp is unchanged.  A transaction that lost a lock
+// conflict is run again a few times.
 BookingResult bookRechnung(const BillBooking& bill);
 
 // The same on a given connection, without the steps that follow the commit

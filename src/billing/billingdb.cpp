@@ -1,21 +1,35 @@
 #include "billing/billingdb.h"
 
+#include "core/orderlocks.h"
+
 #include <QSqlError>
 #include <cmath>
 
+namespace {
+
+// A lost lock conflict is said in the program's words alone (the booking is
+// run again); other failures name their statement.
+[[noreturn]] void throwFailed(const QString& statement, const QSqlError& e) {
+    const QString text = sql::errorText(e);
+    if (sql::isConflictText(text)) throw BookingError(text);
+    throw BookingError(statement + ": " + text);
+}
+
+} // namespace
+
 QSqlQuery prepareBooking(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    if (!q.prepare(sql)) throw BookingError(sql + ": " + sql::errorText(q.lastError()));
+    if (!q.prepare(sql)) throwFailed(sql, q.lastError());
     return q;
 }
 
 void execBooking(QSqlQuery& query) {
-    if (!query.exec()) throw BookingError(query.lastQuery() + ": " + sql::errorText(query.lastError()));
+    if (!query.exec()) throwFailed(query.lastQuery(), query.lastError());
 }
 
 QSqlQuery runBooking(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    if (!q.exec(sql)) throw BookingError(sql + ": " + sql::errorText(q.lastError()));
+    if (!q.exec(sql)) throwFailed(sql, q.lastError());
     return q;
 }
 

@@ -3,9 +3,10 @@
 #include "billing/billingdb.h"
 
 #include "core/convert.h"
-#include "core/numbertext.h"
 #include "core/language.h"
 #include "core/lookups_orders.h"
+#include "core/numbertext.h"
+#include "core/orderlocks.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "pos/orderlist.h"
@@ -167,30 +168,10 @@ bool deleteOpenOrder(const QSqlDatabase& db, qint64 bonNr) {
     if (bonNr <= 0) return true;
     sql::NumberTransaction tx(db);
     if (!tx.isActive()) return false;
+    if (!lockOrders(db, {bonNr}, nullptr)) return false;
     if (!sql::exec(db, QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ?"), {bonNr})) return false;
     if (!sql::exec(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = ?"), {bonNr})) return false;
     return tx.commit();
-}
-
-bool removeOrderTableWhenEmpty(QSqlDatabase& db, qint64 bonNr) {
-    {
-        QSqlQuery lock = prepareBooking(db, QStringLiteral("SELECT BonNr FROM tbl_tische WHERE BonNr = ?") +
-                                                sql::forUpdate(db));
-        lock.addBindValue(bonNr);
-        execBooking(lock);
-        while (lock.next()) {
-        }
-    }
-    QSqlQuery left = prepareBooking(db, QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?"));
-    left.addBindValue(bonNr);
-    execBooking(left);
-    const qint64 lines = left.next() ? left.value(0).toLongLong() : 0;
-    left.finish();
-    if (lines > 0) return false;
-    QSqlQuery d = prepareBooking(db, QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ?"));
-    d.addBindValue(bonNr);
-    execBooking(d);
-    return d.numRowsAffected() > 0;
 }
 
 bool mayCloseOpenOrders(const QString& operatorId, int kassenId) {
@@ -212,15 +193,7 @@ bool holdsOrderLine(const LineList& lines) {
 // meanwhile), in a transaction of its own.
 BookingResult removeEmptyOrder(QSqlDatabase& db, qint64 bonNr, bool& removed) {
     BookingResult r;
-    try {
-        sql::WriteTransaction tx(db);
-        if (!tx.isActive()) throw BookingError(tx.error());
-        removed = removeOrderTableWhenEmpty(db, bonNr);
-        if (!tx.commit()) throw BookingError(tx.error());
-    } catch (const BookingError& e) {
-        removed = false;
-        r.error = e.message();
-    }
+    removeEmptyOrderTable(db, bonNr, &removed, &r.error);
     return r;
 }
 
@@ -258,12 +231,9 @@ OpenOrderClosing closeOpenOrder(const QSqlDatabase& db, const OpenOrderRow& orde
         // The booking takes the billed units out of this order and, when no
         // line is left, its table row, all in its own transaction.
         b.orderNumber = order.bonNr;
-        bool removed = false;
-        b.alsoBook = [&removed, bonNr = order.bonNr](QSqlDatabase& bookingDb) {
-            removed = removeOrderTableWhenEmpty(bookingDb, bonNr);
-        };
+        b.removeEmptyOrderTable = true;
         out.booking = book ? book(b) : bookRechnung(b);
-        out.deleted = out.booking.ok && removed;
+        out.deleted = out.booking.ok && out.booking.orderTableRemoved;
         if (out.booking.status != BookingResult::LinesChanged) break;
     }
     return out;

@@ -64,14 +64,6 @@ LineList openOrderLines(const QSqlDatabase& db, qint64 bonNr, double discount);
 // Removes the order's table rows and lines; false when a statement failed.
 bool deleteOpenOrder(const QSqlDatabase& db, qint64 bonNr);
 
-// Inside a write transaction on `db`: removes the table rows of order
-// `bonNr` when it has no tbl_temp line left; true when they went.  The rows
-// are locked before the lines are counted, so a terminal adding a line to
-// the order at this moment (it locks them too) has either committed it, and
-// the count sees it, or waits and then finds the order closed.  Throws
-// BookingError when a statement fails.
-bool removeOrderTableWhenEmpty(QSqlDatabase& db, qint64 bonNr);
-
 // Only staff member 1 of this terminal may close orders at the POS.
 bool mayCloseOpenOrders(const QString& operatorId, int kassenId);
 

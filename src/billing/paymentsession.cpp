@@ -424,7 +424,11 @@ SettleOutcome PaymentSession::bookMarkedLines(const LineList& lines, bool paid, 
     b.kassenId = ctx.order.kassenID;
     b.operatorKassenId = ctx.order.operatorKassenID;
     b.commitBefore = commitBefore;
+    // The table row goes inside the bill's transaction when the bill takes
+    // the order's last line.
+    b.removeEmptyOrderTable = ctx.order.tischNr > 0;
     out.booking = bookRechnung(b);
+    m_billFreedTable = out.booking.ok && out.booking.orderTableRemoved;
     if (!out.booking.ok) {
         out.status = out.booking.status == BookingResult::LinesChanged ? SettleStatus::LinesChanged
                                                                        : SettleStatus::BookingFailed;
@@ -562,7 +566,13 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
 bool PaymentSession::freeTableWhenPaid() {
     refill(false);
     if (grid.rowCount() != 0) return false;
-    if (ctx.order.tischNr > 0) freeTisch(ctx.order.tischContext(), ctx.order.bonNr, ctx.order.tischNr);
+    if (ctx.order.tischNr > 0) {
+        if (m_billFreedTable)
+            announceTischFreed(ctx.order.tischContext(), ctx.order.bonNr, ctx.order.tischNr);
+        else
+            freeTisch(ctx.order.tischContext(), ctx.order.bonNr, ctx.order.tischNr);
+    }
+    m_billFreedTable = false;
     return true;
 }
 

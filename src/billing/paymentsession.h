@@ -234,8 +234,10 @@ public:
     // terminal's bill share it.
     SettleOutcome bookMarkedLines(const LineList& lines, bool paid, const QString& methodName, double tip,
                                   int printMode, int guests);
-    // Refills the grid after a bill; when nothing of the order is left the
-    // table is freed and true is returned.
+    // Refills the grid after a bill; when nothing of the order is left true
+    // is returned and the table is free: the bill removed its row (or, when a
+    // line went elsewhere since, the counting removal does), and the other
+    // terminals hear it.
     bool freeTableWhenPaid();
     // Leaving without a bill: the POS screen is enabled; the command word
     // for it ("startmenu") is returned.
@@ -258,4 +260,7 @@ private:
     void showLinkMissing() const;
     QString tableText() const;
     void command(SettleOutcome& out, const QString& word);
+
+    // The last bill took the order's last line and removed its table row.
+    bool m_billFreedTable = false;
 };

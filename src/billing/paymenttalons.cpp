@@ -2,6 +2,7 @@
 #include "billing/paymentsession.h"
 #include "core/journal.h"
 #include "core/msgbox.h"
+#include "core/orderlocks.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "printing/ordertickets.h"
@@ -78,7 +79,8 @@ TalonOutcome PaymentSession::printTalons(int kind) {
         sql::WriteTransaction tx(ctx.order.db);
         QString error = tx.error();
         bool changed = false;
-        bool ok = tx.isActive();
+        // The order before its lines, as every terminal locks them.
+        bool ok = tx.isActive() && lockOrders(ctx.order.db, {ctx.order.bonNr}, &error);
         for (qint64 id : std::as_const(ids)) {
             if (!ok) break;
             int flagged = 0;

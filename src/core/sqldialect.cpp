@@ -1,5 +1,7 @@
 #include "core/sqldialect.h"
 
+#include "core/orderlocks.h"
+
 #include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
@@ -10,6 +12,12 @@ namespace sql {
 
 namespace {
 const QString kStorageFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kBusyText =
+    QStringLiteral("Die Datenbank ist belegt: eine andere Kasse oder ein anderes Programm arbeitet "
+                   "gerade damit. Bitte noch einmal versuchen.");
+const QString kConflictText =
+    QStringLiteral("Eine andere Kasse hat im selben Moment dieselbe Bestellung bearbeitet; es wurde nichts "
+                   "gespeichert. Bitte noch einmal versuchen.");
 
 } // namespace
 
@@ -31,13 +39,18 @@ QString errorText(const QSqlError& e) {
     // connection's busy timeout in vain.  SQLite reports it as a failed fetch
     // of the kind Qt calls a connection error, and some paths lose the code:
     // its own words decide then, never the connection check below.
+    // Nothing of the transaction was stored: the program's words alone.
     else if (code == QLatin1String("5") || code == QLatin1String("6") ||
              reason.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
              reason.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive) ||
              reason.contains(QLatin1String("database schema is locked"), Qt::CaseInsensitive))
-        german =
-            QStringLiteral("Die Datenbank ist belegt: eine andere Kasse oder ein anderes Programm arbeitet "
-                           "gerade damit. Bitte noch einmal versuchen.");
+        return kBusyText;
+    // PostgreSQL: a deadlock or a serialization failure (class 40) ended
+    // the transaction; nothing of it was stored.
+    else if (code == QLatin1String("40P01") || code == QLatin1String("40001") ||
+             reason.contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive) ||
+             reason.contains(QLatin1String("could not serialize access"), Qt::CaseInsensitive))
+        return kConflictText;
     else if (code == QLatin1String("10"))
         german = QStringLiteral("Die Datenbankdatei kann nicht gelesen oder geschrieben werden.");
     // PostgreSQL: connection exceptions (class 08) and a server shut down.
@@ -46,6 +59,10 @@ QString errorText(const QSqlError& e) {
         german = QStringLiteral("Keine Verbindung mit der Datenbank.");
     if (german.isEmpty()) return reason;
     return german + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+bool isConflictText(const QString& error) {
+    return error.contains(kBusyText) || error.contains(kConflictText);
 }
 
 namespace {

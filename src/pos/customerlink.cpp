@@ -6,6 +6,7 @@
 #include "core/lookups_master.h"
 #include "core/lookups_sql.h"
 #include "core/numbertext.h"
+#include "core/orderlocks.h"
 #include "core/sqldialect.h"
 
 #include <QSqlQuery>
@@ -122,7 +123,8 @@ CustomerLinkResult linkKundeToOrder(const CustomerLinkTarget& target, qint64 oKI
             r.error = tx.error();
             return r;
         }
-        if (!sql::exec(ctx.db,
+        if (!lockOrders(ctx.db, {target.bonNr}, &r.error) ||
+            !sql::exec(ctx.db,
                        QStringLiteral("UPDATE tbl_tische SET KundenRabatt = ?, KundenNr = ? WHERE BonNr = ?"),
                        {rabatt, oKID, target.bonNr}, &r.error) ||
             !sql::exec(ctx.db, QStringLiteral("UPDATE tbl_temp SET tpKundenNr = ? WHERE tpBonID = ?"),

@@ -963,7 +963,8 @@ void frmMain::wireOrderEntry() {
         return c;
     };
     host.openAdminGate = [this](const QString& action) { openAdminGate(action.toInt()); };
-    host.freeTisch = [this] { freeTisch(tischContext(), lngBonNr, intTischNr); };
+    // The cancellation removed the order's table row itself.
+    host.freeTisch = [this] { announceTischFreed(tischContext(), lngBonNr, intTischNr); };
     host.setTotal = [this](const QString& text) { m_txtTotal->setText(text); };
     host.selectionChanged = [this](const OrderEntryState& st) {
         strHiddenTempProd = st.strHiddenTempProd;

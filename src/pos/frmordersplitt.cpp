@@ -356,8 +356,9 @@ void frmOrderSplitt::cmdTischSplitt_Click() {
         return;
     }
     loadGrid();
+    // The move removed the emptied order's table row itself; a line booked
+    // onto the table since keeps it.
     if (m_session.grid.rowCount() > 0) return;
-    freeSourceTisch(tisch, request.sourceBonNr, m_ctx.tischNr);
     leave(QStringLiteral("tisch"));
 }
 

@@ -4,6 +4,7 @@
 #include "core/journal.h"
 #include "core/lookups_orders.h"
 #include "core/lookups_staff.h"
+#include "core/orderlocks.h"
 #include "core/sqldialect.h"
 
 #include <QSqlError>
@@ -151,7 +152,7 @@ bool deleteOrderLine(const OrderContext& ctx, OrderEntryState& state) {
 }
 
 DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, MonitoringEntry entry,
-                               int orderLineCount, const CancelServices& services, bool kitchenSlip) {
+                               int /*orderLineCount*/, const CancelServices& services, bool kitchenSlip) {
     state.strCancelRefusal.clear();
     if (state.strHiddenTempProd.trimmed().isEmpty()) return DeleteStep::Nothing;
     const std::optional<qint64> id = idOf(state.strHiddenTempProd);
@@ -168,36 +169,61 @@ DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, 
     // The monitoring row, the line and the lines that hang on it go together
     // or not at all; a line that another terminal paid, moved or cancelled
     // meanwhile (gone, or holding fewer units than the cancellation names)
-    // stops it with nothing written.
-    {
-        sql::WriteTransaction tx(ctx.db);
-        if (!tx.isActive()) return DeleteStep::Failed;
-        int removed = 0;
-        if (!sql::exec(ctx.db,
-                       QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ? AND "
-                                      "(COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)"),
-                       {*id, ctx.bonNr, qint64(std::ceil(entry.quantity))}, nullptr, &removed))
-            return DeleteStep::Failed;
-        if (removed != 1) {
-            const QVariant vol = sql::scalar(
-                ctx.db,
-                QStringLiteral("SELECT COALESCE(tpProdVol, 0) FROM tbl_temp WHERE ID = ? AND tpBonID = ?"),
-                {*id, ctx.bonNr});
-            state.strCancelRefusal =
-                vol.isValid() ? QStringLiteral("Von der Position %1 sind nur noch %2 offen.")
-                                    .arg(state.strStornoArtikel)
-                                    .arg(vol.toLongLong())
-                              : QStringLiteral("Die Position %1 gehört nicht mehr zu dieser Bestellung.")
-                                    .arg(state.strStornoArtikel);
-            return DeleteStep::LineChanged;
-        }
-        if (!sql::exec(ctx.db, QStringLiteral("DELETE FROM tbl_temp WHERE tpKeyID = ? AND tpBonID = ?"),
-                       {*id, ctx.bonNr}))
-            return DeleteStep::Failed;
-        const bool written =
-            services.writeMonitoring ? services.writeMonitoring(entry) : writeMonitoringRow(ctx, entry);
-        if (!written || !tx.commit()) return DeleteStep::Failed;
-    }
+    // stops it with nothing written.  The order is locked first, as every
+    // terminal locks it, and its table row goes in the same transaction when
+    // no line of it is left, whatever this screen still shows.
+    bool tableRemoved = false;
+    const DeleteStep stored = sql::retryOnConflict(
+        [&]() -> DeleteStep {
+            state.strCancelRefusal.clear();
+            QString error;
+            OrderTableRemoval removal(ctx.db);
+            sql::WriteTransaction tx(ctx.db);
+            if (!tx.isActive()) {
+                state.strCancelRefusal = tx.error();
+                return DeleteStep::Failed;
+            }
+            auto failed = [&](const QString& text) {
+                state.strCancelRefusal = text;
+                return DeleteStep::Failed;
+            };
+            if (!lockOrders(ctx.db, {ctx.bonNr}, &error)) return failed(error);
+            int removed = 0;
+            if (!sql::exec(ctx.db,
+                           QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ? AND "
+                                          "(COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)"),
+                           {*id, ctx.bonNr, qint64(std::ceil(entry.quantity))}, &error, &removed))
+                return failed(error);
+            if (removed != 1) {
+                const QVariant vol = sql::scalar(
+                    ctx.db,
+                    QStringLiteral(
+                        "SELECT COALESCE(tpProdVol, 0) FROM tbl_temp WHERE ID = ? AND tpBonID = ?"),
+                    {*id, ctx.bonNr});
+                state.strCancelRefusal =
+                    vol.isValid() ? QStringLiteral("Von der Position %1 sind nur noch %2 offen.")
+                                        .arg(state.strStornoArtikel)
+                                        .arg(vol.toLongLong())
+                                  : QStringLiteral("Die Position %1 gehört nicht mehr zu dieser Bestellung.")
+                                        .arg(state.strStornoArtikel);
+                return DeleteStep::LineChanged;
+            }
+            if (!sql::exec(ctx.db, QStringLiteral("DELETE FROM tbl_temp WHERE tpKeyID = ? AND tpBonID = ?"),
+                           {*id, ctx.bonNr}, &error))
+                return failed(error);
+            QString monitoringError;
+            const bool written = services.writeMonitoring ? services.writeMonitoring(entry)
+                                                          : writeMonitoringRow(ctx, entry, &monitoringError);
+            if (!written) return failed(monitoringError);
+            if (!removal.removeOrderTableWhenEmpty(ctx.bonNr, &tableRemoved, &error)) return failed(error);
+            if (!tx.commit()) return failed(tx.error());
+            return DeleteStep::Cancelled;
+        },
+        [&state](DeleteStep step) {
+            return step == DeleteStep::Failed ? state.strCancelRefusal : QString();
+        });
+    // A refusal or a failure keeps its reason in strCancelRefusal.
+    if (stored != DeleteStep::Cancelled) return stored;
     state.intWareIndex = 0;
 
     writeJournal(
@@ -205,7 +231,7 @@ DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, 
         lineText + QStringLiteral("; Bestellung ") + ctx.tischCaption);
     send(ctx, cancelMessageFields(ctx, state, terminalId, afterSaldo && kitchenSlip ? 1 : 0));
     writeJournal(QStringLiteral("Sofort Storno Artikel: ") + QString::number(*id));
-    if (orderLineCount == 1 && services.freeTisch) services.freeTisch();
+    if (tableRemoved && services.freeTisch) services.freeTisch();
     state.strAdminAction.clear();
     return DeleteStep::Cancelled;
 }

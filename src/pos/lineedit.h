@@ -32,7 +32,7 @@ struct OrderEntryState {
     int intZutatMode = 0;
     int intArtHHRabatt = 0;
     QString strAdminAction;
-    QString strCancelRefusal; // why the last cancellation changed nothing (DeleteStep::LineChanged)
+    QString strCancelRefusal; // why the last cancellation changed nothing (LineChanged, or Failed when known)
 
     // The screen load.
     void resetForLoad();
@@ -96,21 +96,23 @@ struct MonitoringEntry {
 struct CancelServices {
     // Writes the monitoring row; false stops the cancellation.
     std::function<bool(const MonitoringEntry&)> writeMonitoring;
-    // Deletes the order's tbl_tische row (its last line went).
+    // The cancellation took the order's last line and removed its tbl_tische
+    // row in its own transaction: the other terminals hear the table is free.
     std::function<void()> freeTisch;
 };
 
 // The immediate cancellation of an unsent line (the right was checked):
 // monitoring row, audit line, message 4 on an order terminal, then the line
-// and its dependent lines go; when it was the only item of the list the
-// order is freed.  `orderLineCount` is countOrderLines of the list before.
+// and its dependent lines go; when no line of the order is left its table
+// row goes in the same transaction (counted in the database, not from the
+// list on screen: `orderLineCount` no longer decides it).
 DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int orderLineCount,
                          const CancelServices& services);
 // What both cancellations of an order line do once it is decided: the
 // monitoring row (`entry` gives the mode and, for mode 1, the reason; the
 // line's name, price and quantity come from `state`), the audit line, message
 // 4 on an order terminal, the line and its dependent lines deleted, the
-// order freed when it was its only line.  For a line already sent
+// order's table row removed when no line of it is left.  For a line already sent
 // (`entry.mode` 1) `kitchenSlip` says whether the kitchen gets the
 // cancellation slip: an order terminal's message 4 then ends in "1" and the
 // main till prints it where it printed the order's tickets; without the

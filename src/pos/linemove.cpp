@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/journal.h"
+#include "core/orderlocks.h"
 #include "core/sqldialect.h"
 #include "pos/splittgrid.h"
 #include "pos/terminalmessages.h"
@@ -33,7 +34,9 @@ struct Writer {
 };
 
 // Opens the target order by copying the source order's row (one copy per row
-// of that order number), unless the table has its order already.
+// of that order number), unless the table has its order already.  The move
+// holds the target order's lock and tbl_tische against other writers, so the
+// row counted here stays, or stays missing, until the move ends.
 bool openTargetOrder(Writer& w, const LineMoveRequest& r) {
     const qint64 t = r.targetTischNr;
     const QVariant there =
@@ -137,6 +140,44 @@ bool moveUnit(Writer& w, const LineMoveRequest& r, const MovedUnit& u) {
     return true;
 }
 
+// The move's one transaction.  Both orders are locked first (by ascending
+// number, as every terminal locks them), then tbl_tische for the target's
+// opening, then the lines.  The source's table row goes in it when its last
+// line left.
+LineMoveResult writeMove(const TischContext& ctx, const LineMoveRequest& r) {
+    LineMoveResult result;
+    Writer w{ctx.db, {}};
+    OrderTableRemoval removal(ctx.db);
+    sql::WriteTransaction tx(ctx.db);
+    auto fail = [&](const QString& text) {
+        tx.rollback();
+        result.status = LineMoveResult::Failed;
+        result.error = text;
+        return result;
+    };
+    if (!tx.isActive()) return fail(tx.error());
+    if (!lockOrders(ctx.db, {r.sourceBonNr, r.targetTischNr}, &w.error, true)) return fail(w.error);
+    if (!unitsStillOpen(w, r)) return fail(w.error);
+    if (!openTargetOrder(w, r)) return fail(w.error);
+    QVariantList handled;
+    for (const MovedUnit& u : r.units) {
+        if (!moveUnit(w, r, u)) return fail(w.error);
+        if (!handled.contains(u.lineId)) handled << u.lineId;
+    }
+    QStringList marks;
+    for (int i = 0; i < handled.size(); ++i)
+        marks << QStringLiteral("?");
+    if (!w.exec(QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = ? AND tpProdVol <= 0 AND ID IN (%1)")
+                    .arg(marks.join(QStringLiteral(", "))),
+                QVariantList{r.sourceBonNr} + handled))
+        return fail(w.error);
+    if (!removal.removeOrderTableWhenEmpty(r.sourceBonNr, &result.sourceEmpty, &w.error))
+        return fail(w.error);
+    if (!tx.commit()) return fail(tx.error());
+    result.status = LineMoveResult::Moved;
+    return result;
+}
+
 } // namespace
 
 QList<MovedUnit> markedUnits(const SplittGrid& grid) {
@@ -165,43 +206,10 @@ LineMoveResult moveLinesToTisch(const TischContext& ctx, const LineMoveRequest& 
         return result;
     }
 
-    Writer w{ctx.db, {}};
-    {
-        // tbl_tische is locked: two tills moving onto the same free table
-        // open it once.
-        sql::WriteTransaction tx(ctx.db, {QStringLiteral("tbl_tische")});
-        auto fail = [&](const QString& text) {
-            tx.rollback();
-            result.status = LineMoveResult::Failed;
-            result.error = text;
-            return result;
-        };
-        if (!tx.isActive()) return fail(tx.error());
-        if (!unitsStillOpen(w, r)) return fail(w.error);
-        if (!openTargetOrder(w, r)) return fail(w.error);
-        QVariantList handled;
-        for (const MovedUnit& u : r.units) {
-            if (!moveUnit(w, r, u)) return fail(w.error);
-            if (!handled.contains(u.lineId)) handled << u.lineId;
-        }
-        QStringList marks;
-        for (int i = 0; i < handled.size(); ++i)
-            marks << QStringLiteral("?");
-        if (!w.exec(QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = ? AND tpProdVol <= 0 AND ID IN (%1)")
-                        .arg(marks.join(QStringLiteral(", "))),
-                    QVariantList{r.sourceBonNr} + handled))
-            return fail(w.error);
-        const QVariant left = sql::scalar(
-            ctx.db, QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ? AND ") + kUnitLines,
-            {r.sourceBonNr}, &w.error);
-        if (!left.isValid()) return fail(w.error);
-        result.sourceEmpty = left.toLongLong() == 0;
-        if (result.sourceEmpty &&
-            !w.exec(QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ? AND TischNr = ?"),
-                    {r.sourceBonNr, r.sourceTischNr}))
-            return fail(w.error);
-        if (!tx.commit()) return fail(tx.error());
-    }
+    const LineMoveResult stored = sql::retryOnConflict([&] { return writeMove(ctx, r); },
+                                                       [](const LineMoveResult& m) { return m.error; });
+    if (stored.status != LineMoveResult::Moved) return stored;
+    result.sourceEmpty = stored.sourceEmpty;
     result.status = LineMoveResult::Moved;
 
     writeJournal(QStringLiteral("Bestellung umsetzen"));
@@ -211,13 +219,6 @@ LineMoveResult moveLinesToTisch(const TischContext& ctx, const LineMoveRequest& 
     }
     if (ctx.kassenStatus == 1 && ctx.writeOpenTablesSnapshot) ctx.writeOpenTablesSnapshot();
     return result;
-}
-
-void freeSourceTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr) {
-    if (tischNr <= 0) return;
-    sql::exec(ctx.db, QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ? AND TischNr = ?"),
-              {bonNr, tischNr});
-    if (ctx.kassenStatus == 1 && ctx.writeOpenTablesSnapshot) ctx.writeOpenTablesSnapshot();
 }
 
 void writeMoveDialogBonNr(const QSqlDatabase& db, qint64 bonNr) {

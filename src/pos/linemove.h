@@ -4,7 +4,9 @@
 // each marked unit becomes a line of quantity 1 on the target order, which is
 // opened from the source order's row when it has none, and leaves the source
 // line.  The whole move is one transaction: it either happens completely or
-// not at all, so a unit never leaves the source without reaching the target.
+// not at all, so a unit never leaves the source without reaching the target;
+// it locks both orders before their lines (see core/orderlocks.h) and removes
+// the source's table row itself when its last line left.
 
 #include "pos/splittgrid.h"
 #include "pos/tableplan.h"
@@ -33,7 +35,9 @@ struct LineMoveRequest {
 struct LineMoveResult {
     enum Status { Moved, NoTarget, NothingMarked, Failed };
     Status status = Failed;
-    bool sourceEmpty = false; // the source order has no line left and is removed
+    // The source order has no line left: its table row went in the move's
+    // transaction.
+    bool sourceEmpty = false;
     // Why nothing moved (Failed): a database fault, or a line that no longer
     // holds the units the move takes (paid, moved or cancelled at another
     // till meanwhile; checked inside the move's transaction).
@@ -46,10 +50,6 @@ struct LineMoveResult {
 // script on a main till.  Nothing is written for NoTarget, NothingMarked and
 // Failed.
 LineMoveResult moveLinesToTisch(const TischContext& ctx, const LineMoveRequest& request);
-
-// freeSourceTisch: removes the emptied source order's row and, on a main till,
-// writes the open-table script again.
-void freeSourceTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr);
 
 // The order the move dialog shows, kept in tbl_BonNr_temp (every row).
 void writeMoveDialogBonNr(const QSqlDatabase& db, qint64 bonNr);

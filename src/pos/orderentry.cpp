@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/journal.h"
+#include "core/orderlocks.h"
 #include "core/sqldialect.h"
 
 #include <QSqlError>
@@ -218,8 +219,10 @@ QString displayLineText(const QString& name, int quantity, int lineVolume) {
 
 // --- The row of a booking -----------------------------------------------------
 
-std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& line, bool activate,
-                                     QString* error, bool* orderRowMissing) {
+namespace {
+
+std::optional<qint64> insertTempLineOnce(const QSqlDatabase& db, const TempLine& line, bool activate,
+                                         QString* error, bool* orderRowMissing) {
     sql::WriteTransaction tx(db);
     auto fail = [&](const QString& text) -> std::optional<qint64> {
         tx.rollback();
@@ -230,11 +233,13 @@ std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& lin
 
     QString text;
     {
-        // A closing of this order counts its lines after locking these rows.
+        // The order is locked before its line is written, as every terminal
+        // locks it: a closing, a bill or a move that takes its last line
+        // counts the lines under the same lock.
+        if (!lockOrders(db, {line.bonID}, &text)) return fail(text);
         QSqlQuery lock(db);
         lock.setForwardOnly(true);
-        if (!run(lock, QStringLiteral("SELECT BonNr FROM tbl_tische WHERE BonNr = ?") + sql::forUpdate(db),
-                 {line.bonID}, &text))
+        if (!run(lock, QStringLiteral("SELECT BonNr FROM tbl_tische WHERE BonNr = ?"), {line.bonID}, &text))
             return fail(text);
         bool found = false;
         while (lock.next())
@@ -299,6 +304,22 @@ std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& lin
         return fail(text);
     if (!tx.commit()) return fail(tx.error());
     return lineId;
+}
+
+} // namespace
+
+std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& line, bool activate,
+                                     QString* error, bool* orderRowMissing) {
+    QString text;
+    std::optional<qint64> id;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        text.clear();
+        id = insertTempLineOnce(db, line, activate, &text, orderRowMissing);
+        if (id || !sql::isConflictText(text)) break;
+        QThread::msleep(20 * (attempt + 1));
+    }
+    if (!id && error) *error = text;
+    return id;
 }
 
 QStringList lineMessageFields(const TempLine& line, qint64 tischNr, qint64 lineId, const QString& priceText,

@@ -695,7 +695,7 @@ void OrderEntryPanel::runLineCancellation(const LineCancellation& cancel) {
     const DeleteStep step = cancel(context(), state, countOrderLines(), services);
     if (step == DeleteStep::Cancelled || step == DeleteStep::Failed || step == DeleteStep::LineChanged)
         populateWare();
-    if (step == DeleteStep::LineChanged)
+    if (step == DeleteStep::LineChanged || (step == DeleteStep::Failed && !state.strCancelRefusal.isEmpty()))
         MsgCstm(QStringLiteral("Die Position wurde nicht storniert:\r\n") + state.strCancelRefusal,
                 QStringLiteral("Storno..."), 3, 1, false, {QStringLiteral("Ok")});
     if (step != DeleteStep::Cancelled) return;

@@ -5,6 +5,7 @@
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_orders.h"
+#include "core/orderlocks.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "pos/orderentry.h"
@@ -12,8 +13,11 @@
 #include "printing/printerslots.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -65,7 +69,7 @@ TicketList buildTicketList(const QSqlDatabase& db, const TicketListQuery& query,
         byGang ? QStringLiteral("tpGang, tpSitzplatz, tpMode, tpProdName, tpProdPrice, tpZutaten, tpBeilage")
                : QStringLiteral("tpSitzplatz, tpMode, tpProdName, tpProdPrice, tpZutaten, tpBeilage");
     const QString filter =
-        query.flag == 0 ? QStringLiteral(" AND (tpBestellPrint IS NULL OR tpBestellPrint <> 1)") : QString();
+        query.flag == 0 ? QStringLiteral(" AND COALESCE(tpBestellPrint, 0) = 0") : QString();
     double total = 0;
     if (q.prepare(
             QStringLiteral(
@@ -178,6 +182,110 @@ QString markLines(const QSqlDatabase& db, const QString& column, const QList<qin
     return QString();
 }
 
+// The ticket lines of one send are claimed before anything is printed:
+// inside one transaction with the order locked (the lock a move takes too)
+// they are read and given a mark of this send, which a unit moved to another
+// table meanwhile takes along.  Once the printers have answered, the mark
+// becomes "sent" (1), or "not sent" (0) for a kind whose ticket failed,
+// wherever its units are by then: a unit reaches one ticket, and a failed
+// ticket leaves its units to the next Saldo.
+struct TicketClaim {
+    qint64 mark = 0; // negative: never 0 (not sent) or 1 (sent)
+    QList<TicketRow> list;
+    QList<std::pair<qint64, int>> lines;
+};
+
+qint64 newClaimMark() {
+    return -qint64(QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max()));
+}
+
+QString claimTicketLines(const SaldoContext& ctx, bool combine, TicketClaim& claim) {
+    claim.list.clear();
+    claim.lines.clear();
+    sql::WriteTransaction tx(ctx.db);
+    if (!tx.isActive()) return tx.error();
+    QString error;
+    if (!lockOrders(ctx.db, {ctx.bonNr}, &error)) return error;
+    QList<std::pair<qint64, int>> read;
+    if (combine) {
+        const TicketListQuery query = ticketListQuery(ctx.bonNr, 0, ctx.kRabatt);
+        const TicketList t = ctx.gangVisible == 1 ? buildTicketListByGang(ctx.db, query)
+                                                  : buildTicketListBySitz(ctx.db, query);
+        claim.list = t.rows;
+        read = t.lines;
+    } else {
+        for (const OrderListItem& item : ctx.items) {
+            claim.list.append(item.cols.mid(0, 13));
+            bool ok = false;
+            const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
+            if (ok && item.col(wareCol::BestellPrint) == QLatin1String("0"))
+                read.append({id, item.col(wareCol::Mode).toInt()});
+        }
+    }
+    QList<qint64> gone;
+    for (const auto& [id, mode] : std::as_const(read)) {
+        int rows = 0;
+        if (!sql::exec(
+                ctx.db,
+                QStringLiteral("UPDATE tbl_temp SET tpBestellPrint = ? WHERE ID = ? AND tpBonID = ? AND "
+                               "COALESCE(tpBestellPrint, 0) = 0"),
+                {claim.mark, id, ctx.bonNr}, &error, &rows))
+            return error;
+        if (rows == 1)
+            claim.lines.append({id, mode});
+        else
+            gone << id; // moved, paid or sent since the screen read it
+    }
+    if (!tx.commit()) return tx.error();
+    // A row of the screen's list whose line went is not printed.
+    for (TicketRow& row : claim.list)
+        if (row.size() > 12 && gone.contains(row.at(wareCol::ID).toLongLong())) row[12] = QStringLiteral("1");
+    return QString();
+}
+
+// The claimed units become sent, or not sent for the kinds in `failedModes`,
+// wherever they are now (a move may have taken some to another order).
+QString settleClaim(const QSqlDatabase& db, qint64 mark, const QSet<int>& failedModes) {
+    QStringList failed;
+    for (int mode : failedModes)
+        failed << QString::number(mode);
+    const QString value =
+        failed.isEmpty() ? QStringLiteral("1")
+                         : QStringLiteral("CASE WHEN tpMode IN (%1) THEN 0 ELSE 1 END").arg(failed.join(','));
+    // A few rounds at most: a unit moves into an order this round did not lock.
+    for (int round = 0; round < 5; ++round) {
+        sql::WriteTransaction tx(db);
+        if (!tx.isActive()) return tx.error();
+        QString error;
+        QList<qint64> orders;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!sql::run(q, QStringLiteral("SELECT DISTINCT tpBonID FROM tbl_temp WHERE tpBestellPrint = ?"),
+                          {mark}, &error))
+                return error;
+            while (q.next())
+                orders << q.value(0).toLongLong();
+        }
+        if (orders.isEmpty()) return tx.commit() ? QString() : tx.error();
+        if (!lockOrders(db, orders, &error)) return error;
+        QStringList marks;
+        QVariantList values{mark};
+        for (qint64 order : std::as_const(orders)) {
+            marks << QStringLiteral("?");
+            values << order;
+        }
+        if (!sql::exec(db,
+                       QStringLiteral("UPDATE tbl_temp SET tpBestellPrint = %1 WHERE tpBestellPrint = ? AND "
+                                      "tpBonID IN (%2)")
+                           .arg(value, marks.join(QStringLiteral(", "))),
+                       values, &error))
+            return error;
+        if (!tx.commit()) return tx.error();
+    }
+    return QString();
+}
+
 } // namespace
 
 TicketListQuery ticketListQuery(qint64 bonNr, int flag, double kRabatt) {
@@ -280,6 +388,8 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
     QList<Sent> sent;
 
     bool kitchenPrinted = false, counterPrinted = false;
+    TicketClaim claim;
+    bool claimed = false;
     const bool tickets = global(QStringLiteral("SaldoBon"), QStringLiteral("1")) == QLatin1String("1");
     QList<std::pair<qint64, int>> ticketLines; // (ID, kind) of the lines the tickets show
     if (tickets) {
@@ -287,7 +397,16 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             global(QStringLiteral("CombineOrder"), QStringLiteral("1")) == QLatin1String("1");
         QList<TicketRow> list;
         QList<std::pair<qint64, int>> lines; // what this send may mark
-        if (combine) {
+        claim.mark = newClaimMark();
+        const QString claimError = sql::retryOnConflict([&] { return claimTicketLines(ctx, combine, claim); },
+                                                        [](const QString& e) { return e; });
+        claimed = claimError.isEmpty();
+        if (claimed) {
+            list = claim.list;
+            lines = claim.lines;
+        } else if (combine) {
+            // The lines cannot be claimed (a database that takes no writes):
+            // they print as read and are marked afterwards, if it can be.
             const TicketListQuery query = ticketListQuery(ctx.bonNr, 0, ctx.kRabatt);
             const TicketList t =
                 gang == 1 ? buildTicketListByGang(ctx.db, query) : buildTicketListBySitz(ctx.db, query);
@@ -327,7 +446,10 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
              QStringLiteral("Thekenbon")},
         };
         for (const Kind& kind : kinds) {
-            if (countUnsentLines(ctx.items, kind.mode) < 1) continue;
+            if (claimed ? std::none_of(lines.begin(), lines.end(),
+                                       [&kind](const auto& line) { return line.second == kind.mode; })
+                        : countUnsentLines(ctx.items, kind.mode) < 1)
+                continue;
             const QString number = nextTicketNumber();
             if (!combine) pause(1000);
             const QString header = getLangText(kind.langCode) + QLatin1Char(' ') + number;
@@ -418,7 +540,10 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
         if (s.talonMode) failedTalonModes.insert(s.talonMode);
     }
     QString markError;
-    if (tickets) {
+    if (tickets && claimed) {
+        markError = sql::retryOnConflict([&] { return settleClaim(ctx.db, claim.mark, failedTicketModes); },
+                                         [](const QString& e) { return e; });
+    } else if (tickets) {
         QList<qint64> ids;
         for (const auto& [id, mode] : ticketLines)
             if (!failedTicketModes.contains(mode)) ids.append(id);

@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/lookups_orders.h"
 #include "core/lookups_staff.h"
+#include "core/orderlocks.h"
 #include "core/sqldialect.h"
 #include "core/sqlread.h"
 #include "pos/loginrules.h"
@@ -125,10 +126,11 @@ HandoverTarget handoverTarget(const QSqlDatabase& db, const HandoverChoice& c) {
     return t;
 }
 
-HandoverResult handOverOrders(const QSqlDatabase& db, const QList<HandoverRow>& rows,
-                              const QString& operatorId, const HandoverTarget& target) {
+namespace {
+
+HandoverResult handOverOnce(const QSqlDatabase& db, const QList<HandoverRow>& rows, const QString& operatorId,
+                            const HandoverTarget& target) {
     HandoverResult result;
-    if (target.status != HandoverTarget::Ok || rows.isEmpty()) return result;
     const qint64 to = number(target.operatorId);
     sql::WriteTransaction tx(db);
     auto fail = [&](const QString& text) {
@@ -138,6 +140,12 @@ HandoverResult handOverOrders(const QSqlDatabase& db, const QList<HandoverRow>& 
     };
     if (!tx.isActive()) return fail(tx.error());
     QString error;
+    // The orders first, by ascending number, then their rows and lines: the
+    // order every terminal locks in.
+    QList<qint64> orders;
+    for (const HandoverRow& r : rows)
+        orders << r.bonNr;
+    if (!lockOrders(db, orders, &error)) return fail(error);
     for (const HandoverRow& r : rows) {
         // A reservation has no order number; "BonNr = 0" would take every
         // reservation of the house along.
@@ -162,6 +170,15 @@ HandoverResult handOverOrders(const QSqlDatabase& db, const QList<HandoverRow>& 
     result.ok = true;
     result.orders = int(rows.size());
     return result;
+}
+
+} // namespace
+
+HandoverResult handOverOrders(const QSqlDatabase& db, const QList<HandoverRow>& rows,
+                              const QString& operatorId, const HandoverTarget& target) {
+    if (target.status != HandoverTarget::Ok || rows.isEmpty()) return HandoverResult();
+    return sql::retryOnConflict([&] { return handOverOnce(db, rows, operatorId, target); },
+                                [](const HandoverResult& r) { return r.error; });
 }
 
 bool handoverAvailable() {

@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/orderlocks.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
@@ -306,39 +307,29 @@ OpenedOrder newParkingOrder(const TischContext& ctx, int orderMode) {
     return order;
 }
 
-bool freeTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr) {
-    if (bonNr <= 0) return false;
-    QSqlQuery q(ctx.db);
-    if (!execBound(q, "DELETE FROM tbl_tische WHERE BonNr = ? AND TischNr = ?", {bonNr, tischNr}, nullptr))
-        return false;
+void announceTischFreed(const TischContext& ctx, qint64 bonNr, qint64 tischNr) {
     send(ctx, {"2", QString::number(ctx.kassenID), ctx.ebeneID, QString::number(tischNr),
                QString::number(bonNr), ctx.kellnerID});
+}
+
+bool freeTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr, bool* removed) {
+    bool gone = false;
+    if (removed) *removed = false;
+    if (bonNr <= 0) return false;
+    if (!removeEmptyOrderTable(ctx.db, bonNr, &gone)) return false;
+    if (removed) *removed = gone;
+    if (gone) announceTischFreed(ctx, bonNr, tischNr);
     return true;
 }
 
 bool removeEmptyTisch(const TischContext& ctx, qint64 bonNr) {
-    bool empty = false;
     bool removed = false;
-    // The count and the delete share one transaction, so a line booked on
-    // another terminal in between never loses its order row.
-    inOrderTransaction(
-        ctx.db,
-        [&](QString* error) {
-            QSqlQuery q(ctx.db);
-            if (!execBound(q, "SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?", {bonNr}, error) || !q.next())
-                return false;
-            empty = q.value(0).toLongLong() == 0;
-            if (!empty) return true;
-            if (!execBound(q,
-                           "DELETE FROM tbl_tische WHERE KassenID = ? AND BonNr = ? AND ReservVon IS NULL "
-                           "AND ReservBis IS NULL",
-                           {ctx.kassenID, bonNr}, error))
-                return false;
-            removed = q.numRowsAffected() > 0;
-            return true;
-        },
-        nullptr);
-    if (empty && ctx.kassenStatus == 1 && ctx.writeOpenTablesSnapshot) ctx.writeOpenTablesSnapshot();
+    if (!removeEmptyOrderTable(ctx.db, bonNr, &removed, nullptr, ctx.kassenID)) return false;
+    // The snapshot follows an order found empty, whosever row it was.
+    if (ctx.kassenStatus == 1 && ctx.writeOpenTablesSnapshot &&
+        (removed ||
+         !sql::scalar(ctx.db, "SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?", {bonNr}).toLongLong()))
+        ctx.writeOpenTablesSnapshot();
     return removed;
 }
 
@@ -423,16 +414,26 @@ SelectTischAction selectTischAction(const TischContext& ctx, int tag) {
 }
 
 bool takeOverTisch(const TischContext& ctx, qint64 tischNr, QString* error) {
-    const bool ok = inOrderTransaction(
-        ctx.db,
-        [&](QString* error) {
+    const QString failure = sql::retryOnConflict(
+        [&] {
+            // The order first, then tbl_tische and the lines: the order
+            // every terminal locks in.
+            QString text;
+            sql::WriteTransaction tx(ctx.db);
+            if (!tx.isActive()) return tx.error();
             QSqlQuery q(ctx.db);
-            return execBound(q, "UPDATE tbl_tische SET KassenID = ?, PersonalID = ? WHERE TischNr = ?",
-                             {ctx.kassenID, ctx.operatorNumber(), tischNr}, error) &&
-                   execBound(q, "UPDATE tbl_temp SET tpKellnerID = ? WHERE tpBonID = ?",
-                             {ctx.kellnerID, tischNr}, error);
+            if (!lockOrders(ctx.db, {tischNr}, &text, true) ||
+                !execBound(q, "UPDATE tbl_tische SET KassenID = ?, PersonalID = ? WHERE TischNr = ?",
+                           {ctx.kassenID, ctx.operatorNumber(), tischNr}, &text) ||
+                !execBound(q, "UPDATE tbl_temp SET tpKellnerID = ? WHERE tpBonID = ?",
+                           {ctx.kellnerID, tischNr}, &text))
+                return text;
+            if (!tx.commit()) return tx.error();
+            return QString();
         },
-        error);
+        [](const QString& text) { return text; });
+    const bool ok = failure.isEmpty();
+    if (!ok && error) *error = failure;
     if (ok) send(ctx, {"38", QString::number(tischNr), ctx.kellnerID, QString::number(ctx.kassenID)});
     return ok;
 }

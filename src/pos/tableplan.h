@@ -147,9 +147,17 @@ inline OpenedOrder newAusserHausOrder(const TischContext& ctx) {
     return newParkingOrder(ctx, TakeawayOrder);
 }
 
-// Deletes the row of the order on screen (its last line was cancelled) and
-// announces it (message 2).  Nothing for bonNr <= 0.
-bool freeTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr);
+// The order's table row goes only when no line of it is left, counted with
+// the order locked in a transaction of its own (removeOrderTableWhenEmpty,
+// see core/orderlocks.h): a line another terminal booked meanwhile keeps it.
+//
+// freeTisch: the order on screen (a bill or a cancellation took what was
+// left); when its row went, the other terminals hear it (message 2).  false
+// for bonNr <= 0 or a failed statement; `removed` says whether the row went.
+bool freeTisch(const TischContext& ctx, qint64 bonNr, qint64 tischNr, bool* removed = nullptr);
+// Message 2 for an order whose row went in another transaction (a bill or a
+// cancellation that took its last line).
+void announceTischFreed(const TischContext& ctx, qint64 bonNr, qint64 tischNr);
 
 // Removes this terminal's row of the order when it has no lines left
 // (reservations stay); on a main till the open-table snapshot is then written.

@@ -21,6 +21,24 @@
 //       add     prints "READY", waits for the go file and books one beer onto
 //               the order as the POS screen does: "ADDED <line id>" or
 //               "REFUSED <reason>"
+//       closeslow  the same, but the booking waits 300 ms once it has taken
+//               the order's lines (a slow close that holds them)
+//       moveall=<target>  moves every unit of the order to table <target> as
+//               the move dialog does (the move, its grid read again, 300 ms
+//               before it goes on):
+//               "MOVED <units>" or "REFUSED <reason>"
+//       movein=<source>  the same from table <source> onto the order's table
+//       cancel  cancels the order's first line as the POS screen does when it
+//               is the only line of its list (the table freed 300 ms after
+//               the cancellation): "CANCELLED <units>" or "REFUSED <reason>"
+//       pay     settles the whole order as the payment dialog does (the bill,
+//               then the table freed when nothing is left): "BOOKED <units>"
+//               or "REFUSED <reason>"
+//       handover  hands the order to operator 183: "HANDED" or "REFUSED <reason>"
+//       saldo   sends the order's unsent lines to a kitchen printer that
+//               takes 300 ms per ticket: "SENT <units on the tickets>"
+//   <stagger ms> is "<fixed>:<step>": a round starts <fixed> + ((n - 1) % 5) x
+//   <step> ms after its go file (a plain number is the step).
 //   consume_worker <program folder> <terminal> cycles <count>
 //       <count> times: opens a table of its own, books three lines, moves one
 //       to a second table, settles both and books a cash slip; prints
@@ -29,18 +47,24 @@
 #include "billing/billbooking.h"
 #include "billing/openorders.h"
 #include "billing/paymentgrid.h"
+#include "billing/paymentsession.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/sqldialect.h"
+#include "pos/lineedit.h"
 #include "pos/linemove.h"
 #include "pos/orderentry.h"
+#include "pos/orderlist.h"
+#include "pos/saldo.h"
+#include "pos/tablehandover.h"
 #include "pos/tableplan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QThread>
 
@@ -170,11 +194,194 @@ int addLine(qint64 order, const QString& go) {
     return 0;
 }
 
-// The jobs that take one order and a go file.
+// How long the slow steps of the jobs below take: the window another
+// terminal meets them in.
+constexpr int kSlowStepMs = 300;
+
+// A close whose booking waits once it holds the order's lines.
+int closeSlowly(qint64 order, const QString& go) {
+    const QList<OpenOrderRow> orders = listOpenOrders(objConn(), 0, false);
+    OpenOrderRow row;
+    for (const OpenOrderRow& o : orders)
+        if (o.bonNr == order) row = o;
+    if (row.bonNr == 0) {
+        out() << "FAILED order " << order << " not listed" << Qt::endl;
+        return 1;
+    }
+    if (!waitForGo(go)) return 2;
+    const OpenOrderBooker slow = [](const BillBooking& bill) {
+        BillBooking b = bill;
+        b.alsoBook = [inner = bill.alsoBook](QSqlDatabase& db) {
+            QThread::msleep(kSlowStepMs);
+            if (inner) inner(db);
+        };
+        return bookRechnung(b);
+    };
+    const OpenOrderClosing c = closeOpenOrder(objConn(), row, slow);
+    if (c.booking.ok)
+        out() << "CLOSED " << c.booking.rechnungsnr << ' ' << int(c.deleted) << Qt::endl;
+    else if (c.nothingToBill)
+        out() << "EMPTY " << int(c.deleted) << Qt::endl;
+    else
+        out() << "REFUSED " << c.booking.error << Qt::endl;
+    return 0;
+}
+
+// The move dialog's "Tisch splitten" with every unit marked.
+int moveAll(qint64 source, qint64 target, const QString& go) {
+    OrderSplittSession s;
+    s.load(objConn(), source, 0);
+    s.selectAll();
+    LineMoveRequest req;
+    req.sourceBonNr = source;
+    req.sourceTischNr = source;
+    req.targetTischNr = target;
+    req.units = markedUnits(s.grid);
+    if (!waitForGo(go)) return 2;
+    const LineMoveResult r = moveLinesToTisch(tischContext(), req);
+    if (r.status != LineMoveResult::Moved) {
+        out() << "REFUSED " << r.error << Qt::endl;
+        return 0;
+    }
+    s.load(objConn(), source, 0);
+    QThread::msleep(kSlowStepMs);
+    out() << "MOVED " << req.units.size() << Qt::endl;
+    return 0;
+}
+
+OrderContext orderContext(qint64 order) {
+    OrderContext octx;
+    octx.db = objConn();
+    octx.kassenID = intKassenID;
+    octx.kellnerID = operatorId();
+    octx.bonNr = order;
+    octx.tischNr = order;
+    octx.tischCaption = QStringLiteral("Tisch %1").arg(order);
+    return octx;
+}
+
+// The POS screen's immediate cancellation of the order's first line, the
+// only line of its list.
+int cancelLine(qint64 order, const QString& go) {
+    QSqlQuery q(objConn());
+    q.prepare(QStringLiteral("SELECT ID, tpProdName, tpProdVol, tpProdPrice FROM tbl_temp WHERE tpBonID = ? "
+                             "ORDER BY ID"));
+    q.addBindValue(order);
+    if (!q.exec() || !q.next()) {
+        out() << "FAILED no line" << Qt::endl;
+        return 1;
+    }
+    OrderEntryState state;
+    state.strHiddenTempProd = q.value(0).toString();
+    state.strStornoArtikel = q.value(1).toString();
+    state.strStornoMenge = q.value(2).toString();
+    state.strStornoPreis = q.value(3).toString();
+    const int units = q.value(2).toInt();
+    q.finish();
+    const OrderContext octx = orderContext(order);
+    CancelServices services;
+    services.freeTisch = [order] {
+        QThread::msleep(kSlowStepMs);
+        freeTisch(tischContext(), order, order);
+    };
+    if (!waitForGo(go)) return 2;
+    const DeleteStep step = cancelLineNow(octx, state, 1, services);
+    if (step == DeleteStep::Cancelled)
+        out() << "CANCELLED " << units << Qt::endl;
+    else
+        out() << "REFUSED " << int(step) << ' ' << state.strCancelRefusal << Qt::endl;
+    return 0;
+}
+
+// The payment dialog: every unit marked, a cash bill without print, then the
+// table freed when nothing is left.
+int pay(qint64 order, const QString& go) {
+    PaymentContext c;
+    c.order.db = objConn();
+    c.order.kassenID = intKassenID;
+    c.order.kellnerID = operatorId();
+    c.order.bonNr = order;
+    c.order.tischNr = order;
+    c.order.tischCaption = QStringLiteral("Tisch %1").arg(order);
+    PaymentSession s(c);
+    if (!s.refill(true)) {
+        out() << "FAILED refill" << Qt::endl;
+        return 1;
+    }
+    const int units = s.grid.markedCount();
+    const LineList lines = s.grid.collectMarkedLines(0, QString());
+    if (!waitForGo(go)) return 2;
+    const SettleOutcome o = s.bookMarkedLines(lines, true, QStringLiteral("Bar"), 0, 0, 1);
+    if (o.status != SettleStatus::Booked) {
+        out() << "REFUSED " << o.booking.error << Qt::endl;
+        return 0;
+    }
+    s.freeTableWhenPaid();
+    out() << "BOOKED " << units << Qt::endl;
+    return 0;
+}
+
+int handOver(qint64 order, const QString& go) {
+    QList<HandoverRow> rows;
+    for (const HandoverRow& r : listOwnTables(objConn(), QStringLiteral("182")))
+        if (r.bonNr == order) rows << r;
+    HandoverTarget target;
+    target.status = HandoverTarget::Ok;
+    target.operatorId = QStringLiteral("183");
+    if (!waitForGo(go)) return 2;
+    const HandoverResult r = handOverOrders(objConn(), rows, QStringLiteral("182"), target);
+    if (r.ok)
+        out() << "HANDED" << Qt::endl;
+    else
+        out() << "REFUSED " << r.error << Qt::endl;
+    return 0;
+}
+
+// "Saldo" at a kitchen printer that takes its time; the units of every
+// ticket printed are counted.
+int saldo(qint64 order, const QString& go) {
+    SaldoContext ctx;
+    ctx.db = objConn();
+    ctx.kassenStatus = 0;
+    ctx.bonNr = order;
+    ctx.kellnerID = QStringLiteral("182");
+    ctx.tableCaption = QStringLiteral("Tisch %1").arg(order);
+    OrderListQuery q;
+    q.bonNr = order;
+    q.kellnerID = ctx.kellnerID;
+    const auto list = readOrderList(ctx.db, q);
+    if (list) ctx.items = list->items;
+    ctx.pause = [](int) {};
+    double units = 0;
+    ctx.printers.bestellBon = [&units](const QString&, const QList<TicketRow>& rows, const QString&,
+                                       const QString&, int kind, const QString&, int, int) {
+        QThread::msleep(kSlowStepMs);
+        for (const TicketRow& row : rows)
+            if (row.value(11) == QString::number(kind) && row.value(12) == QLatin1String("0"))
+                units += row.value(5).toDouble();
+        return PendingPrint(PrintResult::done());
+    };
+    if (!waitForGo(go)) return 2;
+    sendSaldo(ctx);
+    out() << "SENT " << units << Qt::endl;
+    return 0;
+}
+
+// The jobs that take one order and a go file; "name=number" passes a second
+// order.
 int runJob(const QString& job, qint64 order, const QString& go) {
-    if (job == QLatin1String("settle")) return settle(order, go);
-    if (job == QLatin1String("close")) return closeOrder(order, go);
-    if (job == QLatin1String("add")) return addLine(order, go);
+    const QString name = job.section(QLatin1Char('='), 0, 0);
+    const qint64 other = job.section(QLatin1Char('='), 1).toLongLong();
+    if (name == QLatin1String("settle")) return settle(order, go);
+    if (name == QLatin1String("close")) return closeOrder(order, go);
+    if (name == QLatin1String("closeslow")) return closeSlowly(order, go);
+    if (name == QLatin1String("add")) return addLine(order, go);
+    if (name == QLatin1String("moveall")) return moveAll(order, other, go);
+    if (name == QLatin1String("movein")) return moveAll(other, order, go);
+    if (name == QLatin1String("cancel")) return cancelLine(order, go);
+    if (name == QLatin1String("pay")) return pay(order, go);
+    if (name == QLatin1String("handover")) return handOver(order, go);
+    if (name == QLatin1String("saldo")) return saldo(order, go);
     return 2;
 }
 
@@ -262,7 +469,10 @@ int main(int argc, char** argv) {
         const QString gate = args[5];
         for (int round = 1; round <= count; ++round) {
             if (!waitForFile(QStringLiteral("%1/round-%2").arg(gate).arg(round))) return 2;
-            g_afterGoMs = ((round - 1) % 5) * args[8].toInt();
+            const QString stagger = args[8];
+            const int fixed =
+                stagger.contains(QLatin1Char(':')) ? stagger.section(QLatin1Char(':'), 0, 0).toInt() : 0;
+            g_afterGoMs = fixed + ((round - 1) % 5) * stagger.section(QLatin1Char(':'), -1).toInt();
             rc = runJob(args[6], args[7].toLongLong(), QStringLiteral("%1/go-%2").arg(gate).arg(round));
             if (rc != 0) break;
         }

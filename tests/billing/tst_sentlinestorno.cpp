@@ -67,7 +67,7 @@ void TestSentLineStorno::cancelSentLine() {
     state.strStornoPreis = "8,50";
     state.intZutatMode = 1;
     CancelServices services;
-    services.freeTisch = [&ctx] { freeTisch(ctx.tischContext(), ctx.bonNr, ctx.tischNr); };
+    services.freeTisch = [&ctx] { announceTischFreed(ctx.tischContext(), ctx.bonNr, ctx.tischNr); };
 
     MsgBoxAnswerer answers({slipAnswer});
     const DeleteStep step = stornoSentOrderLine(ctx, state, {2, "Gast hat storniert"}, lastLine ? 1 : 2, services);

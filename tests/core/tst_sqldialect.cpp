@@ -1,9 +1,11 @@
 #include "core/database.h"
+#include "core/orderlocks.h"
 #include "core/programfolder.h"
 #include "core/sqldialect.h"
 #include "core/sqlread.h"
 #include "dbfixture.h"
 
+#include <QSemaphore>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,6 +31,8 @@ private slots:
     void scriptSplitting();
     void interleavedReads_data();
     void interleavedReads();
+    void lockConflictsInProgramWords_data();
+    void lockConflictsInProgramWords();
 };
 
 namespace {
@@ -297,6 +301,103 @@ void TestSqlDialect::interleavedReads() {
         QCOMPARE(rest.size(), 4);
         break;
     }
+}
+
+void TestSqlDialect::lockConflictsInProgramWords_data() {
+    addBackendRows();
+}
+
+namespace {
+// A second terminal that locks order 2's row, then waits for order 1's.
+class CrossLocker : public QThread {
+public:
+    CrossLocker(const DatabaseSettings& s, QSemaphore& locked) : m_settings(s), m_locked(locked) {}
+    QString error;
+
+protected:
+    void run() override {
+        {
+            QString e;
+            if (!openDatabaseConnection("crosslocker", m_settings, &e)) {
+                error = e;
+                m_locked.release();
+                return;
+            }
+            QSqlDatabase c = QSqlDatabase::database("crosslocker");
+            sql::WriteTransaction tx(c);
+            sql::exec(c, "UPDATE tbl_tische SET aktive = 1 WHERE BonNr = 2", {}, &error);
+            m_locked.release();
+            if (sql::exec(c, "UPDATE tbl_tische SET aktive = 1 WHERE BonNr = 1", {}, &error)) tx.commit();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase("crosslocker");
+    }
+
+private:
+    DatabaseSettings m_settings;
+    QSemaphore& m_locked;
+};
+} // namespace
+
+// Two terminals that wait for each other (a server's deadlock), or a file
+// another terminal holds longer than the busy timeout: the loser hears it in
+// the program's words, never the server's, and knows it may try again.
+void TestSqlDialect::lockConflictsInProgramWords() {
+    QFETCH(TestBackend, backend);
+    KASSE_TEST_DATABASE(db, backend);
+    QSqlDatabase c = objConn();
+    DatabaseSettings s = DatabaseSettings::fromSettingsFile();
+    s.path = appPath(s.path);
+    QStringList errors;
+    if (sql::backend(c) == sql::Backend::PostgreSQL) {
+        for (int n : {1, 2})
+            QVERIFY(sql::exec(c, "INSERT INTO tbl_tische (TischNr, BonNr, aktive) VALUES (?, ?, 0)", {n, n}));
+        QSemaphore locked;
+        CrossLocker other(s, locked);
+        sql::WriteTransaction tx(c);
+        QString error;
+        QVERIFY(sql::exec(c, "UPDATE tbl_tische SET aktive = 1 WHERE BonNr = 1", {}, &error));
+        other.start();
+        locked.acquire();
+        QThread::msleep(200); // the other one waits for order 1 by now
+        if (!sql::exec(c, "UPDATE tbl_tische SET aktive = 1 WHERE BonNr = 2", {}, &error)) errors << error;
+        tx.rollback();
+        QVERIFY(other.wait(30000));
+        if (!other.error.isEmpty()) errors << other.error;
+    } else {
+        // Another connection holds the file's write lock; this one waits
+        // only a moment.
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder.setDatabaseName(c.databaseName());
+        QVERIFY(holder.open());
+        {
+            sql::WriteTransaction held(holder);
+            QVERIFY(held.isActive());
+            QVERIFY(sql::exec(c, "PRAGMA busy_timeout = 100"));
+            sql::WriteTransaction tx(c);
+            QVERIFY(!tx.isActive());
+            errors << tx.error();
+            QVERIFY(sql::exec(c, "PRAGMA busy_timeout = 10000"));
+        }
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase("holder");
+    }
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(sql::isConflictText(errors[0]), qPrintable(errors[0]));
+    for (const char* server : {"deadlock", "40P01", "ERROR", "locked"})
+        QVERIFY2(!errors[0].contains(server, Qt::CaseInsensitive), qPrintable(errors[0]));
+
+    // A conflict is tried again, a few times at most; what succeeds ends it.
+    int attempts = 0;
+    QCOMPARE(sql::retryOnConflict([&] { return ++attempts < 2 ? errors[0] : QString(); },
+                                  [](const QString& e) { return e; }),
+             QString());
+    QCOMPARE(attempts, 2);
+    attempts = 0;
+    QCOMPARE(sql::retryOnConflict([&] { return ++attempts, errors[0]; }, [](const QString& e) { return e; }),
+             errors[0]);
+    QCOMPARE(attempts, 3);
 }
 
 QTEST_GUILESS_MAIN(TestSqlDialect)

@@ -196,7 +196,7 @@ void TestLineEdit::editEffects() {
         QCOMPARE(state.intZutatMode, 2);
         if (!request.sent) {
             CancelServices services;
-            services.freeTisch = [&] { freeTisch(ctx.tischContext(), ctx.bonNr, ctx.tischNr); };
+            services.freeTisch = [&] { announceTischFreed(ctx.tischContext(), ctx.bonNr, ctx.tischNr); };
             QCOMPARE(cancelLineNow(ctx, state, countOrderLines(list->items), services),
                      DeleteStep::Cancelled);
             QVERIFY(state.strAdminAction.isEmpty());

@@ -88,6 +88,7 @@ void TestTablePlanPanel::otherTerminalWithinOneRefresh() {
     QCOMPARE(panel->tischLabel(2)->tag, QString("0"));
 
     // Paid on terminal 2: free again at the next tick.
+    t.exec("DELETE FROM tbl_temp WHERE tpBonID = 3");
     QVERIFY(freeTisch(two, 3, 3));
     const int next = panel->refreshCount();
     QTRY_VERIFY_WITH_TIMEOUT(panel->refreshCount() > next, 3000);
