@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -335,6 +337,16 @@ bool frmAdminOffice::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress)
         if (auto* field = qobject_cast<QLineEdit*>(watched)) openPeriodPopup(field);
     return QWidget::eventFilter(watched, event);
+}
+
+void frmAdminOffice::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        // The window system's close (Alt+F4) takes the road of "beenden".
+        event->ignore();
+        if (isEnabled()) QTimer::singleShot(0, this, &frmAdminOffice::cmdExit_Click);
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmAdminOffice::cmdKasse_Click() {

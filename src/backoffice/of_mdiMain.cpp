@@ -376,6 +376,14 @@ void of_mdiMain::mnuDBbackup_Click() {
 }
 
 void of_mdiMain::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && !m_leaving) {
+        // The window system's close (close box, Alt+F4) takes the road of
+        // "beenden": the leave message and the backup dialog.  While a
+        // dialog holds the window, that dialog answers first.
+        event->ignore();
+        if (isEnabled()) QTimer::singleShot(0, this, &of_mdiMain::mnuExit_Click);
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted() || m_leaving) return;
     // Closed by its close box while it stands in for the POS screen: the

@@ -1,17 +1,19 @@
 #include "billing/frmopenorder.h"
 
 #include "core/convert.h"
-#include "core/numbertext.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_orders.h"
 #include "core/msgbox.h"
+#include "core/numbertext.h"
 #include "core/programend.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/windowhold.h"
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
+#include "pos/orderdialogs.h"
 #include "pos/poswindows.h"
 #include "pos/touchbutton.h"
 #include "printing/receiptnumbers.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -221,14 +224,20 @@ frmOpenOrder::frmOpenOrder(QWidget* parent)
 }
 
 void frmOpenOrder::cmdExit_Click() {
-    if (frmMain* screen = frmMain::instance()) {
-        screen->setEnabled(true);
-        screen->postCommand(QStringLiteral("tisch"));
-    }
-    close();
+    reject();
+}
+
+void frmOpenOrder::reject() {
+    // "zurück zur Kasse", Escape and the window's close all go back to the
+    // POS screen: the close gives it its input back (the hold of
+    // showOpenOrdersAtEnd), then it shows its table plan.
+    QDialog::reject();
+    // The program's end closes it too: then there is no way back.
+    if (!m_ending) QTimer::singleShot(0, qApp, [] { postPosCommand(QStringLiteral("tisch")); });
 }
 
 void frmOpenOrder::cmdNext_Click() {
+    m_ending = true;
     // The orders stay open for the next start.
     if (leaveAfterOpenOrders() == LeaveResult::Ended) return;
     // The backup dialog ends the program; this dialog waits behind it.
@@ -237,7 +246,8 @@ void frmOpenOrder::cmdNext_Click() {
 bool showOpenOrdersAtEnd(QWidget* pos) {
     if (countOpenTables() <= 0) return false;
     auto* dialog = new frmOpenOrder(nullptr);
-    Q_UNUSED(pos);
+    // The screen stays disabled until the dialog ends, by whatever way.
+    if (pos) holdWhileOpen(dialog, pos);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -67,10 +67,12 @@ public:
     QPushButton* cmdNext() const { return m_next; }
     void cmdExit_Click();
     void cmdNext_Click();
+    void reject() override;
 
 private:
     QPushButton* m_exit = nullptr;
     QPushButton* m_next = nullptr;
+    bool m_ending = false;
 };
 
 // The guard of the back office's table pages: the open orders of all

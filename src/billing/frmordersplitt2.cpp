@@ -15,8 +15,10 @@
 #include "pos/posservices.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
+#include "pos/terminallinkscreen.h"
 #include "pos/touchbutton.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -616,8 +619,25 @@ void frmOrderSplitt2::leave() {
 }
 
 void frmOrderSplitt2::closeEvent(QCloseEvent* event) {
-    // The POS screen closes the dialog when it changes screens; that does
-    // nothing more.
+    // However the dialog closes, the POS screen gets its input back (the
+    // hold of frmMain::openPaymentDialog).  The POS screen closes the dialog
+    // when it changes screens; that does nothing more.  The window system's
+    // close (close box, Alt+F4) is "zurück zum Tisch", except while an order
+    // terminal waits for the main till's answer to the bill: its end closes
+    // the dialog.
+    if (event->spontaneous() && !m_closing) {
+        if (waitingForMainTill()) {
+            event->ignore();
+            return;
+        }
+        m_closing = true;
+        event->accept();
+        // The command word runs once the close is done.
+        const auto restart = m_session.ctx.restartCommand;
+        const QString word = m_session.leave();
+        if (restart) QTimer::singleShot(0, qApp, [restart, word] { restart(word); });
+        return;
+    }
     m_closing = true;
     event->accept();
 }

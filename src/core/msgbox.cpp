@@ -209,6 +209,21 @@ int growMsgBoxForText(MsgBoxLayout& L, int textHeight, QSize screen) {
     return missing - grow;
 }
 
+int msgBoxCancelAnswer(const QStringList& captions) {
+    if (captions.size() <= 1) return 1;
+    // The words that stop, strongest first.
+    static const QList<QStringList> cancelling = {{QStringLiteral("abbrechen"), QStringLiteral("cancel")},
+                                                  {QStringLiteral("nein"), QStringLiteral("no")},
+                                                  {QStringLiteral("zurück"), QStringLiteral("abort")}};
+    for (const QStringList& words : cancelling)
+        for (int i = 0; i < captions.size(); ++i) {
+            QString c = captions[i];
+            c.remove(QLatin1Char('&'));
+            if (words.contains(c.trimmed().toLower())) return i + 1;
+        }
+    return int(captions.size());
+}
+
 QStringList msgButtonCaptions(int Buttons) {
     QString set;
     switch (Buttons) {
@@ -373,6 +388,16 @@ void MsgBoxForm::btnAction_Click(int index) {
     done(m_clicked);
 }
 
+void MsgBoxForm::reject() {
+    // Only the window's close gets here (Escape is not a key of the boxes).
+    QStringList captions;
+    for (const QPushButton* b : std::as_const(m_buttons))
+        captions << b->text();
+    m_clicked = msgBoxCancelAnswer(captions);
+    m_dontAsk = false;
+    done(m_clicked);
+}
+
 void MsgBoxForm::paintEvent(QPaintEvent* e) {
     QDialog::paintEvent(e);
     if (m_icon < 1 || m_icon > 4) return;
@@ -472,7 +497,8 @@ int msgBoxButtons(QWidget* owner, const QString& prompt, const QString& title, c
         box.exec();
         result = int(buttons.indexOf(box.clickedButton())) + 1;
     }
-    if (result == 0) result = buttons.size() == 1 ? 1 : 3;
+    // Closed by its window: the escape button of the box, its last one.
+    if (result == 0) result = int(buttons.size());
     return result;
 }
 

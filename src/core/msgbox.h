@@ -14,9 +14,11 @@ class QPushButton;
 
 // The program's own touch message boxes.  Each call shows a modal box with
 // one message and a row (or rows) of large buttons with the caller's
-// captions and returns the 1-based number of the button pressed, 0 when the
-// box was closed otherwise.  frmMsgBox has narrow buttons, frmMsgBox2 wide
-// ones and a wider box; they behave alike.
+// captions and returns the 1-based number of the button pressed.  A box
+// closed by its window (Alt+F4, a window manager's close) answers its
+// cancelling choice (msgBoxCancelAnswer), so that a caller that acts on "ja"
+// or stops on "Ok" sees the answer that does not go on.  frmMsgBox has
+// narrow buttons, frmMsgBox2 wide ones and a wider box; they behave alike.
 //
 // Icon codes: 0 none, 1 warning, 2 information, 3 error, 4 question (other
 // values: none).  Questions use "ja"/"nein" with icon 4 and act on result 1.
@@ -33,11 +35,16 @@ int Msg(const QString& Promt, int Buttons, const QString& Title, int MsgIcon, in
 int Msg2(const QString& Promt, int Buttons, const QString& Title, int MsgIcon, int DefaultBtn,
          bool ShowDontAsk);
 QStringList msgButtonCaptions(int Buttons);
+// The answer of a box closed by its window: a one-button box's only button;
+// otherwise the button that cancels ("abbrechen"/"Cancel" before
+// "nein"/"No", then "zurück"/"Abort"), else the last one.
+int msgBoxCancelAnswer(const QStringList& captions);
 
 // A standard system message box whose buttons get the caller's captions: one
 // button (only caption 1), two (captions 1 and 2) or three (caption 3 given;
 // an empty caption 2 leaves the middle button blank).  Returns 1, 2 or 3; a
-// box closed without a button gives 3 (1 for a one-button box).
+// box closed without a button answers its last button (1 for a one-button
+// box, the cancelling caption 2 or 3 otherwise).
 int msgBoxButtons(QWidget* owner, const QString& prompt, const QString& title, const QString& caption1,
                   const QString& caption2, const QString& caption3, int msgIcon = 0);
 
@@ -101,6 +108,9 @@ public:
     QCheckBox* dontAskBox() const { return m_chkDontAsk; }
     int iconCode() const { return m_icon; }
 
+    // The window's close: the cancelling answer.
+    void reject() override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -160,8 +170,10 @@ struct MsgBoxCall {
 
 // While one lives, every box of the program is built as usual but answered
 // from the list instead of waiting for a person: the number is the button
-// pressed (1-based), 0 closes the box without a button.  A box for which no
-// answer is left is closed (0) and still recorded.
+// pressed (1-based), 0 closes the box by its window (which answers its
+// cancelling choice).  A box for which no answer is left is closed that way
+// and still recorded; `answer` of the record is the number given (0 for a
+// close).
 class MsgBoxAnswerer {
 public:
     explicit MsgBoxAnswerer(QList<int> answers = {});

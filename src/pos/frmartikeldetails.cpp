@@ -9,6 +9,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "pos/frmmain.h"
+#include "pos/orderdialogs.h"
 #include "pos/orderentrypanel.h"
 #include "pos/orderlist.h"
 #include "pos/posstate.h"
@@ -354,15 +355,15 @@ void frmArtikelDetails::cmdClose_Click() {
 }
 
 void frmArtikelDetails::leave(bool saved) {
+    // The close gives the screen back (holdPosScreen), before it refreshes.
+    close();
     if (m_screen) {
-        m_screen->setEnabled(true);
         if (saved) {
             m_screen->postCommand(QStringLiteral("startmenu"));
         } else if (m_screen->orderEntry()) {
             if (auto* edit = m_screen->orderEntry()->button(QStringLiteral("cmdArtikelEdit"))) edit->setEnabled(false);
         }
     }
-    close();
 }
 
 void frmArtikelDetails::keyPressEvent(QKeyEvent* event) {
@@ -384,7 +385,8 @@ frmArtikelDetails* frmArtikelDetails::open(frmMain* screen, const QString& lineI
         ctx.hauptkasseOnline = blnHauptkasseOnline;
     }
     auto* dialog = new frmArtikelDetails(screen, lineId, zutatMode, artHHRabatt, ctx);
-    if (screen) screen->setEnabled(false);
+    // Only the dialog takes input until it ends, by any way.
+    if (screen) holdPosScreen(dialog);
     dialog->show();
     dialog->raise();
     dialog->setEnabled(true);

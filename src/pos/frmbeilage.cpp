@@ -6,6 +6,7 @@
 #include "core/journal.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
+#include "core/windowhold.h"
 #include "pos/frmmain.h"
 #include "pos/lineoptions.h"
 #include "pos/orderentrypanel.h"
@@ -13,6 +14,7 @@
 #include "pos/poslayout.h"
 #include "pos/touchbutton.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -77,11 +79,27 @@ frmBeilage* frmBeilage::offer(OrderEntryPanel* entry, const QString& articleId, 
     auto* dialog = new frmBeilage(entry, articleId, lineId);
     dialog->show();
     dialog->raise();
-    // Only the dialog takes input until a side dish is chosen.
-    if (entry && entry->host.setScreenEnabled) entry->host.setScreenEnabled(false);
+    // Only the dialog takes input until a side dish is chosen; it gives the
+    // screen back however it ends.
+    if (entry && entry->host.setScreenEnabled)
+        holdWhileOpen(dialog, [panel = QPointer<OrderEntryPanel>(entry)](bool enabled) {
+            // The panel goes before the dialog when the screen is deleted.
+            if (panel && panel->host.setScreenEnabled) panel->host.setScreenEnabled(enabled);
+        });
     dialog->setEnabled(true);
     dialog->activateWindow();
     return dialog;
+}
+
+void frmBeilage::closeEvent(QCloseEvent* event) {
+    // No cancel: the window system's close (Alt+F4) does not take the
+    // dialog away; the program's own closes (the choice, the screen's
+    // unload) do.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmBeilage::keyPressEvent(QKeyEvent* event) {
@@ -117,14 +135,14 @@ void frmBeilage::cmdBeilage_Click(int index) {
 }
 
 void frmBeilage::finish() {
+    // The close gives the screen back before it refreshes.
+    close();
     if (m_entry) {
-        if (m_entry->host.setScreenEnabled) m_entry->host.setScreenEnabled(true);
         // The POS screen refreshes its order list by its command word.
         if (auto* screen = qobject_cast<frmMain*>(m_entry->window()))
             screen->postCommand(QStringLiteral("start"));
         else
             m_entry->populateWare();
     }
-    close();
     pumpMessages();
 }

@@ -35,6 +35,7 @@ public:
     void cmdBeilage_Click(int index);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

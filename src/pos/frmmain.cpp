@@ -22,6 +22,7 @@
 #include "pos/floorplanpanel.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
+#include "pos/orderdialogs.h"
 #include "pos/orderentrypanel.h"
 #include "pos/orderpanel.h"
 #include "pos/poskeyboard.h"
@@ -41,8 +42,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -877,11 +880,9 @@ void frmMain::openPaymentDialog(int splittMode) {
     pumpMessages();
     QWidget* dialog = findTopLevelWindow(poswindows::PaymentDialog);
     if (!dialog) dialog = createPosWindow(poswindows::PaymentDialog);
-    // The whole bill keeps the screen disabled until the dialog is left.
-    if (splittMode == 1) setEnabled(false);
-    setPlaceholderWayBack(dialog, [] {
-        if (frmMain* screen = frmMain::instance()) screen->setEnabled(true);
-    });
+    // The whole bill keeps the screen disabled until the dialog ends, by
+    // whatever way.
+    if (splittMode == 1) holdPosScreen(dialog);
     dialog->show();
     dialog->raise();
     if (splittMode == 2) m_txtTotal->clear();
@@ -992,6 +993,9 @@ void frmMain::showParkingBadges(int settMode) {
 // --- Log-off, exit, office -----------------------------------------------------------
 
 void frmMain::btnLogoff_Click() {
+    // The operator's windows go with the operator (by the key and by the
+    // waiter lock alike).
+    closeOperatorWindows();
     if (intReloadCount < kReloadLimit) {
         m_frameM1->stopRefresh();
         strKundenText.clear();
@@ -1068,13 +1072,15 @@ void frmMain::unloadScreen() {
     close();
 }
 
-void frmMain::closeEvent(QCloseEvent* event) {
-    // Unload: the other windows close with the screen, except the
-    // administration area and the restart screen, and the login, which the
-    // log-off shows again.
-    const QWidgetList all = QApplication::topLevelWidgets();
-    for (QWidget* w : all) {
-        if (w == this || !w->isVisible()) continue;
+void frmMain::closeOperatorWindows() {
+    // Not the administration area and the restart screen, which stand in for
+    // the screen, nor the login, which the log-off shows again.  Each close
+    // gives back what the window held.
+    QList<QPointer<QWidget>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) open << w;
+    for (const QPointer<QWidget>& w : std::as_const(open)) {
+        if (!w || !w->isVisible()) continue;
         const QString name = w->objectName();
         if (name == poswindows::AdminOffice || name == QLatin1String("frmReloadForm") ||
             name == QLatin1String("Login") || name == QLatin1String("frmMsgBox") ||
@@ -1082,6 +1088,19 @@ void frmMain::closeEvent(QCloseEvent* event) {
             continue;
         w->close();
     }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        // The window system's close (close box, Alt+F4) takes the road of
+        // "beenden": the question, the open orders, the backup.  While a
+        // dialog holds the screen, that dialog answers first.
+        event->ignore();
+        if (isEnabled()) QTimer::singleShot(0, this, &frmMain::btnPicExit_Click);
+        return;
+    }
+    // Unload: the other windows close with the screen.
+    closeOperatorWindows();
     m_frameM1->stopRefresh();
     m_timer2.stop();
     m_timer3.stop();

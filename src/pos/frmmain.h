@@ -169,6 +169,9 @@ private:
     void highlightNav(const QString& name, qint64 colour = 0x875438);
     void showProductScreen(int prodMode, const QString& navName);
     void closeOrderDialogs();
+    // Closes every other window of the screen, as its cancel key would (a
+    // log-off, the unload): the next operator finds none of them.
+    void closeOperatorWindows();
     void resetAdminPanel();
     void refuseAdminPassword();
     void runAdminAction(int actionCode);

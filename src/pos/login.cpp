@@ -22,12 +22,14 @@
 #include "pos/waiterlock.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -325,6 +327,16 @@ void Login::cmdExit_Click() {
     // Ends the program at once: no end dialog, no audit line.
     wipePasswordField(m_txtPass);
     endProgram(0);
+}
+
+void Login::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        // The window system's close (close box, Alt+F4) is "abbrechen".
+        event->ignore();
+        QTimer::singleShot(0, this, &Login::cmdExit_Click);
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Login::Image2_Click() {

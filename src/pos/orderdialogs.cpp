@@ -1,5 +1,6 @@
 #include "pos/orderdialogs.h"
 
+#include "core/windowhold.h"
 #include "pos/frmmain.h"
 #include "pos/orderpanel.h"
 
@@ -16,4 +17,9 @@ void postPosCommand(const QString& word) {
 
 void setPosScreenEnabled(bool enabled) {
     if (frmMain* s = frmMain::instance()) s->setEnabled(enabled);
+}
+
+void holdPosScreen(QWidget* window) {
+    // By name: a screen already gone (or going) is not touched.
+    holdWhileOpen(window, setPosScreenEnabled);
 }

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+class QWidget;
+
 // What the dialogs over an open order (payment, move) ask of the POS screen
 // while it is loaded; without a screen they do nothing.
 
@@ -12,3 +14,5 @@ QRect orderDialogArea();
 // Writes a command word into the screen's command box.
 void postPosCommand(const QString& word);
 void setPosScreenEnabled(bool enabled);
+// Disables the POS screen until `window` ends, however it ends (core/windowhold.h).
+void holdPosScreen(QWidget* window);

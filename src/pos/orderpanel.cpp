@@ -44,7 +44,9 @@ OrderPanel::OrderPanel(QWidget* parent) : QWidget(parent) {
     m_pbMenu2 = makePanel(this, QStringLiteral("pbMenu2"));
     m_keyboard = new PosKeyboard(this);
     m_pbPlu = makePanel(this, QStringLiteral("pbPlu"));
-    m_pbFreeText = makePanel(this, QStringLiteral("pbFreeText"));
+    // The free text is a panel of the keyboard: it goes wherever the
+    // keyboard goes (a table change hides both).
+    m_pbFreeText = makePanel(m_keyboard, QStringLiteral("pbFreeText"));
     m_txtFreeText = new QLineEdit(m_pbFreeText);
     m_txtFreeText->setObjectName(QStringLiteral("txtFreeText"));
     m_keyboard->setFreeTextField(m_txtFreeText);

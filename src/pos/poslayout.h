@@ -70,8 +70,8 @@ struct TablePlanLayout { // inside frameM1
 };
 
 struct OrderScreenLayout { // inside frameM2
-    QRectF LvWare, pb10Key, pbButton1, Picture2, pbCat1Group, pbCat1Prod, pbMenu2, picBoxKeyboard, pbPlu,
-        pbFreeText;
+    QRectF LvWare, pb10Key, pbButton1, Picture2, pbCat1Group, pbCat1Prod, pbMenu2, picBoxKeyboard, pbPlu;
+    QRectF pbFreeText; // inside picBoxKeyboard
     // Keys of Picture2
     QRectF cmdArtikelEdit, cmdHH, cmdExtraText, cmdPLU, cmdSaldo, cmdZwRechnung, cmdRechnung;
     // Keys of pbMenu2

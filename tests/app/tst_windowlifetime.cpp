@@ -15,6 +15,7 @@
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
 #include "pos/poswindows.h"
+#include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
 #include "posscreensession.h"
 #include "settings/settingsinstall.h"
@@ -22,11 +23,14 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -34,9 +38,13 @@
 // Every window and dialog of the program, opened the way a person reaches it
 // and closed by each of its closing keys ("abbrechen", "zurück", "OK",
 // "speichern" with nothing changed), by Escape and by the window's own
-// close, each time after the focus moved to another field, and all of it
-// twice.  A window that still reacts to its children while it goes (a focus
-// event on a field already deleted) stops this run in the sanitizer build.
+// close (as the window system delivers it), each time after the focus moved
+// to another field, and all of it twice.  A window that still reacts to its
+// children while it goes (a focus event on a field already deleted) stops
+// this run in the sanitizer build.  After each close the window behind takes
+// input again: an article key books, a key of the table plan opens a table;
+// a window that refuses the close still answers itself.  Every message box
+// on the way is answered by its window's close.
 
 namespace {
 
@@ -49,6 +57,7 @@ bool isClosingCaption(QString text) {
     text.remove(QLatin1Char('&'));
     text = text.trimmed().toLower();
     return text == QLatin1String("abbrechen") || text == QLatin1String("zurück") ||
+           text == QLatin1String("zurück zum tisch") || text == QLatin1String("zurück zur kasse") ||
            text == QLatin1String("ok") || text == QLatin1String("speichern");
 }
 
@@ -108,6 +117,19 @@ void touch(QWidget* widget) {
                             Qt::NoModifier);
         QCoreApplication::sendEvent(window->windowHandle(), &release);
     });
+}
+
+// The window's close as the window system delivers it (WM_DELETE_WINDOW from
+// a close box or Alt+F4): a spontaneous close event on the window.  A panel
+// inside a window is hidden.
+void closeByWindowSystem(QWidget* window) {
+    if (!window->isWindow() || !window->windowHandle()) {
+        window->close();
+        return;
+    }
+    QCloseEvent e;
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QCoreApplication::sendEvent(window->windowHandle(), &e);
 }
 
 // The visible top-level window of a class.
@@ -354,6 +376,14 @@ void buildRoutes() {
                    officeNavigation().showOpenOrders(office, [] {});
                    return shownWindow("of_frmOpenOrder");
                }};
+    // The open-orders warning of "beenden" ("ja") over the disabled screen.
+    r << Route{QStringLiteral("frmOpenOrder/beenden"), [](Session& s) -> QWidget* {
+                   frmMain* m = s.tableWithOrder();
+                   if (!m) return nullptr;
+                   MsgBoxAnswerer yes({1});
+                   m->btnPicExit_Click();
+                   return shownWindow("frmOpenOrder");
+               }};
     r << Route{QStringLiteral("frmEndMessage"), [](Session& s) -> QWidget* {
                    if (!s.backOffice() || !officeNavigation().backupOnly) return nullptr;
                    officeNavigation().backupOnly();
@@ -381,12 +411,102 @@ private slots:
     void cleanupTestCase();
     void everyWindowSurvivesItsClosing_data();
     void everyWindowSurvivesItsClosing();
+    void logOffClosesTheOperatorsWindows_data();
+    void logOffClosesTheOperatorsWindows();
 
 private:
+    void takesInputAfterClose(const QPointer<QWidget>& window, const QString& way);
+    void posTakesInput(frmMain* m, const QByteArray& what);
+
     std::unique_ptr<BillingFixture> m_fx;
     std::unique_ptr<MsgBoxAnswerer> m_answers;
     Session m_session;
 };
+
+namespace {
+// The program's end was asked for (the login's "abbrechen", "beenden").
+bool g_ended = false;
+} // namespace
+
+// After a close: the window still stands and answers (a close it refuses),
+// or what lies behind it takes input again.  No box is left open.
+void tst_windowlifetime::takesInputAfterClose(const QPointer<QWidget>& window, const QString& way) {
+    const QByteArray what = way.toUtf8();
+    QVERIFY2(!QApplication::activeModalWidget(), what + ": a modal window is left");
+    if (g_ended) {
+        g_ended = false;
+        return;
+    }
+    if (window && window->isVisible()) {
+        QVERIFY2(window->window()->isEnabled(), what + ": the window stays, disabled");
+        return;
+    }
+    frmMain* m = m_session.screen;
+    if (m && m->isVisible()) {
+        posTakesInput(m, what);
+        return;
+    }
+    if (of_mdiMain* office = m_session.office; office && office->isVisible()) {
+        QVERIFY2(office->isEnabled(), what + ": the back office stays disabled");
+        return;
+    }
+    if (Login* login = Login::instance(); login && login->isVisible()) {
+        QVERIFY2(login->isEnabled(), what + ": the login stays disabled");
+        return;
+    }
+    bool answering = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        answering = answering || (w->isVisible() && w->isEnabled());
+    QVERIFY2(answering, what + ": no window is left to answer");
+}
+
+// The POS screen takes a touch: on an order an article key books a line, on
+// any other screen "Tische" shows the table plan and a table key opens a
+// table.  What the touch booked goes again.
+void tst_windowlifetime::posTakesInput(frmMain* m, const QByteArray& what) {
+    OrderEntryPanel* entry = m->orderEntry();
+    if (entry->isVisible() && m->lngBonNr > 0) {
+        const qint64 bon = m->lngBonNr;
+        const QString lines = QStringLiteral("tpBonID = ?");
+        const int before = m_fx->count(QStringLiteral("tbl_temp"), lines, {bon});
+        // A category, then one of its articles, each the key on top there.
+        const auto onTop = [m](TouchButton* k) {
+            return k->isVisible() && !k->text().isEmpty() && m->childAt(k->mapTo(m, k->rect().center())) == k;
+        };
+        for (TouchButton* k : entry->categoryKeys())
+            if (onTop(k)) {
+                touch(k);
+                settle();
+                break;
+            }
+        TouchButton* article = nullptr;
+        for (TouchButton* k : entry->articleKeys())
+            if (!article && onTop(k) && k->text() != QLatin1String("Tagesdessert")) article = k;
+        QVERIFY2(article, what + ": no article key on the order screen");
+        touch(article);
+        settle();
+        QVERIFY2(m_fx->count(QStringLiteral("tbl_temp"), lines, {bon}) == before + 1,
+                 what + ": an article key booked nothing");
+        m_fx->exec(QStringLiteral(
+                       "DELETE FROM tbl_temp WHERE ID = (SELECT MAX(ID) FROM tbl_temp WHERE tpBonID = ?)"),
+                   {bon});
+        m->postCommand(QStringLiteral("start"));
+        settle();
+        return;
+    }
+    if (!m->tablePlan()->isVisible()) {
+        touch(m->navButton(QStringLiteral("btnPic1")));
+        settle();
+    }
+    QVERIFY2(m->tablePlan()->isVisible(), what + ": \"Tische\" does not show the table plan");
+    TischLabel* table = m->tablePlan()->tischLabel(3);
+    QVERIFY2(table && table->isVisible(), what + ": the table plan shows no table 4");
+    touch(table);
+    settle();
+    QVERIFY2(entry->isVisible() && m->lngBonNr > 0, what + ": a table key opens no table");
+    m->showTischplan();
+    settle();
+}
 
 void tst_windowlifetime::initTestCase() {
     installSettings();
@@ -398,7 +518,7 @@ void tst_windowlifetime::initTestCase() {
     // Every box is answered by closing it; the program's end (the login's
     // "abbrechen", "beenden") leaves the windows to the sweep.
     m_answers = std::make_unique<MsgBoxAnswerer>();
-    programEndServices().exitProgram = [](int) {};
+    programEndServices().exitProgram = [](int) { g_ended = true; };
     // A dessert without price, which asks for its price and then for a side dish.
     m_fx->exec(QStringLiteral(
         "INSERT INTO tbl_artikel (oID, PLU, ProdName, Price, PriceHH, ProdTax, ProdTax2, "
@@ -457,7 +577,7 @@ void tst_windowlifetime::everyWindowSurvivesItsClosing() {
             QTest::keyClick(top->windowHandle(), Qt::Key_Escape);
             if (top) activate(top);
         } else if (way == kClose) {
-            byHand(window, [window] { window->close(); });
+            byHand(window, [window] { closeByWindowSystem(window); });
         } else {
             const QString name = way.section(QLatin1Char('|'), 0, 0);
             const QString text = way.section(QLatin1Char('|'), 1);
@@ -474,8 +594,82 @@ void tst_windowlifetime::everyWindowSurvivesItsClosing() {
             if (next && next != f) next->setFocus(Qt::TabFocusReason);
         }
         settle();
+        takesInputAfterClose(window, way);
+        if (QTest::currentTestFailed()) return;
     }
     if (window && window->isVisible() && window->isWindow()) window->close();
+    settle();
+}
+
+// A log-off, by its key or by the waiter lock's word, closes every window
+// the operator opened, as its cancel key would: the next operator finds none
+// of them and a screen that takes input.
+void tst_windowlifetime::logOffClosesTheOperatorsWindows_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("byLock");
+    for (const bool lock : {false, true}) {
+        const char* how = lock ? "lock" : "key";
+        for (const QString& w : {poswindows::PaymentDialog + QStringLiteral("/split"), poswindows::MoveDialog,
+                                 poswindows::CashCount})
+            QTest::newRow(qPrintable(QStringLiteral("%1 by the %2").arg(w, QString::fromLatin1(how))))
+                << w << lock;
+    }
+}
+
+void tst_windowlifetime::logOffClosesTheOperatorsWindows() {
+    QFETCH(QString, window);
+    QFETCH(bool, byLock);
+    // The lock's mode is read at the login: a fresh one.
+    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"),
+                 byLock ? QStringLiteral("1") : QStringLiteral("0"));
+    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
+    auto restore = qScopeGuard(
+        [] { writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("0")); });
+    if (m_session.screen && m_session.screen->isVisible()) {
+        QTest::mouseClick(m_session.screen->navButton(QStringLiteral("btnLogoff")), Qt::LeftButton);
+        settle();
+    }
+    delete Login::instance();
+    settle();
+    QVERIFY(showLoginAt(QSize(1024, 768)));
+    m_session.screen = logIn(Login::instance(), QStringLiteral("1234"));
+    QVERIFY(m_session.screen);
+    int route = -1;
+    for (int i = 0; i < routes().size(); ++i)
+        if (routes()[i].name == window) route = i;
+    QVERIFY(route >= 0);
+    QPointer<QWidget> open = routes()[route].open(m_session);
+    settle();
+    QVERIFY2(open && open->isVisible(), "the window did not open");
+    frmMain* m = m_session.screen;
+    QVERIFY(m && m->isEnabled());
+    QCOMPARE(m->waiterLock().isOn(), byLock);
+
+    if (byLock) {
+        QWidget* box = m->findChild<QWidget*>(QStringLiteral("txtHiddenKey"));
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral("out"));
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        touch(m->navButton(QStringLiteral("btnLogoff")));
+    }
+    settle();
+    QVERIFY2(!m->isVisible(), "the operator was not logged off");
+    QVERIFY2(!open || !open->isVisible(), "the window outlived the log-off");
+
+    // The next operator: none of the windows, a screen that takes input.
+    Login* login = Login::instance();
+    QVERIFY(login && login->isVisible());
+    m_session.screen = logIn(login, QStringLiteral("1111"));
+    QVERIFY(m_session.screen && m_session.screen->isVisible());
+    QCOMPARE(m_session.screen->lblBediener()->text().contains(QStringLiteral("Service")), true);
+    settle();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible() || w->objectName() != window.section(QLatin1Char('/'), 0, 0),
+                 qPrintable(w->objectName() + QStringLiteral(" is open for the next operator")));
+    posTakesInput(m_session.screen, QByteArrayLiteral("after the log-off"));
+    if (QTest::currentTestFailed()) return;
+    QTest::mouseClick(m_session.screen->navButton(QStringLiteral("btnLogoff")), Qt::LeftButton);
     settle();
 }
 

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 using Rects = QVector<QRect>;
@@ -124,8 +126,17 @@ void TestMsgBox::answers_data() {
     QTest::newRow("question yes") << 1 << -1 << "Frage" << 1 << QStringList{"ja", "nein"} << "Frage   " << 1;
     QTest::newRow("question no, wide box")
         << 2 << -1 << "" << 2 << QStringList{"ja", "nein"} << app + "   " << 2;
-    QTest::newRow("closed without a button")
-        << 1 << -1 << "Info" << 0 << QStringList{"ja", "nein"} << "Info   " << 0;
+    // A box closed by its window answers its cancelling choice.
+    QTest::newRow("ja nein closed: nein")
+        << 1 << -1 << "Info" << 0 << QStringList{"ja", "nein"} << "Info   " << 2;
+    QTest::newRow("one button closed: its only one")
+        << 2 << 9 << "t" << 0 << QStringList{"Ok"} << "t   " << 1;
+    QTest::newRow("Yes No Cancel closed: Cancel")
+        << 1 << 3 << "t" << 0 << QStringList{"Yes", "No", "Cancel"} << "t   " << 3;
+    QTest::newRow("Abort Retry Ignore closed: Abort")
+        << 1 << 2 << "t" << 0 << QStringList{"Abort", "Retry", "Ignore"} << "t   " << 1;
+    QTest::newRow("Ok Cancel closed: Cancel")
+        << 2 << 1 << "t" << 0 << QStringList{"Ok", "Cancel"} << "t   " << 2;
     QTest::newRow("Abort Retry Ignore: Ignore is 3")
         << 1 << 2 << "Info" << 3 << QStringList{"Abort", "Retry", "Ignore"} << "Info   " << 3;
     QTest::newRow("Ok Cancel") << 2 << 1 << "t" << 2 << QStringList{"Ok", "Cancel"} << "t   " << 2;
@@ -134,7 +145,7 @@ void TestMsgBox::answers_data() {
     QTest::newRow("Retry Cancel") << 2 << 5 << "t" << 1 << QStringList{"Retry", "Cancel"} << "t   " << 1;
     QTest::newRow("set 9 is Ok") << 1 << 9 << "t" << 1 << QStringList{"Ok"} << "t   " << 1;
     QTest::newRow("answer beyond the buttons closes")
-        << 1 << 4 << "t" << 3 << QStringList{"Yes", "No"} << "t   " << 0;
+        << 1 << 4 << "t" << 3 << QStringList{"Yes", "No"} << "t   " << 2;
 }
 
 void TestMsgBox::answers() {
@@ -175,7 +186,8 @@ void TestMsgBox::pressedOnScreen_data() {
     QTest::newRow("click first with the box ticked") << 2 << "tick click 0" << 1 << true << 1 << true;
     QTest::newRow("enter answers the default button") << 1 << "enter" << 2 << false << 2 << false;
     QTest::newRow("escape does nothing, then click") << 2 << "escape click 2" << 1 << false << 3 << false;
-    QTest::newRow("closed by the window manager") << 1 << "close" << 1 << false << 0 << false;
+    QTest::newRow("closed by the window manager: abbrechen") << 1 << "close" << 1 << false << 3 << false;
+    QTest::newRow("closed by the program: abbrechen") << 2 << "tick programclose" << 1 << true << 3 << false;
 }
 
 void TestMsgBox::pressedOnScreen() {
@@ -199,7 +211,13 @@ void TestMsgBox::pressedOnScreen() {
             if (steps[i] == "tick") box->dontAskBox()->setChecked(true);
             if (steps[i] == "escape") QTest::keyClick(box, Qt::Key_Escape);
             if (steps[i] == "enter") QTest::keyClick(box, Qt::Key_Return);
-            if (steps[i] == "close") box->close();
+            if (steps[i] == "close") {
+                // As the window system delivers it (WM_DELETE_WINDOW).
+                QCloseEvent e;
+                QSpontaneKeyEvent::setSpontaneous(&e);
+                QCoreApplication::sendEvent(box->windowHandle(), &e);
+            }
+            if (steps[i] == "programclose") box->close();
             if (steps[i] == "click") box->button(steps[++i].toInt())->click();
         }
     });

@@ -255,17 +255,21 @@ void TestProgramEnd::endDialogBackup_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("journalStart"); // "" for no audit line
     QTest::addColumn<bool>("ends");
+    QTest::addColumn<int>("answer"); // of the result box: 1 "Ok", 0 closed by its window
     QTest::newRow("backup, then the end")
         << true << true << 0 << "Die Sicherung wurde erfolgrech abgeschlossen."
-        << "Die Sicherung wurde erfolgreich abgeschlossen." << true;
+        << "Die Sicherung wurde erfolgreich abgeschlossen." << true << 1;
+    QTest::newRow("result closed by its window: the same lines, then the end")
+        << true << true << 0 << "Die Sicherung wurde erfolgrech abgeschlossen."
+        << "Die Sicherung wurde erfolgreich abgeschlossen." << true << 0;
     QTest::newRow("back-office backup keeps running")
         << true << true << 1 << "Die Sicherung wurde erfolgrech abgeschlossen."
-        << "Die Sicherung wurde erfolgreich abgeschlossen." << false;
+        << "Die Sicherung wurde erfolgreich abgeschlossen." << false << 1;
     QTest::newRow("box not ticked: failure, then the end")
         << false << true << 0 << "Bei der Sicherung ist ein Fehler aufgetreten."
-        << "Bei der Sicherung ist ein Fehler aufgetreten." << true;
+        << "Bei der Sicherung ist ein Fehler aufgetreten." << true << 1;
     QTest::newRow("folder missing: the dialog stays")
-        << true << false << 0 << QString("Der angegebene Backup-Speicherort '") << "" << false;
+        << true << false << 0 << QString("Der angegebene Backup-Speicherort '") << "" << false << 1;
 }
 
 void TestProgramEnd::endDialogBackup() {
@@ -275,12 +279,13 @@ void TestProgramEnd::endDialogBackup() {
     QFETCH(QString, message);
     QFETCH(QString, journalStart);
     QFETCH(bool, ends);
+    QFETCH(int, answer);
     openTerminal();
     const QString backupFolder = m_folder->file(folderExists ? "backupdata" : "no-such-folder");
     writeSetting("SERVICE", "DBsavepath", backupFolder);
     intBackupOnly = backupOnly;
     const int linesBefore = int(journal().size());
-    MsgBoxAnswerer answers({1});
+    MsgBoxAnswerer answers({answer});
     auto* dialog = new frmEndMessage;
     QPointer<frmEndMessage> alive(dialog);
     dialog->show();
@@ -326,6 +331,8 @@ void TestProgramEnd::leavingThePos_data() {
     QTest::addColumn<int>("result");
     QTest::newRow("nein") << 2 << false << ""
                           << "1" << int(LeaveResult::Stayed);
+    QTest::newRow("closed by its window: nein") << 0 << false << ""
+                                                << "1" << int(LeaveResult::Stayed);
     QTest::newRow("open orders") << 1 << true << ""
                                  << "1" << int(LeaveResult::OpenOrders);
     QTest::newRow("backup offered") << 1 << false << ""

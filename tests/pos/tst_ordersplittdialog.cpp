@@ -1,3 +1,4 @@
+#include "core/msgbox.h"
 #include "core/sqldialect.h"
 #include "pos/frmordersplitt.h"
 #include "pos/posinstall.h"
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -29,6 +31,8 @@ private slots:
     // The program as main() wires it.
     void initTestCase() { installPos(); }
     void moveByTouch();
+    void noMainTillMovesNothing_data();
+    void noMainTillMovesNothing();
     void floorLevels();
 };
 
@@ -85,6 +89,48 @@ void TestOrderSplittDialog::moveByTouch() {
     QCOMPARE(commands, QStringList{"tisch"});
     QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5"), 0);
     QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 7"), 3);
+}
+
+// An order terminal without its main till: the warning stops the move,
+// whether it is answered by "Ok" or closed by its window.
+void TestOrderSplittDialog::noMainTillMovesNothing_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Ok") << 1;
+    QTest::newRow("closed by its window") << 0;
+}
+
+void TestOrderSplittDialog::noMainTillMovesNothing() {
+    QFETCH(int, answer);
+    KASSE_TISCH_DB(t, TestBackend::SQLite);
+    t.addOrder(5, 5, 1, 181, 1);
+    t.addLine(5, 3, 4.5);
+
+    OrderSplittContext ctx;
+    ctx.tisch.db = t.db();
+    ctx.tisch.kellnerID = "181";
+    ctx.tisch.kassenStatus = 2;
+    ctx.hauptkasseOnline = false;
+    ctx.bonNr = 5;
+    ctx.tischNr = 5;
+    ctx.tischCaption = "Tisch 5";
+    QStringList commands;
+    ctx.restartCommand = [&commands](const QString& word) { commands << word; };
+    QPointer<frmOrderSplitt> dialog = new frmOrderSplitt(ctx, QRect(0, 0, 800, 500));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto closeDialog = qScopeGuard([&dialog] {
+        if (dialog) dialog->close();
+    });
+    dialog->show();
+    dialog->cmdAllSelect->click();
+    dialog->ComboTischSplitt->setCurrentIndex(dialog->ComboTischSplitt->findData(7));
+
+    MsgBoxAnswerer answers({answer});
+    dialog->cmdTischSplitt->click();
+    QCOMPARE(answers.prompts(), QStringList{"WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse."});
+    QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 7"), 0);
+    QCOMPARE(t.count("SELECT SUM(tpProdVol) FROM tbl_temp WHERE tpBonID = 5"), 3);
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(commands.isEmpty());
 }
 
 // Floor levels: the table list waits for a level and then offers its tables;

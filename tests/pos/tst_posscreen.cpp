@@ -13,6 +13,7 @@
 #include "pos/orderentrypanel.h"
 #include "pos/orderpanel.h"
 #include "pos/posinstall.h"
+#include "pos/poskeyboard.h"
 #include "pos/poslayout.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
@@ -52,6 +53,8 @@ private slots:
     void loginWithoutPasswordOrPastTheReloadLimit();
     void screenLayoutFollowsTheCalculator_data();
     void screenLayoutFollowsTheCalculator();
+    void freeTextGoesWithTheKeyboard_data();
+    void freeTextGoesWithTheKeyboard();
     void table5ThreeArticlesBillAndLogOff();
     void lostServerIsSaidNeverShownAsFreeTables_data();
     void lostServerIsSaidNeverShownAsFreeTables();
@@ -573,6 +576,46 @@ void TestPosScreen::screenLayoutFollowsTheCalculator_data() {
     QTest::newRow("1024x768") << QSize(1024, 768) << 0;
     QTest::newRow("1920x1080") << QSize(1920, 1080) << 0;
     QTest::newRow("1024x768 order terminal") << QSize(1024, 768) << 2;
+}
+
+// The free-text field and its "Speichern" lie inside the keyboard panel:
+// Tisch 3, "Texteingabe", "Tische", Tisch 4 leaves neither over the order
+// list or the category keys.
+void TestPosScreen::freeTextGoesWithTheKeyboard_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+void TestPosScreen::freeTextGoesWithTheKeyboard() {
+    QFETCH(QSize, screen);
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    m->setScreenLayout(screen);
+    m->selectTisch(3);
+    OrderEntryPanel* entry = m->orderEntry();
+    QTest::mouseClick(entry->button(QStringLiteral("cmdExtraText")), Qt::LeftButton);
+    QWidget* keyboard = entry->picBoxKeyboard();
+    QWidget* text = entry->pbFreeText();
+    QWidget* save = entry->button(QStringLiteral("cmdSaveFreeText"));
+    QVERIFY(text->isVisible() && save->isVisible());
+    QCOMPARE(text->parentWidget(), keyboard);
+    QVERIFY2(
+        keyboard->rect().contains(text->geometry()),
+        qPrintable(QStringLiteral("%1 in %2")
+                       .arg(QVariant(text->geometry()).toString(), QVariant(keyboard->rect()).toString())));
+    QVERIFY(text->rect().contains(save->geometry()));
+
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+    m->selectTisch(4);
+    QVERIFY(entry->isVisible());
+    QVERIFY(!keyboard->isVisible());
+    QVERIFY(!text->isVisible());
+    QVERIFY(!save->isVisible());
+    QVERIFY(!entry->txtFreeText()->isVisible());
 }
 
 void TestPosScreen::screenLayoutFollowsTheCalculator() {

@@ -20,6 +20,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtTest>
 
 // The POS screen offscreen: a waiter books on table 5 and presses "Saldo";
@@ -32,6 +34,8 @@ private slots:
     void init();
     void cleanup();
     void bookAndPressSaldo();
+    void noMainTillKeepsTheOrder_data();
+    void noMainTillKeepsTheOrder();
     void sideDishAndOptionOnKitchenTicket();
 
 private:
@@ -136,6 +140,43 @@ void TestSaldoScreen::bookAndPressSaldo() {
     QVERIFY(takeFile("kueche.bin").isEmpty());
     QVERIFY(takeFile("theke.bin").isEmpty());
     QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QStringLiteral("2"));
+}
+
+// An order terminal without its main till: the warning keeps the order on
+// the screen, unsent, whether it is answered by "Ok" or closed by its window.
+void TestSaldoScreen::noMainTillKeepsTheOrder_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Ok") << 1;
+    QTest::newRow("closed by its window") << 0;
+}
+
+void TestSaldoScreen::noMainTillKeepsTheOrder() {
+    QFETCH(int, answer);
+    frmMain* m = logIn();
+    QVERIFY(m && m->isVisible());
+    m->selectTisch(5);
+    m->orderEntry()->bookArtikel(QStringLiteral("1"), 0); // Tagessuppe
+    QCOMPARE(m->orderEntry()->orderList().items.size(), 1);
+    intKassenStatus = 2;
+    blnHauptkasseOnline = false;
+    auto restore = qScopeGuard([] {
+        intKassenStatus = 0;
+        blnHauptkasseOnline = true;
+    });
+
+    MsgBoxAnswerer answers({answer});
+    m->orderEntry()->button(QStringLiteral("cmdSaldo"))->click();
+    QCOMPARE(answers.prompts(), QStringList{"WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse."});
+    QCOMPARE(m->lngBonNr, 5);
+    QVERIFY(m->orderPanel()->isVisible());
+    QVERIFY(m->isEnabled());
+    QCOMPARE(m->orderEntry()->orderList().items.size(), 1);
+    QSqlQuery q(objConn());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5 AND tpBestellPrint = 0")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(takeFile("kueche.bin").isEmpty());
+    QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QStringLiteral("0"));
 }
 
 void TestSaldoScreen::sideDishAndOptionOnKitchenTicket() {
