@@ -189,6 +189,7 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
         // still survives a power cut.  A read-only file keeps its journal.
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        sql::installTextFunctions(db);
     }
     q = QSqlQuery();
     sql::detectOdbcServer(db);
