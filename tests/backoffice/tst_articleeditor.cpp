@@ -501,7 +501,7 @@ void TestArticleEditor::search_data() {
         // Letters beyond ASCII fold alike on every backend.
         row("umlaut in small letters") << QString("äpfel") << 2 << QStringList{"9901"};
         row("umlaut in capitals") << QString("ÄPFELSTRUDEL") << 2 << QStringList{"9901"};
-        row("accents in capitals") << QString("CRÈME") << 2 << QStringList{"9902"};
+        row("accents in capitals") << QString("CRÈME") << 2 << QStringList{"2301", "9902"};
         row("accents mixed") << QString("brÛLée") << 2 << QStringList{"9902"};
         row("no umlaut is another letter") << QString("apfel") << 2 << QStringList();
     }
