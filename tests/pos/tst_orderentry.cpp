@@ -507,7 +507,7 @@ void TestOrderEntry::freeArticle() {
     if (!bad.isEmpty()) {
         QCOMPARE(r.status, BookingStatus::BadInput);
         QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp") + count("SELECT COUNT(*) FROM tbl_tische"), 0);
-        if (!name.trimmed().isEmpty())
+        if (bad.contains('n') && !name.trimmed().isEmpty())
             QVERIFY2(r.error.contains("„Ł“ (U+0141), „ź“ (U+017A)"), qPrintable(r.error));
         return;
     }
