@@ -233,6 +233,14 @@ SaveResult saveArticle(const QSqlDatabase& db, const ArticleFields& fields, cons
     r.nameMissing = fields.name.isEmpty();
     r.pluMissing = fields.plu.isEmpty();
     if (r.nameMissing || r.pluMissing) return r;
+    if (auto refusal = windows1252Refusal(QStringLiteral("Artikelname"), fields.name)) {
+        r.refusal = *refusal;
+        return r;
+    }
+    if (auto refusal = windows1252Refusal(QStringLiteral("PLU"), fields.plu)) {
+        r.refusal = *refusal;
+        return r;
+    }
 
     const std::optional<double> price = readPriceField(fields.price);
     const std::optional<double> priceHH = readPriceField(fields.priceHH);

@@ -103,10 +103,13 @@ struct SaveResult {
     QString databaseError;   // the statement failed: nothing was stored
     QString oID;             // the saved article's public id
     QString journalLine;     // the audit line written for the save
+    // The name holds characters the receipt and kitchen printers cannot
+    // print (outside Windows-1252): the message naming them; nothing stored.
+    QString refusal;
 
     bool blockedByInput() const {
         return nameMissing || pluMissing || badPrice || badPriceHH || !badStock.isEmpty() || pluUsed ||
-               noCategory;
+               noCategory || !refusal.isEmpty();
     }
 };
 

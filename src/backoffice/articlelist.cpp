@@ -46,14 +46,12 @@ QList<ArticleListRow> readCategoryArticles(const QSqlDatabase& db, int catId) {
 
 QList<ArticleListRow> searchArticles(const QSqlDatabase& db, const QString& text, int mode) {
     if (mode == SearchPLU) return readRows(db, QStringLiteral("WHERE a.PLU = ?"), text);
-    // The typed text is matched as it stands: % and _ in it are no wildcards.
-    QString escaped = text;
-    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    // Jet compared without regard to case; so does the search.
-    return readRows(db, QStringLiteral("WHERE LOWER(a.ProdName) LIKE LOWER(?) ESCAPE '!'"),
-                    QStringLiteral("%") + escaped + QStringLiteral("%"));
+    // Jet compared without regard to case; so does the search, on every
+    // backend alike.  The typed text is matched as it stands: % and _ in it
+    // are no wildcards.
+    return readRows(
+        db, QStringLiteral("WHERE ") + sql::textLike(db, QStringLiteral("a.ProdName"), QStringLiteral("?")),
+        sql::containsPattern(text));
 }
 
 bool renumberSortID(const QSqlDatabase& db, const QStringList& oIDs, QString* error) {

@@ -55,6 +55,11 @@ SlotSaveResult saveCategorySlot(const QSqlDatabase& db, int id, const QString& n
         r.nameMissing = true;
         return r;
     }
+    // The name is printed in the reports of the receipt printer.
+    if (auto refusal = windows1252Refusal(QStringLiteral("Warengruppe"), name)) {
+        r.refusal = *refusal;
+        return r;
+    }
     if (id <= 0) {
         r.noSlot = true;
         return r;

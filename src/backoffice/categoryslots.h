@@ -32,6 +32,7 @@ struct SlotSaveResult {
     bool nameMissing = false; // blank name: the name field is marked 8421631
     bool noSlot = false;      // no working category (search results shown) or no such row
     QString databaseError;
+    QString refusal; // the name holds characters the printers cannot print: the message naming them
 };
 // Names a slot: Catname as typed, Catcolor the colour number as text, the
 // stamp of the name; then the audit line "Warengruppe speichern: <name>".

@@ -70,12 +70,13 @@ ReportRows customerListRows(const QString& search, QString* error) {
     QString where;
     QVariantList values;
     if (!search.isEmpty()) {
-        // The typed text is a bound value; LOWER on both sides compares
-        // without regard to case on every backend.
+        // The typed text is a bound value, compared without regard to case
+        // on every backend alike.
         QStringList contains;
         for (const char* column : {"KNummer", "KFirma", "KName", "KStrasse", "KOrt", "KKarte", "KComment"}) {
-            contains << QStringLiteral("LOWER(k.%1) LIKE LOWER(?)").arg(QString::fromLatin1(column));
-            values << QLatin1Char('%') + search + QLatin1Char('%');
+            contains << sql::textLike(objConn(), QStringLiteral("k.") + QLatin1String(column),
+                                      QStringLiteral("?"));
+            values << sql::containsPattern(search);
         }
         contains << QStringLiteral("k.KPLZ = ?");
         values << search;
@@ -128,8 +129,8 @@ CustomerBills customerBills(qint64 oKID, const QString& fromText, const QString&
     q.setForwardOnly(true);
     if (!sql::run(q,
                   QStringLiteral("SELECT b.Datum, b.Rechnungsnr, b.Summe FROM tbl_bestellungen b "
-                                 "WHERE b.KundenID = ?%1 ORDER BY b.Datum, b.ID")
-                      .arg(conditions.clause),
+                                 "WHERE b.KundenID = ?%1 ORDER BY %2, b.ID")
+                      .arg(conditions.clause, sql::nullsSmallest(QStringLiteral("b.Datum"))),
                   QVariantList{oKID} + conditions.values, &result.error))
         return result;
     qint64 cents = 0;

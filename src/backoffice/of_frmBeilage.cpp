@@ -215,6 +215,8 @@ void of_frmBeilage::afterChange() {
 }
 
 void of_frmBeilage::cmdBeilageSave_Click() {
+    // The side dish is printed on the kitchen ticket.
+    if (refusedOutsideWindows1252({{QStringLiteral("Beilage"), txtBeilage->text()}}, this)) return;
     const SideDishSaveResult r = saveSideDish(objConn(), m_id, txtBeilage->text());
     if (r.nameMissing) {
         markName(kMarkEmptyName);

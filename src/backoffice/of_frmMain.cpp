@@ -497,6 +497,10 @@ void of_frmMain::imgSaveGW_Click() {
     }
     const categories::SlotSaveResult r =
         categories::saveCategorySlot(objConn(), slotCategory(), name, m_slotColour);
+    if (!r.refusal.isEmpty()) {
+        systemMessage(r.refusal, QString(), 0, this);
+        return;
+    }
     if (r.noSlot) {
         systemMessage(QStringLiteral("Wählen Sie eine Warengruppe!"), QString(), 0, this);
         return;
@@ -619,6 +623,10 @@ void of_frmMain::cmdSave_Click() {
                           QStringLiteral(" ") + getLangText(QStringLiteral("0249")),
                       QString(), 0, this);
         setFieldColour(txtPLU, kMarkMissing);
+        return;
+    }
+    if (!r.refusal.isEmpty()) {
+        systemMessage(r.refusal, QString(), 0, this);
         return;
     }
     if (r.nameMissing) setFieldColour(txtArtName, kMarkMissing);

@@ -375,6 +375,7 @@ bool of_frmNewKunden::saveKunde() {
         }
     setFieldColour(txtKRabatt, 0xFFFFFF);
     const customers::CustomerFields f = fields();
+    if (refusedOutsideWindows1252(customers::printedCustomerTexts(f), this)) return false;
     customers::SaveOptions options;
     options.writeStamp = !m_options.adminPanel;
     options.writeJournal = !m_options.adminPanel;

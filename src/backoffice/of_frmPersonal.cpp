@@ -323,6 +323,11 @@ void of_frmPersonal::markRefused(QLineEdit* field) {
 void of_frmPersonal::cmdPersonalSave_Click() {
     const QString id = txtHiddenPersonalID->text().trimmed();
     if (id == QLatin1String("1")) systemMessage(text("0539"), QStringLiteral("Personal"), 2, this);
+    // The names are printed on bills and reports.
+    if (refusedOutsideWindows1252({{QStringLiteral("Name"), txtPersonalName->text()},
+                                   {QStringLiteral("Login"), txtPersonalLogin->text()}},
+                                  this))
+        return;
 
     const StaffSaveResult result = m_editor.save(id, fieldsAsMember(), txtPersonalPass->text());
     switch (result.outcome) {

@@ -684,6 +684,8 @@ void of_frmTischEbene::cmdSaveEbene_Click() {
         showInfo(text("0407"));
         return;
     }
+    // The level's name is printed with the open tables of a closing.
+    if (refusedOutsideWindows1252({{QStringLiteral("Ebene"), m_txtEbeneName->text()}}, this)) return;
     const EbeneDetails d = details(true);
     QString error;
     if (!m_currentEbene.isEmpty()) {

@@ -78,8 +78,8 @@ bool of_frmWarenbestand::cmdWBExportXLS_Click() {
     const ReportRows rows = lvWarenBestand->reportModel()->rows();
     return runListExport(
         this, QStringLiteral("Warenbestand"),
-        [rows](const QString& path, QString* error) {
-            return writeExportFile(path, stockCsvBytes(rows), error);
+        [rows](const QString& path, QString* error, QStringList* changedLines) {
+            return writeExportFile(path, stockCsvBytes(rows, changedLines), error);
         },
         [](const QString& path) {
             return QStringLiteral("Ihre Daten wurden erfolgreich in der '") + path +

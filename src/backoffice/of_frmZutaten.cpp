@@ -286,6 +286,8 @@ void of_frmZutaten::lvZutaten_ItemClick(QTreeWidgetItem* item) {
 }
 
 void of_frmZutaten::cmdZutatenSave_Click() {
+    // The ingredient is printed on the kitchen ticket.
+    if (refusedOutsideWindows1252({{QStringLiteral("Zutat"), txtZutName->text()}}, this)) return;
     std::array<QString, 4> prices;
     for (int i = 0; i < 4; ++i)
         prices[size_t(i)] = txtZutPreis[size_t(i)]->text();

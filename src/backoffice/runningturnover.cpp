@@ -154,7 +154,10 @@ RunningTurnoverView setUmsatzView(const QSqlDatabase& db, const QDateTime& now) 
                        "FROM tbl_bestellungen INNER JOIN tbl_vwaren ON tbl_bestellungen.ID = "
                        "tbl_vwaren.BonNr") +
         period +
-        QStringLiteral(" AND tbl_vwaren.ProdName IS NOT NULL ORDER BY tbl_vwaren.CatID, tbl_vwaren.ID"));
+        // A line without a category counts as category 0 and comes first on
+        // every backend (PostgreSQL would sort NULL last).
+        QStringLiteral(
+            " AND tbl_vwaren.ProdName IS NOT NULL ORDER BY COALESCE(tbl_vwaren.CatID, 0), tbl_vwaren.ID"));
     bindPeriod();
     if (!q.exec()) {
         view.error = failure(q);

@@ -52,8 +52,8 @@ ReportRows readStockRows(const QSqlDatabase& db, const QString& sortField, const
     return rows;
 }
 
-QByteArray stockCsvBytes(const ReportRows& rows) {
-    return listCsvBytes(stockColumnTitles(), rows, 1).value_or(QByteArray());
+QByteArray stockCsvBytes(const ReportRows& rows, QStringList* changedLines) {
+    return listCsvBytes(stockColumnTitles(), rows, 1, nullptr, changedLines).value_or(QByteArray());
 }
 
 QString stockPrintTitle(const QDate& day) {

@@ -28,7 +28,7 @@ ReportRows readStockRows(const QSqlDatabase& db, const QString& sortField, const
                          bool* ok = nullptr);
 
 // The export file: columns from "Artikel" on, Windows-1252, CR LF.
-QByteArray stockCsvBytes(const ReportRows& rows);
+QByteArray stockCsvBytes(const ReportRows& rows, QStringList* changedLines = nullptr);
 
 // "Warenbestand für dd.mm.yyyy".
 QString stockPrintTitle(const QDate& day);

@@ -142,4 +142,8 @@ QString importFilePath();
 DeleteResult deleteCustomer(qint64 oKID, int kassenStatus);
 DeleteResult deleteCustomer(const QString& okidText, int kassenStatus);
 
+// The texts of a customer that bills and slips print, as (field name, text)
+// for the check of characters outside Windows-1252 where they are typed.
+QList<std::pair<QString, QString>> printedCustomerTexts(const CustomerFields& fields);
+
 } // namespace customers

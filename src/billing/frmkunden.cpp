@@ -569,6 +569,7 @@ void frmKunden::saveNewKunde() {
     if (CheckGD->isChecked())
         f.birthday = customers::birthdayFromParts(ComboDay->currentData().toInt(), ComboMonth->currentText(),
                                                   ComboYear->currentData().toInt());
+    if (refusedOutsideWindows1252(customers::printedCustomerTexts(f), this)) return;
     const customers::SaveResult r = customers::insertCustomer(f);
     switch (r.outcome) {
     case customers::SaveResult::MissingNumber:

@@ -58,7 +58,8 @@ QStringList storedClosingExportTitles(bool adminPanel) {
     return titles;
 }
 
-QByteArray storedClosingExportBytes(const QStringList& titles, const QStringList& numbers) {
+QByteArray storedClosingExportBytes(const QStringList& titles, const QStringList& numbers,
+                                    QStringList* changedLines) {
     enum Kind { Plain, Date, Amount };
     static const struct {
         const char* column;
@@ -104,5 +105,7 @@ QByteArray storedClosingExportBytes(const QStringList& titles, const QStringList
         out += QStringLiteral("\r\n");
         pumpMessages();
     }
-    return toWindows1252(out);
+    Windows1252File file = windows1252File(out);
+    if (changedLines) *changedLines = file.changedLines;
+    return file.bytes;
 }

@@ -37,7 +37,8 @@ QStringList storedClosingExportTitles(bool adminPanel);
 // order), each closing read by its Nr; every value followed by ";", every
 // line ended by CR LF; Windows-1252.  A number without a closing gives no
 // line.
-QByteArray storedClosingExportBytes(const QStringList& titles, const QStringList& numbers);
+QByteArray storedClosingExportBytes(const QStringList& titles, const QStringList& numbers,
+                                    QStringList* changedLines = nullptr);
 
 // The widths of the list columns in twips (window; the panel's are scaled).
 inline constexpr int kStoredClosingWidths[3] = {800, 2000, 1500};

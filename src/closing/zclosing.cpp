@@ -152,8 +152,9 @@ ZClosingResult createZAbschlagOn(QSqlDatabase& db, const ZClosingRequest& reques
         // left behind would be numbered as this closing's: they go first.
         run(db, QStringLiteral("DELETE FROM TBL_ZAB_OTISCHE WHERE ZID = ?"), {kPendingClosing});
         {
-            QSqlQuery t = run(db, QStringLiteral("SELECT BonNr, TischNr, EbeneID, PersonalID FROM tbl_tische "
-                                                 "WHERE BonNr <> 0 ORDER BY EbeneID, TischNr"));
+            QSqlQuery t = run(
+                db, QStringLiteral("SELECT BonNr, TischNr, EbeneID, PersonalID FROM tbl_tische "
+                                   "WHERE BonNr <> 0 ORDER BY COALESCE(EbeneID, 0), COALESCE(TischNr, 0)"));
             struct Open {
                 qint64 bonNr, tischNr, ebeneId, user;
             };

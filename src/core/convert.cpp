@@ -374,3 +374,58 @@ QString fromWindows1252(const QByteArray& bytes) {
     }
     return out;
 }
+
+QStringList charactersOutsideWindows1252(const QString& text) {
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString character(text.at(i));
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            character += text.at(++i);
+        else if (windows1252Code(text.at(i)) >= 0)
+            continue;
+        if (!out.contains(character)) out << character;
+    }
+    return out;
+}
+
+QString namedCharacters(const QStringList& characters) {
+    QStringList named;
+    for (const QString& c : characters)
+        named << QStringLiteral("„%1“ (U+%2)")
+                     .arg(c)
+                     .arg(QString::number(c.toUcs4().value(0), 16).toUpper(), 4, QLatin1Char('0'));
+    return named.join(QStringLiteral(", "));
+}
+
+std::optional<QString> windows1252Refusal(const QString& field, const QString& text) {
+    const QStringList outside = charactersOutsideWindows1252(text);
+    if (outside.isEmpty()) return std::nullopt;
+    return QStringLiteral(
+               "„%1“ enthält Zeichen, die Bondrucker und Exportdateien nicht darstellen können: %2. "
+               "Bitte ersetzen; es wurde nichts gespeichert.")
+        .arg(field, namedCharacters(outside));
+}
+
+Windows1252File windows1252File(const QString& text, int firstLine) {
+    Windows1252File file;
+    file.bytes = toWindows1252(text);
+    if (!file.bytes.contains('?')) return file;
+    int line = firstLine;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) end = text.size();
+        const QStringList outside = charactersOutsideWindows1252(text.mid(start, end - start));
+        if (!outside.isEmpty())
+            file.changedLines << QStringLiteral("Zeile %1: %2").arg(line).arg(namedCharacters(outside));
+        ++line;
+        start = end + 1;
+    }
+    return file;
+}
+
+QString changedLinesNote(const QString& fileName, const QStringList& changedLines) {
+    if (changedLines.isEmpty()) return QString();
+    return QStringLiteral("In %1 stehen Zeichen, die Windows-1252 nicht kennt, als „?“:\r\n%2")
+        .arg(fileName, changedLines.join(QStringLiteral("\r\n")));
+}

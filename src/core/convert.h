@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // --- Numbers ---------------------------------------------------------------
@@ -111,8 +112,36 @@ qint64 rgbNumberFromColor(const QColor& color);
 // --- Windows-1252 ----------------------------------------------------------
 
 // Bytes for printers, the customer display, terminal messages and files meant
-// for other programs.  Characters outside the code page become "?".
+// for other programs.  Characters outside the code page become "?": a text
+// typed for such a target is refused first (windows1252Refusal), and an
+// export of stored data says which lines it had to change
+// (windows1252File).
 QByteArray toWindows1252(const QString& text);
 QString fromWindows1252(const QByteArray& bytes);
 // Code (0..255) of one character in Windows-1252, -1 when it has none.
 int windows1252Code(QChar c);
+
+// The characters of `text` that Windows-1252 cannot hold, each once, in the
+// order they first appear (a character beyond the 16-bit range is one, not
+// two halves).
+QStringList charactersOutsideWindows1252(const QString& text);
+// Those characters as a message names them: „Ł“ (U+0141), „☕“ (U+2615).
+QString namedCharacters(const QStringList& characters);
+// For a text typed for a printer, the customer display or a Windows-1252
+// file: the message that names the field and the characters the target
+// cannot hold (nothing was stored), or nullopt when every character fits.
+std::optional<QString> windows1252Refusal(const QString& field, const QString& text);
+
+// A file of stored data for another program: its Windows-1252 bytes and the
+// lines (counted from 1, split at line ends) that held characters the code
+// page lacks, each as "Zeile 3: „Ł“ (U+0141)"; those characters became "?".
+struct Windows1252File {
+    QByteArray bytes;
+    QStringList changedLines;
+};
+// `firstLine`: the number of the text's first line in its file (a file
+// written in parts).
+Windows1252File windows1252File(const QString& text, int firstLine = 1);
+// What an export says when it had to change lines of `fileName`: "" when it
+// changed none.
+QString changedLinesNote(const QString& fileName, const QStringList& changedLines);

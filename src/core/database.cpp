@@ -230,6 +230,7 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (sqlite3* connection = sqliteHandle(db))
             sqlite3_commit_hook(connection, refuseCommitIntoVanishedFile, connection);
+        sql::installTextFunctions(db);
     }
     q = QSqlQuery();
     sql::detectOdbcServer(db);

@@ -39,22 +39,11 @@ QString equalsIgnoringCase(const QString& column) {
 }
 
 QString containsIgnoringCase(const QString& column) {
-    switch (sql::backend(objConn())) {
-    case sql::Backend::SQLite:
-        return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
-    case sql::Backend::PostgreSQL:
-        return QStringLiteral("%1 ILIKE ? ESCAPE '\\'").arg(column);
-    default:
-        return QStringLiteral("LOWER(%1) LIKE LOWER(?) ESCAPE '\\'").arg(column);
-    }
+    return sql::textLike(objConn(), column, QStringLiteral("?"));
 }
 
 QString likeContainsValue(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\"))
-        .replace(QLatin1String("%"), QLatin1String("\\%"))
-        .replace(QLatin1String("_"), QLatin1String("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return sql::containsPattern(text);
 }
 
 bool inNumberTransaction(const QString& table, const std::function<bool()>& draw, QString* error) {

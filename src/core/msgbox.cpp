@@ -502,6 +502,15 @@ int msgBoxButtons(QWidget* owner, const QString& prompt, const QString& title, c
     return result;
 }
 
+bool refusedOutsideWindows1252(const QList<std::pair<QString, QString>>& fields, QWidget* parent) {
+    for (const auto& [field, text] : fields)
+        if (const auto refusal = windows1252Refusal(field, text)) {
+            systemMessage(*refusal, QString(), 0, parent);
+            return true;
+        }
+    return false;
+}
+
 void systemMessage(const QString& text, const QString& title, int msgIcon, QWidget* parent) {
     if (MsgBoxAnswerer* a = MsgBoxAnswerer::active()) {
         MsgBoxCall call;

@@ -53,6 +53,12 @@ int msgBoxButtons(QWidget* owner, const QString& prompt, const QString& title, c
 void systemMessage(const QString& text, const QString& title = QString(), int msgIcon = 0,
                    QWidget* parent = nullptr);
 
+// For texts typed for a printer, the customer display or a Windows-1252
+// file, as (field name, text) pairs: shows the message naming the first
+// field with characters the target cannot hold (windows1252Refusal) and
+// gives true; false when every text fits.  The caller then stores nothing.
+bool refusedOutsideWindows1252(const QList<std::pair<QString, QString>>& fields, QWidget* parent);
+
 // --- Layout ------------------------------------------------------------------
 
 struct MsgBoxDesign {

@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace sql {
 
@@ -158,16 +159,83 @@ QString maxTextAsNumber(const QSqlDatabase& db, const QString& column) {
     return QStringLiteral("MAX(CAST(%1 AS INTEGER))").arg(column);
 }
 
-QString textEquals(const QSqlDatabase& db, const QString& expression, const QString& placeholder) {
-    switch (backend(db)) {
-    case Backend::SQLite:
-        return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(expression, placeholder);
-    case Backend::PostgreSQL:
-        return QStringLiteral("lower(%1) = lower(CAST(%2 AS TEXT))").arg(expression, placeholder);
-    case Backend::Odbc:
-        break;
+namespace {
+// lower() or upper() of one value, letter by letter as Unicode maps it (the
+// simple mapping a server's UTF-8 locale uses too); NULL stays NULL.
+void foldText(sqlite3_context* context, sqlite3_value* value, bool upper) {
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
     }
-    return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(expression, placeholder);
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    if (!bytes) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QByteArray out;
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+    if (ascii) {
+        out = QByteArray(bytes, size);
+        out = upper ? out.toUpper() : out.toLower();
+    } else {
+        QList<uint> codes = QString::fromUtf8(bytes, size).toUcs4();
+        for (uint& c : codes)
+            c = upper ? QChar::toUpper(c) : QChar::toLower(c);
+        out = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size()).toUtf8();
+    }
+    sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void lowerFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    foldText(context, values[0], false);
+}
+
+void upperFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    foldText(context, values[0], true);
+}
+} // namespace
+
+void installTextFunctions(const QSqlDatabase& db) {
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.driver()) return;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!connection) return;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(connection, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(connection, "upper", 1, flags, nullptr, upperFunction, nullptr, nullptr,
+                               nullptr);
+}
+
+QString textEquals(const QSqlDatabase& db, const QString& expression, const QString& placeholder) {
+    // A server cannot tell the type of a bare placeholder inside lower().
+    if (backend(db) == Backend::PostgreSQL)
+        return QStringLiteral("lower(%1) = lower(CAST(%2 AS TEXT))").arg(expression, placeholder);
+    return QStringLiteral("lower(%1) = lower(%2)").arg(expression, placeholder);
+}
+
+QString textLike(const QSqlDatabase& db, const QString& expression, const QString& placeholder) {
+    if (backend(db) == Backend::PostgreSQL)
+        return QStringLiteral("lower(%1) LIKE lower(CAST(%2 AS TEXT)) ESCAPE '\\'")
+            .arg(expression, placeholder);
+    return QStringLiteral("lower(%1) LIKE lower(%2) ESCAPE '\\'").arg(expression, placeholder);
+}
+
+QString containsPattern(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("%"), QLatin1String("\\%"))
+        .replace(QLatin1String("_"), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString nullsSmallest(const QString& expression, bool descending) {
+    const QLatin1String direction(descending ? " DESC" : "");
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END%2, %1%2").arg(expression, direction);
 }
 
 QString limit(const QSqlDatabase&, int n) {

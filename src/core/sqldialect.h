@@ -59,10 +59,31 @@ QString publicIdUpdateAll(const QString& table, const QString& publicIdColumn, c
 QString maxTextAsNumber(const QSqlDatabase& db, const QString& column);
 
 // Text comparison ---------------------------------------------------------------
-// Case-insensitive equality of a text expression and a placeholder, as the
-// original database compared texts ("Pils" = "PILS"):
+// Texts are compared without regard to case as the original database did
+// ("Pils" = "PILS", "äpfel" finds "Äpfelstrudel"), by lower() on both sides
+// on every backend.  SQLite's own lower() and upper() fold only ASCII, a
+// server's (in a UTF-8 locale) every letter: installTextFunctions puts
+// Unicode ones in their place on an SQLite connection, so one search finds
+// the same rows on every backend.  The database layer calls it on every
+// SQLite connection it opens.
+void installTextFunctions(const QSqlDatabase& db);
+// Case-insensitive equality of a text expression and a placeholder:
 // "SELECT ... WHERE " + textEquals(db, "KNummer", "?").
 QString textEquals(const QSqlDatabase& db, const QString& expression, const QString& placeholder);
+// Case-insensitive LIKE of a text expression and a placeholder bound to a
+// pattern with "\" as escape character, such as containsPattern() gives:
+// "... WHERE " + textLike(db, "KName", "?") with containsPattern(typed).
+QString textLike(const QSqlDatabase& db, const QString& expression, const QString& placeholder);
+// "%text%" with "%", "_" and "\" of the text escaped: the typed text is
+// matched as it stands, anywhere in the value.
+QString containsPattern(const QString& text);
+
+// Ordering ----------------------------------------------------------------------------
+// An ORDER BY key that sorts NULL as the smallest value on every backend
+// (SQLite does so by itself, PostgreSQL sorts NULL as the largest): NULL
+// first ascending, last descending.  "... ORDER BY " + nullsSmallest("v.Date")
+// + ", v.ID".
+QString nullsSmallest(const QString& expression, bool descending = false);
 
 // Row limits ------------------------------------------------------------------------
 // Jet's "SELECT TOP n ..." is written as the statement followed by limit():

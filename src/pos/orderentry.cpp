@@ -504,6 +504,11 @@ OrderBookingResult bookFreiArtikel(const OrderContext& ctx, const FreeArticleEnt
     r.badName = name.isEmpty();
     r.badQuantity = !qty;
     r.badPrice = !price;
+    // The name is printed on the kitchen ticket and the bill.
+    if (auto refusal = windows1252Refusal(QStringLiteral("Artikel"), name)) {
+        r.badName = true;
+        r.error = *refusal;
+    }
     if (r.badName || r.badQuantity || r.badPrice) {
         r.status = BookingStatus::BadInput;
         return r;
@@ -540,6 +545,13 @@ OrderBookingResult bookFreeText(const OrderContext& ctx, const QString& text, Qu
     }
     if (ctx.bonNr == 0) {
         r.status = BookingStatus::NoOrder;
+        return r;
+    }
+    // The text is printed on the kitchen ticket.
+    if (auto refusal = windows1252Refusal(QStringLiteral("Text"), text)) {
+        r.status = BookingStatus::BadInput;
+        r.badName = true;
+        r.error = *refusal;
         return r;
     }
     TempLine line = baseLine(ctx);

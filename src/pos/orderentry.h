@@ -164,7 +164,9 @@ struct OrderBookingResult {
     QString displayText;
     double displayAmount = 0;
     QString error;
-    // Free article: which boxes are wrong.
+    // Free article: which boxes are wrong.  A name or free text with
+    // characters the printers cannot print (outside Windows-1252) is a bad
+    // name with the message naming them in `error`.
     bool badName = false, badQuantity = false, badPrice = false;
 
     bool booked() const { return status == BookingStatus::Booked; }

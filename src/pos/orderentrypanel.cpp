@@ -449,6 +449,7 @@ void OrderEntryPanel::cmdOASave_Click() {
         if (r.badName)
             kb->pbDiverse()->setStyleSheet(
                 QStringLiteral("background-color: %1;").arg(colorFromRgbNumber(kBadPanelColour).name()));
+        if (!r.error.isEmpty()) systemMessage(r.error, QString(), 0, this);
         return;
     }
     if (r.status == BookingStatus::DatabaseError)
@@ -504,6 +505,11 @@ void OrderEntryPanel::cmdSaveFreeText_Click() {
     if (r.status == BookingStatus::DatabaseError) {
         // The text stays in the box to be saved again.
         reportDatabaseFailure(QStringLiteral("Der Text wurde nicht gespeichert."), r.error, this);
+        return;
+    }
+    if (r.status == BookingStatus::BadInput) {
+        // The text stays in the box to be changed.
+        systemMessage(r.error, QString(), 0, this);
         return;
     }
     pumpMessages();

@@ -44,8 +44,11 @@ QString cashJournalOrderBy(int sortColumn, const QString& sortOrder) {
                                           "b.Rechnungsnr", "b.Cashmode"};
     const QString column =
         sortColumn >= 0 && sortColumn < 10 ? QString::fromLatin1(columns[sortColumn]) : QStringLiteral("v.Date");
-    const QString direction = sortOrder == QLatin1String("DESC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    return QStringLiteral(" ORDER BY ") + column + direction + QStringLiteral(", v.ID") + direction;
+    const bool descending = sortOrder == QLatin1String("DESC");
+    // Every column may be empty in older or imported data: empty sorts as
+    // the smallest value on every backend.
+    return QStringLiteral(" ORDER BY ") + sql::nullsSmallest(column, descending) + QStringLiteral(", v.ID") +
+           (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
 }
 
 namespace {
@@ -55,8 +58,10 @@ const QString kJournalColumns = QStringLiteral(
 
 // The window lists by booking time; ties by line id keep the order stable.
 QString journalOrderBy(CashJournalPlace place, int sortColumn, const QString& sortOrder) {
-    return place == CashJournalPlace::BackOffice ? QStringLiteral(" ORDER BY v.Date, v.ID")
-                                                 : cashJournalOrderBy(sortColumn, sortOrder);
+    return place == CashJournalPlace::BackOffice
+               ? QStringLiteral(" ORDER BY ") + sql::nullsSmallest(QStringLiteral("v.Date")) +
+                     QStringLiteral(", v.ID")
+               : cashJournalOrderBy(sortColumn, sortOrder);
 }
 
 // The first `rows` lines of cashJournalSql's list: the inner statement

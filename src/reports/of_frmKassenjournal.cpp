@@ -291,8 +291,8 @@ bool of_frmKassenjournal::exportCsv() {
     }
     return runListExport(
         this, QStringLiteral("Kassenjournal"),
-        [this, panel](const QString& path, QString* error) {
-            return exportListViewCsv(path, *m_model, panel ? 1 : 0, nullptr, error);
+        [this, panel](const QString& path, QString* error, QStringList* changedLines) {
+            return exportListViewCsv(path, *m_model, panel ? 1 : 0, nullptr, error, changedLines);
         },
         [panel](const QString& path) {
             if (panel)

@@ -73,7 +73,9 @@ bool of_frmPersonalMonitoring::cmdDetailsBericht_Click() {
     const ReportRows rows = m_entries->reportModel()->rows();
     return runListExport(
         this, monitoringExportName(chosenKind()),
-        [rows](const QString& path, QString* error) { return writeExportFile(path, monitoringCsvBytes(rows), error); },
+        [rows](const QString& path, QString* error, QStringList* changedLines) {
+            return writeExportFile(path, monitoringCsvBytes(rows, changedLines), error);
+        },
         [](const QString& path) {
             return getLangText(QStringLiteral("0229")) + QStringLiteral(" '") + path + QStringLiteral("' ") +
                    getLangText(QStringLiteral("0230"));

@@ -148,8 +148,8 @@ bool of_frmStornobericht::exportCsv() {
     shown.rows = m_list->reportModel()->rows();
     return runListExport(
         this, QStringLiteral("Stornobericht"),
-        [shown](const QString& path, QString* error) {
-            return writeExportFile(path, stornoReportCsvBytes(shown), error);
+        [shown](const QString& path, QString* error, QStringList* changedLines) {
+            return writeExportFile(path, stornoReportCsvBytes(shown, changedLines), error);
         },
         [](const QString& path) {
             return QStringLiteral("Ihre Daten wurden erfolgreich in '") + path + QStringLiteral("' exportiert.");

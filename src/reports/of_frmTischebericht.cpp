@@ -141,8 +141,8 @@ bool of_frmTischebericht::printA4() {
 bool of_frmTischebericht::exportCsv() {
     return runListExport(
         this, QStringLiteral("Tisch-Bericht"),
-        [this](const QString& path, QString* error) {
-            return exportListViewCsv(path, *m_list->reportModel(), 0, nullptr, error);
+        [this](const QString& path, QString* error, QStringList* changedLines) {
+            return exportListViewCsv(path, *m_list->reportModel(), 0, nullptr, error, changedLines);
         },
         [](const QString& path) {
             return getLangText(QStringLiteral("0412")) + QStringLiteral(" '") + path + QStringLiteral("' ") +

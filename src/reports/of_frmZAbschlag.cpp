@@ -181,9 +181,10 @@ bool of_frmZAbschlag::exportZabCsv() {
     const QString defaultName = panel ? QStringLiteral("ZAbschlag") : getLangText(QStringLiteral("0436"));
     return runListExport(
         this, defaultName,
-        [&](const QString& path, QString* error) {
-            return writeExportFile(path, storedClosingExportBytes(storedClosingExportTitles(panel), numbers),
-                                   error);
+        [&](const QString& path, QString* error, QStringList* changedLines) {
+            return writeExportFile(
+                path, storedClosingExportBytes(storedClosingExportTitles(panel), numbers, changedLines),
+                error);
         },
         [panel](const QString& path) { return confirmationOf(panel, path); });
 }

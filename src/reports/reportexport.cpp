@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -36,7 +37,7 @@ void appendFields(QString& out, const QStringList& cells, int first, int count) 
 } // namespace
 
 std::optional<QByteArray> listCsvBytes(const QStringList& headers, const ReportRows& rows, int firstColumn,
-                                       const QStringList* totals) {
+                                       const QStringList* totals, QStringList* changedLines) {
     const int count = int(headers.size());
     QString out;
     appendFields(out, headers, firstColumn, count);
@@ -48,7 +49,9 @@ std::optional<QByteArray> listCsvBytes(const QStringList& headers, const ReportR
         if (totals->size() < count) return std::nullopt;
         appendFields(out, *totals, firstColumn, count);
     }
-    return toWindows1252(out);
+    Windows1252File file = windows1252File(out);
+    if (changedLines) *changedLines = file.changedLines;
+    return file.bytes;
 }
 
 bool writeExportFile(const QString& path, const QByteArray& bytes, QString* error) {
@@ -71,7 +74,7 @@ bool writeExportFile(const QString& path, const QByteArray& bytes, QString* erro
 }
 
 bool exportListViewCsv(const QString& path, const ReportListModel& list, int firstColumn,
-                       const QStringList* totals, QString* error) {
+                       const QStringList* totals, QString* error, QStringList* changedLines) {
     // Every cell is read before the file is opened; the model holds every
     // cell the list shows, an empty one included.
     const int count = int(list.columns().size());
@@ -90,7 +93,9 @@ bool exportListViewCsv(const QString& path, const ReportListModel& list, int fir
         out += QStringLiteral("\r\n");
     }
     if (totals) appendFields(out, *totals, firstColumn, count);
-    return writeExportFile(path, toWindows1252(out), error);
+    Windows1252File file = windows1252File(out);
+    if (changedLines) *changedLines = file.changedLines;
+    return writeExportFile(path, file.bytes, error);
 }
 
 QString askReportSaveFileName(const QString& defaultName, QWidget* parent) {
@@ -104,18 +109,21 @@ void setReportSaveFileAsker(SaveFileAsker asker) {
     saveAsker() = std::move(asker);
 }
 
-bool runListExport(QWidget* parent, const QString& defaultName,
-                   const std::function<bool(const QString& path, QString* error)>& write,
+bool runListExport(QWidget* parent, const QString& defaultName, const ListExportWriter& write,
                    const std::function<QString(const QString& path)>& confirmation) {
     const QString path = askReportSaveFileName(defaultName, parent);
     if (path.isEmpty()) return false;
     QString error;
-    if (!write(path, &error)) {
+    QStringList changed;
+    if (!write(path, &error, &changed)) {
         systemMessage(QStringLiteral("Die Datei '%1' konnte nicht geschrieben werden: %2").arg(path, error),
                       QString(), 3, parent);
         return false;
     }
-    systemMessage(confirmation(path), QString(), 0, parent);
+    const QString note = changedLinesNote(QFileInfo(path).fileName(), changed);
+    systemMessage(note.isEmpty() ? confirmation(path)
+                                 : confirmation(path) + QStringLiteral("\r\n\r\n") + note,
+                  QString(), 0, parent);
     return true;
 }
 

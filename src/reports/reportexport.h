@@ -18,9 +18,12 @@ class ReportListModel;
 // followed by ";"; every line ends with CR LF.  Windows-1252, no quotes, no
 // escaping (a ";" in a text splits its field).  `totals`: one more line with
 // those cells (the cancellation report's totals).  A row without a cell of
-// the range gives nullopt (nothing is written then).
+// the range gives nullopt (nothing is written then).  A character the code
+// page lacks becomes "?"; `changedLines` gets each line that held one
+// (windows1252File).
 std::optional<QByteArray> listCsvBytes(const QStringList& headers, const ReportRows& rows, int firstColumn,
-                                       const QStringList* totals = nullptr);
+                                       const QStringList* totals = nullptr,
+                                       QStringList* changedLines = nullptr);
 
 // Writes bytes built in memory to `path` with one write, replacing a file
 // there.  false with the reason in `error`.
@@ -29,7 +32,8 @@ bool writeExportFile(const QString& path, const QByteArray& bytes, QString* erro
 // exportListViewCsv: the list as it stands (rows in the order shown) from
 // `firstColumn` (0 = all columns) into `path`.
 bool exportListViewCsv(const QString& path, const ReportListModel& list, int firstColumn = 0,
-                       const QStringList* totals = nullptr, QString* error = nullptr);
+                       const QStringList* totals = nullptr, QString* error = nullptr,
+                       QStringList* changedLines = nullptr);
 
 // The save dialog of the report exports: start in the program folder with
 // the default name, title "Ausgabedatei wählen", filter "csv (*.csv)"; ""
@@ -38,12 +42,14 @@ QString askReportSaveFileName(const QString& defaultName, QWidget* parent = null
 
 // What an export button does: asks for the file (stops without a message on
 // cancel), writes it, and confirms with `confirmation(path)`, or shows the
-// error when the file could not be written (no confirmation then).  The
+// error when the file could not be written (no confirmation then).  `write`
+// puts the lines it had to change (characters outside Windows-1252 in
+// stored texts) into `changedLines`: the confirmation names them.  The
 // dialog is replaceable for tests.
 using SaveFileAsker = std::function<QString(const QString& defaultName, QWidget* parent)>;
 void setReportSaveFileAsker(SaveFileAsker asker); // empty: the real dialog
-bool runListExport(QWidget* parent, const QString& defaultName,
-                   const std::function<bool(const QString& path, QString* error)>& write,
+using ListExportWriter = std::function<bool(const QString& path, QString* error, QStringList* changedLines)>;
+bool runListExport(QWidget* parent, const QString& defaultName, const ListExportWriter& write,
                    const std::function<QString(const QString& path)>& confirmation);
 
 // What an A4 print button does: disables `windowToDisable` and shows the

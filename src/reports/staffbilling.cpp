@@ -324,13 +324,19 @@ bool readLines(const QSqlDatabase& db, const Conditions& c, bool onlyNamed, Line
         "tbl_vwaren.Storno, tbl_vwaren.Mode, tbl_bestellungen.Eingabe, tbl_bestellungen.Ausgabe, "
         "tbl_bestellungen.Cashmode");
     const bool grouped = reading == LineReading::Grouped;
+    // The categories are summed as they come: a line without one counts as
+    // category 0 and must come first, as it does on every backend only
+    // when the order says so (SQLite sorts NULL first, PostgreSQL last).
+    const QString category = QStringLiteral("COALESCE(tbl_vwaren.CatID, 0)");
     q.prepare(
         QStringLiteral("SELECT ") + columns +
         (grouped ? QStringLiteral(", COUNT(*)") : QStringLiteral(", tbl_bestellungen.Artikel")) +
-        QStringLiteral(" FROM tbl_bestellungen INNER JOIN tbl_vwaren ON tbl_bestellungen.ID = tbl_vwaren.BonNr") +
+        QStringLiteral(
+            " FROM tbl_bestellungen INNER JOIN tbl_vwaren ON tbl_bestellungen.ID = tbl_vwaren.BonNr") +
         (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
-        (grouped ? QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + columns
-                 : QStringLiteral(" ORDER BY tbl_vwaren.CatID, tbl_vwaren.ID")));
+        (grouped ? QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + category +
+                       QStringLiteral(", ") + columns
+                 : QStringLiteral(" ORDER BY ") + category + QStringLiteral(", tbl_vwaren.ID")));
     c.bind(q);
     if (!q.exec()) {
         error = queryError(q);

@@ -44,7 +44,8 @@ ReportRows monitoringRows(const QSqlDatabase& db, qint64 staffId, int kind) {
         statement += QStringLiteral(" AND M_MODE = ?");
         values << kind;
     }
-    statement += QStringLiteral(" ORDER BY M_DATUM");
+    statement += QStringLiteral(" ORDER BY ") + sql::nullsSmallest(QStringLiteral("M_DATUM")) +
+                 QStringLiteral(", MID");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!sql::run(q, statement, values)) return rows;
@@ -60,8 +61,8 @@ QStringList monitoringHeaders() {
     return {QString(), QStringLiteral("Datum"), QStringLiteral("Aktion"), QStringLiteral("Details")};
 }
 
-QByteArray monitoringCsvBytes(const ReportRows& rows) {
-    return listCsvBytes(monitoringHeaders(), rows, 0).value_or(QByteArray());
+QByteArray monitoringCsvBytes(const ReportRows& rows, QStringList* changedLines) {
+    return listCsvBytes(monitoringHeaders(), rows, 0, nullptr, changedLines).value_or(QByteArray());
 }
 
 QString monitoringExportName(int kind) {

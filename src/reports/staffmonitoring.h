@@ -28,6 +28,6 @@ ReportRows monitoringRows(const QSqlDatabase& db, qint64 staffId, int kind);
 QStringList monitoringHeaders();
 // The export: the header line, then one line per entry, every field followed
 // by ";", CR LF line ends, Windows-1252.  An empty list gives the header line alone.
-QByteArray monitoringCsvBytes(const ReportRows& rows);
+QByteArray monitoringCsvBytes(const ReportRows& rows, QStringList* changedLines = nullptr);
 // The file name the save dialog offers for a filter entry.
 QString monitoringExportName(int kind);

@@ -44,7 +44,8 @@ StornoReport buildStornoReport(const QSqlDatabase& db, const StornoReportFilter&
     const BillConditions bills = billPeriodConditions(db, filter.from, filter.to, filter.staffId);
     statement += bills.clause;
     values << bills.values;
-    statement += QStringLiteral(" ORDER BY v.Date DESC, v.ID DESC");
+    statement += QStringLiteral(" ORDER BY ") + sql::nullsSmallest(QStringLiteral("v.Date"), true) +
+                 QStringLiteral(", v.ID DESC");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!sql::run(q, statement, values, &r.error)) return r;
@@ -85,8 +86,9 @@ StornoReportFilter defaultStornoPeriod(const QDateTime& now) {
     return f;
 }
 
-QByteArray stornoReportCsvBytes(const StornoReport& report) {
-    return listCsvBytes(stornoReportHeaders(), report.rows, 1, report.ok ? &report.totals : nullptr)
+QByteArray stornoReportCsvBytes(const StornoReport& report, QStringList* changedLines) {
+    return listCsvBytes(stornoReportHeaders(), report.rows, 1, report.ok ? &report.totals : nullptr,
+                        changedLines)
         .value_or(QByteArray());
 }
 

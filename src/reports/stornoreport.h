@@ -41,6 +41,6 @@ StornoReport buildStornoReport(const QSqlDatabase& db, const StornoReportFilter&
 StornoReportFilter defaultStornoPeriod(const QDateTime& now = QDateTime::currentDateTime());
 
 // The export from the "Datum" column on, the totals line last.
-QByteArray stornoReportCsvBytes(const StornoReport& report);
+QByteArray stornoReportCsvBytes(const StornoReport& report, QStringList* changedLines = nullptr);
 // The A4 list: columns 1..10 of each row as shown, an empty row, the totals.
 ReportRows stornoReportPrintRows(const ReportRows& shown, const QStringList& totals);

@@ -243,7 +243,7 @@ ImportSaveOutcome saveImportRows(const QList<ImportRow>& rows, const QList<bool>
     return out;
 }
 
-QByteArray articleCsvBytes(const QList<QStringList>& rows) {
+QByteArray articleCsvBytes(const QList<QStringList>& rows, QStringList* changedLines) {
     QString out;
     for (const char* code : {"0172", "0173", "0174", "0175", "0176", "0177"})
         out += getLangText(QString::fromLatin1(code)) + QLatin1Char(';');
@@ -252,7 +252,9 @@ QByteArray articleCsvBytes(const QList<QStringList>& rows) {
         for (const QString& cell : row)
             out += cell + QLatin1Char(';');
     }
-    return toWindows1252(out + kCrLf);
+    Windows1252File file = windows1252File(out + kCrLf);
+    if (changedLines) *changedLines = file.changedLines;
+    return file.bytes;
 }
 
 std::optional<QString> masterDataScript(QString* error) {

@@ -104,8 +104,10 @@ private:
 
 // The export CSV: the header of language texts 0172..0177, then the rows
 // (PLU, name, price, happy-hour price, VAT, category as shown), every field
-// followed by ";", CR LF lines and a final CR LF, Windows-1252.
-QByteArray articleCsvBytes(const QList<QStringList>& rows);
+// followed by ";", CR LF lines and a final CR LF, Windows-1252.  A character
+// the code page lacks becomes "?"; `changedLines` gets each line that held
+// one (windows1252File).
+QByteArray articleCsvBytes(const QList<QStringList>& rows, QStringList* changedLines = nullptr);
 
 // The master-data script of the main database: categories renamed, then all
 // articles, side dishes and ingredients replaced, one statement a line.

@@ -196,15 +196,18 @@ void of_frmExportArtikel::cmdExportAll_Click() {
         chooseFile ? chooseFile(QStringLiteral("QX_Artikeldaten"), QStringLiteral("csv (*.csv)")) : QString();
     if (path.isEmpty()) return;
     QFile f(path);
-    const QByteArray bytes = articleCsvBytes(rows);
+    QStringList changed;
+    const QByteArray bytes = articleCsvBytes(rows, &changed);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
         systemMessage(
             QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, f.errorString()),
             QString(), 3, this);
         return;
     }
+    const QString note = changedLinesNote(QFileInfo(path).fileName(), changed);
     systemMessage(getLangText(QStringLiteral("0180")) + QStringLiteral(" '") + path + QStringLiteral("' ") +
-                      getLangText(QStringLiteral("0181")),
+                      getLangText(QStringLiteral("0181")) +
+                      (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note),
                   QString(), 0, this);
 }
 

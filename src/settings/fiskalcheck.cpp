@@ -34,11 +34,15 @@ QString journalRowStamp(const QSqlQuery& q) {
     return journalStamp(sql::readDate(q.value(1)), q.value(2).toString());
 }
 
-bool appendReport(const QString& text) {
+// Appends `text` to the report, whose lines so far are `lines`; counts its
+// lines on and notes those that had to change.
+bool appendReport(const QString& text, int& lines, QStringList& changedLines) {
     QFile f(appPath(kReport));
     if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QByteArray bytes = toWindows1252(text);
-    return f.write(bytes) == bytes.size();
+    const Windows1252File file = windows1252File(text, lines + 1);
+    changedLines << file.changedLines;
+    lines += int(text.count(QLatin1Char('\n')));
+    return f.write(file.bytes) == file.bytes.size();
 }
 
 } // namespace
@@ -57,7 +61,8 @@ FiskalCheckResult runFiskalCheck(const QDateTime& from, const QDateTime& to) {
     const QString path = appPath(kReport);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
-    if (!appendReport(crlf)) {
+    int written = 0;
+    if (!appendReport(crlf, written, result.changedLines)) {
         result.error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(path);
         return result;
     }
@@ -108,7 +113,7 @@ FiskalCheckResult runFiskalCheck(const QDateTime& from, const QDateTime& to) {
                      verdict + crlf;
         }
         pumpMessages();
-        if (!appendReport(lines + crlf)) {
+        if (!appendReport(lines + crlf, written, result.changedLines)) {
             result.error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(path);
             return result;
         }

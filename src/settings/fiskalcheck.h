@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Calendar days from the from-day to the to-day; the check takes fewer than 32.
 int fiskalDayBoundaries(const QDateTime& from, const QDateTime& to);
@@ -25,6 +26,9 @@ struct FiskalRow {
 struct FiskalCheckResult {
     QList<FiskalRow> rows;
     QString error; // why the check stopped part-way ("" when it ran through)
+    // The lines of Checksum.csv whose stored texts held characters outside
+    // Windows-1252 (written as "?"), as windows1252File names them.
+    QStringList changedLines;
     bool complete() const { return error.isEmpty(); }
 };
 

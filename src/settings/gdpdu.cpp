@@ -446,7 +446,8 @@ std::optional<GdpduTable> loadGdpduTable(const QString& table, int columns, cons
     return out;
 }
 
-QByteArray gdpduCsvBytes(const GdpduTable& table) {
+QByteArray gdpduCsvBytes(const GdpduTable& table, QStringList* changedLines) {
+    if (changedLines) changedLines->clear();
     if (table.columns.isEmpty() && table.rows.isEmpty()) return kCrLf.toLatin1();
     QStringList lines;
     auto line = [](const QStringList& fields) {
@@ -458,11 +459,14 @@ QByteArray gdpduCsvBytes(const GdpduTable& table) {
     lines << line(table.columns);
     for (const QStringList& row : table.rows)
         lines << line(row);
-    return toWindows1252(lines.join(kCrLf) + kCrLf);
+    Windows1252File file = windows1252File(lines.join(kCrLf) + kCrLf);
+    if (changedLines) *changedLines = file.changedLines;
+    return file.bytes;
 }
 
-std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& table) {
-    return writeOwnerOnly(path, gdpduCsvBytes(table));
+std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& table,
+                                     QStringList* changedLines) {
+    return writeOwnerOnly(path, gdpduCsvBytes(table, changedLines));
 }
 
 std::optional<QString> checkGdpduOptions(const GdpduExportOptions& o, const QString& repeatedPassword) {
@@ -768,7 +772,9 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
         if (!table) return failWith(error);
         const QString name = line.file + QStringLiteral(".csv");
         const QString csv = appFile(QStringLiteral("gdpdu\\") + name);
-        if (auto e = writeGdpduCsv(csv, *table)) return failWith(*e);
+        QStringList changed;
+        if (auto e = writeGdpduCsv(csv, *table, &changed)) return failWith(*e);
+        if (!changed.isEmpty()) result.changedNotes << changedLinesNote(name, changed);
         const auto placeError = place(csv, name);
         QFile::remove(csv);
         if (placeError) return failWith(*placeError);

@@ -81,9 +81,12 @@ QStringList gdpduTableNames();
 std::optional<GdpduTable> loadGdpduTable(const QString& table, int columns, const QString& from,
                                          const QString& to, QString* error);
 // The file bytes (Windows-1252): every field followed by ";", CR LF after
-// every line; a table without any row gives one CR LF.
-QByteArray gdpduCsvBytes(const GdpduTable& table);
-std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& table);
+// every line; a table without any row gives one CR LF.  A character the
+// code page lacks becomes "?"; `changedLines` gets each line that held one
+// (windows1252File).
+QByteArray gdpduCsvBytes(const GdpduTable& table, QStringList* changedLines = nullptr);
+std::optional<QString> writeGdpduCsv(const QString& path, const GdpduTable& table,
+                                     QStringList* changedLines = nullptr);
 
 struct GdpduExportOptions {
     GdpduSupplier supplier;
@@ -104,6 +107,9 @@ std::optional<QString> checkGdpduOptions(const GdpduExportOptions& options, cons
 struct GdpduExportResult {
     QStringList files;      // the names placed on the medium, in order
     QString error;          // "" when everything was placed
+    // What the export had to change: per table file with characters outside
+    // Windows-1252 in stored data, the note naming its lines (changedLinesNote).
+    QStringList changedNotes;
     bool cancelled = false; // an earlier export of the name was kept: nothing written
     bool busy = false;      // another export of the name (or through this program folder) was
                             // running: nothing written, `error` says so

@@ -118,6 +118,9 @@ void of_frmFiskalCheck::cmdSuchen_Click() {
             result.error +
                 QStringLiteral("\r\n\r\nDie Prüfung wurde abgebrochen; die Liste ist unvollständig."),
             QString(), 3, this);
+    else if (!result.changedLines.isEmpty())
+        systemMessage(changedLinesNote(QStringLiteral("Checksum.csv"), result.changedLines), QString(), 0,
+                      this);
 }
 
 void of_frmFiskalCheck::cmdDetailsBericht_Click() {

@@ -331,6 +331,10 @@ void of_frmGDPdU::cmdCSVSave2_Click() {
     }
     lblExit->show();
     cmdOrdnerOpen->show();
+    // Stored texts with characters the files cannot hold: the export is
+    // whole, but says where it had to change them.
+    if (!result.changedNotes.isEmpty())
+        systemMessage(result.changedNotes.join(QStringLiteral("\r\n\r\n")), QString(), 2, this);
 }
 
 void of_frmGDPdU::cmdAccess_Click() {

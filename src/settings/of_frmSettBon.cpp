@@ -191,8 +191,6 @@ void of_frmSettBon::loadBonTexts(int n) {
     setAlignment(n, true, texts.footer.alignment);
     d.headerFont->setText(texts.header.printMode);
     d.footerFont->setText(texts.footer.printMode);
-    d.headerLineEnd = texts.header.lineEnd;
-    d.footerLineEnd = texts.footer.lineEnd;
     pumpMessages();
     setBoxText(d.preview, bonTextsPreview(n));
 }
@@ -209,8 +207,8 @@ void of_frmSettBon::showLayoutPreview(const QString& preview) {
 void of_frmSettBon::saveDocument(int n) {
     Document& d = document(n);
     BonTexts texts;
-    texts.header = {d.header->toPlainText(), d.headerAlignment, d.headerFont->text(), d.headerLineEnd};
-    texts.footer = {d.footer->toPlainText(), d.footerAlignment, d.footerFont->text(), d.footerLineEnd};
+    texts.header = {d.header->toPlainText(), d.headerAlignment, d.headerFont->text()};
+    texts.footer = {d.footer->toPlainText(), d.footerAlignment, d.footerFont->text()};
     if (const auto error = saveBonTexts(n, texts)) {
         systemMessage(*error, QString(), 3, this);
         return;

@@ -33,9 +33,6 @@ public:
         QPushButton* layoutEditor = nullptr;
         int headerAlignment = 2;
         int footerAlignment = 2;
-        // Whether the loaded files ended with a line end (kept by the save).
-        bool headerLineEnd = true;
-        bool footerLineEnd = true;
     };
     Document& document(int n) { return n == 2 ? m_bbeleg : m_bon; }
     int shownDocument() const;

@@ -108,6 +108,14 @@ void of_frmSettFunktion::showTab(int tab) {
 }
 
 void of_frmSettFunktion::cmdAllSettingsSave_Click() {
+    // The texts of the free articles and the currency are printed on bills.
+    if (refusedOutsideWindows1252(
+            {{QStringLiteral("Sonstige Speisen - Text"), m_model.value(QStringLiteral("txtDiverse1"))},
+             {QStringLiteral("Sonstige Getränke - Text"), m_model.value(QStringLiteral("txtDiverse2"))},
+             {QStringLiteral("Währung"), m_model.value(QStringLiteral("txtCurrency"))},
+             {QStringLiteral("Abkürzung"), m_model.value(QStringLiteral("txtSmCurrency"))}},
+            this))
+        return;
     m_model.save();
     systemMessage(functionSettingsSavedText(), QString(), 2, this);
 }

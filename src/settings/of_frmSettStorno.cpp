@@ -98,6 +98,8 @@ void of_frmSettStorno::cmdStornoSave_Click() {
         systemMessage(QStringLiteral("Überprüfen Sie bitte die Stornogrund-Bezeichnung!"), QString(), 0, this);
         return;
     }
+    // The reason is printed in the closing report.
+    if (refusedOutsideWindows1252({{QStringLiteral("Stornogrund"), text}}, this)) return;
     const StornoReasonSave r = saveStornoReason(objConn(), m_open, text);
     if (!r.saved) systemMessage(r.error, QStringLiteral("Stornogründe"), 3, this);
     fillStornoList();

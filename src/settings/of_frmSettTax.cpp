@@ -197,6 +197,8 @@ void of_frmSettTax::cmdTaxNew_Click() {
 }
 
 void of_frmSettTax::cmdTaxSave_Click() {
+    // The rate's letter is printed on bills.
+    if (refusedOutsideWindows1252({{QStringLiteral("Bezeichnung"), txtNewTaxBez->text()}}, this)) return;
     const TaxSaveResult r = saveTaxRate(objConn(), txtTaxID->text(), txtNewTax->text(), txtNewTaxBez->text(),
                                         txtNewTaxDescr->text());
     if (!r.saved && !r.message.isEmpty()) systemMessage(r.message, QString(), 1, this);
@@ -291,6 +293,8 @@ void of_frmSettTax::cmdZahlSave_Click() {
     input.zmid = m_openMethod;
     input.name = txtHiddenZahlName->text();
     input.text = txtZahlComment->toPlainText();
+    // The method's name is printed on bills and reports.
+    if (refusedOutsideWindows1252({{QStringLiteral("Zahlungsmethode"), input.name}}, this)) return;
     input.activeIfNew = cmdZahlAktiv->isCheckable() ? cmdZahlAktiv->isChecked() : true;
     input.message = CheckMessage->isChecked();
     input.drawer = CheckDrawer->isChecked();

@@ -58,8 +58,7 @@ bool endsWithLineEnd(const QString& text) {
 }
 
 // The text a save writes: the box's text without outer blanks, with CR LF
-// line ends, ending in one line end unless it ends with one already or its
-// file had none.
+// line ends, ending in one line end unless it ends with one already.
 std::optional<QString> writeBonTextFile(const QString& relativePath, const BonTextBlock& block) {
     QString text = withCrLf(block.text);
     int b = 0, e = int(text.size());
@@ -69,7 +68,7 @@ std::optional<QString> writeBonTextFile(const QString& relativePath, const BonTe
     while (e > b && blank(text.at(e - 1)))
         --e;
     text = text.mid(b, e - b);
-    if (!endsWithLineEnd(text) && (block.lineEnd || text.isEmpty())) text += QStringLiteral("\r\n");
+    if (!endsWithLineEnd(text)) text += QStringLiteral("\r\n");
     QString error;
     if (writeAppFileAsIs(relativePath, text, &error)) return std::nullopt;
     return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2").arg(relativePath, error);
@@ -99,8 +98,6 @@ BonTexts loadBonTexts(int document) {
     BonTexts t;
     t.header.text = readTextFile(fileOf(document, "Header")).value_or(QString());
     t.footer.text = readTextFile(fileOf(document, "Footer")).value_or(QString());
-    t.header.lineEnd = t.header.text.isEmpty() || endsWithLineEnd(t.header.text);
-    t.footer.lineEnd = t.footer.text.isEmpty() || endsWithLineEnd(t.footer.text);
     t.header.alignment = bonAlignmentFromSetting(settingOr(kBon, p + QStringLiteral("HeaderPosition"), "2"));
     t.footer.alignment = bonAlignmentFromSetting(settingOr(kBon, p + QStringLiteral("FooterPosition"), "2"));
     t.header.printMode = settingOr(kBon, p + QStringLiteral("HeaderFont"), QStringLiteral("33"));
@@ -109,6 +106,10 @@ BonTexts loadBonTexts(int document) {
 }
 
 std::optional<QString> saveBonTexts(int document, const BonTexts& texts) {
+    // The receipt printer prints Windows-1252 only: what it cannot print is
+    // refused before anything is written.
+    if (auto refusal = windows1252Refusal(QStringLiteral("Kopfzeile"), texts.header.text)) return refusal;
+    if (auto refusal = windows1252Refusal(QStringLiteral("Fußzeile"), texts.footer.text)) return refusal;
     const QString p = bonTextPrefix(document);
     const std::pair<const char*, const BonTextBlock*> blocks[] = {{"Header", &texts.header},
                                                                   {"Footer", &texts.footer}};
@@ -136,6 +137,9 @@ QString bonTextsPreview(int document) {
 namespace {
 const char* const kFirmaKeys[] = {"Firma", "Inhaber", "Strasse", "PLZ",      "Ort",    "Telefon",
                                   "Fax",   "Email",   "UstId",   "Steuernr", "Sonstig"};
+// The fields as the company page names them.
+const char* const kFirmaLabels[] = {"Firma", "Inhaber", "Strasse",    "PLZ",       "Ort",      "Telefon",
+                                    "Fax",   "E-Mail",  "USt.-IdNr.", "Steuernr.", "Sonstiges"};
 
 // A line break written raw into the settings file would start a new line
 // there, which the next read takes as a broken line or even as another key:
@@ -214,6 +218,16 @@ QString companyHeaderText(const CompanyData& d) {
 
 std::optional<QString> saveCompanyData(const CompanyData& data, bool writeHeaders) {
     if (auto refusal = refuseXmlUnfitCompanyData(data)) return refusal;
+    // Every field may become a line of the receipt header, which the
+    // receipt printer prints in Windows-1252 only: refused before anything
+    // is written.
+    {
+        CompanyData typed = data;
+        const auto fields = companyFields(typed);
+        for (int i = 0; i < 11; ++i)
+            if (auto refusal = windows1252Refusal(QString::fromLatin1(kFirmaLabels[i]), *fields[i]))
+                return refusal;
+    }
     CompanyData d = data;
     d.sonstig = escapeLineBreaks(d.sonstig);
     const auto fields = companyFields(d);

@@ -22,10 +22,6 @@ struct BonTextBlock {
     QString text;
     int alignment = 2;
     QString printMode; // the ESC "!" byte as typed
-    // Whether the file ends with a line end (a missing or empty file counts
-    // as one that does): a text without one gets it added by the save, a
-    // file shipped or written without one keeps ending so.
-    bool lineEnd = true;
 };
 
 // One document's texts: document 1 the receipt (keys "Bon..."), 2 the
@@ -44,11 +40,12 @@ int bonAlignmentFromSetting(const QString& value);
 BonTexts loadBonTexts(int document);
 // Writes the header file and its two keys, then the footer file and its keys
 // (each file: the text without outer blanks and one CR LF, the whole file
-// replaced).  A text that ends with a line end already gets no second one,
-// nor one that its file did not have (`lineEnd`): what was loaded and saved
-// unchanged leaves the file byte for byte as it was, and the printed receipt
-// too.  On a file that cannot be written it stops and gives the message
-// that names it; nothing after that is written.
+// replaced).  A text with characters the receipt printer cannot print
+// (outside Windows-1252) is refused with the message naming them, before
+// anything is written.  A text that ends with a line end already gets no second one:
+// a file the page wrote, loaded and saved unchanged, stays byte for byte as
+// it was, and the printed receipt too.  On a file that cannot be written it
+// stops and gives the message that names it; nothing after that is written.
 std::optional<QString> saveBonTexts(int document, const BonTexts& texts);
 // The article preview of a document from its column formulas.
 QString bonTextsPreview(int document);
@@ -74,7 +71,8 @@ std::optional<QString> refuseXmlUnfitCompanyData(CompanyData data);
 // Writes the keys and the marks (after the refusal above); with `writeHeaders` also the header text to
 // the receipt header, the hospitality-receipt header and
 // data/allbeleg_header.ini.  The message naming a key or a file that cannot
-// be written.
+// be written, or a field with characters outside Windows-1252 (refused
+// before anything is written: each may become a line of the receipt header).
 std::optional<QString> saveCompanyData(const CompanyData& data, bool writeHeaders);
 
 // --- Special characters -----------------------------------------------------------

@@ -89,6 +89,11 @@ QList<TischPreviewLabel> tischPreviewLabels(const QSize& panelTwips, int cols, i
 bool storeTischName(int nr, const QString& name, QString* error) {
     QSqlDatabase db = objConn();
     const QString stored = name.left(kTischNameLength);
+    // The name is printed on talons and bills.
+    if (auto refusal = windows1252Refusal(QStringLiteral("Tischname"), stored)) {
+        if (error) *error = *refusal;
+        return false;
+    }
     sql::WriteTransaction tx(db, {QStringLiteral("tbl_tisch_settings")});
     if (!tx.isActive()) {
         if (error) *error = tx.error();

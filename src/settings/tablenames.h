@@ -58,7 +58,8 @@ QMap<int, QString> storedTischNames(int tables);
 // Stores the name of table `nr` (the first 12 characters): the table's row
 // is updated when there is one, else a row is added.  One transaction, so
 // two terminals naming the same table never make two rows.  false with the
-// database's reason in `error`.
+// database's reason in `error`, or the refusal of a name with characters the
+// printers cannot print (outside Windows-1252), nothing stored.
 bool storeTischName(int nr, const QString& name, QString* error = nullptr);
 
 // The message when a name could not be stored.

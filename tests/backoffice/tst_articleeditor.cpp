@@ -360,6 +360,13 @@ void TestArticleEditor::refusedInput_data() {
                                   << "0101"
                                   << "4"
                                   << "" << 1 << "nameMissing";
+        // The name is printed: characters outside Windows-1252 are refused by name.
+        row("new: name beyond Windows-1252") << false << QString("Łódź Pierogi") << "0399"
+                                             << "4"
+                                             << "" << 3 << "„Ł“ (U+0141), „ź“ (U+017A)";
+        row("update: name beyond Windows-1252") << true << QString("Tee ☕") << "0101"
+                                                << "4"
+                                                << "" << 1 << "„☕“ (U+2615)";
     }
 }
 
@@ -387,6 +394,10 @@ void TestArticleEditor::refusedInput() {
                                      {"pluMissing", r.pluMissing}, {"noCategory", r.noCategory}};
     for (auto it = flags.cbegin(); it != flags.cend(); ++it)
         QCOMPARE(it.value(), it.key() == refusal);
+    QCOMPARE(r.refusal.isEmpty(), !refusal.startsWith("„"));
+    if (!r.refusal.isEmpty()) {
+        QVERIFY2(r.refusal.startsWith("„Artikelname“") && r.refusal.contains(refusal), qPrintable(r.refusal));
+    }
     QCOMPARE(value("SELECT COUNT(*) FROM tbl_artikel").toLongLong(), before);
     QCOMPARE(value("SELECT ProdName FROM tbl_artikel WHERE PLU = '0101'").toString(), QString("Tagessuppe"));
     QVERIFY(auditLines().isEmpty());
@@ -486,6 +497,12 @@ void TestArticleEditor::search_data() {
         row("percent is no wildcard") << "%" << 2 << QStringList();
         row("whole PLU") << "0101" << 1 << QStringList{"0101"};
         row("part of a PLU finds nothing") << "01" << 1 << QStringList();
+        // Letters beyond ASCII fold alike on every backend.
+        row("umlaut in small letters") << QString("äpfel") << 2 << QStringList{"9901"};
+        row("umlaut in capitals") << QString("ÄPFELSTRUDEL") << 2 << QStringList{"9901"};
+        row("accents in capitals") << QString("CRÈME") << 2 << QStringList{"2301", "9902"};
+        row("accents mixed") << QString("brÛLée") << 2 << QStringList{"9902"};
+        row("no umlaut is another letter") << QString("apfel") << 2 << QStringList();
     }
 }
 
@@ -495,6 +512,12 @@ void TestArticleEditor::search() {
     QFETCH(int, mode);
     QFETCH(QStringList, plus);
     USE_DATABASE(backend);
+    for (const auto& [plu, name] : {std::pair{"9901", "Äpfelstrudel"}, std::pair{"9902", "Crème brûlée"}})
+        QVERIFY(sql::exec(
+            objConn(),
+            "INSERT INTO tbl_artikel (PLU, ProdName, CatID, Price, SortID, oID) VALUES (?, ?, 5, 6.5, "
+            "900, 0)",
+            {QString(plu), QString::fromUtf8(name)}));
     QStringList found;
     for (const ArticleListRow& r : searchArticles(objConn(), text, mode))
         found << r.plu;

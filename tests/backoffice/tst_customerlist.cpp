@@ -81,6 +81,9 @@ void TestCustomerList::search_data() {
         QTest::newRow(rowName(b, "card")) << b << "K-9" << QStringList{"30000"};
         QTest::newRow(rowName(b, "postcode exactly")) << b << "10115" << QStringList{"40000"};
         QTest::newRow(rowName(b, "quote stays text")) << b << "x' OR '1'='1" << QStringList();
+        // Letters beyond ASCII fold alike on every backend.
+        QTest::newRow(rowName(b, "umlaut in capitals")) << b << "KÖLN" << QStringList{"10002"};
+        QTest::newRow(rowName(b, "percent is no wildcard")) << b << "%" << QStringList();
     }
 }
 

@@ -237,6 +237,13 @@ void TestIngredients::ingredientPage() {
         page.cmdZutatenSave_Click();
     };
     enter("Speck", {"2"});
+    {
+        MsgBoxAnswerer refused;
+        enter("Şiş", {"3"});
+        QCOMPARE(refused.prompts().size(), 1);
+        QVERIFY2(refused.prompts().first().contains("„Ş“ (U+015E), „ş“ (U+015F)"),
+                 qPrintable(refused.prompts().first()));
+    }
     enter("Ei", {"1.5", "1.234,50"});
     QCOMPARE(column(page.list(), 1), (QStringList{"1", "2"}));
     QCOMPARE(column(page.list(), 4), (QStringList{"0,00", "1.234,50"}));
@@ -320,6 +327,15 @@ void TestIngredients::sideDishPage() {
     for (const char* name : {"Reis", "Pommes", "Salat"}) {
         page.nameField()->setText(name);
         page.cmdBeilageSave_Click();
+    }
+    // The kitchen ticket prints the name: characters outside Windows-1252
+    // are refused by name, nothing stored.
+    page.nameField()->setText("Pierogi z Łodzi");
+    {
+        MsgBoxAnswerer answers;
+        page.cmdBeilageSave_Click();
+        QCOMPARE(answers.prompts().size(), 1);
+        QVERIFY2(answers.prompts().first().contains("„Ł“ (U+0141)"), qPrintable(answers.prompts().first()));
     }
     QCOMPARE(column(page.list(), 2), (QStringList{"Reis", "Pommes", "Salat"}));
     QCOMPARE(column(page.list(), 1), (QStringList{"1", "2", "3"}));

@@ -116,7 +116,7 @@ private slots:
     void initTestCase() { strLanguage = QStringLiteral("german"); }
     void totals_data();
     void totals();
-    void categories_data() { totals_data(); }
+    void categories_data();
     void categories();
     void emptyPeriod_data() { backends(); }
     void emptyPeriod();
@@ -202,11 +202,24 @@ void tst_RunningTurnover::totals() {
                  });
 }
 
+// Lines of older or imported data may have no category at all (CatID
+// NULL): they count as category 0, whatever order the backend gives NULL.
+void tst_RunningTurnover::categories_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<bool>("withoutCategory");
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "fixture day")) << b << false;
+        QTest::newRow(rowName(b, "category 0 stored as NULL")) << b << true;
+    }
+}
+
 // lvStat2 of the fixture day: blocks in category order, names by row position.
 void tst_RunningTurnover::categories() {
     QFETCH(TestBackend, backend);
+    QFETCH(bool, withoutCategory);
     KASSE_TEST_DATABASE(db, backend);
     QVERIFY(insertFixtureDay());
+    if (withoutCategory) QVERIFY(execOnMain("UPDATE tbl_vwaren SET CatID = NULL WHERE CatID = 0"));
     writeSetting("GLOBAL", "smCurrency", "EUR");
 
     const RunningTurnoverView v = setUmsatzView(objConn(), at("14:00:00"));

@@ -124,10 +124,14 @@ bool PgServer::start() {
             return false;
         }
     }
+    // A UTF-8 locale as a server of a restaurant runs with: lower() folds
+    // every letter there ("Ä" too), under C only ASCII, where a search that
+    // differs from the embedded file's could not show.  C.UTF-8 sorts by
+    // code point, as the embedded file does.
     const bool initialised =
         run(QStringLiteral("initdb"),
             {"-D", m_base + "/data", "--auth-local=trust", "--auth-host=scram-sha-256", "--pwfile=" + pwFile,
-             "-U", user(), "-E", "UTF8", "--locale=C", "--no-sync"},
+             "-U", user(), "-E", "UTF8", "--locale=C.UTF-8", "--no-sync"},
             120000, &out);
     QFile::remove(pwFile);
     if (!initialised) {

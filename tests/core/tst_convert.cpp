@@ -30,6 +30,8 @@ private slots:
     void dateNames();
     void colours();
     void windows1252();
+    void outsideWindows1252_data();
+    void outsideWindows1252();
 };
 
 void TestConvert::amountFormat_data() {
@@ -278,6 +280,41 @@ void TestConvert::windows1252() {
                                "e 3,50 \x80 \x96 ok"));
     QCOMPARE(fromWindows1252(bytes), text);
     QCOMPARE(toWindows1252(QString::fromUtf8("Привет")), QByteArray("??????"));
+}
+
+// What a printer or a Windows-1252 file cannot hold is named, each
+// character once; a typed text with such characters is refused by name.
+void TestConvert::outsideWindows1252_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named"); // "" = everything fits
+    QTest::newRow("German, euro, dash, the five unused codes")
+        << QString("Grüße 3,50 € – \u0081\u008d ok") << "";
+    QTest::newRow("empty") << QString() << "";
+    QTest::newRow("Polish town, cup, omega")
+        << QString("Łódź ☕ Ω") << "„Ł“ (U+0141), „ź“ (U+017A), „☕“ (U+2615), „Ω“ (U+03A9)";
+    QTest::newRow("each character once") << QString("ŁŁ Ł") << "„Ł“ (U+0141)";
+    QTest::newRow("Turkish name") << QString("Yıldız Şahin") << "„ı“ (U+0131), „Ş“ (U+015E)";
+    QTest::newRow("beyond 16 bits: one character, not two halves")
+        << QString::fromUtf8("Bier \xf0\x9f\x8d\xba") << "„\xf0\x9f\x8d\xba“ (U+1F37A)";
+}
+
+void TestConvert::outsideWindows1252() {
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    QCOMPARE(namedCharacters(charactersOutsideWindows1252(text)), named);
+    const auto refusal = windows1252Refusal("Kopfzeile", text);
+    QCOMPARE(refusal.has_value(), !named.isEmpty());
+    if (refusal) {
+        QVERIFY2(refusal->startsWith("„Kopfzeile“ enthält Zeichen,"), qPrintable(*refusal));
+        QVERIFY2(refusal->contains(named), qPrintable(*refusal));
+    }
+    // As a line of an exported file: "?" for each, the line named.
+    const Windows1252File file = windows1252File("Kopf\r\n" + text + "\r\nEnde\r\n");
+    QCOMPARE(file.bytes, toWindows1252("Kopf\r\n" + text + "\r\nEnde\r\n"));
+    QCOMPARE(file.changedLines, named.isEmpty() ? QStringList() : QStringList{"Zeile 2: " + named});
+    QCOMPARE(windows1252File(text, 7).changedLines,
+             named.isEmpty() ? QStringList() : QStringList{"Zeile 7: " + named});
+    QCOMPARE(changedLinesNote("a.csv", file.changedLines).isEmpty(), named.isEmpty());
 }
 
 // "System short date" and "system time": the machine's locale where one is

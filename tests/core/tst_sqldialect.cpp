@@ -110,6 +110,22 @@ void TestSqlDialect::caseInsensitiveText() {
     QCOMPARE(sql::scalar(c, where, {QString("k-100A")}).toInt(), 1);
     QCOMPARE(sql::scalar(c, where, {QString("K-100")}).toInt(), 0);
     QCOMPARE(sql::scalar(c, where, {QString("K-100a ")}).toInt(), 0);
+
+    // Letters beyond ASCII fold alike on every backend: equality, contains,
+    // and lower()/upper() written into a statement.
+    QVERIFY(sql::exec(c, "INSERT INTO TBL_KUNDEN (KNummer, KName) VALUES (?, ?)",
+                      {QString("Ä-1"), QString("Crème brûlée Äpfelstrudel Øre")}));
+    QCOMPARE(sql::scalar(c, where, {QString("ä-1")}).toInt(), 1);
+    const QString like = "SELECT COUNT(*) FROM TBL_KUNDEN WHERE " + sql::textLike(c, "KName", "?");
+    for (const char* typed : {"CRÈME", "äpfel", "ÄPFELSTRUDEL", "BRÛLÉE", "øre"})
+        QVERIFY2(sql::scalar(c, like, {sql::containsPattern(QString::fromUtf8(typed))}).toInt() == 1, typed);
+    for (const char* typed : {"apfel", "creme", "%", "_"})
+        QVERIFY2(sql::scalar(c, like, {sql::containsPattern(QString::fromUtf8(typed))}).toInt() == 0, typed);
+    QCOMPARE(sql::scalar(c, "SELECT lower(KName) FROM TBL_KUNDEN WHERE KNummer = 'Ä-1'").toString(),
+             QString("crème brûlée äpfelstrudel øre"));
+    QCOMPARE(sql::scalar(c, "SELECT upper(KName) FROM TBL_KUNDEN WHERE KNummer = 'Ä-1'").toString(),
+             QString("CRÈME BRÛLÉE ÄPFELSTRUDEL ØRE"));
+    QVERIFY(sql::scalar(c, "SELECT lower(KFirma) FROM TBL_KUNDEN WHERE KNummer = 'Ä-1'").isNull());
 }
 
 void TestSqlDialect::limitAndIndexColumn_data() {

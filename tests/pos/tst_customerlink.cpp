@@ -77,6 +77,8 @@ void TestCustomerLink::search_data() {
             << b << "12" << QStringList{"30 Müller GmbH Hans", "20 1203"};
         QTest::newRow(rowName(b, "name, case ignored"))
             << b << "müller" << QStringList{"30 Müller GmbH Hans"};
+        QTest::newRow(rowName(b, "umlaut in capitals, alike on every backend"))
+            << b << "MÜLLER" << QStringList{"30 Müller GmbH Hans"};
         QTest::newRow(rowName(b, "card")) << b << "777" << QStringList{"10 Albers"};
         QTest::newRow(rowName(b, "nothing found")) << b << "Meier" << QStringList{};
         QTest::newRow(rowName(b, "percent is no wildcard")) << b << "1%1" << QStringList{};

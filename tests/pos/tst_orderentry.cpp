@@ -473,6 +473,10 @@ void TestOrderEntry::freeArticle_data() {
                                                      << ""
                                                      << "drei"
                                                      << "nqp" << 0.0 << 0;
+        // The name is printed: characters outside Windows-1252 are refused.
+        QTest::newRow(rowName(b, "name beyond Windows-1252")) << b << QString("Łódź Pierogi") << "1"
+                                                              << "8,00"
+                                                              << "n" << 0.0 << 0;
         QTest::newRow(rowName(b, "price not a number")) << b << "Wein"
                                                         << "1"
                                                         << "3,5€"
@@ -516,6 +520,8 @@ void TestOrderEntry::freeArticle() {
     if (!bad.isEmpty()) {
         QCOMPARE(r.status, BookingStatus::BadInput);
         QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp") + count("SELECT COUNT(*) FROM tbl_tische"), 0);
+        if (bad.contains('n') && !name.trimmed().isEmpty())
+            QVERIFY2(r.error.contains("„Ł“ (U+0141), „ź“ (U+017A)"), qPrintable(r.error));
         return;
     }
     QVERIFY(r.booked());
@@ -544,6 +550,10 @@ void TestOrderEntry::freeTextNeedsNoOrderRow() {
     QuantityEntry entry{"4", "x"};
     QCOMPARE(bookFreeText(ctx, "   ", entry).status, BookingStatus::NothingToBook);
     QCOMPARE(entry.strMenge, QString("4"));
+    const OrderBookingResult refused = bookFreeText(ctx, "ohne Zwiebeln ☹", entry);
+    QCOMPARE(refused.status, BookingStatus::BadInput);
+    QVERIFY2(refused.error.contains("„☹“ (U+2639)"), qPrintable(refused.error));
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), 0);
     const OrderBookingResult r = bookFreeText(ctx, "ohne Zwiebeln", entry);
     QVERIFY(r.booked());
     QVERIFY(entry.strMenge.isEmpty());

@@ -77,6 +77,8 @@ private slots:
     void equalLines();
     void monthList_data();
     void monthList();
+    void lineWithoutCategory_data();
+    void lineWithoutCategory();
 };
 
 void tst_monthturnover::leapFebruary_data() {
@@ -186,6 +188,50 @@ void tst_monthturnover::monthList() {
     for (const SettlementRow& r : monthListRows(install, today))
         got << r.value(0);
     QCOMPARE(got, months);
+}
+
+// A sold line without a category (CatID NULL, from older or imported data)
+// counts with "Sonstige" and leaves the category blocks as they are, on
+// every backend: one bill of 10,00 in category 1, 5,00 without one and
+// 7,00 in category 2; the monthly turnover and the staff settlement alike.
+void tst_monthturnover::lineWithoutCategory_data() {
+    QTest::addColumn<TestBackend>("backend");
+    for (TestBackend b : testBackends())
+        QTest::newRow(rowName(b, "10 + 5 without + 7")) << b;
+}
+
+void tst_monthturnover::lineWithoutCategory() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    writeDefaultSettings();
+    writeSetting("GLOBAL", "smCurrency", "CHF");
+    strLanguage = "german";
+    fx.exec("UPDATE tbl_kategorien SET Catname = 'Vorspeisen' WHERE ID = 1");
+    fx.exec("UPDATE tbl_kategorien SET Catname = 'Hauptgerichte' WHERE ID = 2");
+    const qint64 bill = addBill(fx, at(2024, 2, 10, 12, 0), "Bar", 2);
+    addLine(fx, bill, 1, "10", 10.0, 1, 7.7, 1);
+    addLine(fx, bill, 0, "11", 5.0, 1, 7.7, 1);
+    addLine(fx, bill, 2, "20", 7.0, 1, 7.7, 1);
+    fx.exec("UPDATE tbl_vwaren SET CatID = NULL WHERE PLU = '11'");
+
+    QStringList month;
+    const MonthTurnoverView v = buildMonthTurnoverView(QDate(2024, 2, 1), true);
+    QVERIFY2(v.ok(), qPrintable(v.error));
+    for (const SettlementRow& r : v.rows)
+        if (!r.value(0).isEmpty() || r.value(1) == "Sonstige:" || r.value(1) == "Gesamtumsatz:")
+            month << r.join('|');
+    QCOMPARE(month, QStringList({"1|Vorspeisen|10,00 CHF", "2|Hauptgerichte|7,00 CHF", "|Sonstige:|5,00 CHF",
+                                 "|Gesamtumsatz:|22,00 CHF"}));
+
+    QStringList staff;
+    const StaffBillingView s =
+        buildStaffBillingView("01.02.2024 00:00:00", "01.03.2024 00:00:00", "0", "Alle Bediener");
+    QVERIFY2(s.ok(), qPrintable(s.error));
+    for (const SettlementRow& r : s.categories)
+        if (!r.value(1).isEmpty() || r.value(2) == "Sonstige:" || r.value(2) == "Gesamt:")
+            staff << r.join('|');
+    QCOMPARE(staff, QStringList({"|1|Vorspeisen|10,00 CHF", "|2|Hauptgerichte|7,00 CHF",
+                                 "||Sonstige:|5,00 CHF", "||Gesamt:|22,00 CHF"}));
 }
 
 QTEST_MAIN(tst_monthturnover)

@@ -1,3 +1,4 @@
+#include "core/convert.h"
 #include "core/listsort.h"
 #include "core/msgbox.h"
 #include "printing/a4listprint.h"
@@ -19,6 +20,7 @@ class tst_reportkernel : public QObject {
 private slots:
     void csvBytes_data();
     void csvBytes();
+    void csvChangedLines();
     void columnSort_data();
     void columnSort();
     void readPeriod_data();
@@ -54,6 +56,20 @@ void tst_reportkernel::csvBytes_data() {
         << QByteArray("Gr\xf6\xdf" "e;\r\n5 \x80;\r\na;b;\r\n");
     QTest::newRow("umlaut in a row") << QStringList{"A"} << ReportRows{{"Käse"}} << 0 << QStringList()
                                      << QByteArray("A;\r\nK\xe4se;\r\n");
+}
+
+// A stored text with characters Windows-1252 lacks: the file is whole, with
+// "?" for them, and the lines that changed are named with their characters.
+void tst_reportkernel::csvChangedLines() {
+    const ReportRows rows{{"Anna"}, {"Łukasz"}, {"Kaffee ☕ Ω, Ω"}, {"Käse"}};
+    const QStringList totals{"Zoë"};
+    QStringList changed{"stale"};
+    const auto made = listCsvBytes({"Bediener"}, rows, 0, &totals, &changed);
+    QVERIFY(made.has_value());
+    QCOMPARE(*made, QByteArray("Bediener;\r\nAnna;\r\n?ukasz;\r\nKaffee ? ?, ?;\r\nK\xe4se;\r\nZo\xeb;\r\n"));
+    QCOMPARE(changed, QStringList({"Zeile 3: „Ł“ (U+0141)", "Zeile 4: „☕“ (U+2615), „Ω“ (U+03A9)"}));
+    listCsvBytes({"Bediener"}, {{"Anna"}}, 0, nullptr, &changed);
+    QCOMPARE(changed, QStringList());
 }
 
 void tst_reportkernel::csvBytes() {
@@ -139,17 +155,27 @@ void tst_reportkernel::readPeriod() {
 
 void tst_reportkernel::exportButton_data() {
     QTest::addColumn<QString>("target"); // below the temporary folder; "" = cancelled
+    QTest::addColumn<QString>("cell");
     QTest::addColumn<bool>("written");
-    QTest::addColumn<QString>("message"); // start of the one message shown; "" = none
-    QTest::newRow("written: the confirmation") << "liste.csv" << true << "fertig";
-    QTest::newRow("cancelled: nothing, no message") << "" << false << "";
-    QTest::newRow("folder missing: the error, no confirmation") << "fehlt/liste.csv" << false
-                                                                 << "Die Datei";
-    QTest::newRow("path is a folder: the error, no confirmation") << "." << false << "Die Datei";
+    QTest::addColumn<QString>("message"); // the one message shown; "" = none
+    QTest::newRow("written: the confirmation") << "liste.csv"
+                                               << "1" << true << "fertig";
+    QTest::newRow("a name outside Windows-1252: written, its line named")
+        << "liste.csv"
+        << "Łukasz" << true
+        << "fertig\r\n\r\nIn liste.csv stehen Zeichen, die Windows-1252 nicht kennt, als „?“:\r\n"
+           "Zeile 2: „Ł“ (U+0141)";
+    QTest::newRow("cancelled: nothing, no message") << ""
+                                                    << "1" << false << "";
+    QTest::newRow("folder missing: the error, no confirmation") << "fehlt/liste.csv"
+                                                                << "1" << false << "Die Datei";
+    QTest::newRow("path is a folder: the error, no confirmation") << "."
+                                                                  << "1" << false << "Die Datei";
 }
 
 void tst_reportkernel::exportButton() {
     QFETCH(QString, target);
+    QFETCH(QString, cell);
     QFETCH(bool, written);
     QFETCH(QString, message);
     QTemporaryDir dir;
@@ -161,11 +187,13 @@ void tst_reportkernel::exportButton() {
     });
     ReportListModel model;
     model.setColumns({{""}, {"A"}});
-    model.setRows({{"", "1"}});
+    model.setRows({{"", cell}});
     MsgBoxAnswerer answers;
     const bool ok = runListExport(
         nullptr, "Kassenjournal",
-        [&](const QString& p, QString* error) { return exportListViewCsv(p, model, 0, nullptr, error); },
+        [&](const QString& p, QString* error, QStringList* changed) {
+            return exportListViewCsv(p, model, 0, nullptr, error, changed);
+        },
         [](const QString&) { return QStringLiteral("fertig"); });
     setReportSaveFileAsker({});
     QCOMPARE(asked, QString("Kassenjournal"));
@@ -173,13 +201,15 @@ void tst_reportkernel::exportButton() {
     if (written) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray(";A;\r\n;1;\r\n"));
+        QCOMPARE(f.readAll(), QByteArray(";A;\r\n;") + toWindows1252(cell) + ";\r\n");
     }
     if (message.isEmpty()) {
         QVERIFY(answers.prompts().isEmpty());
     } else {
         QCOMPARE(answers.prompts().size(), 1);
-        QVERIFY2(answers.prompts().first().startsWith(message), qPrintable(answers.prompts().first()));
+        QVERIFY2(written ? answers.prompts().first() == message
+                         : answers.prompts().first().startsWith(message),
+                 qPrintable(answers.prompts().first()));
     }
 }
 

@@ -308,17 +308,24 @@ void TestStaffBilling::staffSettlement() {
     }
 }
 
+// Lines of older or imported data may have no category at all (CatID
+// NULL): they count as category 0, whatever order the backend gives NULL.
 void TestStaffBilling::staffSettlementFull_data() {
     QTest::addColumn<TestBackend>("backend");
-    for (TestBackend b : testBackends())
-        QTest::newRow(rowName(b, "fixture day")) << b;
+    QTest::addColumn<bool>("withoutCategory");
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "fixture day")) << b << false;
+        QTest::newRow(rowName(b, "category 0 stored as NULL")) << b << true;
+    }
 }
 
 void TestStaffBilling::staffSettlementFull() {
     QFETCH(TestBackend, backend);
+    QFETCH(bool, withoutCategory);
     KASSE_TEST_DATABASE(db, backend);
     writeSetting("GLOBAL", "Gastprotokoll", "1");
     insertFixtureDay();
+    if (withoutCategory) exec("UPDATE tbl_vwaren SET CatID = NULL WHERE CatID = 0");
     const QString from = "10.03.2026 00:00:00", to = "11.03.2026 00:00:00";
     // The administration area shows the staff text as passed.
     const StaffBillingView one = buildStaffBillingView(from, to, "1", "Anna", StaffBillingPlace::AdminArea);

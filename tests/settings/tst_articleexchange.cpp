@@ -206,9 +206,19 @@ void TestArticleExchange::prices() {
 
 void TestArticleExchange::csvExport() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
-    QCOMPARE(articleCsvBytes({{"0101", "Käse", "1.234,50", "", "7,7", "Speisen"}}),
+    QStringList changed{"stale"};
+    QCOMPARE(articleCsvBytes({{"0101", "Käse", "1.234,50", "", "7,7", "Speisen"}}, &changed),
              QByteArray("PLU;Artikelname;Preis;Happy-Hour-Preis;MwSt.;Warengruppe;\r\n"
                         "0101;K\xe4se;1.234,50;;7,7;Speisen;\r\n"));
+    QCOMPARE(changed, QStringList());
+    // A stored name beyond Windows-1252: "?" in the file, the line named.
+    QCOMPARE(articleCsvBytes({{"0101", "Käse", "1", "", "7,7", "Speisen"},
+                              {"0102", "Łódź Pierogi", "2", "", "7,7", "Speisen"}},
+                             &changed),
+             QByteArray("PLU;Artikelname;Preis;Happy-Hour-Preis;MwSt.;Warengruppe;\r\n"
+                        "0101;K\xe4se;1;;7,7;Speisen;\r\n0102;?\xf3"
+                        "d? Pierogi;2;;7,7;Speisen;\r\n"));
+    QCOMPARE(changed, QStringList{"Zeile 3: „Ł“ (U+0141), „ź“ (U+017A)"});
 }
 
 void TestArticleExchange::scriptStatements() {

@@ -519,6 +519,19 @@ void TestDisplayPages::nameStoredWhenAnotherLabelIsTouched() {
     // A name given to the store directly is cut to 12 characters as well.
     QVERIFY(storeTischName(9, "Wintergarten Nord"));
     QCOMPARE(getTischNameOrEmpty(9), QString("Wintergarten"));
+
+    // Talons print the name: characters outside Windows-1252 are refused
+    // by name, the table keeps its name and stays open with what was typed.
+    page.lblSTische_Click(7);
+    page.txtTischName->setText("Terrasse ☀");
+    {
+        MsgBoxAnswerer refused;
+        page.cmdTischSettSave_Click();
+        QCOMPARE(refused.calls().size(), 1);
+        QVERIFY2(refused.prompts().first().contains("„☀“ (U+2600)"), qPrintable(refused.prompts().first()));
+    }
+    QCOMPARE(page.openTisch(), 7);
+    QCOMPARE(getTischNameOrEmpty(7), QString("Terrasse"));
 }
 
 void TestDisplayPages::failedNameStoreSaysSo() {

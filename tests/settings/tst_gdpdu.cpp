@@ -273,19 +273,32 @@ void TestGdpdu::csvBytes_data() {
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("changed");
     QTest::newRow("every field followed by ;")
         << QStringList{"ID", "Catname"} << QList<QStringList>{{"1", "Getränke"}, {"2", ""}}
-        << QByteArray("ID;Catname;\r\n1;Getr\xe4nke;\r\n2;;\r\n");
-    QTest::newRow("a table without any row") << QStringList() << QList<QStringList>() << QByteArray("\r\n");
+        << QByteArray("ID;Catname;\r\n1;Getr\xe4nke;\r\n2;;\r\n") << QStringList();
+    QTest::newRow("a table without any row")
+        << QStringList() << QList<QStringList>() << QByteArray("\r\n") << QStringList();
     QTest::newRow("column names only")
-        << QStringList{"zZNr"} << QList<QStringList>() << QByteArray("zZNr;\r\n");
+        << QStringList{"zZNr"} << QList<QStringList>() << QByteArray("zZNr;\r\n") << QStringList();
+    // Stored data beyond Windows-1252: the file stays whole and says nothing
+    // itself, the export names the lines it had to change.
+    QTest::newRow("characters outside Windows-1252 named by line")
+        << QStringList{"ID", "ProdName"}
+        << QList<QStringList>{{"1", "Łódź Pierogi"}, {"2", "Käse"}, {"3", "Tee ☕"}}
+        << QByteArray("ID;ProdName;\r\n1;?\xf3"
+                      "d? Pierogi;\r\n2;K\xe4se;\r\n3;Tee ?;\r\n")
+        << QStringList{"Zeile 2: „Ł“ (U+0141), „ź“ (U+017A)", "Zeile 4: „☕“ (U+2615)"};
 }
 
 void TestGdpdu::csvBytes() {
     QFETCH(QStringList, columns);
     QFETCH(QList<QStringList>, rows);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(gdpduCsvBytes(GdpduTable{columns, rows}), bytes);
+    QFETCH(QStringList, changed);
+    QStringList named{"stale"};
+    QCOMPARE(gdpduCsvBytes(GdpduTable{columns, rows}, &named), bytes);
+    QCOMPARE(named, changed);
 }
 
 void TestGdpdu::exportToFolder() {
@@ -295,12 +308,27 @@ void TestGdpdu::exportToFolder() {
     fx.exec("UPDATE tbl_kategorien SET Catname = NULL WHERE ID = 2");
     const BookingResult bill = bookOne("Tagessuppe", 1234.5, QDateTime(QDate(2026, 3, 5), QTime(12, 0, 0)));
     QVERIFY2(bill.ok, qPrintable(bill.error));
+    // An article from older or imported data with a name beyond Windows-1252.
+    fx.exec("UPDATE tbl_artikel SET ProdName = ? WHERE ID = (SELECT MIN(ID) FROM tbl_artikel)",
+            {QString("Łódź Pierogi")});
     QTemporaryDir target;
     QStringList progress;
     GdpduExportOptions o = options(target.path(), "CD 1");
     const GdpduExportResult r =
         runGdpduExport(o, [&](int n, const QString& name) { progress << QString::number(n) + " " + name; });
     QVERIFY2(r.ok(), qPrintable(r.error));
+    {
+        const QList<QByteArray> articleLines = fileBytes(target.filePath("CD 1/artikel.csv")).split('\n');
+        int line = 0;
+        while (line < articleLines.size() && !articleLines.at(line).contains("?\xf3"
+                                                                             "d? Pierogi"))
+            ++line;
+        QVERIFY(line < articleLines.size());
+        QCOMPARE(
+            r.changedNotes,
+            QStringList{"In artikel.csv stehen Zeichen, die Windows-1252 nicht kennt, als „?“:\r\nZeile " +
+                        QString::number(line + 1) + ": „Ł“ (U+0141), „ź“ (U+017A)"});
+    }
     QCOMPARE(r.files, kShippedFiles);
     QCOMPARE(progress.first(), QString("1 gdpdu-01-09-2004.dtd"));
     QCOMPARE(progress.last(), QString("10 zaehlprotokoll.csv"));

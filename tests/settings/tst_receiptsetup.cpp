@@ -44,6 +44,8 @@ private slots:
     void companyHeader_data();
     void companyHeader();
     void companyPage();
+    void charactersThePrinterLacks_data();
+    void charactersThePrinterLacks();
 
     void specialCharPairs_data();
     void specialCharPairs();
@@ -187,24 +189,34 @@ void TestReceiptSetup::receiptTextsPage() {
 }
 
 // Opening the page and saving what it shows, three times over, leaves the
-// header and footer files byte for byte as they were (and so the receipt).
+// header and footer files byte for byte as the page writes them (and so the
+// receipt): the shipped files are written so; a file that lacks the final
+// line end gets it with the first save and keeps it.
 void TestReceiptSetup::receiptPageSavedUnchanged_data() {
     QTest::addColumn<int>("document");
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QByteArray>("footer");
+    QTest::addColumn<QByteArray>("savedHeader");
+    QTest::addColumn<QByteArray>("savedFooter");
     QTest::newRow("as the page writes them")
-        << 1 << QByteArray("Zur Linde\r\nHauptstr. 1\r\n") << QByteArray("Danke!\r\n");
-    QTest::newRow("as shipped: no line end at the end")
-        << 1 << QByteArray("Zur Linde\r\nMWST") << QByteArray("Auf Wiedersehen");
+        << 1 << QByteArray("Zur Linde\r\nHauptstr. 1\r\n") << QByteArray("Danke!\r\n")
+        << QByteArray("Zur Linde\r\nHauptstr. 1\r\n") << QByteArray("Danke!\r\n");
+    QTest::newRow("no line end at the end: one is added")
+        << 1 << QByteArray("Zur Linde\r\nMWST") << QByteArray("Auf Wiedersehen")
+        << QByteArray("Zur Linde\r\nMWST\r\n") << QByteArray("Auf Wiedersehen\r\n");
     auto shipped = [](const char* name) {
         QFile f(sourceFolder() + "/dist/data/" + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
     };
-    QTest::newRow("the shipped receipt files") << 1 << shipped("bon_header.ini") << shipped("bon_footer.ini");
+    QTest::newRow("the shipped receipt files") << 1 << shipped("bon_header.ini") << shipped("bon_footer.ini")
+                                               << shipped("bon_header.ini") << shipped("bon_footer.ini");
     QTest::newRow("the shipped hospitality-receipt files")
-        << 2 << shipped("bbeleg_header.ini") << shipped("bbeleg_footer.ini");
+        << 2 << shipped("bbeleg_header.ini") << shipped("bbeleg_footer.ini") << shipped("bbeleg_header.ini")
+        << shipped("bbeleg_footer.ini");
     QTest::newRow("blank lines, Windows-1252, hospitality receipt")
         << 2 << QByteArray("Gasthof M\xfcller\r\n\r\n  Hauptstr. 1\r\n\r\n")
+        << QByteArray("\r\nDanke f\xfcr Ihren Besuch \x80\r\n")
+        << QByteArray("Gasthof M\xfcller\r\n\r\n  Hauptstr. 1\r\n\r\n")
         << QByteArray("\r\nDanke f\xfcr Ihren Besuch \x80\r\n");
 }
 
@@ -212,6 +224,8 @@ void TestReceiptSetup::receiptPageSavedUnchanged() {
     QFETCH(int, document);
     QFETCH(QByteArray, header);
     QFETCH(QByteArray, footer);
+    QFETCH(QByteArray, savedHeader);
+    QFETCH(QByteArray, savedFooter);
     const QString p = document == 2 ? "bbeleg" : "bon";
     m_db->folder().writeFile("data/" + p + "_header.ini", header);
     m_db->folder().writeFile("data/" + p + "_footer.ini", footer);
@@ -222,10 +236,11 @@ void TestReceiptSetup::receiptPageSavedUnchanged() {
         MsgBoxAnswerer answers({1});
         page.document(document).save->click();
         QCOMPARE(answers.calls().value(0).prompt, getLangText("0342"));
-        QCOMPARE(m_db->folder().readFile("data/" + p + "_header.ini"), header);
-        QCOMPARE(m_db->folder().readFile("data/" + p + "_footer.ini"), footer);
+        QCOMPARE(m_db->folder().readFile("data/" + p + "_header.ini"), savedHeader);
+        QCOMPARE(m_db->folder().readFile("data/" + p + "_footer.ini"), savedFooter);
     }
-    // A text typed anew still ends with one line end, however many it was typed with.
+    // A text typed anew ends with one line end when it was typed without
+    // one; the blank lines typed after it stay.
     FakeHost host;
     of_frmSettBon page(&host);
     if (document == 2) page.btnBBeleg->click();
@@ -234,9 +249,11 @@ void TestReceiptSetup::receiptPageSavedUnchanged() {
     page.saveDocument(document);
     QCOMPARE(m_db->folder().readFile("data/" + p + "_header.ini"), QByteArray("Neu\r\n\r\n"));
     page.document(document).header->setPlainText("Neu");
+    page.document(document).footer->setPlainText("Danke \nund tschüss  ");
     page.saveDocument(document);
-    QCOMPARE(m_db->folder().readFile("data/" + p + "_header.ini"),
-             QByteArray(header.endsWith('\n') ? "Neu\r\n" : "Neu"));
+    QCOMPARE(m_db->folder().readFile("data/" + p + "_header.ini"), QByteArray("Neu\r\n"));
+    QCOMPARE(m_db->folder().readFile("data/" + p + "_footer.ini"),
+             QByteArray("Danke \r\nund tsch\xfcss\r\n"));
 }
 
 // A value typed on the page that owns its setting, saved, and shown again
@@ -426,6 +443,78 @@ void TestReceiptSetup::companyPage() {
         QVERIFY(answers.calls().value(0).prompt.contains("nofolder"));
     }
     QCOMPARE(m_db->folder().readFile("data/bon_header.ini"), QByteArray("Zum Hirschen\r\n"));
+}
+
+// A text for the receipt printer with characters outside Windows-1252 is
+// refused by name on the page where it is typed: no "gespeichert", no file
+// and no setting changed, on each field of the receipt texts and the company
+// page.
+void TestReceiptSetup::charactersThePrinterLacks_data() {
+    QTest::addColumn<QString>("page");  // "bon", "bbeleg" or "firma"
+    QTest::addColumn<QString>("field"); // the box's object name
+    QTest::addColumn<QString>("label"); // how the message names the field
+    QTest::newRow("receipt header") << "bon"
+                                    << "txtBonHeader"
+                                    << "Kopfzeile";
+    QTest::newRow("receipt footer") << "bon"
+                                    << "txtBonFooter"
+                                    << "Fußzeile";
+    QTest::newRow("hospitality-receipt header") << "bbeleg"
+                                                << "txtBBelegHeader"
+                                                << "Kopfzeile";
+    QTest::newRow("hospitality-receipt footer") << "bbeleg"
+                                                << "txtBBelegFooter"
+                                                << "Fußzeile";
+    const char* const company[][2] = {{"txtFirma", "Firma"},      {"txtInhaber", "Inhaber"},
+                                      {"txtStrasse", "Strasse"},  {"txtPLZ", "PLZ"},
+                                      {"txtOrt", "Ort"},          {"txtTelefon", "Telefon"},
+                                      {"txtFax", "Fax"},          {"txtEmail", "E-Mail"},
+                                      {"txtUStID", "USt.-IdNr."}, {"txtSteuernr", "Steuernr."},
+                                      {"txtSonstig", "Sonstiges"}};
+    for (const auto& [name, label] : company)
+        QTest::newRow(qPrintable(QString("company: ") + name)) << "firma" << name << QString::fromUtf8(label);
+}
+
+void TestReceiptSetup::charactersThePrinterLacks() {
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    writeSetting("FIRMA", "Firma", "Zur Linde");
+    writeSetting("FIRMA", "CheckData", "1|1|1|1|1|1|1|1|1|1");
+    const QStringList files{"data/bon_header.ini",    "data/bon_footer.ini",      "data/bbeleg_header.ini",
+                            "data/bbeleg_footer.ini", "data/allbeleg_header.ini", "data/config.ini"};
+    QList<QByteArray> before;
+    for (const QString& f : files)
+        before << m_db->folder().readFile(f);
+    const QString typed = "Łódź ☕ Ω";
+    FakeHost host;
+    MsgBoxAnswerer answers({1});
+    if (page == "firma") {
+        of_frmSettFirmendaten p(&host);
+        QWidget* box = p.findChild<QWidget*>(field);
+        QVERIFY(box);
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->setText(typed);
+        else
+            qobject_cast<QPlainTextEdit*>(box)->setPlainText("Mo-Fr\n" + typed);
+        p.cmdAddressSave_Click();
+    } else {
+        of_frmSettBon p(&host);
+        const int document = page == "bbeleg" ? 2 : 1;
+        if (document == 2) p.btnBBeleg->click();
+        auto* box = p.findChild<QTextEdit*>(field);
+        QVERIFY(box);
+        box->setPlainText("Zur Linde\n" + typed);
+        p.document(document).save->click();
+    }
+    QCOMPARE(answers.calls().size(), 1);
+    const QString message = answers.calls().value(0).prompt;
+    QVERIFY2(message.startsWith("„" + label + "“ enthält Zeichen,"), qPrintable(message));
+    QVERIFY2(message.contains("„Ł“ (U+0141), „ź“ (U+017A), „☕“ (U+2615), „Ω“ (U+03A9)"), qPrintable(message));
+    for (int i = 0; i < files.size(); ++i)
+        QCOMPARE(m_db->folder().readFile(files.at(i)), before.at(i));
+    QVERIFY(!journalActions().contains(getLangText("0343")));
+    QVERIFY(!journalActions().contains(getLangText("0352")));
 }
 
 // --- Special characters -----------------------------------------------------------

@@ -120,6 +120,16 @@ void TestStornoReasons::page() {
         page->cmdStornoSave_Click();
         QCOMPARE(answers.prompts(), QStringList{"Überprüfen Sie bitte die Stornogrund-Bezeichnung!"});
     }
+    // The closing report prints the reason: characters outside
+    // Windows-1252 are refused by name, nothing stored.
+    page->txtNewDescr->setText("Gast unzufrieden ☹");
+    {
+        MsgBoxAnswerer answers;
+        page->cmdStornoSave_Click();
+        QCOMPARE(answers.prompts().size(), 1);
+        QVERIFY2(answers.prompts().first().contains("„☹“ (U+2639)"), qPrintable(answers.prompts().first()));
+    }
+    QCOMPARE(reasons().size(), 3);
     page->txtNewDescr->setText("Reklamation");
     page->cmdStornoSave_Click();
     QCOMPARE(page->lvStorno->topLevelItemCount(), 4);
