@@ -95,7 +95,10 @@ class LinkHandoff : public MainTillHandoff {
 public:
     bool send(const QStringList& fields) override { return sendOnTerminalLink(fields); }
     bool sendBill(const QStringList& fields, const HandedBill& bill) override {
-        return sendBillOnTerminalLink(fields, [bill] { return readBackHandedBill(bill); });
+        return sendBillOnTerminalLink(
+            fields,
+            [bill](quint64 request, bool withdraw) { return readBackHandedBill(bill, request, withdraw); },
+            [bill](quint64 request) { forgetHandedBill(bill, request); });
     }
 };
 

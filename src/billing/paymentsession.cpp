@@ -424,6 +424,7 @@ SettleOutcome PaymentSession::bookMarkedLines(const LineList& lines, bool paid, 
     b.kassenId = ctx.order.kassenID;
     b.operatorKassenId = ctx.order.operatorKassenID;
     b.commitBefore = commitBefore;
+    b.handedRecord = handedRecord;
     out.booking = bookRechnung(b);
     if (!out.booking.ok) {
         out.status = out.booking.status == BookingResult::LinesChanged ? SettleStatus::LinesChanged

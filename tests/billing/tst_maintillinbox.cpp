@@ -216,7 +216,8 @@ void TestMainTillInbox::terminals() {
     QVERIFY(!t.fx.scalar("SELECT UP_DATUM FROM TBL_TERMINALE WHERE t_Nr = '3'").isNull());
     QCOMPARE(t.answer(termmsg::linesMoved(5)), kMainTillDone);
     QCOMPARE(handleMainTillMessage(t.inbox, termmsg::leaveMessage(3)), kMainTillDone);
-    QCOMPARE(t.answer(termmsg::registerTerminal(0, "381")), kMainTillDone);
+    // A message the till cannot use is answered "berr": its terminal says so.
+    QCOMPARE(t.answer(termmsg::registerTerminal(0, "381")), QByteArray("berr"));
     QCOMPARE(t.fx.count("TBL_TERMINALE"), 2);
 }
 
@@ -293,7 +294,10 @@ void TestMainTillInbox::cancellationSlip() {
         m.removeLast();
     else if (field >= 0)
         m[field] = value;
-    QCOMPARE(t.answer(m), kMainTillDone);
+    // A message 4 the till cannot read is answered "berr", so that the
+    // terminal prints the slip itself.
+    const bool readable = field < 0 || (field == 11 && value == "0");
+    QCOMPARE(t.answer(m), readable ? kMainTillDone : QByteArray("berr"));
     const QByteArray slip = t.take("data/kueche.bin");
     QCOMPARE(slip.contains("Storno"), printed);
     QCOMPARE(slip.contains(" 2 x Tagessuppe"), printed);
@@ -367,6 +371,10 @@ void TestMainTillInbox::readBack_data() {
         KASSE_BACKEND_ROW(b, "a soup paid elsewhere") << "paid elsewhere" << int(S::NotBooked);
         KASSE_BACKEND_ROW(b, "the beer cancelled, then the rest booked")
             << "bill without beer" << int(S::NotBooked);
+        // Another request billed the same units for the same table and
+        // waiter: that bill is not this one.
+        KASSE_BACKEND_ROW(b, "the same units billed by another request")
+            << "other request" << int(S::NotBooked);
         // A booking holds the lines and has not ended: nothing can be said yet.
         if (b != TestBackend::SQLite)
             KASSE_BACKEND_ROW(b, "main till booking right now") << "booking" << int(S::Undecided);
@@ -401,11 +409,16 @@ void TestMainTillInbox::readBack() {
     auto end = qScopeGuard([&other] {
         if (other.isOpen()) QSqlQuery(other).exec("ROLLBACK");
     });
-    if (meanwhile == "booked") QCOMPARE(t.answer(t.billMessage(2, false)), QByteArray("bnok"));
+    // The bill went out as request 77 of terminal 2.
+    const QByteArray sent = termmsg::requestMark(77) + termmsg::encode(t.billMessage(2, false));
+    if (meanwhile == "booked") QCOMPARE(handleMainTillMessage(t.inbox, sent), QByteArray("bnok"));
     if (meanwhile == "late")
-        QCOMPARE(handleMainTillMessage(t.inbox, termmsg::dueMark(termmsg::monotonicMs() - 1) +
-                                                    termmsg::encode(t.billMessage(2, false))),
+        QCOMPARE(handleMainTillMessage(t.inbox, termmsg::dueMark(termmsg::monotonicMs() - 1) + sent),
                  QByteArray("berr"));
+    if (meanwhile == "other request")
+        QCOMPARE(handleMainTillMessage(t.inbox,
+                                       termmsg::requestMark(78) + termmsg::encode(t.billMessage(2, false))),
+                 QByteArray("bnok"));
     if (meanwhile == "paid elsewhere") t.fx.exec("UPDATE tbl_temp SET tpProdVol = 2 WHERE ID = ?", {t.soup});
     if (meanwhile == "bill without beer") {
         t.fx.exec("DELETE FROM tbl_temp WHERE ID = ?", {t.beer});
@@ -418,11 +431,21 @@ void TestMainTillInbox::readBack() {
         QVERIFY(q.exec("BEGIN"));
         QVERIFY(q.exec(QString("UPDATE tbl_temp SET tpProdVol = 1 WHERE ID = %1").arg(t.soup)));
     }
-    const HandedBillState got = readBackHandedBill(handed, 200);
+    // Read back as the terminal does once its wait is over: withdrawn unless booked.
+    const HandedBillState got = readBackHandedBill(handed, 77, true, 200);
     QCOMPARE(int(got.kind), state);
     if (got.kind == HandedBillState::Booked)
         QCOMPARE(got.rechnungsnr, t.fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen").toString());
     QVERIFY(!handedBillText(got, true).contains("%"));
+    if (got.kind == HandedBillState::Undecided) return;
+    // The same answer when asked again ...
+    QCOMPARE(int(readBackHandedBill(handed, 77, true, 200).kind), state);
+    if (got.kind == HandedBillState::Booked) return;
+    // ... and the bill, arriving now, is booked by no till.
+    const qint64 bills = t.fx.count("tbl_bestellungen");
+    if (meanwhile != "paid elsewhere") t.fx.exec("UPDATE tbl_temp SET tpProdVol = 3 WHERE ID = ?", {t.soup});
+    QCOMPARE(handleMainTillMessage(t.inbox, sent), QByteArray("berr"));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), bills);
 }
 
 QTEST_MAIN(TestMainTillInbox)
