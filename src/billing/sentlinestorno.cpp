@@ -4,6 +4,7 @@
 #include "core/msgbox.h"
 #include "pos/frmmain.h"
 #include "pos/orderentrypanel.h"
+#include "pos/posservices.h"
 #include "pos/terminallinkscreen.h"
 #include "printing/ordertickets.h"
 
@@ -29,7 +30,8 @@ DeleteStep stornoSentOrderLine(const OrderContext& ctx, OrderEntryState& state, 
     // has the main till print the slip.  When the main till cannot be told
     // the terminal prints it itself where it has a printer for it, and says
     // so (a "berr" to message 4 does the same, see the terminal link).
-    const bool byMainTill = ctx.isOrderTerminal() && mainTillReachable();
+    const auto& reachable = posServices().mainTillReachable;
+    const bool byMainTill = ctx.isOrderTerminal() && ctx.hauptkasseOnline && (!reachable || reachable());
     const DeleteStep step = removeCancelledLine(ctx, state, m, orderLineCount, services, slip && byMainTill);
     if (step != DeleteStep::Cancelled || !slip || byMainTill) return step;
     if (!ctx.isOrderTerminal()) {

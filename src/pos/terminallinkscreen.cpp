@@ -521,6 +521,7 @@ void installTerminalLinkServices() {
         }
     };
     s.sendTerminalMessage = [](const QStringList& fields) { sendOnTerminalLink(fields); };
+    s.mainTillReachable = [] { return mainTillReachable(); };
     s.writeOpenTablesSnapshot = [] {
         if (intKassenStatus == 1) writeOpenTablesFile(objConn(), intKassenID);
     };

@@ -90,6 +90,10 @@ private slots:
     void mutatedMessages();
     void readBack_data();
     void readBack();
+    void twoTerminals_data();
+    void twoTerminals();
+    void textsAsStored_data();
+    void textsAsStored();
 };
 
 void TestMainTillInbox::bill_data() {
@@ -446,6 +450,75 @@ void TestMainTillInbox::readBack() {
     if (meanwhile != "paid elsewhere") t.fx.exec("UPDATE tbl_temp SET tpProdVol = 3 WHERE ID = ?", {t.soup});
     QCOMPARE(handleMainTillMessage(t.inbox, sent), QByteArray("berr"));
     QCOMPARE(t.fx.count("tbl_bestellungen"), bills);
+}
+
+void TestMainTillInbox::twoTerminals_data() {
+    backendRows();
+}
+
+// Two order terminals bill the same two soups of table 5 for the same
+// waiter at the same moment, each as its request 10: the main till books
+// the first and refuses the second, and each terminal reads back exactly
+// what became of its own bill.
+void TestMainTillInbox::twoTerminals() {
+    QFETCH(TestBackend, backend);
+    KASSE_INBOX(t, backend);
+    t.fx.exec("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES ('3', 'Bar')");
+    QList<HandedBill> handed;
+    QList<QByteArray> sent;
+    for (int terminal : {2, 3}) {
+        PaymentContext c;
+        c.order.db = objConn();
+        c.order.kassenID = terminal;
+        c.order.kassenStatus = 2;
+        c.order.kellnerID = "282";
+        c.order.bonNr = 5;
+        c.order.tischNr = 5;
+        c.order.tischCaption = "Tisch 5";
+        c.splittMode = 2;
+        PaymentSession s(c);
+        QVERIFY(s.load());
+        for (int r = 0, n = 0; r < s.grid.rowCount(); ++r)
+            if (s.grid.isItemRow(r) && s.grid.cell(r, paygrid::Name) == "Tagessuppe" && n++ < 2)
+                s.grid.toggleLineMark(r);
+        const LineList lines = s.grid.collectMarkedLines(0, "K-Rabatt");
+        handed << handedBillOf(c.order, lines);
+        sent << termmsg::requestMark(10) + termmsg::encode(s.billMessage(lines, true, "Bar", 0, 1, 1));
+    }
+    QCOMPARE(handleMainTillMessage(t.inbox, sent[0]), QByteArray("bnok"));
+    QCOMPARE(handleMainTillMessage(t.inbox, sent[1]), QByteArray("berr"));
+    const HandedBillState first = readBackHandedBill(handed[0], 10, true, 200);
+    const HandedBillState second = readBackHandedBill(handed[1], 10, true, 200);
+    QCOMPARE(int(first.kind), int(HandedBillState::Booked));
+    QCOMPARE(first.rechnungsnr, t.fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen").toString());
+    QCOMPARE(int(second.kind), int(HandedBillState::NotBooked));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 1);
+}
+
+void TestMainTillInbox::textsAsStored_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("caption");
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "beyond Windows-1252") << "Yıldız Şahin"
+                                                    << "Terrasse ☀";
+        KASSE_BACKEND_ROW(b, "the separator and the escape") << "Am 52° Nord\\o"
+                                                             << "Bar 5° Ost";
+    }
+}
+
+// A bill from an order terminal keeps its texts exactly as one booked at
+// the main till: the link carries what the database holds.
+void TestMainTillInbox::textsAsStored() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, customer);
+    QFETCH(QString, caption);
+    KASSE_INBOX(t, backend);
+    QStringList m = orderTerminalBill(5, caption, "Tagessuppe", 1, false);
+    m[9] = customer;
+    QCOMPARE(t.answer(m), QByteArray("bnok"));
+    QCOMPARE(t.fx.scalar("SELECT KundenText FROM tbl_bestellungen").toString(), customer);
+    QCOMPARE(t.fx.scalar("SELECT TischText FROM tbl_bestellungen").toString(), caption);
 }
 
 QTEST_MAIN(TestMainTillInbox)
