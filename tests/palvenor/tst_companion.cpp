@@ -154,6 +154,8 @@ private slots:
     void lateBill_data();
     void lateBill();
     void answerAfterTimeOut();
+    void degreeSignInEveryField_data();
+    void degreeSignInEveryField();
     void nothingAfterItsTerminalWent();
     void startLinkStop_data();
     void startLinkStop();
@@ -566,6 +568,49 @@ void TestCompanion::answerAfterTimeOut() {
     QVERIFY(pos.link->sendRaw(answerTo(b, "bnok")));
     QCOMPARE(terminal3.next().value_or(QByteArray()), termmsg::requestMark(7) + "bnok");
     QCOMPARE(terminal2.read(), QList<QByteArray>());
+}
+
+void TestCompanion::degreeSignInEveryField_data() {
+    QTest::addColumn<QStringList>("fields");
+    // Every message an order terminal sends, with its fields as the senders fill them.
+    const QStringList types{"0",  "1",  "2",  "3",  "4",  "6",  "7",  "8",   "9",   "32",
+                            "33", "34", "35", "36", "37", "38", "56", "772", "778", "779"};
+    const QStringList bill = termmsg::decode(billMessage());
+    for (const QString& type : types) {
+        const int count = type == "6" ? int(bill.size()) : type == "3" ? 27 : type == "4" ? 12 : 6;
+        QStringList fields{type};
+        for (int i = 1; i < count; ++i)
+            fields << QString("Feld %1: 5° Ost \\o Yıldız ☀").arg(i);
+        QTest::newRow(qPrintable("message " + type)) << fields;
+    }
+}
+
+// A "°" (the field separator) and the escape in every field of every
+// message, through the two companions to the main till: it reads the same
+// fields the terminal sent, whatever characters they hold.
+void TestCompanion::degreeSignInEveryField() {
+    QFETCH(QStringList, fields);
+    const quint16 tillPos = freePort();
+    const quint16 terminalPos = freePort();
+    const quint16 tillPort = freePort();
+    Pos till(1, tillPos);
+    Pos terminal(2, terminalPos);
+    QVERIFY(till.link->open());
+    QVERIFY(terminal.link->open());
+    Companion tillCompanion(companionConfig(1, tillPos, tillPort));
+    Companion terminalCompanion(companionConfig(2, terminalPos, tillPort));
+    QVERIFY(tillCompanion.start());
+    QVERIFY(terminalCompanion.start());
+    QVERIFY(waitUntil([&] { return terminal.saw("Coon"); }));
+    const quint64 request = terminal.link->sendRequest(fields);
+    QVERIFY(request != 0);
+    QVERIFY(waitUntil([&] { return !till.got.isEmpty(); }));
+    const termmsg::Envelope e = termmsg::openEnvelope(till.got.first());
+    QCOMPARE(e.request.value_or(0), request);
+    QCOMPARE(termmsg::readMessage(e.message).value_or(QStringList()), fields);
+    // The answer goes back under the request's id.
+    QVERIFY(till.link->sendRaw(answerTo(till.got.first(), "berr")));
+    QVERIFY(waitUntil([&] { return terminal.saw(termmsg::requestMark(request) + "berr"); }));
 }
 
 // An order terminal that sends a bill and is gone before its companion
