@@ -8,6 +8,7 @@
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/programstate.h"
+#include "core/serverclock.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "pos/orderlist.h"
@@ -160,7 +161,16 @@ bool pastDue(std::optional<qint64> due) {
 }
 
 QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::optional<qint64> due,
-                    std::optional<quint64> request) {
+                    std::optional<quint64> request, std::optional<qint64> until) {
+    // The order terminal's own deadline, on the database server's clock:
+    // what is left of it counts from now on this till's clock.
+    if (until) {
+        const std::optional<qint64> serverNow = sql::serverClockMs(inbox.db);
+        if (!serverNow || *serverNow >= *until)
+            return refuseBill(QStringLiteral("Frist der Rechnung abgelaufen"), fields);
+        const qint64 local = termmsg::monotonicMs() + (*until - *serverNow);
+        due = due ? qMin(*due, local) : local;
+    }
     if (pastDue(due)) return refuseBill(QStringLiteral("Frist der Rechnung abgelaufen"), fields);
     QString why;
     const std::optional<TerminalBill> parsed = parseBillMessage(fields, &why);
@@ -450,7 +460,7 @@ QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& r
         return termmsg::replyText(termmsg::Reply::Next);
     }
     if (type == QLatin1String("0")) return termmsg::replyText(termmsg::Reply::Coon);
-    if (type == QLatin1String("6")) return bookBill(inbox, fields, due, e.request);
+    if (type == QLatin1String("6")) return bookBill(inbox, fields, due, e.request, e.until);
     if (type == QLatin1String("7")) return printSaldo(inbox, fields);
     if (type == QLatin1String("56")) return printTalons(inbox, fields);
     if (type == QLatin1String("8")) return printInterimBill(inbox, fields);

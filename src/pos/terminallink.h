@@ -108,7 +108,8 @@ public:
     // front (termmsg::requestMark) and the answer names it.  The id; 0 when
     // nothing was sent.  Ids grow and start from the clock, so a restarted
     // terminal does not reuse the ids of its earlier requests.
-    quint64 sendRequest(const QStringList& fields);
+    // `marks` (termmsg marks) go between the id and the message.
+    quint64 sendRequest(const QStringList& fields, const QByteArray& marks = QByteArray());
     bool sendRaw(const QByteArray& bytes);
     // "HIS " + terminal number, when the link is not closed.
     bool sendLeave();

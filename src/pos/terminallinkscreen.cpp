@@ -307,8 +307,10 @@ bool sendOnTerminalLink(const QStringList& fields) {
     return request != 0;
 }
 
-bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack, HandedBillForget forget) {
-    const quint64 request = g_link ? g_link->sendRequest(fields) : 0;
+bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack, HandedBillForget forget,
+                            std::optional<qint64> until) {
+    const quint64 request =
+        g_link ? g_link->sendRequest(fields, until ? termmsg::untilMark(*until) : QByteArray()) : 0;
     // Field 18 of a bill: 0 no receipt, 1 receipt, 2 business receipt.
     if (request != 0)
         startBillWait(request, std::move(readBack), std::move(forget),

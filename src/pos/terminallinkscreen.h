@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class frmMain;
 class TerminalLink;
@@ -50,8 +51,10 @@ using HandedBillForget = std::function<void(quint64 request)>;
 // and says what the database holds: booked as bill N, or not booked.  An
 // answer to an earlier bill, or one that comes after the wait, changes
 // nothing on screen and is written to the journal.
+// `until`: the bill's deadline on the database server's clock, sent with
+// it (termmsg::untilMark): the main till books it only before then.
 bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack,
-                            HandedBillForget forget = nullptr);
+                            HandedBillForget forget = nullptr, std::optional<qint64> until = std::nullopt);
 // Whether this order terminal still waits for what became of a bill.
 bool waitingForMainTill();
 // The terminal's words for a bill read back (empty while undecided).

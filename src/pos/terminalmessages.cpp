@@ -343,6 +343,8 @@ Envelope openEnvelope(const QByteArray& chunk) {
             if ((e.handedOn = takeMark<quint64>(e.message, "ASK"))) more = true;
         if (!e.due)
             if ((e.due = takeMark<qint64>(e.message, "DUE"))) more = true;
+        if (!e.until)
+            if ((e.until = takeMark<qint64>(e.message, "END"))) more = true;
     }
     return e;
 }
@@ -355,11 +357,16 @@ QByteArray handOnMark(quint64 n) {
     return QByteArrayLiteral("ASK ") + QByteArray::number(n) + '\n';
 }
 
+QByteArray untilMark(qint64 serverMs) {
+    return QByteArrayLiteral("END ") + QByteArray::number(serverMs) + '\n';
+}
+
 QByteArray sealEnvelope(const Envelope& e) {
     QByteArray out;
     if (e.handedOn) out += handOnMark(*e.handedOn);
     if (e.due) out += dueMark(*e.due);
     if (e.request) out += requestMark(*e.request);
+    if (e.until) out += untilMark(*e.until);
     return out + e.message;
 }
 

@@ -166,16 +166,22 @@ QByteArray mainTillAnswer(const QByteArray& chunk);
 //               that an answer to a request the companion has given up on
 //               is never taken for the answer to the next one.
 //   "DUE <ms>"  the deadline of a bill (below).
+//   "END <ms>"  the order terminal's deadline for its bill on the database
+//               server's clock (sql::serverClockMs), which every till
+//               shares: drawn when the bill is sent, checked by the main
+//               till when it books, however late the bill arrives.
 // Marks come first, in any order; the message follows unchanged.
 struct Envelope {
     std::optional<quint64> request;  // REQ
     std::optional<quint64> handedOn; // ASK
     std::optional<qint64> due;       // DUE
+    std::optional<qint64> until;     // END
     QByteArray message;
 };
 Envelope openEnvelope(const QByteArray& chunk);
 QByteArray requestMark(quint64 id);
 QByteArray handOnMark(quint64 n);
+QByteArray untilMark(qint64 serverMs);
 // The envelope again, marks first (the ones it has).
 QByteArray sealEnvelope(const Envelope& e);
 

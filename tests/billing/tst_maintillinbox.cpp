@@ -7,9 +7,10 @@
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/programstate.h"
+#include "core/serverclock.h"
 #include "core/settings.h"
-#include "pos/terminalmessages.h"
 #include "mutation.h"
+#include "pos/terminalmessages.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -106,9 +107,12 @@ void TestMainTillInbox::bill_data() {
 void TestMainTillInbox::bill() {
     QFETCH(TestBackend, backend);
     KASSE_INBOX(t, backend);
-    // Within its deadline, as the companion hands it on.
-    const QByteArray first =
-        termmsg::dueMark(termmsg::monotonicMs() + 60000) + termmsg::encode(t.billMessage(2, false));
+    // Within its deadlines, as the companion hands it on.
+    const auto serverNow = sql::serverClockMs(objConn());
+    QVERIFY(serverNow.has_value());
+    const QByteArray first = termmsg::dueMark(termmsg::monotonicMs() + 60000) +
+                             termmsg::untilMark(*serverNow + 60000) +
+                             termmsg::encode(t.billMessage(2, false));
     QCOMPARE(handleMainTillMessage(t.inbox, first), QByteArray("bnok"));
     QCOMPARE(t.fx.count("tbl_bestellungen"), 1);
     QCOMPARE(t.fx.scalar("SELECT Summe FROM tbl_bestellungen").toDouble(), 17.0);
@@ -150,6 +154,10 @@ void TestMainTillInbox::refusedBill_data() {
         KASSE_BACKEND_ROW(b, "database refuses the bill") << -1 << "" << QByteArray("berr");
         // The terminal has been told "berr" by the companion already.
         KASSE_BACKEND_ROW(b, "deadline passed") << 100 << "" << QByteArray("berr");
+        // The order terminal's own deadline on the server's clock has passed,
+        // however fresh the companion's is.
+        KASSE_BACKEND_ROW(b, "terminal's deadline passed on the server's clock")
+            << 102 << "" << QByteArray("berr");
         // The bill numbers stay locked past the deadline: the booking waits
         // no longer than that.
         if (b != TestBackend::SQLite)
@@ -176,6 +184,11 @@ void TestMainTillInbox::refusedBill() {
     if (field == -1) t.fx.injectFault("tbl_vwaren", "INSERT", "1 = 1");
     QByteArray chunk = termmsg::encode(m);
     if (field == 100) chunk.prepend(termmsg::dueMark(termmsg::monotonicMs() - 1));
+    if (field == 102) {
+        const auto now = sql::serverClockMs(objConn());
+        QVERIFY(now.has_value());
+        chunk.prepend(termmsg::dueMark(termmsg::monotonicMs() + 60000) + termmsg::untilMark(*now - 1));
+    }
     QSqlDatabase locker;
     auto unlock = qScopeGuard([&locker] {
         if (!locker.isOpen()) return;
