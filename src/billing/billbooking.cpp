@@ -379,6 +379,32 @@ private:
 
 const QString kPastDeadline = QStringLiteral("Frist der Rechnung abgelaufen");
 
+// An order terminal's record of its bill (BillBooking::handedRecord),
+// prepared before the booking's transaction as its other statements are.
+struct HandedRecordClaim {
+    QSqlQuery find;
+    QSqlQuery claim;
+    HandedRecordClaim(QSqlDatabase& db, const QString& record) {
+        if (record.isEmpty()) return;
+        find = prepareBooking(db, QStringLiteral("SELECT Value FROM TBL_CONFIG WHERE Setting = ?"));
+        claim = prepareBooking(db, QStringLiteral("INSERT INTO TBL_CONFIG (Setting, Value) VALUES (?, ?)"));
+    }
+    // The units of the bill are locked by now, as the order terminal locks
+    // them before it withdraws the bill: one of the two comes first.
+    void run(const QString& record, qint64 billId) {
+        if (record.isEmpty()) return;
+        find.addBindValue(record);
+        execBooking(find);
+        const bool withdrawn = find.next();
+        find.finish();
+        if (withdrawn)
+            throw BookingError(QStringLiteral("Das Bestellterminal hat die Rechnung zurückgezogen"));
+        claim.addBindValue(record);
+        claim.addBindValue(QString::number(billId));
+        execBooking(claim);
+    }
+};
+
 void finishBooking(BookingResult& r) {
     for (const QString& line : r.journal)
         writeJournal(line);
@@ -509,6 +535,7 @@ BookingResult bookRechnungOnce(QSqlDatabase& db, const BillBooking& bill, const 
         StockTake stock = prepareStock(db, sold.first(articleLines));
         std::optional<OrderTableRemoval> removal;
         if (bill.removeEmptyOrderTable && bill.orderNumber != 0) removal.emplace(db);
+        HandedRecordClaim handedRecord(db, bill.handedRecord);
 
         BookingTransaction tx(db, BookingTransaction::LockLater);
         // The order first, then its lines: the order every terminal locks in.
@@ -571,6 +598,7 @@ BookingResult bookRechnungOnce(QSqlDatabase& db, const BillBooking& bill, const 
         // locked by now, so an order terminal that reads them back after
         // the deadline waits for this COMMIT or its rollback.
         if (bill.commitBefore.hasExpired()) throw BookingError(kPastDeadline);
+        handedRecord.run(bill.handedRecord, billId);
         tx.commit();
         r.ok = true;
         r.status = BookingResult::Booked;

@@ -70,6 +70,12 @@ struct BillBooking {
     // more right before COMMIT.  After it the terminal reads the order back
     // and takes what it finds.
     QDeadlineTimer commitBefore{QDeadlineTimer::Forever};
+    // An order terminal's bill: the key of its record in TBL_CONFIG
+    // (handedBillRecord).  Right before COMMIT, with the bill's units locked,
+    // a record there means the terminal has withdrawn the bill (nothing is
+    // booked); otherwise the record is written with the new bill's ID, so
+    // that the terminal finds exactly its own bill.
+    QString handedRecord;
 };
 
 struct BookingResult {

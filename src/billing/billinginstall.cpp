@@ -20,6 +20,7 @@
 #include "billing/stornoreasonpanel.h"
 #include "core/msgbox.h"
 #include "core/programend.h"
+#include "core/serverclock.h"
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/orderdialogs.h"
@@ -95,7 +96,14 @@ class LinkHandoff : public MainTillHandoff {
 public:
     bool send(const QStringList& fields) override { return sendOnTerminalLink(fields); }
     bool sendBill(const QStringList& fields, const HandedBill& bill) override {
-        return sendBillOnTerminalLink(fields, [bill] { return readBackHandedBill(bill); });
+        // The bill's deadline starts now, on the clock of the database server
+        // that every till shares.
+        const std::optional<qint64> now = sql::serverClockMs(bill.db);
+        return sendBillOnTerminalLink(
+            fields,
+            [bill](quint64 request, bool withdraw) { return readBackHandedBill(bill, request, withdraw); },
+            [bill](quint64 request) { forgetHandedBill(bill, request); },
+            now ? std::optional<qint64>(*now + termmsg::mainTillBillDeadlineMs(billWaitMs())) : std::nullopt);
     }
 };
 

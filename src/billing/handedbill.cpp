@@ -31,16 +31,15 @@ QString marksFor(const QList<qint64>& ids, QVariantList& values) {
 HandedBill handedBillOf(const PaymentOrder& order, const LineList& lines) {
     HandedBill b;
     b.db = order.db;
+    b.terminal = order.kassenID;
     b.order = order.bonNr;
     b.table = order.tischNr;
-    b.staffId = stripKassenPrefix(order.kellnerID.trimmed().toLongLong(), order.kassenID).toLongLong();
     for (const LineRow& row : lines) {
         if (lineCell(row, 1) == QLatin1String("KRT")) continue;
         bool ok = false;
         const qint64 id = lineCell(row, 0).trimmed().toLongLong(&ok);
         if (ok) b.units[id] += parseNumber(lineCell(row, 4)).value_or(0.0);
     }
-    b.lastBillId = sql::scalar(b.db, QStringLiteral("SELECT MAX(ID) FROM tbl_bestellungen")).toLongLong();
     QVariantList values;
     const QString marks = marksFor(b.units.keys(), values);
     QList<QSqlRecord> rows;
@@ -52,7 +51,11 @@ HandedBill handedBillOf(const PaymentOrder& order, const LineList& lines) {
     return b;
 }
 
-HandedBillState readBackHandedBill(const HandedBill& bill, int lockWaitMs) {
+QString handedBillRecord(int terminal, quint64 request) {
+    return QStringLiteral("Terminalrechnung %1/%2").arg(terminal).arg(request);
+}
+
+HandedBillState readBackHandedBill(const HandedBill& bill, quint64 request, bool withdraw, int lockWaitMs) {
     HandedBillState state;
     QSqlDatabase db = bill.db;
     sql::WriteTransaction tx(db);
@@ -61,7 +64,7 @@ HandedBillState readBackHandedBill(const HandedBill& bill, int lockWaitMs) {
         !sql::exec(db, QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, lockWaitMs))))
         return state;
     // The units first, locked: a booking that holds them ends before this
-    // read goes on.
+    // read goes on, and one that comes later waits for this one.
     QVariantList values;
     const QString marks = marksFor(bill.units.keys(), values);
     QHash<qint64, double> open;
@@ -75,28 +78,36 @@ HandedBillState readBackHandedBill(const HandedBill& bill, int lockWaitMs) {
         for (const QSqlRecord& r : std::as_const(rows))
             open[r.value(0).toLongLong()] = r.value(1).toDouble();
     }
-    // A bill of the table and operator since it was sent that holds as many
-    // units as it billed.
-    double units = 0;
-    for (double u : bill.units)
-        units += u;
-    QList<QSqlRecord> bills;
-    if (!sql::select(db,
-                     QStringLiteral("SELECT b.ID, b.Rechnungsnr, (SELECT SUM(v.ProdVol) FROM tbl_vwaren v "
-                                    "WHERE v.BonNr = b.ID AND COALESCE(v.PLU, '') <> 'KRT') "
-                                    "FROM tbl_bestellungen b WHERE b.ID > ? AND b.tischID = ? AND "
-                                    "b.PersonalID = ? AND b.BStorno = 0 ORDER BY b.ID"),
-                     {bill.lastBillId, bill.table, bill.staffId}, &bills))
+    const QString record = handedBillRecord(bill.terminal, request);
+    QList<QSqlRecord> found;
+    if (!sql::select(db, QStringLiteral("SELECT Value FROM TBL_CONFIG WHERE Setting = ?"), {record}, &found))
         return state;
-    for (const QSqlRecord& r : std::as_const(bills)) {
-        if (!sameUnits(r.value(2).toDouble(), units)) continue;
+    bool billed = false;
+    const qint64 billId = found.isEmpty() ? 0 : found.first().value(0).toString().toLongLong(&billed);
+    if (billed) {
+        QList<QSqlRecord> bills;
+        if (!sql::select(db, QStringLiteral("SELECT Rechnungsnr FROM tbl_bestellungen WHERE ID = ?"),
+                         {billId}, &bills) ||
+            bills.isEmpty())
+            return state;
         state.kind = HandedBillState::Booked;
-        state.rechnungsnr = r.value(1).toString();
+        state.rechnungsnr = bills.first().value(0).toString();
         return state;
+    }
+    if (found.isEmpty() && withdraw) {
+        if (!sql::exec(db, QStringLiteral("INSERT INTO TBL_CONFIG (Setting, Value) VALUES (?, ?)"),
+                       {record, kWithdrawnBill}) ||
+            !tx.commit())
+            return state;
     }
     bool unchanged = open.size() == bill.openBefore.size();
     for (auto it = bill.openBefore.cbegin(); unchanged && it != bill.openBefore.cend(); ++it)
         unchanged = open.contains(it.key()) && sameUnits(open.value(it.key()), it.value());
     state.kind = unchanged && !bill.openBefore.isEmpty() ? HandedBillState::Open : HandedBillState::NotBooked;
     return state;
+}
+
+void forgetHandedBill(const HandedBill& bill, quint64 request) {
+    sql::exec(bill.db, QStringLiteral("DELETE FROM TBL_CONFIG WHERE Setting = ? AND Value <> ?"),
+              {handedBillRecord(bill.terminal, request), kWithdrawnBill});
 }

@@ -9,15 +9,17 @@
 struct PaymentOrder;
 
 // An order terminal's bill handed to the main till, as the shared database
-// tells what became of it when the main till's answer does not come: a
-// bill of the order's table and operator booked since it was sent, holding
-// its units, or its units still open as they were.
+// tells what became of it when the main till's answer does not come.  The
+// main till books it together with a record in TBL_CONFIG named after the
+// terminal and the request (handedBillRecord) that holds the new bill's ID;
+// the terminal, when it gives up waiting, writes that record itself
+// ("zurückgezogen") and from then on no till books the bill.  Both write it
+// with the bill's units locked, so exactly one of the two comes first.
 struct HandedBill {
     QSqlDatabase db;
+    int terminal = 0; // the order terminal that sent it
     qint64 order = 0;
     qint64 table = 0;
-    qint64 staffId = 0;               // the PersonalID its bill is booked under
-    qint64 lastBillId = 0;            // the highest tbl_bestellungen.ID when it was sent
     QHash<qint64, double> units;      // tbl_temp.ID -> units it bills
     QHash<qint64, double> openBefore; // tbl_temp.ID -> units open when it was sent
 };
@@ -26,8 +28,18 @@ struct HandedBill {
 // is sent from `order`.
 HandedBill handedBillOf(const PaymentOrder& order, const LineList& lines);
 
-// Reads the bill back in one transaction that locks its open lines first: a
-// booking of the main till that holds them is waited for (at most
-// `lockWaitMs` on a server, else Undecided), so the answer stands once the
-// main till's deadline has passed.
-HandedBillState readBackHandedBill(const HandedBill& bill, int lockWaitMs = 500);
+// The TBL_CONFIG key of the bill that terminal `terminal` sent as request
+// `request`.
+QString handedBillRecord(int terminal, quint64 request);
+inline const QString kWithdrawnBill = QStringLiteral("zurückgezogen");
+
+// Reads the bill sent as `request` back in one transaction that locks its
+// open lines first: a booking of the main till that holds them is waited
+// for (at most `lockWaitMs` on a server, else Undecided).  Booked when the
+// record names a bill.  Otherwise, with `withdraw`, the record is written
+// as withdrawn before the answer is given: the answer then stands for good.
+HandedBillState readBackHandedBill(const HandedBill& bill, quint64 request, bool withdraw,
+                                   int lockWaitMs = 500);
+// Drops the record once the terminal knows what became of the bill (a
+// withdrawn one stays: a late copy of the bill may still come).
+void forgetHandedBill(const HandedBill& bill, quint64 request);

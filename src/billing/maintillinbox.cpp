@@ -1,5 +1,6 @@
 #include "billing/maintillinbox.h"
 
+#include "billing/handedbill.h"
 #include "billing/interimbill.h"
 #include "billing/paymentsession.h"
 #include "core/convert.h"
@@ -7,6 +8,7 @@
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/programstate.h"
+#include "core/serverclock.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "pos/orderlist.h"
@@ -158,7 +160,17 @@ bool pastDue(std::optional<qint64> due) {
     return due && termmsg::monotonicMs() >= *due;
 }
 
-QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::optional<qint64> due) {
+QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::optional<qint64> due,
+                    std::optional<quint64> request, std::optional<qint64> until) {
+    // The order terminal's own deadline, on the database server's clock:
+    // what is left of it counts from now on this till's clock.
+    if (until) {
+        const std::optional<qint64> serverNow = sql::serverClockMs(inbox.db);
+        if (!serverNow || *serverNow >= *until)
+            return refuseBill(QStringLiteral("Frist der Rechnung abgelaufen"), fields);
+        const qint64 local = termmsg::monotonicMs() + (*until - *serverNow);
+        due = due ? qMin(*due, local) : local;
+    }
     if (pastDue(due)) return refuseBill(QStringLiteral("Frist der Rechnung abgelaufen"), fields);
     QString why;
     const std::optional<TerminalBill> parsed = parseBillMessage(fields, &why);
@@ -200,8 +212,10 @@ QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::
     s.address = b.address;
     const LineList lines = s.grid.collectMarkedLines(s.kRabatt2, getLangText(QStringLiteral("0513")));
     if (pastDue(due)) return refuseBill(QStringLiteral("Frist der Rechnung abgelaufen"), f);
-    // Checked again inside the booking, right before its COMMIT.
+    // Checked again inside the booking, right before its COMMIT, as is the
+    // terminal's withdrawal of the bill.
     if (due) s.commitBefore.setDeadline(*due);
+    if (request) s.handedRecord = handedBillRecord(b.terminal, *request);
     const SettleOutcome out = s.bookMarkedLines(lines, b.paid, b.method, b.tip, b.printMode, b.guests);
     if (out.status != SettleStatus::Booked)
         return refuseBill(QStringLiteral("Buchung abgelehnt: ") + out.booking.error, f);
@@ -217,7 +231,7 @@ QByteArray printSaldo(const MainTillInbox& inbox, const QStringList& f) {
     const auto order = wholeNumber(f.value(1), 1);
     if (f.size() != 5 || !order || f[2].isEmpty()) {
         logRefusedPeerInput(QStringLiteral("ungültige Saldo-Nachricht verworfen"), termmsg::encode(f));
-        return kMainTillDone;
+        return kBerr;
     }
     SaldoContext ctx;
     ctx.db = inbox.db;
@@ -257,7 +271,7 @@ QByteArray printTalons(const MainTillInbox& inbox, const QStringList& f) {
     const auto kind = wholeNumber(f.value(4), 1);
     if (f.size() != 6 || !order || !kind || *kind > 2 || f[2].isEmpty()) {
         logRefusedPeerInput(QStringLiteral("ungültige Talon-Nachricht verworfen"), termmsg::encode(f));
-        return kMainTillDone;
+        return kBerr;
     }
     const QString kindText = QString::number(*kind);
     PaymentGrid grid;
@@ -302,7 +316,7 @@ QByteArray printInterimBill(const MainTillInbox& inbox, const QStringList& f) {
     const auto discount = discountText.isEmpty() ? std::optional<double>(0.0) : parseNumber(discountText);
     if (f.size() != 11 || !order || !customer || !discount || f[2].isEmpty()) {
         logRefusedPeerInput(QStringLiteral("ungültige Zwischenrechnung verworfen"), termmsg::encode(f));
-        return kMainTillDone;
+        return kBerr;
     }
     InterimBillContext ctx;
     ctx.db = inbox.db;
@@ -350,15 +364,13 @@ QByteArray printCancellationSlip(const QStringList& f) {
     if (f.size() != storno::FieldCount || !kind || *kind > 3 ||
         (f[storno::Sent] != QLatin1String("0") && f[storno::Sent] != QLatin1String("1"))) {
         logRefusedPeerInput(QStringLiteral("ungültige Storno-Nachricht verworfen"), termmsg::encode(f));
-        return kMainTillDone;
+        return kBerr;
     }
     if (f[storno::Sent] != QLatin1String("1")) {
         logMessage(QStringLiteral("Nachricht 4 erhalten"));
         return kMainTillDone;
     }
-    const PrintResult r = printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), f[storno::Name],
-                                                f[storno::Quantity], f[storno::Operator], QString(),
-                                                f[storno::Mode], f[storno::Caption], int(*kind));
+    const PrintResult r = printCancellationSlipOf(f);
     logMessage(r.ok() ? QStringLiteral("Storno-Bon von Terminal %1 gedruckt: %2 x %3")
                             .arg(f[storno::Terminal], f[storno::Quantity], f[storno::Name])
                       : QStringLiteral("Storno-Bon von Terminal %1 nicht gedruckt: %2")
@@ -410,13 +422,21 @@ bool registerKnownTerminal(const QSqlDatabase& db, int number) {
 }
 
 QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& received) {
-    QByteArray chunk = received;
-    const std::optional<qint64> due = termmsg::takeDueMark(chunk);
-    const QStringList fields = termmsg::decode(chunk);
+    const termmsg::Envelope e = termmsg::openEnvelope(received);
+    const QByteArray& chunk = e.message;
+    const std::optional<qint64> due = e.due;
+    // A message that cannot be read is answered "berr": its terminal says
+    // that it was not done, rather than waiting for what never comes.
+    const std::optional<QStringList> read = termmsg::readMessage(chunk);
+    if (!read) {
+        logRefusedPeerInput(QStringLiteral("unlesbare Nachricht verworfen"), chunk);
+        return kBerr;
+    }
+    const QStringList& fields = *read;
     const QString type = fields.value(0);
     if (type.isEmpty()) {
         logRefusedPeerInput(QStringLiteral("leere Nachricht verworfen"), chunk);
-        return kMainTillDone;
+        return kBerr;
     }
     const int terminal = messageTerminal(fields);
     const bool needsTerminal = type == QLatin1String("0") || type == QLatin1String("6") ||
@@ -425,7 +445,7 @@ QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& r
                                type == QLatin1String("778");
     if (needsTerminal && terminal == 0) {
         logRefusedPeerInput(QStringLiteral("Nachricht ohne gültige Terminalnummer verworfen"), chunk);
-        return type == QLatin1String("6") ? kBerr : kMainTillDone;
+        return kBerr;
     }
     if (type == QLatin1String("772")) {
         if (!registerKnownTerminal(inbox.db, terminal)) {
@@ -440,7 +460,7 @@ QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& r
         return termmsg::replyText(termmsg::Reply::Next);
     }
     if (type == QLatin1String("0")) return termmsg::replyText(termmsg::Reply::Coon);
-    if (type == QLatin1String("6")) return bookBill(inbox, fields, due);
+    if (type == QLatin1String("6")) return bookBill(inbox, fields, due, e.request, e.until);
     if (type == QLatin1String("7")) return printSaldo(inbox, fields);
     if (type == QLatin1String("56")) return printTalons(inbox, fields);
     if (type == QLatin1String("8")) return printInterimBill(inbox, fields);

@@ -37,8 +37,10 @@ struct MainTillInbox {
 inline const QByteArray kMainTillDone = QByteArrayLiteral("done");
 
 // The answer to one chunk from the companion.  A bill that comes with a
-// deadline (termmsg::dueMark) is answered "berr" and not booked once the
-// deadline has passed: the order terminal has been told so.
+// deadline (termmsg::dueMark from the companion, termmsg::untilMark from the
+// order terminal on the database server's clock) is answered "berr" and not
+// booked once the deadline has passed, nor once its terminal has withdrawn
+// it (handedBillRecord); a message that cannot be read is answered "berr".
 QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& chunk);
 
 // A bill of an order terminal (message "6") as read from its fields.

@@ -427,6 +427,7 @@ SettleOutcome PaymentSession::bookMarkedLines(const LineList& lines, bool paid, 
     // The table row goes inside the bill's transaction when the bill takes
     // the order's last line.
     b.removeEmptyOrderTable = ctx.order.tischNr > 0;
+    b.handedRecord = handedRecord;
     out.booking = bookRechnung(b);
     m_billFreedTable = out.booking.ok && out.booking.orderTableRemoved;
     if (!out.booking.ok) {

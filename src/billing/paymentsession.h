@@ -179,8 +179,10 @@ public:
     int printMode = 1;     // kept while the guest panel is open
     qint64 kundID2 = 0;    // intKundID2
     double kRabatt2 = 0;   // dblKRabatt2
-    // A main till books an order terminal's bill only before its deadline.
+    // A main till books an order terminal's bill only before its deadline,
+    // and only while the terminal has not withdrawn it (BillBooking).
     QDeadlineTimer commitBefore{QDeadlineTimer::Forever};
+    QString handedRecord;
 
     // Sets everything up as the dialog loads: house mode, customer details,
     // the grid (all marked in whole-bill mode), the payment methods with the

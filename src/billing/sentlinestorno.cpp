@@ -4,6 +4,8 @@
 #include "core/msgbox.h"
 #include "pos/frmmain.h"
 #include "pos/orderentrypanel.h"
+#include "pos/posservices.h"
+#include "pos/terminallinkscreen.h"
 #include "printing/ordertickets.h"
 
 #include <QPointer>
@@ -23,12 +25,22 @@ DeleteStep stornoSentOrderLine(const OrderContext& ctx, OrderEntryState& state, 
     m.mode = 1;
     m.reasonText = reason.text;
     m.reasonId = int(reason.id);
-    const DeleteStep step = removeCancelledLine(ctx, state, m, orderLineCount, services, slip);
     // The kitchen hears of the cancellation only once it is stored, from the
     // till that printed the order's tickets: an order terminal's message 4
-    // has the main till print the slip.
-    if (step == DeleteStep::Cancelled && slip && !ctx.isOrderTerminal())
+    // has the main till print the slip.  When the main till cannot be told
+    // the terminal prints it itself where it has a printer for it, and says
+    // so (a "berr" to message 4 does the same, see the terminal link).
+    const auto& reachable = posServices().mainTillReachable;
+    const bool byMainTill = ctx.isOrderTerminal() && ctx.hauptkasseOnline && (!reachable || reachable());
+    const DeleteStep step = removeCancelledLine(ctx, state, m, orderLineCount, services, slip && byMainTill);
+    if (step != DeleteStep::Cancelled || !slip || byMainTill) return step;
+    if (!ctx.isOrderTerminal()) {
         printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), artikel, menge, ctx.kellnerID, QString(),
                               mode, ctx.tischCaption, zutatMode);
+        return step;
+    }
+    printCancellationSlipHere({QStringLiteral("4"), ctx.kellnerID, QString(), QString::number(ctx.bonNr),
+                               QStringLiteral("Storno-Bestellung"), artikel, menge, mode, ctx.tischCaption,
+                               mode, QString::number(ctx.kassenID), QStringLiteral("1")});
     return step;
 }

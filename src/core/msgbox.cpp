@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <cmath>
@@ -74,28 +76,33 @@ int runBox(const QString& Promt, const QString& Title, int MsgIcon, int DefaultB
            const QStringList& captions, int& clicked, bool& dontAsk) {
     clicked = 0;
     dontAsk = false;
-    Form form(ownerWindow());
-    form.setUp(Promt, Title, MsgIcon, DefaultBtn, ShowDontAsk, captions);
+    // Not on the stack: the window the box belongs to may go while the box
+    // is open (its loop runs the program's events) and takes the box with
+    // it.  A box gone that way answers its cancelling choice (0).
+    QPointer<Form> form = new Form(ownerWindow());
+    const auto release = qScopeGuard([&form] { delete form.data(); });
+    form->setUp(Promt, Title, MsgIcon, DefaultBtn, ShowDontAsk, captions);
     if (MsgBoxAnswerer* a = MsgBoxAnswerer::active()) {
         MsgBoxCall call;
-        call.form = form.objectName();
+        call.form = form->objectName();
         call.prompt = Promt;
-        call.title = form.windowTitle();
+        call.title = form->windowTitle();
         call.icon = MsgIcon;
-        call.defaultBtn = form.layout().defaultButton;
+        call.defaultBtn = form->layout().defaultButton;
         call.showDontAsk = ShowDontAsk;
         call.buttons = captions;
-        call.layout = form.layout();
+        call.layout = form->layout();
         const int answer = a->take(call);
-        if (answer >= 1 && answer <= form.buttons().size())
-            form.button(answer - 1)->click();
+        if (answer >= 1 && answer <= form->buttons().size())
+            form->button(answer - 1)->click();
         else
-            form.reject();
+            form->reject();
     } else {
-        form.exec();
+        form->exec();
     }
-    clicked = form.clicked();
-    dontAsk = form.dontAsk();
+    if (!form) return clicked;
+    clicked = form->clicked();
+    dontAsk = form->dontAsk();
     return clicked;
 }
 
@@ -466,7 +473,12 @@ int Msg2(const QString& Promt, int Buttons, const QString& Title, int MsgIcon, i
 
 int msgBoxButtons(QWidget* owner, const QString& prompt, const QString& title, const QString& caption1,
                   const QString& caption2, const QString& caption3, int msgIcon) {
-    QMessageBox box(systemIcon(msgIcon), title, prompt, QMessageBox::NoButton, owner);
+    // On the heap for the same reason as the touch boxes: its owner may go
+    // while it is open.
+    QPointer<QMessageBox> held =
+        new QMessageBox(systemIcon(msgIcon), title, prompt, QMessageBox::NoButton, owner);
+    const auto release = qScopeGuard([&held] { delete held.data(); });
+    QMessageBox& box = *held;
     QList<QAbstractButton*> buttons;
     QStringList captions;
     if (caption2.isEmpty() && caption3.isEmpty()) {
@@ -494,8 +506,8 @@ int msgBoxButtons(QWidget* owner, const QString& prompt, const QString& title, c
         result = a->take(call);
         if (result < 1 || result > buttons.size()) result = 0;
     } else {
-        box.exec();
-        result = int(buttons.indexOf(box.clickedButton())) + 1;
+        held->exec();
+        result = held ? int(buttons.indexOf(held->clickedButton())) + 1 : 0;
     }
     // Closed by its window: the escape button of the box, its last one.
     if (result == 0) result = int(buttons.size());
@@ -522,9 +534,11 @@ void systemMessage(const QString& text, const QString& title, int msgIcon, QWidg
         a->take(call);
         return;
     }
-    QMessageBox box(systemIcon(msgIcon), title.isEmpty() ? QGuiApplication::applicationDisplayName() : title,
-                    text, QMessageBox::Ok, parent ? parent : ownerWindow());
-    box.exec();
+    QPointer<QMessageBox> box = new QMessageBox(
+        systemIcon(msgIcon), title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, text,
+        QMessageBox::Ok, parent ? parent : ownerWindow());
+    const auto release = qScopeGuard([&box] { delete box.data(); });
+    box->exec();
 }
 
 // --- Test answers ----------------------------------------------------------------

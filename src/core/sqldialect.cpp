@@ -1,6 +1,7 @@
 #include "core/sqldialect.h"
 
 #include "core/orderlocks.h"
+#include "core/serverclock.h"
 
 #include <QMutex>
 #include <QSet>
@@ -248,6 +249,29 @@ QString indexColumn(const QSqlDatabase& db) {
 
 QString forUpdate(const QSqlDatabase& db) {
     return backend(db) == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+std::optional<qint64> serverClockMs(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    switch (backend(db)) {
+    case Backend::PostgreSQL:
+        // clock_timestamp(): the time now, not the transaction's start.
+        if (!q.exec(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) * 1000 AS BIGINT)")) ||
+            !q.next())
+            return std::nullopt;
+        return q.value(0).toLongLong();
+    case Backend::SQLite:
+        if (!q.exec(QStringLiteral("SELECT CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER)")) ||
+            !q.next())
+            return std::nullopt;
+        return q.value(0).toLongLong();
+    case Backend::Odbc:
+        break;
+    }
+    if (!q.exec(QStringLiteral("SELECT CURRENT_TIMESTAMP")) || !q.next()) return std::nullopt;
+    const QDateTime t = q.value(0).toDateTime();
+    if (!t.isValid()) return std::nullopt;
+    return t.toMSecsSinceEpoch();
 }
 
 // NumberTransaction -------------------------------------------------------------

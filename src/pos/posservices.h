@@ -41,6 +41,9 @@ struct PosServices {
     // open-table snapshot of a main till.
     std::function<void(const QStringList& fields)> sendTerminalMessage;
     std::function<void()> writeOpenTablesSnapshot;
+    // Whether an order terminal can tell its main till now; unset: as the
+    // link flag says.
+    std::function<bool()> mainTillReachable;
 };
 
 PosServices& posServices();

@@ -5,6 +5,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -284,8 +285,10 @@ bool TerminalLink::sendRaw(const QByteArray& bytes) {
     return n == sealed.size();
 }
 
-bool TerminalLink::send(const QStringList& fields) {
-    return sendRaw(termmsg::encode(fields));
+quint64 TerminalLink::sendRequest(const QStringList& fields, const QByteArray& marks) {
+    if (m_nextRequest == 0) m_nextRequest = quint64(QDateTime::currentMSecsSinceEpoch()) << 8;
+    const quint64 id = ++m_nextRequest;
+    return sendRaw(termmsg::requestMark(id) + marks + termmsg::encode(fields)) ? id : 0;
 }
 
 bool TerminalLink::sendLeave() {

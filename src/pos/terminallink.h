@@ -103,7 +103,13 @@ public:
     // Sends one message (type first) to the accepted peer as one sealed
     // frame; false when there is none or the write failed (nothing is queued
     // or repeated).
-    bool send(const QStringList& fields);
+    bool send(const QStringList& fields) { return sendRequest(fields) != 0; }
+    // The same, as a request of this terminal: an id of its own goes in
+    // front (termmsg::requestMark) and the answer names it.  The id; 0 when
+    // nothing was sent.  Ids grow and start from the clock, so a restarted
+    // terminal does not reuse the ids of its earlier requests.
+    // `marks` (termmsg marks) go between the id and the message.
+    quint64 sendRequest(const QStringList& fields, const QByteArray& marks = QByteArray());
     bool sendRaw(const QByteArray& bytes);
     // "HIS " + terminal number, when the link is not closed.
     bool sendLeave();
@@ -157,6 +163,7 @@ private:
     termmsg::LinkSession m_peerSession;
     QList<Candidate> m_candidates;
     QString m_error;
+    quint64 m_nextRequest = 0;
     QProcess* m_companion = nullptr;
     QElapsedTimer m_companionStarted;
     RefusalLog m_refusals;

@@ -12,8 +12,10 @@
 #include "pos/posservices.h"
 #include "pos/terminallink.h"
 #include "pos/touchbutton.h"
+#include "printing/ordertickets.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -40,6 +42,8 @@ struct BillWait {
     QTimer* timer = nullptr; // the longest wait for the answer
     QTimer* retry = nullptr; // the main till is booking it right now: asked again
     HandedBillReadBack readBack;
+    HandedBillForget forget;
+    quint64 request = 0; // the id the bill was sent under
     bool active = false;
     bool final = false;   // no answer will come any more: the database decides
     bool refused = false; // the answer was "berr"
@@ -47,19 +51,52 @@ struct BillWait {
 };
 BillWait g_wait;
 
+// The other requests of this terminal whose answer is still to come (their
+// fields by id, the latest last): an answer acts only on the request it
+// names, and only once.
+QList<std::pair<quint64, QStringList>>& askedRequests() {
+    static QList<std::pair<quint64, QStringList>> asked;
+    return asked;
+}
+constexpr int kMaxAsked = 64;
+
+std::optional<QStringList> takeAsked(std::optional<quint64> request) {
+    if (!request) return std::nullopt;
+    auto& asked = askedRequests();
+    for (int i = 0; i < asked.size(); ++i)
+        if (asked.at(i).first == *request) return asked.takeAt(i).second;
+    return std::nullopt;
+}
+
+// What came on the link for a request this terminal no longer waits for (or
+// never sent): written down, nothing on screen changes.
+void logStaleAnswer(const termmsg::Envelope& e) {
+    const QString what = QStringLiteral("Antwort \"%1\" auf eine nicht mehr erwartete Anfrage%2 verworfen")
+                             .arg(QString::fromLatin1(e.message.left(4)),
+                                  e.request ? QStringLiteral(" (%1)").arg(*e.request) : QString());
+    qWarning().noquote() << "Terminal-Verbindung:" << what;
+    writeJournal(QStringLiteral("Terminal-Verbindung: ") + what);
+}
+
 void stopBillWait() {
     g_wait.active = false;
     g_wait.readBack = nullptr;
+    g_wait.forget = nullptr;
     if (g_wait.timer) g_wait.timer->stop();
     if (g_wait.retry) g_wait.retry->stop();
 }
 
-void billFailed(frmMain* screen) {
-    stopBillWait();
+// The Part's "berr": the main till did not do what was asked.
+void sayNotDone(frmMain* screen) {
     enableScreen(screen);
     frmSetup::closeSplash();
     MsgCstm2(QStringLiteral("FEHLER!\r\n\r\nWiederholen sie den Vorgang"), QStringLiteral("FEHLER!"), 3, 1, false,
              kOk);
+}
+
+void billFailed(frmMain* screen) {
+    stopBillWait();
+    sayNotDone(screen);
 }
 
 // The bill is booked: the order on the screen is done.  The screen may go
@@ -78,6 +115,64 @@ void billBooked(frmMain* shown, bool pause) {
     if (screen) screen->showTischplan();
 }
 
+// --- The inbox ------------------------------------------------------------------------
+
+// Everything the link brings and every end of a wait is handled here, one
+// after the other, never while another is still being handled (a box it
+// shows waits for a person) and, on an order terminal, never inside the
+// loop of a message box or another modal window: a reply may end the
+// window such a box belongs to.  It waits until the box is closed.
+QList<std::function<void()>>& linkInbox() {
+    static QList<std::function<void()>> inbox;
+    return inbox;
+}
+bool g_handlingLink = false;
+int g_inboxHeld = 0; // a sender pumps the events right after sending
+QTimer* g_inboxTimer = nullptr;
+
+void runLinkInbox();
+
+void runLinkInboxLater(int ms) {
+    if (!g_inboxTimer) {
+        g_inboxTimer = new QTimer(qApp);
+        g_inboxTimer->setSingleShot(true);
+        QObject::connect(g_inboxTimer, &QTimer::timeout, [] { runLinkInbox(); });
+    }
+    if (!g_inboxTimer->isActive()) g_inboxTimer->start(ms);
+}
+
+void runLinkInbox() {
+    if (g_handlingLink || linkInbox().isEmpty()) return;
+    if (g_inboxHeld > 0 || (intKassenStatus == 2 && QApplication::activeModalWidget())) {
+        runLinkInboxLater(100);
+        return;
+    }
+    g_handlingLink = true;
+    auto done = qScopeGuard([] { g_handlingLink = false; });
+    while (!linkInbox().isEmpty()) {
+        const std::function<void()> next = linkInbox().takeFirst();
+        next();
+    }
+}
+
+void toInbox(std::function<void()> job) {
+    linkInbox().append(std::move(job));
+    runLinkInbox();
+}
+
+// A sender pumps the events after sending: what arrives meanwhile waits
+// until the sender has returned to its caller's event loop.
+struct HoldInbox {
+    HoldInbox() { ++g_inboxHeld; }
+    ~HoldInbox() {
+        if (--g_inboxHeld == 0 && !linkInbox().isEmpty()) runLinkInboxLater(0);
+    }
+    HoldInbox(const HoldInbox&) = delete;
+    HoldInbox& operator=(const HoldInbox&) = delete;
+};
+
+// --- The wait for a bill ----------------------------------------------------------------
+
 void decideBill();
 
 void ensureBillTimers() {
@@ -85,23 +180,29 @@ void ensureBillTimers() {
     g_wait.timer = new QTimer(qApp);
     g_wait.timer->setSingleShot(true);
     QObject::connect(g_wait.timer, &QTimer::timeout, [] {
-        writeJournal(QStringLiteral("Terminal-Verbindung: keine Antwort der Hauptkasse auf die Rechnung"));
-        if (!g_wait.readBack) {
-            billFailed(frmMain::instance());
-            return;
-        }
-        g_wait.final = true;
-        decideBill();
+        toInbox([] {
+            if (!g_wait.active) return;
+            writeJournal(
+                QStringLiteral("Terminal-Verbindung: keine Antwort der Hauptkasse auf die Rechnung"));
+            if (!g_wait.readBack) {
+                billFailed(frmMain::instance());
+                return;
+            }
+            g_wait.final = true;
+            decideBill();
+        });
     });
     g_wait.retry = new QTimer(qApp);
     g_wait.retry->setSingleShot(true);
-    QObject::connect(g_wait.retry, &QTimer::timeout, [] { decideBill(); });
+    QObject::connect(g_wait.retry, &QTimer::timeout, [] { toInbox([] { decideBill(); }); });
 }
 
-void startBillWait(HandedBillReadBack readBack, bool printed) {
+void startBillWait(quint64 request, HandedBillReadBack readBack, HandedBillForget forget, bool printed) {
     ensureBillTimers();
     g_wait.retry->stop();
+    g_wait.request = request;
     g_wait.readBack = std::move(readBack);
+    g_wait.forget = std::move(forget);
     g_wait.active = true;
     g_wait.final = false;
     g_wait.refused = false;
@@ -110,11 +211,12 @@ void startBillWait(HandedBillReadBack readBack, bool printed) {
 }
 
 // What the database holds decides what the terminal says.  Before the wait
-// is over only a booked bill ends it: the main till may still book the bill
-// until its deadline, which has passed once the wait is over or "berr" came.
+// is over only a booked bill ends it.  Once it is over (or "berr" came) the
+// bill is withdrawn in the database as it is read back: from then on no
+// till books it, so "nicht gebucht" stays true.
 void decideBill() {
     if (!g_wait.active || !g_wait.readBack) return;
-    const HandedBillState state = g_wait.readBack();
+    const HandedBillState state = g_wait.readBack(g_wait.request, g_wait.final);
     if (state.kind == HandedBillState::Undecided) {
         g_wait.retry->start(1000);
         return;
@@ -122,6 +224,8 @@ void decideBill() {
     if (state.kind != HandedBillState::Booked && !g_wait.final) return;
     const bool refused = g_wait.refused;
     const bool printed = g_wait.printed;
+    const quint64 request = g_wait.request;
+    const HandedBillForget forget = g_wait.forget;
     stopBillWait();
     frmMain* screen = frmMain::instance();
     writeJournal(QStringLiteral("Terminal-Verbindung: Rechnung ") +
@@ -129,6 +233,7 @@ void decideBill() {
                       ? QStringLiteral("als Bon %1 gebucht").arg(state.rechnungsnr)
                       : QStringLiteral("nicht gebucht")));
     if (state.kind == HandedBillState::Booked) {
+        if (forget) forget(request);
         QPointer<frmMain> alive(screen);
         frmSetup::closeSplash();
         enableScreen(screen);
@@ -148,14 +253,21 @@ void decideBill() {
 // The link broke while the terminal waits: a bill already booked is said at
 // once, anything else when the wait is over.
 void billLinkLost() {
-    if (g_wait.active && g_wait.readBack) decideBill();
+    toInbox([] {
+        if (g_wait.active && g_wait.readBack) decideBill();
+    });
 }
 
-QList<QByteArray>& linkInbox() {
-    static QList<QByteArray> inbox;
-    return inbox;
+// A request the main till could not take ("berr" named it): a cancellation
+// slip is printed here where this terminal has a printer for it; for the
+// rest the terminal says that it was not done.
+void askedRefused(frmMain* screen, const QStringList& fields) {
+    if (fields.value(0) == QLatin1String("4") && fields.value(11) == QLatin1String("1")) {
+        printCancellationSlipHere(fields);
+        return;
+    }
+    sayNotDone(screen);
 }
-bool g_handlingLink = false;
 
 } // namespace
 
@@ -179,18 +291,55 @@ void actOnTerminalLink(TerminalLink* link) {
 }
 
 bool sendOnTerminalLink(const QStringList& fields) {
-    const bool sent = g_link && g_link->send(fields);
-    if (sent && fields.value(0) == QLatin1String("6")) startBillWait(nullptr, true);
+    const quint64 request = g_link ? g_link->sendRequest(fields) : 0;
+    if (request != 0) {
+        if (fields.value(0) == QLatin1String("6")) {
+            startBillWait(request, nullptr, nullptr, true);
+        } else {
+            auto& asked = askedRequests();
+            asked.append({request, fields});
+            while (asked.size() > kMaxAsked)
+                asked.removeFirst();
+        }
+    }
+    HoldInbox hold;
     pumpMessages();
-    return sent;
+    return request != 0;
 }
 
-bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack) {
-    const bool sent = g_link && g_link->send(fields);
+bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack, HandedBillForget forget,
+                            std::optional<qint64> until) {
+    const quint64 request =
+        g_link ? g_link->sendRequest(fields, until ? termmsg::untilMark(*until) : QByteArray()) : 0;
     // Field 18 of a bill: 0 no receipt, 1 receipt, 2 business receipt.
-    if (sent) startBillWait(std::move(readBack), fields.value(18) != QLatin1String("0"));
+    if (request != 0)
+        startBillWait(request, std::move(readBack), std::move(forget),
+                      fields.value(18) != QLatin1String("0"));
+    HoldInbox hold;
     pumpMessages();
-    return sent;
+    return request != 0;
+}
+
+bool mainTillReachable() {
+    return intKassenStatus == 2 && blnHauptkasseOnline && g_link && g_link->isPeerAccepted();
+}
+
+PrintResult printCancellationSlipOf(const QStringList& f) {
+    bool ok = false;
+    const int kind = f.value(7).trimmed().toInt(&ok);
+    if (!ok || kind < 1 || kind > 3) return PrintResult::failed(QStringLiteral("ungültige Art der Zeile"));
+    return printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), f.value(5), f.value(6), f.value(1),
+                                 QString(), f.value(7), f.value(8), kind);
+}
+
+void printCancellationSlipHere(const QStringList& fields) {
+    const PrintResult r = printCancellationSlipOf(fields);
+    writeJournal(QStringLiteral("Storno-Bon ohne Hauptkasse: ") +
+                 (r.ok() ? QStringLiteral("hier gedruckt") : QStringLiteral("nicht gedruckt: ") + r.error));
+    MsgCstm2(QStringLiteral("WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse.\r\n") +
+                 (r.ok() ? QStringLiteral("Der Storno-Bon wurde hier gedruckt.")
+                         : QStringLiteral("Der Storno-Bon wurde nicht gedruckt: ") + r.error),
+             QStringLiteral("Storno-Bon..."), r.ok() ? 1 : 3, 1, false, kOk);
 }
 
 bool waitingForMainTill() {
@@ -228,32 +377,38 @@ void setMainTillMessageHandler(MainTillMessageHandler handler) {
 void answerMainTillMessage(const QByteArray& chunk) {
     const MainTillMessageHandler& handler = mainTillHandler();
     if (!handler) return;
-    const QByteArray answer = handler(chunk);
+    // The companion's number of the message goes back with the answer: an
+    // answer it no longer waits for is never taken for another one's.
+    termmsg::Envelope e = termmsg::openEnvelope(chunk);
+    const std::optional<quint64> handedOn = e.handedOn;
+    e.handedOn.reset();
+    const QByteArray answer = handler(termmsg::sealEnvelope(e));
     // The link is looked up again: it may have a new peer by now.
-    if (g_link && !answer.isEmpty()) g_link->sendRaw(answer);
+    if (g_link && !answer.isEmpty())
+        g_link->sendRaw(handedOn ? termmsg::handOnMark(*handedOn) + answer : answer);
 }
 
 void receiveOnTerminalLink(const QByteArray& chunk) {
-    linkInbox().append(chunk);
     // A chunk that comes while another is handled (its handler waits for a
     // printer or a message box) waits its turn.
-    if (g_handlingLink) return;
-    g_handlingLink = true;
-    auto done = qScopeGuard([] { g_handlingLink = false; });
-    while (!linkInbox().isEmpty()) {
-        const QByteArray next = linkInbox().takeFirst();
+    toInbox([chunk] {
         if (intKassenStatus == 1)
-            answerMainTillMessage(next);
+            answerMainTillMessage(chunk);
         else
-            handleTerminalReply(frmMain::instance(), next);
-    }
+            handleTerminalReply(frmMain::instance(), chunk);
+    });
 }
 
 void handleTerminalReply(frmMain* screen, const QByteArray& chunk) {
     if (intKassenStatus != 2) return;
     QPointer<frmMain> alive(screen);
-    switch (termmsg::reply(chunk)) {
+    const termmsg::Envelope e = termmsg::openEnvelope(chunk);
+    // Only the bill this terminal waits for now is ended by an answer that
+    // names it; an answer to any other request acts only on that request.
+    const bool forBill = e.request && g_wait.active && *e.request == g_wait.request;
+    switch (termmsg::reply(e.message)) {
     case termmsg::Reply::Coon:
+        takeAsked(e.request);
         blnHauptkasseOnline = true;
         if (screen) {
             showLinkPicture(*screen, true);
@@ -263,26 +418,40 @@ void handleTerminalReply(frmMain* screen, const QByteArray& chunk) {
     case termmsg::Reply::Noon:
         blnHauptkasseOnline = false;
         if (screen) showLinkPicture(*screen, false);
-        billLinkLost();
+        if (g_wait.active && g_wait.readBack) decideBill();
         break;
     case termmsg::Reply::Berr:
-        if (g_wait.active && g_wait.readBack) {
+        if (forBill && g_wait.readBack) {
             // Past its deadline the main till books nothing more: the
             // database says whether it did before.
             g_wait.final = true;
             g_wait.refused = true;
             decideBill();
-        } else {
+        } else if (forBill) {
             billFailed(screen);
+        } else if (const auto asked = takeAsked(e.request)) {
+            askedRefused(screen, *asked);
+        } else {
+            logStaleAnswer(e);
         }
         break;
     case termmsg::Reply::Bnok:
+        if (!forBill) {
+            logStaleAnswer(e);
+            break;
+        }
+        if (g_wait.forget) g_wait.forget(g_wait.request);
         stopBillWait();
         billBooked(screen, true);
         break;
     case termmsg::Reply::Next:
         if (!blnHauptkasseOnline) break;
-        stopBillWait(); // the main till booked nothing
+        if (forBill) {
+            stopBillWait(); // the main till booked nothing
+        } else if (!takeAsked(e.request)) {
+            logStaleAnswer(e);
+            break;
+        }
         enableScreen(screen);
         frmSetup::closeSplash();
         if (MsgCstm2(QStringLiteral("Unbekannter Bestellterminal!\r\nWollen Sie ihn bei der Hauptkasse "
@@ -292,6 +461,10 @@ void handleTerminalReply(frmMain* screen, const QByteArray& chunk) {
         pumpMessages();
         break;
     case termmsg::Reply::Dnup:
+        if (!takeAsked(e.request)) {
+            logStaleAnswer(e);
+            break;
+        }
         enableScreen(screen);
         frmSetup::closeSplash();
         MsgCstm(QStringLiteral("Update erfolgreich beendet."), QStringLiteral("Update"), 2, 1, false, kOk);
@@ -350,6 +523,7 @@ void installTerminalLinkServices() {
         }
     };
     s.sendTerminalMessage = [](const QStringList& fields) { sendOnTerminalLink(fields); };
+    s.mainTillReachable = [] { return mainTillReachable(); };
     s.writeOpenTablesSnapshot = [] {
         if (intKassenStatus == 1) writeOpenTablesFile(objConn(), intKassenID);
     };

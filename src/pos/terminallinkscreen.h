@@ -1,10 +1,12 @@
 #pragma once
 
 #include "pos/terminalmessages.h"
+#include "printing/deviceexchange.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class frmMain;
 class TerminalLink;
@@ -38,20 +40,41 @@ struct HandedBillState {
     Kind kind = Undecided;
     QString rechnungsnr;
 };
-using HandedBillReadBack = std::function<HandedBillState()>;
-// Sends a bill and waits for the main till's answer.  When none comes in
-// time (PROGRAMM/BillWaitSeconds, or "berr") or the link breaks, the
-// terminal reads the bill back with `readBack` and says what the database
-// holds: booked as bill N, or not booked.
-bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack);
+// Reads back the bill sent as `request`; with `withdraw` it is withdrawn in
+// the same step unless it is booked (no till books it afterwards).
+using HandedBillReadBack = std::function<HandedBillState(quint64 request, bool withdraw)>;
+// The terminal knows the bill is booked: its record may go.
+using HandedBillForget = std::function<void(quint64 request)>;
+// Sends a bill and waits for the main till's answer to it (its request id).
+// When none comes in time (PROGRAMM/BillWaitSeconds, or "berr") or the link
+// breaks, the terminal reads the bill back with `readBack`, withdrawing it,
+// and says what the database holds: booked as bill N, or not booked.  An
+// answer to an earlier bill, or one that comes after the wait, changes
+// nothing on screen and is written to the journal.
+// `until`: the bill's deadline on the database server's clock, sent with
+// it (termmsg::untilMark): the main till books it only before then.
+bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack,
+                            HandedBillForget forget = nullptr, std::optional<qint64> until = std::nullopt);
 // Whether this order terminal still waits for what became of a bill.
 bool waitingForMainTill();
 // The terminal's words for a bill read back (empty while undecided).
 QString handedBillText(const HandedBillState& state, bool printed);
 
+// Whether an order terminal can tell its main till now (the link flag is up
+// and its companion is linked).
+bool mainTillReachable();
+// The cancellation slip of message 4 (its fields, type first) on this
+// till's printer of the line's kind.
+PrintResult printCancellationSlipOf(const QStringList& fields);
+// An order terminal whose main till cannot be told: the slip is printed
+// here where this terminal has a printer for it, and the terminal says
+// what became of it.
+void printCancellationSlipHere(const QStringList& fields);
+
 // A chunk the link received: handled one after the other, never while
 // another is still being handled (a main till answers one message at a
-// time).  An order terminal acts on replies, a main till answers messages.
+// time) and on an order terminal never inside a message box's loop.  An
+// order terminal acts on replies, a main till answers messages.
 void receiveOnTerminalLink(const QByteArray& chunk);
 // What an order terminal does with a reply (the other roles drop it).
 void handleTerminalReply(frmMain* screen, const QByteArray& chunk);

@@ -9,23 +9,60 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
+#include <type_traits>
+
 namespace termmsg {
 
 QByteArray encode(const QStringList& fields) {
     QByteArray out;
     for (int i = 0; i < fields.size(); ++i) {
         if (i > 0) out += kSeparator;
-        out += toWindows1252(fields.at(i));
+        for (const char c : fields.at(i).toUtf8()) {
+            if (c == kSeparator)
+                out += QByteArrayLiteral("\\o");
+            else if (c == kEscape)
+                out += QByteArrayLiteral("\\\\");
+            else
+                out += c;
+        }
     }
     return out;
 }
 
-QStringList decode(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return {};
+std::optional<QStringList> readMessage(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return QStringList();
     QStringList fields;
-    for (const QByteArray& part : bytes.split(kSeparator))
-        fields << fromWindows1252(part);
+    for (const QByteArray& part : bytes.split(kSeparator)) {
+        QByteArray field;
+        field.reserve(part.size());
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            if (part.at(i) != kEscape) {
+                field += part.at(i);
+                continue;
+            }
+            const char next = i + 1 < part.size() ? part.at(i + 1) : '\0';
+            if (next == 'o')
+                field += kSeparator;
+            else if (next == kEscape)
+                field += kEscape;
+            else
+                return std::nullopt;
+            ++i;
+        }
+        const QString text = QString::fromUtf8(field);
+        // Not UTF-8: nothing of it is guessed.
+        if (text.toUtf8() != field) return std::nullopt;
+        fields << text;
+    }
     return fields;
+}
+
+QStringList decode(const QByteArray& bytes) {
+    return readMessage(bytes).value_or(QStringList());
+}
+
+bool isBillMessage(const QByteArray& bytes) {
+    return openEnvelope(bytes).message.startsWith(QByteArray("6") + kSeparator);
 }
 
 QString number(double value) {
@@ -271,6 +308,66 @@ std::optional<QByteArray> LinkSession::open(const QByteArray& sealed) {
     }
     ++m_received;
     return message;
+}
+
+namespace {
+
+// "WORD number\n" at the front of `chunk`: its number, and the chunk after it.
+template <class T> std::optional<T> takeMark(QByteArray& chunk, const char* word) {
+    const QByteArray head = QByteArray(word) + ' ';
+    if (!chunk.startsWith(head)) return std::nullopt;
+    const qsizetype end = chunk.indexOf('\n');
+    if (end < 0 || end > 32) return std::nullopt;
+    bool ok = false;
+    const QByteArray digits = chunk.mid(head.size(), end - head.size());
+    T value{};
+    if constexpr (std::is_same_v<T, quint64>)
+        value = digits.toULongLong(&ok);
+    else
+        value = digits.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    chunk.remove(0, end + 1);
+    return value;
+}
+
+} // namespace
+
+Envelope openEnvelope(const QByteArray& chunk) {
+    Envelope e;
+    e.message = chunk;
+    for (bool more = true; more;) {
+        more = false;
+        if (!e.request)
+            if ((e.request = takeMark<quint64>(e.message, "REQ"))) more = true;
+        if (!e.handedOn)
+            if ((e.handedOn = takeMark<quint64>(e.message, "ASK"))) more = true;
+        if (!e.due)
+            if ((e.due = takeMark<qint64>(e.message, "DUE"))) more = true;
+        if (!e.until)
+            if ((e.until = takeMark<qint64>(e.message, "END"))) more = true;
+    }
+    return e;
+}
+
+QByteArray requestMark(quint64 id) {
+    return QByteArrayLiteral("REQ ") + QByteArray::number(id) + '\n';
+}
+
+QByteArray handOnMark(quint64 n) {
+    return QByteArrayLiteral("ASK ") + QByteArray::number(n) + '\n';
+}
+
+QByteArray untilMark(qint64 serverMs) {
+    return QByteArrayLiteral("END ") + QByteArray::number(serverMs) + '\n';
+}
+
+QByteArray sealEnvelope(const Envelope& e) {
+    QByteArray out;
+    if (e.handedOn) out += handOnMark(*e.handedOn);
+    if (e.due) out += dueMark(*e.due);
+    if (e.request) out += requestMark(*e.request);
+    if (e.until) out += untilMark(*e.until);
+    return out + e.message;
 }
 
 qint64 monotonicMs() {

@@ -10,16 +10,25 @@
 // check.  Pure functions; the sockets live in terminallink.h.
 //
 // A message is its fields joined by the byte 0xB0 ("°" in Windows-1252), the
-// type first, sent as Windows-1252; numbers that may be fractional are
-// written as a German system writes them (decimal comma, no grouping, no
-// trailing zeros).  Nothing is escaped: a "°" inside a text splits the field.
+// type first; numbers that may be fractional are written as a German system
+// writes them (decimal comma, no grouping, no trailing zeros).  Both ends of
+// the link are ours, so a field carries its text as the database holds it
+// (UTF-8), and inside a field the byte 0xB0 (a "°", or a byte of another
+// character in UTF-8) and the escape byte "\" are escaped as "\o" and "\\":
+// a "°" in a table's name never splits its field.
 namespace termmsg {
 
 inline constexpr char kSeparator = char(0xB0);
+inline constexpr char kEscape = '\\';
 
 QByteArray encode(const QStringList& fields);
-// The fields of one received message; empty for an empty chunk.
+// The fields of one received message; empty for an empty chunk.  A field
+// with a broken escape or that is no UTF-8 makes the whole message
+// unreadable: nullopt from readMessage, empty from decode.
+std::optional<QStringList> readMessage(const QByteArray& bytes);
 QStringList decode(const QByteArray& bytes);
+// Whether a message (after its marks) is a bill, message "6".
+bool isBillMessage(const QByteArray& bytes);
 // A number as the messages write it: 3.5 -> "3,5", 2.0 -> "2", -0.5 -> "-0,5".
 QString number(double value);
 
@@ -148,6 +157,33 @@ private:
 // first, at its end ("bnok", "berr", "next", "dnup", "Coon" or "done");
 // empty when the chunk holds none.
 QByteArray mainTillAnswer(const QByteArray& chunk);
+
+// Marks the tills put in front of a message, each one line "WORD number\n":
+//   "REQ <id>"  an order terminal's request, named by an id of that terminal;
+//               every answer to it carries the same mark back.
+//   "ASK <n>"   what a main till's companion hands its till, numbered by the
+//               companion; the till's answer carries the same mark back, so
+//               that an answer to a request the companion has given up on
+//               is never taken for the answer to the next one.
+//   "DUE <ms>"  the deadline of a bill (below).
+//   "END <ms>"  the order terminal's deadline for its bill on the database
+//               server's clock (sql::serverClockMs), which every till
+//               shares: drawn when the bill is sent, checked by the main
+//               till when it books, however late the bill arrives.
+// Marks come first, in any order; the message follows unchanged.
+struct Envelope {
+    std::optional<quint64> request;  // REQ
+    std::optional<quint64> handedOn; // ASK
+    std::optional<qint64> due;       // DUE
+    std::optional<qint64> until;     // END
+    QByteArray message;
+};
+Envelope openEnvelope(const QByteArray& chunk);
+QByteArray requestMark(quint64 id);
+QByteArray handOnMark(quint64 n);
+QByteArray untilMark(qint64 serverMs);
+// The envelope again, marks first (the ones it has).
+QByteArray sealEnvelope(const Envelope& e);
 
 // A main till's companion puts the deadline of a bill in front of it when it
 // hands it on: "DUE " + the deadline on this machine's monotonic clock in

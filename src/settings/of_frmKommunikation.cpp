@@ -386,7 +386,8 @@ void of_frmKommunikation::cmdUpdate_Click() {
 }
 
 void of_frmKommunikation::masterDataAnswered(const QByteArray& chunk) {
-    if (termmsg::reply(chunk) == termmsg::Reply::Dnup) endMasterDataWait();
+    // The answer comes under the id of the request it answers.
+    if (termmsg::reply(termmsg::openEnvelope(chunk).message) == termmsg::Reply::Dnup) endMasterDataWait();
 }
 
 void of_frmKommunikation::endMasterDataWait() {

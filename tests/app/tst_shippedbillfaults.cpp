@@ -17,12 +17,18 @@
 #include "linktestsupport.h"
 #include "pos/terminallink.h"
 #include "pos/terminallinkscreen.h"
+#include "pos/terminalmessages.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -97,11 +103,21 @@ private slots:
     void cleanupTestCase();
     void faultDuringBill_data();
     void faultDuringBill();
+    void delayDuringBill_data();
+    void delayDuringBill();
     void laterLookStillAgrees();
 
 private:
+    // A table of its own: two soups and a beer.
+    qint64 newTable();
+    // Settles the whole table as this order terminal's payment dialog does.
+    void settle(qint64 table);
+    // What the database holds for `table` equals what the terminal said.
+    void agrees(qint64 table, const QString& word);
+
     std::unique_ptr<BillingFixture> fx;
     QTemporaryDir mainTill;
+    QTemporaryDir terminal3; // a second order terminal's program folder
     QProcess till;
     TerminalLink* link = nullptr;
     QTimer watch;
@@ -124,14 +140,23 @@ void TestShippedBillFaults::initTestCase() {
     writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
     writeSetting("DRUCKER", "CopyRechnungPrint", "0");
     writeSetting("GLOBAL", "BedienerName", "1");
+    // The main till's companion gives up on an answer after 4 s.
+    writeSetting("PROGRAMM", "LinkAnswerSeconds", "4");
     setTerminal(1, 1, port, kKey);
     QVERIFY(mainTill.isValid());
     QVERIFY(copyFolder(release, mainTill.path()));
     QVERIFY(copyFile(fx->folder().file("data/config.ini"), mainTill.filePath("data/config.ini")));
     QVERIFY(copyFile(fx->folder().file("data/protokol.posdb"), mainTill.filePath("data/protokol.posdb")));
 
-    // This order terminal: number 2, known to the main till.
+    // A second order terminal, number 3, with its own companion.
     writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
+    setTerminal(3, 2, port, kKey);
+    QVERIFY(terminal3.isValid());
+    QVERIFY(copyFile(fx->folder().file("data/config.ini"), terminal3.filePath("data/config.ini")));
+    QVERIFY(copyFile(release + "/palvenor", terminal3.filePath("palvenor")));
+    fx->exec("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES ('3', 'Bestellterminal 3')");
+
+    // This order terminal: number 2, known to the main till.
     setTerminal(2, 2, port, kKey);
     QVERIFY(copyFile(release + "/palvenor", fx->folder().path() + "/palvenor"));
     intKassenID = 2;
@@ -317,6 +342,235 @@ void TestShippedBillFaults::faultDuringBill() {
         QVERIFY2(bills.isEmpty() && open == 3, qPrintable(what));
     }
     if (!expected.isEmpty()) QVERIFY2(saidBooked == (expected == "booked"), qPrintable(what));
+}
+
+qint64 TestShippedBillFaults::newTable() {
+    const qint64 table = nextTable++;
+    fx->exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+             "VALUES (?, ?, 0, 282, 1, 1, 2)",
+             {table, table});
+    fx->addOrderLine(table, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
+    fx->addOrderLine(table, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
+    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282' WHERE tpBonID = ?", {table});
+    return table;
+}
+
+void TestShippedBillFaults::settle(qint64 table) {
+    PaymentContext c;
+    c.order.db = objConn();
+    c.order.kassenID = 2;
+    c.order.kassenStatus = 2;
+    c.order.kellnerID = "282";
+    c.order.bonNr = table;
+    c.order.tischNr = table;
+    c.order.tischCaption = QString("Tisch %1").arg(table);
+    PaymentSession s(c);
+    QVERIFY(s.load());
+    QCOMPARE(int(s.settleButton(1).status), int(SettleStatus::SentToMainTill));
+}
+
+// `word`: the terminal's last box for the bill ("" when "bnok" ended the wait).
+void TestShippedBillFaults::agrees(qint64 table, const QString& word) {
+    const QRegularExpression bookedAs("als Bon (\\S+) gebucht");
+    const bool saidBooked = word.isEmpty() || bookedAs.match(word).hasMatch();
+    said.insert(table, saidBooked);
+    const QVariantList bills =
+        fx->column("SELECT Rechnungsnr FROM tbl_bestellungen WHERE tischID = ?", {table});
+    const double open =
+        fx->scalar("SELECT COALESCE(SUM(tpProdVol), 0) FROM tbl_temp WHERE tpBonID = ?", {table}).toDouble();
+    const QString what = QString("table %1: terminal said: %2; bills: %3; open units: %4")
+                             .arg(table)
+                             .arg(word.isEmpty() ? QString("bnok") : word)
+                             .arg(bills.size())
+                             .arg(open);
+    QVERIFY2(bills.size() <= 1, qPrintable(what));
+    if (saidBooked) {
+        QVERIFY2(bills.size() == 1 && open == 0, qPrintable(what));
+        const QString number = bookedAs.match(word).captured(1);
+        if (!number.isEmpty()) QCOMPARE(number, bills.first().toString().remove('.'));
+    } else {
+        QVERIFY2(bills.isEmpty() && open == 3, qPrintable(what));
+    }
+}
+
+void TestShippedBillFaults::delayDuringBill_data() {
+    QTest::addColumn<QString>("delay");
+    QTest::addColumn<QString>("expected"); // what the terminal says of the (last) bill
+    QTest::newRow("bill held in the terminal's companion, box answered before it comes")
+        << "terminal companion"
+        << "open";
+    QTest::newRow("bill held in the terminal's companion, box open while it comes")
+        << "terminal companion, box open"
+        << "open";
+    QTest::newRow("bill held in the main till's companion") << "till companion"
+                                                            << "open";
+    QTest::newRow("answer held in the terminal's companion past the next bill") << "answer held"
+                                                                                << "booked";
+    QTest::newRow("main till paused past the answer time-out, then a bill of this terminal")
+        << "till paused, same terminal"
+        << "booked";
+    QTest::newRow("main till paused past the answer time-out, then a bill of another terminal")
+        << "till paused, other terminal"
+        << "booked";
+    QTest::newRow("this terminal paused while its answer arrives") << "terminal paused"
+                                                                   << "booked";
+}
+
+// Delay as a fault: a frame held between the tills past the terminal's
+// wait, an answer held past the next request, the main till or this
+// terminal paused.  No program crashes, no bill is booked after the
+// terminal said "nicht gebucht", and what every terminal says is what the
+// database holds.
+void TestShippedBillFaults::delayDuringBill() {
+    QFETCH(QString, delay);
+    QFETCH(QString, expected);
+    QTRY_VERIFY2_WITH_TIMEOUT(link->isPeerAccepted() && blnHauptkasseOnline, "the link never came up", 30000);
+    QCOMPARE(till.state(), QProcess::Running);
+    const int pastWait = kBillWaitSeconds * 1000 + 1500;
+    const qint64 table = newTable();
+    auto prompts = std::make_unique<MsgBoxAnswerer>(QList<int>(20, 1));
+    QStringList words; // boxes shown for real
+    QString lastWord;  // of the table checked last
+    qint64 lastTable = table;
+
+    if (delay.startsWith("terminal companion") || delay == "till companion") {
+        const qint64 holder =
+            delay == "till companion" ? companionOf(till.processId()) : link->companionPid();
+        QVERIFY(holder > 0);
+        ::kill(pid_t(holder), SIGSTOP);
+        auto resume = qScopeGuard([holder] { ::kill(pid_t(holder), SIGCONT); });
+        if (delay.endsWith("box open")) {
+            // The box "nicht gebucht" stays open while the bill arrives late
+            // and the main till answers it.
+            prompts.reset();
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                auto* box = qobject_cast<MsgBoxForm*>(QApplication::activeModalWidget());
+                if (!box || poll.property("seen").toBool()) return;
+                poll.setProperty("seen", true);
+                words << box->messageLabel()->text();
+                ::kill(pid_t(holder), SIGCONT);
+                QTimer::singleShot(3000, box, [box] { box->button(0)->click(); });
+            });
+            poll.start(50);
+            settle(table);
+            QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill() && !QApplication::activeModalWidget(), 30000);
+            QVERIFY(!words.isEmpty());
+            lastWord = words.last();
+        } else {
+            settle(table);
+            QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), pastWait + 10000);
+            QVERIFY(!prompts->prompts().isEmpty());
+            lastWord = prompts->prompts().last();
+            ::kill(pid_t(holder), SIGCONT);
+        }
+        // The held bill goes on now: the main till books nothing of it.
+        QTest::qWait(3000);
+    } else if (delay == "answer held") {
+        // The main till waits at a lock, then refuses bill A (a line of it
+        // went meanwhile) while this terminal's companion holds the answer.
+        fx->exec("UPDATE tbl_temp SET tpProdVol = 1 WHERE tpBonID = ? AND tpPLU = '0101'", {table});
+        Locker locker;
+        QVERIFY(locker.hold("LOCK TABLE tbl_terminale IN ACCESS EXCLUSIVE MODE"));
+        {
+            PaymentContext c;
+            c.order.db = objConn();
+            c.order.kassenID = 2;
+            c.order.kassenStatus = 2;
+            c.order.kellnerID = "282";
+            c.order.bonNr = table;
+            c.order.tischNr = table;
+            PaymentSession s(c);
+            QVERIFY(s.load());
+            fx->exec("DELETE FROM tbl_temp WHERE tpBonID = ? AND tpPLU = '2201'", {table});
+            QCOMPARE(int(s.settleButton(1).status), int(SettleStatus::SentToMainTill));
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(fx->scalar("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt() > 0,
+                                  "the main till never reached the lock", 20000);
+        const qint64 holder = link->companionPid();
+        ::kill(pid_t(holder), SIGSTOP);
+        auto resume = qScopeGuard([holder] { ::kill(pid_t(holder), SIGCONT); });
+        locker.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), pastWait + 10000);
+        QVERIFY(prompts->prompts().last().startsWith("FEHLER!"));
+        QCOMPARE(fx->count("tbl_bestellungen", "tischID = ?", {table}), 0);
+        // Bill B goes out while A's "berr" is still held.
+        const int before = int(prompts->prompts().size());
+        lastTable = newTable();
+        settle(lastTable);
+        ::kill(pid_t(holder), SIGCONT);
+        QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), pastWait + 10000);
+        QTest::qWait(500);
+        // Nothing more was said: "bnok" ended B's wait, A's "berr" nothing.
+        QCOMPARE(int(prompts->prompts().size()), before);
+        lastWord.clear();
+    } else if (delay.startsWith("till paused")) {
+        ::kill(pid_t(till.processId()), SIGSTOP);
+        auto resume = qScopeGuard([this] { ::kill(pid_t(till.processId()), SIGCONT); });
+        settle(table);
+        // The main till's companion answers "berr" at the bill's deadline.
+        QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), pastWait + 10000);
+        agrees(table, prompts->prompts().last());
+        QVERIFY(prompts->prompts().last().startsWith("FEHLER!"));
+        // Past the companion's answer time-out (4 s) the next bill goes on.
+        QTest::qWait(4500);
+        const int before = int(prompts->prompts().size());
+        if (delay.endsWith("same terminal")) {
+            lastTable = newTable();
+            settle(lastTable);
+            QTest::qWait(200);
+            ::kill(pid_t(till.processId()), SIGCONT);
+            QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), pastWait + 10000);
+            QTest::qWait(500);
+            QCOMPARE(int(prompts->prompts().size()), before);
+            lastWord.clear();
+        } else {
+            // Terminal 3 bills its own table over its own companion.
+            lastTable = newTable();
+            fx->exec("UPDATE tbl_tische SET KassenID = 3 WHERE BonNr = ?", {lastTable});
+            TerminalLink::Config c3 = link->config();
+            c3.kassenId = 3;
+            c3.tcpPort = termmsg::linkPort(3);
+            c3.udpPort = 0;
+            c3.companionPath = terminal3.filePath("palvenor");
+            c3.companionArguments = {"--program-dir", terminal3.path()};
+            TerminalLink link3(c3);
+            Replies replies3(link3);
+            QVERIFY2(link3.open(), qPrintable(link3.error()));
+            QVERIFY(link3.startCompanion());
+            QVERIFY(replies3.waitFor("Coon"));
+            QStringList bill =
+                orderTerminalBill(lastTable, QString("Tisch %1").arg(lastTable), "Tagessuppe", 2, true);
+            bill[16] = "3";
+            const quint64 request = link3.sendRequest(bill);
+            QVERIFY(request != 0);
+            QTest::qWait(200);
+            ::kill(pid_t(till.processId()), SIGCONT);
+            // Terminal 3 hears the answer to its own bill, never A's.
+            QVERIFY(replies3.waitFor(termmsg::requestMark(request) + "bnok"));
+            QTest::qWait(500);
+            for (const QByteArray& r : std::as_const(replies3.seen))
+                QVERIFY2(!r.contains("berr"), r.constData());
+            link3.endCompanion();
+            lastWord.clear();
+            QCOMPARE(int(prompts->prompts().size()), before);
+        }
+    } else if (delay == "terminal paused") {
+        // The main till books while this terminal does nothing: its wait's
+        // end and the answer come at the same moment.
+        settle(table);
+        QThread::msleep(pastWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), 10000);
+        QTest::qWait(1500);
+        const QStringList p = prompts->prompts();
+        lastWord = p.isEmpty() ? QString() : p.last();
+    }
+
+    QTest::qWait(500);
+    QCOMPARE(till.state(), QProcess::Running);
+    agrees(lastTable, lastWord);
+    QCOMPARE(said.value(lastTable), expected == "booked");
+    if (lastTable != table) QCOMPARE(fx->count("tbl_bestellungen", "tischID = ?", {table}), 0);
 }
 
 // Long after the faults, the database still holds what the terminal said.

@@ -7,9 +7,10 @@
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/programstate.h"
+#include "core/serverclock.h"
 #include "core/settings.h"
-#include "pos/terminalmessages.h"
 #include "mutation.h"
+#include "pos/terminalmessages.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -90,6 +91,10 @@ private slots:
     void mutatedMessages();
     void readBack_data();
     void readBack();
+    void twoTerminals_data();
+    void twoTerminals();
+    void textsAsStored_data();
+    void textsAsStored();
 };
 
 void TestMainTillInbox::bill_data() {
@@ -102,9 +107,12 @@ void TestMainTillInbox::bill_data() {
 void TestMainTillInbox::bill() {
     QFETCH(TestBackend, backend);
     KASSE_INBOX(t, backend);
-    // Within its deadline, as the companion hands it on.
-    const QByteArray first =
-        termmsg::dueMark(termmsg::monotonicMs() + 60000) + termmsg::encode(t.billMessage(2, false));
+    // Within its deadlines, as the companion hands it on.
+    const auto serverNow = sql::serverClockMs(objConn());
+    QVERIFY(serverNow.has_value());
+    const QByteArray first = termmsg::dueMark(termmsg::monotonicMs() + 60000) +
+                             termmsg::untilMark(*serverNow + 60000) +
+                             termmsg::encode(t.billMessage(2, false));
     QCOMPARE(handleMainTillMessage(t.inbox, first), QByteArray("bnok"));
     QCOMPARE(t.fx.count("tbl_bestellungen"), 1);
     QCOMPARE(t.fx.scalar("SELECT Summe FROM tbl_bestellungen").toDouble(), 17.0);
@@ -146,6 +154,10 @@ void TestMainTillInbox::refusedBill_data() {
         KASSE_BACKEND_ROW(b, "database refuses the bill") << -1 << "" << QByteArray("berr");
         // The terminal has been told "berr" by the companion already.
         KASSE_BACKEND_ROW(b, "deadline passed") << 100 << "" << QByteArray("berr");
+        // The order terminal's own deadline on the server's clock has passed,
+        // however fresh the companion's is.
+        KASSE_BACKEND_ROW(b, "terminal's deadline passed on the server's clock")
+            << 102 << "" << QByteArray("berr");
         // The bill numbers stay locked past the deadline: the booking waits
         // no longer than that.
         if (b != TestBackend::SQLite)
@@ -172,6 +184,11 @@ void TestMainTillInbox::refusedBill() {
     if (field == -1) t.fx.injectFault("tbl_vwaren", "INSERT", "1 = 1");
     QByteArray chunk = termmsg::encode(m);
     if (field == 100) chunk.prepend(termmsg::dueMark(termmsg::monotonicMs() - 1));
+    if (field == 102) {
+        const auto now = sql::serverClockMs(objConn());
+        QVERIFY(now.has_value());
+        chunk.prepend(termmsg::dueMark(termmsg::monotonicMs() + 60000) + termmsg::untilMark(*now - 1));
+    }
     QSqlDatabase locker;
     auto unlock = qScopeGuard([&locker] {
         if (!locker.isOpen()) return;
@@ -216,7 +233,8 @@ void TestMainTillInbox::terminals() {
     QVERIFY(!t.fx.scalar("SELECT UP_DATUM FROM TBL_TERMINALE WHERE t_Nr = '3'").isNull());
     QCOMPARE(t.answer(termmsg::linesMoved(5)), kMainTillDone);
     QCOMPARE(handleMainTillMessage(t.inbox, termmsg::leaveMessage(3)), kMainTillDone);
-    QCOMPARE(t.answer(termmsg::registerTerminal(0, "381")), kMainTillDone);
+    // A message the till cannot use is answered "berr": its terminal says so.
+    QCOMPARE(t.answer(termmsg::registerTerminal(0, "381")), QByteArray("berr"));
     QCOMPARE(t.fx.count("TBL_TERMINALE"), 2);
 }
 
@@ -293,7 +311,10 @@ void TestMainTillInbox::cancellationSlip() {
         m.removeLast();
     else if (field >= 0)
         m[field] = value;
-    QCOMPARE(t.answer(m), kMainTillDone);
+    // A message 4 the till cannot read is answered "berr", so that the
+    // terminal prints the slip itself.
+    const bool readable = field < 0 || (field == 11 && value == "0");
+    QCOMPARE(t.answer(m), readable ? kMainTillDone : QByteArray("berr"));
     const QByteArray slip = t.take("data/kueche.bin");
     QCOMPARE(slip.contains("Storno"), printed);
     QCOMPARE(slip.contains(" 2 x Tagessuppe"), printed);
@@ -367,6 +388,10 @@ void TestMainTillInbox::readBack_data() {
         KASSE_BACKEND_ROW(b, "a soup paid elsewhere") << "paid elsewhere" << int(S::NotBooked);
         KASSE_BACKEND_ROW(b, "the beer cancelled, then the rest booked")
             << "bill without beer" << int(S::NotBooked);
+        // Another request billed the same units for the same table and
+        // waiter: that bill is not this one.
+        KASSE_BACKEND_ROW(b, "the same units billed by another request")
+            << "other request" << int(S::NotBooked);
         // A booking holds the lines and has not ended: nothing can be said yet.
         if (b != TestBackend::SQLite)
             KASSE_BACKEND_ROW(b, "main till booking right now") << "booking" << int(S::Undecided);
@@ -401,11 +426,16 @@ void TestMainTillInbox::readBack() {
     auto end = qScopeGuard([&other] {
         if (other.isOpen()) QSqlQuery(other).exec("ROLLBACK");
     });
-    if (meanwhile == "booked") QCOMPARE(t.answer(t.billMessage(2, false)), QByteArray("bnok"));
+    // The bill went out as request 77 of terminal 2.
+    const QByteArray sent = termmsg::requestMark(77) + termmsg::encode(t.billMessage(2, false));
+    if (meanwhile == "booked") QCOMPARE(handleMainTillMessage(t.inbox, sent), QByteArray("bnok"));
     if (meanwhile == "late")
-        QCOMPARE(handleMainTillMessage(t.inbox, termmsg::dueMark(termmsg::monotonicMs() - 1) +
-                                                    termmsg::encode(t.billMessage(2, false))),
+        QCOMPARE(handleMainTillMessage(t.inbox, termmsg::dueMark(termmsg::monotonicMs() - 1) + sent),
                  QByteArray("berr"));
+    if (meanwhile == "other request")
+        QCOMPARE(handleMainTillMessage(t.inbox,
+                                       termmsg::requestMark(78) + termmsg::encode(t.billMessage(2, false))),
+                 QByteArray("bnok"));
     if (meanwhile == "paid elsewhere") t.fx.exec("UPDATE tbl_temp SET tpProdVol = 2 WHERE ID = ?", {t.soup});
     if (meanwhile == "bill without beer") {
         t.fx.exec("DELETE FROM tbl_temp WHERE ID = ?", {t.beer});
@@ -418,11 +448,90 @@ void TestMainTillInbox::readBack() {
         QVERIFY(q.exec("BEGIN"));
         QVERIFY(q.exec(QString("UPDATE tbl_temp SET tpProdVol = 1 WHERE ID = %1").arg(t.soup)));
     }
-    const HandedBillState got = readBackHandedBill(handed, 200);
+    // Read back as the terminal does once its wait is over: withdrawn unless booked.
+    const HandedBillState got = readBackHandedBill(handed, 77, true, 200);
     QCOMPARE(int(got.kind), state);
     if (got.kind == HandedBillState::Booked)
         QCOMPARE(got.rechnungsnr, t.fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen").toString());
     QVERIFY(!handedBillText(got, true).contains("%"));
+    if (got.kind == HandedBillState::Undecided) return;
+    // The same answer when asked again ...
+    QCOMPARE(int(readBackHandedBill(handed, 77, true, 200).kind), state);
+    if (got.kind == HandedBillState::Booked) return;
+    // ... and the bill, arriving now, is booked by no till.
+    const qint64 bills = t.fx.count("tbl_bestellungen");
+    if (meanwhile != "paid elsewhere") t.fx.exec("UPDATE tbl_temp SET tpProdVol = 3 WHERE ID = ?", {t.soup});
+    QCOMPARE(handleMainTillMessage(t.inbox, sent), QByteArray("berr"));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), bills);
+}
+
+void TestMainTillInbox::twoTerminals_data() {
+    backendRows();
+}
+
+// Two order terminals bill the same two soups of table 5 for the same
+// waiter at the same moment, each as its request 10: the main till books
+// the first and refuses the second, and each terminal reads back exactly
+// what became of its own bill.
+void TestMainTillInbox::twoTerminals() {
+    QFETCH(TestBackend, backend);
+    KASSE_INBOX(t, backend);
+    t.fx.exec("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES ('3', 'Bar')");
+    QList<HandedBill> handed;
+    QList<QByteArray> sent;
+    for (int terminal : {2, 3}) {
+        PaymentContext c;
+        c.order.db = objConn();
+        c.order.kassenID = terminal;
+        c.order.kassenStatus = 2;
+        c.order.kellnerID = "282";
+        c.order.bonNr = 5;
+        c.order.tischNr = 5;
+        c.order.tischCaption = "Tisch 5";
+        c.splittMode = 2;
+        PaymentSession s(c);
+        QVERIFY(s.load());
+        for (int r = 0, n = 0; r < s.grid.rowCount(); ++r)
+            if (s.grid.isItemRow(r) && s.grid.cell(r, paygrid::Name) == "Tagessuppe" && n++ < 2)
+                s.grid.toggleLineMark(r);
+        const LineList lines = s.grid.collectMarkedLines(0, "K-Rabatt");
+        handed << handedBillOf(c.order, lines);
+        sent << termmsg::requestMark(10) + termmsg::encode(s.billMessage(lines, true, "Bar", 0, 1, 1));
+    }
+    QCOMPARE(handleMainTillMessage(t.inbox, sent[0]), QByteArray("bnok"));
+    QCOMPARE(handleMainTillMessage(t.inbox, sent[1]), QByteArray("berr"));
+    const HandedBillState first = readBackHandedBill(handed[0], 10, true, 200);
+    const HandedBillState second = readBackHandedBill(handed[1], 10, true, 200);
+    QCOMPARE(int(first.kind), int(HandedBillState::Booked));
+    QCOMPARE(first.rechnungsnr, t.fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen").toString());
+    QCOMPARE(int(second.kind), int(HandedBillState::NotBooked));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 1);
+}
+
+void TestMainTillInbox::textsAsStored_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("caption");
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "beyond Windows-1252") << "Yıldız Şahin"
+                                                    << "Terrasse ☀";
+        KASSE_BACKEND_ROW(b, "the separator and the escape") << "Am 52° Nord\\o"
+                                                             << "Bar 5° Ost";
+    }
+}
+
+// A bill from an order terminal keeps its texts exactly as one booked at
+// the main till: the link carries what the database holds.
+void TestMainTillInbox::textsAsStored() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, customer);
+    QFETCH(QString, caption);
+    KASSE_INBOX(t, backend);
+    QStringList m = orderTerminalBill(5, caption, "Tagessuppe", 1, false);
+    m[9] = customer;
+    QCOMPARE(t.answer(m), QByteArray("bnok"));
+    QCOMPARE(t.fx.scalar("SELECT KundenText FROM tbl_bestellungen").toString(), customer);
+    QCOMPARE(t.fx.scalar("SELECT TischText FROM tbl_bestellungen").toString(), caption);
 }
 
 QTEST_MAIN(TestMainTillInbox)

@@ -5,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "pos/posservices.h"
 #include "pos/tableplan.h"
 
 #include <QFile>
@@ -24,11 +25,15 @@ void TestSentLineStorno::cancelSentLine_data() {
     QTest::addColumn<int>("kassenStatus");
     QTest::addColumn<bool>("lastLine");
     QTest::addColumn<int>("slipAnswer"); // 1 "ja", 2 "nein"
+    QTest::addColumn<bool>("linkUp");    // an order terminal can tell its main till
     for (TestBackend b : testBackends()) {
-        KASSE_BACKEND_ROW(b, "single till, last line, slip") << 0 << true << 1;
-        KASSE_BACKEND_ROW(b, "order terminal, last line") << 2 << true << 2;
-        KASSE_BACKEND_ROW(b, "order terminal, another line stays") << 2 << false << 2;
-        KASSE_BACKEND_ROW(b, "order terminal, slip at the main till") << 2 << false << 1;
+        KASSE_BACKEND_ROW(b, "single till, last line, slip") << 0 << true << 1 << false;
+        KASSE_BACKEND_ROW(b, "order terminal, last line") << 2 << true << 2 << true;
+        KASSE_BACKEND_ROW(b, "order terminal, another line stays") << 2 << false << 2 << true;
+        KASSE_BACKEND_ROW(b, "order terminal, slip at the main till") << 2 << false << 1 << true;
+        // The main till cannot be told: the terminal prints the slip on its
+        // own kitchen printer and says so.
+        KASSE_BACKEND_ROW(b, "order terminal, link down, slip printed here") << 2 << false << 1 << false;
     }
 }
 
@@ -37,7 +42,10 @@ void TestSentLineStorno::cancelSentLine() {
     QFETCH(int, kassenStatus);
     QFETCH(bool, lastLine);
     QFETCH(int, slipAnswer);
+    QFETCH(bool, linkUp);
     KASSE_BILLING_FIXTURE(fx, backend);
+    posServices().mainTillReachable = [linkUp] { return linkUp; };
+    const auto restore = qScopeGuard([] { posServices().mainTillReachable = nullptr; });
     writeDefaultSettings();
     writeSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin");
     writeSetting("DRUCKER", "KuechenPrint", "2");
@@ -72,10 +80,18 @@ void TestSentLineStorno::cancelSentLine() {
     MsgBoxAnswerer answers({slipAnswer});
     const DeleteStep step = stornoSentOrderLine(ctx, state, {2, "Gast hat storniert"}, lastLine ? 1 : 2, services);
     QCOMPARE(step, DeleteStep::Cancelled);
-    QCOMPARE(answers.prompts(), QStringList{"Storno-Bon drucken?"});
-    // An order terminal leaves the slip to the main till (message 4 below).
+    // An order terminal leaves the slip to the main till (message 4 below)
+    // while it can tell it.
+    const bool printedHere = slipAnswer == 1 && (kassenStatus != 2 || !linkUp);
+    const bool saidHere = printedHere && kassenStatus == 2;
+    QCOMPARE(answers.prompts().size(), saidHere ? 2 : 1);
+    QCOMPARE(answers.prompts().first(), QString("Storno-Bon drucken?"));
+    if (saidHere)
+        QCOMPARE(answers.prompts().last(), QString("WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse.\r\n"
+                                                   "Der Storno-Bon wurde hier gedruckt."));
     const QByteArray slip = fx.folder().readFile("kueche.bin");
-    QCOMPARE(slip.contains("Tagessuppe"), slipAnswer == 1 && kassenStatus != 2);
+    QCOMPARE(slip.contains("Tagessuppe"), printedHere);
+    QCOMPARE(slip.contains("Tisch 7"), printedHere);
 
     // The line and its ingredient line are gone; the table only with the last line.
     QCOMPARE(fx.count("tbl_temp", "tpBonID = 7"), lastLine ? 0 : 1);
@@ -101,7 +117,7 @@ void TestSentLineStorno::cancelSentLine() {
     if (kassenStatus == 2) {
         QCOMPARE(types, lastLine ? (QStringList{"4", "2"}) : (QStringList{"4"}));
         QCOMPARE(sent[0], (QStringList{"4", "181", "55", "7", "Storno-Bestellung", "Tagessuppe", "2", "1",
-                                       "Tisch 7", "1", "1", slipAnswer == 1 ? "1" : "0"}));
+                                       "Tisch 7", "1", "1", slipAnswer == 1 && linkUp ? "1" : "0"}));
     } else {
         QVERIFY(!types.contains("4"));
     }

@@ -71,7 +71,9 @@ struct Replies {
         t.start();
         while (t.elapsed() < limitMs) {
             for (int i = 0; i < seen.size(); ++i)
-                if (seen.at(i).startsWith(reply)) {
+                // As sent, or after the marks in front (the request it answers).
+                if (seen.at(i).startsWith(reply) ||
+                    termmsg::openEnvelope(seen.at(i)).message.startsWith(reply)) {
                     seen.removeAt(i);
                     return true;
                 }

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -31,6 +32,8 @@ private slots:
     void wholeMessageShown();
     void growsDownToTheScreen_data();
     void growsDownToTheScreen();
+    void ownerGoesWhileOpen_data();
+    void ownerGoesWhileOpen();
 };
 
 static const QSize k1024(1024 * 15, 768 * 15);
@@ -349,6 +352,43 @@ void TestMsgBox::growsDownToTheScreen() {
     QCOMPARE(L.buttons[1].top(), before.buttons[1].top() + grow);
     QCOMPARE(L.check.top(), before.check.top() + grow);
     QVERIFY(L.boxTop >= 0 && L.boxTop + L.boxHeight <= screen.height());
+}
+
+void TestMsgBox::ownerGoesWhileOpen_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("MsgCstm") << "MsgCstm";
+    QTest::newRow("MsgCstm2") << "MsgCstm2";
+    QTest::newRow("system buttons") << "buttons";
+    QTest::newRow("system message") << "message";
+}
+
+// Something handled inside a box's loop deletes the window the box belongs
+// to: the box goes with it, the call answers the cancelling choice, and
+// nothing is freed twice (the sanitizers watch).
+void TestMsgBox::ownerGoesWhileOpen() {
+    QFETCH(QString, box);
+    auto* owner = new QWidget;
+    owner->show();
+    owner->activateWindow();
+    QApplication::setActiveWindow(owner);
+    QPointer<QWidget> shown;
+    bool wasOpen = false;
+    QTimer::singleShot(50, [&] {
+        shown = QApplication::activeModalWidget();
+        wasOpen = shown && shown->parentWidget() == owner;
+        delete owner;
+    });
+    int answer = -1;
+    if (box == "MsgCstm") answer = MsgCstm("Frage", "Titel", 4, 1, false, {"ja", "nein"});
+    if (box == "MsgCstm2") answer = MsgCstm2("Frage", "Titel", 4, 1, false, {"ja", "nein"});
+    if (box == "buttons") answer = ::msgBoxButtons(owner, "Frage", "Titel", "ja", "nein", "abbrechen");
+    if (box == "message") {
+        systemMessage("Nachricht", "Titel", 0, owner);
+        answer = 0;
+    }
+    QVERIFY(wasOpen);
+    QVERIFY(shown.isNull()); // it went with its window
+    QCOMPARE(answer, box == "buttons" ? 3 : 0);
 }
 
 QTEST_MAIN(TestMsgBox)

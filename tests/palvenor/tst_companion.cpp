@@ -49,6 +49,18 @@ QByteArray billMessage() {
                             "Tisch 5", "0",     "5", "1",   "",   "2",   "0", "1", "2", "2", "1"});
 }
 
+// A main till's answer to what its companion handed on (`handedOn`): under
+// the number the companion gave it.
+QByteArray answerTo(const QByteArray& handedOn, const QByteArray& answer) {
+    const auto n = termmsg::openEnvelope(handedOn).handedOn;
+    return n ? termmsg::handOnMark(*n) + answer : answer;
+}
+
+// What was handed on without the marks in front.
+QByteArray bare(const QByteArray& chunk) {
+    return termmsg::openEnvelope(chunk).message;
+}
+
 // The POS end of a terminal: the real link, with what reached it.
 struct Pos {
     std::unique_ptr<TerminalLink> link;
@@ -141,6 +153,10 @@ private slots:
     void posProvesKey();
     void lateBill_data();
     void lateBill();
+    void answerAfterTimeOut();
+    void degreeSignInEveryField_data();
+    void degreeSignInEveryField();
+    void nothingAfterItsTerminalWent();
     void startLinkStop_data();
     void startLinkStop();
     void programStartLinkStop();
@@ -237,7 +253,7 @@ void TestCompanion::fakeMainTill() {
         QVERIFY(waitUntil([&] { return pos.saw("Coon"); }));
         QVERIFY(pos.link->send(termmsg::saldo(5, "281", "Tisch 5", 2)));
         QVERIFY(waitUntil([&] { return !received.isEmpty(); }));
-        QCOMPARE(received.first(), termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
+        QCOMPARE(bare(received.first()), termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
         return;
     }
     QVERIFY(waitUntil([&] { return pos.saw("Noon"); }));
@@ -282,8 +298,8 @@ void TestCompanion::strangersAtMainTill() {
 
     terminal.send(termmsg::encode(termmsg::connectCheck(2, "281")));
     QVERIFY(waitUntil([&] { return !pos.got.isEmpty(); }));
-    QCOMPARE(pos.got.first(), termmsg::encode(termmsg::connectCheck(2, "281")));
-    QVERIFY(pos.link->sendRaw("Coon"));
+    QCOMPARE(bare(pos.got.first()), termmsg::encode(termmsg::connectCheck(2, "281")));
+    QVERIFY(pos.link->sendRaw(answerTo(pos.got.first(), "Coon")));
     QCOMPARE(terminal.next().value_or(QByteArray()), QByteArray("Coon"));
 
     for (const auto& s : strangers)
@@ -377,14 +393,15 @@ void TestCompanion::relayInTheMiddle() {
     QVERIFY(terminal.link->send(termmsg::connectCheck(2, "281")));
     if (reachesTill > 0) {
         QVERIFY(waitUntil([&] { return till.got.size() >= 1; }));
-        QCOMPARE(till.got.first(), message);
+        QCOMPARE(bare(till.got.first()), message);
     }
     if (relay == "faithful") {
-        QVERIFY(till.link->sendRaw("Coon"));
+        QVERIFY(till.link->sendRaw(answerTo(till.got.first(), "Coon")));
         QTest::qWait(300);
         QCOMPARE(tillCompanion.terminalCount(true), 1);
         QCOMPARE(toTill.state(), QAbstractSocket::ConnectedState);
-        QCOMPARE(till.got, QList<QByteArray>{message});
+        QCOMPARE(till.got.size(), 1);
+        QVERIFY(terminal.saw("REQ "));
         return;
     }
     if (relay == "replay") {
@@ -396,7 +413,7 @@ void TestCompanion::relayInTheMiddle() {
     QCOMPARE(tillCompanion.terminalCount(true), 0);
     QCOMPARE(till.got.size(), reachesTill);
     for (const QByteArray& got : std::as_const(till.got))
-        QCOMPARE(got, message);
+        QCOMPARE(bare(got), message);
 }
 
 void TestCompanion::posProvesKey_data() {
@@ -481,35 +498,143 @@ void TestCompanion::lateBill() {
 
     const QByteArray bill = billMessage();
     const qint64 sent = termmsg::monotonicMs();
-    terminal.send(bill);
-    terminal.send(bill);
+    terminal.send(termmsg::requestMark(1) + bill);
+    terminal.send(termmsg::requestMark(2) + bill);
     QVERIFY(waitUntil([&] { return !pos.got.isEmpty(); }));
-    QByteArray first = pos.got.takeFirst();
-    const auto due = termmsg::takeDueMark(first);
-    QVERIFY(due.has_value());
-    QVERIFY(*due >= sent + c.billDeadlineMs && *due <= termmsg::monotonicMs() + c.billDeadlineMs);
-    QCOMPARE(first, bill);
+    const QByteArray first = pos.got.takeFirst();
+    const termmsg::Envelope e = termmsg::openEnvelope(first);
+    QVERIFY(e.due.has_value());
+    QVERIFY(*e.due >= sent + c.billDeadlineMs && *e.due <= termmsg::monotonicMs() + c.billDeadlineMs);
+    QCOMPARE(e.request.value_or(0), quint64(1));
+    QCOMPARE(e.message, bill);
     QTest::qWait(answerAfterMs);
-    QVERIFY(pos.link->sendRaw("bnok"));
-    const auto answer = terminal.next();
-    QCOMPARE(answer.value_or(QByteArray()), reply);
+    QVERIFY(pos.link->sendRaw(answerTo(first, "bnok")));
     if (reply == "berr") {
-        // The one behind it passed its deadline waiting: "berr", never handed on.
-        QCOMPARE(terminal.next().value_or(QByteArray()), QByteArray("berr"));
+        // Both "berr", each naming its bill: the one behind it passed its
+        // deadline waiting and was never handed on.
+        QList<QByteArray> answers{terminal.next().value_or(QByteArray()),
+                                  terminal.next().value_or(QByteArray())};
+        std::sort(answers.begin(), answers.end());
+        QCOMPARE(answers,
+                 QList<QByteArray>({termmsg::requestMark(1) + "berr", termmsg::requestMark(2) + "berr"}));
         QTest::qWait(200);
         QCOMPARE(pos.got, QList<QByteArray>());
         QCOMPARE(terminal.read(), QList<QByteArray>());
     } else {
+        // Every answer names the request it answers.
+        QCOMPARE(terminal.next().value_or(QByteArray()), termmsg::requestMark(1) + "bnok");
         QVERIFY(waitUntil([&] { return !pos.got.isEmpty(); }));
-        pos.got.clear();
-        QVERIFY(pos.link->sendRaw("bnok"));
-        QCOMPARE(terminal.next().value_or(QByteArray()), QByteArray("bnok"));
+        const QByteArray second = pos.got.takeFirst();
+        QVERIFY(pos.link->sendRaw(answerTo(second, "bnok")));
+        QCOMPARE(terminal.next().value_or(QByteArray()), termmsg::requestMark(2) + "bnok");
     }
     terminal.send(termmsg::encode(termmsg::connectCheck(2, "281")));
     QVERIFY(waitUntil([&] { return !pos.got.isEmpty(); }));
-    QCOMPARE(pos.got.takeFirst(), termmsg::encode(termmsg::connectCheck(2, "281")));
-    QVERIFY(pos.link->sendRaw("Coon"));
+    QCOMPARE(bare(pos.got.first()), termmsg::encode(termmsg::connectCheck(2, "281")));
+    QVERIFY(pos.link->sendRaw(answerTo(pos.got.takeFirst(), "Coon")));
     QCOMPARE(terminal.next().value_or(QByteArray()), QByteArray("Coon"));
+}
+
+// The main till answers a message after its companion gave up on it and
+// handed on the next one: that answer is nobody's.  The sender of the next
+// message hears the answer to its own, and only that.
+void TestCompanion::answerAfterTimeOut() {
+    const quint16 posPort = freePort();
+    const quint16 tillPort = freePort();
+    Pos pos(1, posPort);
+    QVERIFY(pos.link->open());
+    Companion::Config c = companionConfig(1, posPort, tillPort);
+    c.answerTimeoutMs = 300;
+    Companion companion(c);
+    QVERIFY(companion.start());
+    QVERIFY(waitUntil([&] { return pos.link->isPeerAccepted(); }));
+    FramePeer terminal2, terminal3;
+    QVERIFY(linkAsOrderTerminal(terminal2, tillPort));
+    QVERIFY(linkAsOrderTerminal(terminal3, tillPort));
+
+    terminal2.send(termmsg::requestMark(1) + billMessage()); // bill A
+    QVERIFY(waitUntil([&] { return pos.got.size() == 1; }));
+    const QByteArray a = pos.got.takeFirst();
+    QCOMPARE(terminal2.next(2000).value_or(QByteArray()), termmsg::requestMark(1) + "berr");
+    terminal3.send(termmsg::requestMark(7) + billMessage()); // bill B
+    QVERIFY(waitUntil([&] { return pos.got.size() == 1; }));
+    const QByteArray b = pos.got.takeFirst();
+    QCOMPARE(termmsg::openEnvelope(b).request.value_or(0), quint64(7));
+    // The till wakes up and answers A, then B.
+    QVERIFY(pos.link->sendRaw(answerTo(a, "berr")));
+    QTest::qWait(200);
+    QCOMPARE(terminal3.read(), QList<QByteArray>());
+    QCOMPARE(terminal2.read(), QList<QByteArray>());
+    QVERIFY(pos.link->sendRaw(answerTo(b, "bnok")));
+    QCOMPARE(terminal3.next().value_or(QByteArray()), termmsg::requestMark(7) + "bnok");
+    QCOMPARE(terminal2.read(), QList<QByteArray>());
+}
+
+void TestCompanion::degreeSignInEveryField_data() {
+    QTest::addColumn<QStringList>("fields");
+    // Every message an order terminal sends, with its fields as the senders fill them.
+    const QStringList types{"0",  "1",  "2",  "3",  "4",  "6",  "7",  "8",   "9",   "32",
+                            "33", "34", "35", "36", "37", "38", "56", "772", "778", "779"};
+    const QStringList bill = termmsg::decode(billMessage());
+    for (const QString& type : types) {
+        const int count = type == "6" ? int(bill.size()) : type == "3" ? 27 : type == "4" ? 12 : 6;
+        QStringList fields{type};
+        for (int i = 1; i < count; ++i)
+            fields << QString("Feld %1: 5° Ost \\o Yıldız ☀").arg(i);
+        QTest::newRow(qPrintable("message " + type)) << fields;
+    }
+}
+
+// A "°" (the field separator) and the escape in every field of every
+// message, through the two companions to the main till: it reads the same
+// fields the terminal sent, whatever characters they hold.
+void TestCompanion::degreeSignInEveryField() {
+    QFETCH(QStringList, fields);
+    const quint16 tillPos = freePort();
+    const quint16 terminalPos = freePort();
+    const quint16 tillPort = freePort();
+    Pos till(1, tillPos);
+    Pos terminal(2, terminalPos);
+    QVERIFY(till.link->open());
+    QVERIFY(terminal.link->open());
+    Companion tillCompanion(companionConfig(1, tillPos, tillPort));
+    Companion terminalCompanion(companionConfig(2, terminalPos, tillPort));
+    QVERIFY(tillCompanion.start());
+    QVERIFY(terminalCompanion.start());
+    QVERIFY(waitUntil([&] { return terminal.saw("Coon"); }));
+    const quint64 request = terminal.link->sendRequest(fields);
+    QVERIFY(request != 0);
+    QVERIFY(waitUntil([&] { return !till.got.isEmpty(); }));
+    const termmsg::Envelope e = termmsg::openEnvelope(till.got.first());
+    QCOMPARE(e.request.value_or(0), request);
+    QCOMPARE(termmsg::readMessage(e.message).value_or(QStringList()), fields);
+    // The answer goes back under the request's id.
+    QVERIFY(till.link->sendRaw(answerTo(till.got.first(), "berr")));
+    QVERIFY(waitUntil([&] { return terminal.saw(termmsg::requestMark(request) + "berr"); }));
+}
+
+// An order terminal that sends a bill and is gone before its companion
+// read it: the companion hands nothing of it on.
+void TestCompanion::nothingAfterItsTerminalWent() {
+    const quint16 tillPos = freePort();
+    const quint16 terminalPos = freePort();
+    const quint16 tillPort = freePort();
+    Pos till(1, tillPos);
+    auto terminal = std::make_unique<Pos>(2, terminalPos);
+    QVERIFY(till.link->open());
+    QVERIFY(terminal->link->open());
+    Companion tillCompanion(companionConfig(1, tillPos, tillPort));
+    Companion terminalCompanion(companionConfig(2, terminalPos, tillPort));
+    QSignalSpy ended(&terminalCompanion, &Companion::finished);
+    QVERIFY(tillCompanion.start());
+    QVERIFY(terminalCompanion.start());
+    QVERIFY(waitUntil([&] { return terminal->saw("Coon"); }));
+    // Sent and gone before the companion's turn comes.
+    QVERIFY(terminal->link->sendRaw(termmsg::requestMark(1) + billMessage()));
+    terminal.reset();
+    QVERIFY(waitUntil([&] { return ended.size() > 0; }));
+    QTest::qWait(300);
+    QCOMPARE(till.got, QList<QByteArray>());
 }
 
 void TestCompanion::startLinkStop_data() {

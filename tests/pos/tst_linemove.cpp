@@ -339,7 +339,7 @@ void TestLineMove::messagesAndScript() {
     frames.add(peer.read(2 * (4 + termmsg::LinkSession::kSealBytes + 3)));
     QList<QByteArray> got;
     while (auto f = frames.next())
-        got << session.open(*f).value_or("<broken>");
+        got << termmsg::openEnvelope(session.open(*f).value_or("<broken>")).message;
     QCOMPARE(got, (QList<QByteArray>{"9\xB0"
                                      "7",
                                      "9\xB0"

@@ -362,7 +362,7 @@ void TestLineOptions::orderTerminalMessages() {
     QVERIFY(saveLineZutaten(ctx, QString::number(id), 5, save).stored);
     const QByteArray deg(1, char(0xB0));
     QCOMPARE(sent.size(), 2);
-    QCOMPARE(sent[0], "37" + deg + "5" + deg + QByteArray::number(id) + deg + "R\xF6sti");
+    QCOMPARE(sent[0], "37" + deg + "5" + deg + QByteArray::number(id) + deg + "R\xC3\xB6sti");
     QCOMPARE(sent[1], "32" + deg + "4711" + deg + "5" + deg + "5,5" + deg + "12a, 15b" + deg + "0,00#1,50");
     QCOMPARE(lineRow(id), QString("5,50|12a, 15b|0,00#1,50|Rösti"));
 

@@ -1,8 +1,14 @@
 #include "core/convert.h"
+#include "core/msgbox.h"
+#include "core/programstate.h"
 #include "dbfixture.h"
 #include "mutation.h"
 #include "pos/terminallink.h"
+#include "pos/terminallinkscreen.h"
 #include "pos/terminalmessages.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -120,6 +126,10 @@ private slots:
     void refusedInputBounded();
     void noKeyNoLink();
     void frames();
+    void repliesWaitForTheBox_data();
+    void repliesWaitForTheBox();
+    void unreadableMessages_data();
+    void unreadableMessages();
     void mainTillAnswers_data();
     void mainTillAnswers();
     void mutatedInput();
@@ -133,8 +143,26 @@ void TestTerminalLink::messageBytes_data() {
                                     << QByteArray("1\xB0" "2\xB0" "0\xB0" "5\xB0" "5\xB0" "281\xB0" "3");
     QTest::newRow("2 table freed") << termmsg::tischFreed(1, "3", 7, 7, "181")
                                    << QByteArray("2\xB0" "1\xB0" "3\xB0" "7\xB0" "7\xB0" "181");
-    QTest::newRow("7 saldo, umlaut in Windows-1252") << termmsg::saldo(5, "281", "Tisch Ü", 2)
-                                                      << QByteArray("7\xB0" "5\xB0" "281\xB0" "Tisch \xDC\xB0" "2");
+    QTest::newRow("7 saldo, umlaut in UTF-8") << termmsg::saldo(5, "281", "Tisch Ü", 2)
+                                              << QByteArray("7\xB0"
+                                                            "5\xB0"
+                                                            "281\xB0"
+                                                            "Tisch \xC3\x9C\xB0"
+                                                            "2");
+    // The separator inside a field (a "°", a byte of "İ" in UTF-8) and the
+    // escape byte itself are escaped; the message keeps its fields.
+    QTest::newRow("7 saldo, degree sign in the caption") << termmsg::saldo(5, "281", "Bar 5° Ost", 2)
+                                                         << QByteArray("7\xB0"
+                                                                       "5\xB0"
+                                                                       "281\xB0"
+                                                                       "Bar 5\xC2\\o Ost\xB0"
+                                                                       "2");
+    QTest::newRow("backslashes and a Turkish İ") << QStringList{"8", "C:\\", "İ", "\\o"}
+                                                 << QByteArray("8\xB0"
+                                                               "C:\\\\\xB0"
+                                                               "\xC4\\o\xB0"
+                                                               "\\\\o");
+    QTest::newRow("empty fields") << QStringList{"6", "", ""} << QByteArray("6\xB0\xB0");
     QTest::newRow("9 lines moved") << termmsg::linesMoved(9) << QByteArray("9\xB0" "9");
     QTest::newRow("772") << termmsg::registerTerminal(2, "281") << QByteArray("772\xB0" "2\xB0" "281");
     QTest::newRow("778") << termmsg::masterDataUpdate(2, "281") << QByteArray("778\xB0" "2\xB0" "281");
@@ -149,8 +177,66 @@ void TestTerminalLink::messageBytes() {
     QCOMPARE(termmsg::encode(fields), bytes);
     QCOMPARE(termmsg::decode(bytes), fields);
     QCOMPARE(termmsg::leaveMessage(12), QByteArray("HIS 12"));
-    // A "°" inside a text splits the field at the receiver.
-    QCOMPARE(termmsg::decode(termmsg::encode({"7", "Tisch 5°A"})).size(), 3);
+    // Marks in front change nothing of the message.
+    termmsg::Envelope e = termmsg::openEnvelope(termmsg::handOnMark(3) + termmsg::dueMark(-5) +
+                                                termmsg::requestMark(77) + bytes);
+    QCOMPARE(e.handedOn.value_or(0), quint64(3));
+    QCOMPARE(e.due.value_or(0), qint64(-5));
+    QCOMPARE(e.request.value_or(0), quint64(77));
+    QCOMPARE(e.message, bytes);
+    QCOMPARE(termmsg::openEnvelope(termmsg::sealEnvelope(e)).message, bytes);
+}
+
+void TestTerminalLink::repliesWaitForTheBox_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("online");
+    QTest::newRow("link lost") << QByteArray("Noon") << false;
+    // An answer to a bill nobody waits for: nothing changes, even after the box.
+    QTest::newRow("late answer to a bill") << termmsg::requestMark(42) + "bnok" << true;
+}
+
+// An order terminal handles nothing of the link inside a message box's
+// loop (a reply may end the window the box belongs to): the reply waits
+// until the box is closed.
+void TestTerminalLink::repliesWaitForTheBox() {
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, online);
+    intKassenStatus = 2;
+    blnHauptkasseOnline = true;
+    bool duringBox = false;
+    QTimer::singleShot(20, [&] {
+        QVERIFY(QApplication::activeModalWidget());
+        receiveOnTerminalLink(reply);
+        QTest::qWait(300);
+        duringBox = blnHauptkasseOnline;
+        QApplication::activeModalWidget()->close();
+    });
+    MsgCstm2("Ein Kasten", "Titel", 2, 1, false, {"Ok"});
+    QVERIFY(duringBox);
+    QTRY_COMPARE(blnHauptkasseOnline, online);
+    QTest::qWait(300);
+    QCOMPARE(blnHauptkasseOnline, online);
+    intKassenStatus = 0;
+}
+
+// What cannot be read is refused whole, never guessed at.
+void TestTerminalLink::unreadableMessages_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("unknown escape") << QByteArray("7\xB0"
+                                                  "5\xB0"
+                                                  "28\\1");
+    QTest::newRow("escape at the end") << QByteArray("7\xB0"
+                                                     "5\\");
+    QTest::newRow("Windows-1252, not UTF-8") << QByteArray("7\xB0"
+                                                           "Tisch \xDC");
+    QTest::newRow("half a character") << QByteArray("7\xB0"
+                                                    "\xC3");
+}
+
+void TestTerminalLink::unreadableMessages() {
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!termmsg::readMessage(bytes).has_value());
+    QVERIFY(termmsg::decode(bytes).isEmpty());
 }
 
 void TestTerminalLink::replies_data() {
@@ -243,21 +329,22 @@ void TestTerminalLink::keyedLink() {
         QVERIFY(peer.terminalProved("geheim"));
         QCOMPARE(link.state(), TerminalLink::State::Connected);
         QVERIFY(link.send(termmsg::saldo(5, "281", "Tisch 5", 2)));
-        QCOMPARE(peer.message(), termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
+        QCOMPARE(termmsg::openEnvelope(peer.message()).message,
+                 termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
         // Two messages sent back to back stay two, in both directions.
         QVERIFY(link.send(termmsg::linesMoved(7)));
         QVERIFY(link.send(termmsg::linesMoved(9)));
-        QCOMPARE(peer.message(), QByteArray("9\xB0"
-                                            "7"));
-        QCOMPARE(peer.message(), QByteArray("9\xB0"
-                                            "9"));
+        QCOMPARE(termmsg::openEnvelope(peer.message()).message, QByteArray("9\xB0"
+                                                                           "7"));
+        QCOMPARE(termmsg::openEnvelope(peer.message()).message, QByteArray("9\xB0"
+                                                                           "9"));
         peer.send("bnok");
         peer.send("Coon");
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 3000);
         QCOMPARE(received.first().first().toByteArray(), QByteArray("bnok"));
         QCOMPARE(received.last().first().toByteArray(), QByteArray("Coon"));
         QVERIFY(link.sendLeave());
-        QCOMPARE(peer.message(), QByteArray("HIS 2"));
+        QCOMPARE(termmsg::openEnvelope(peer.message()).message, QByteArray("HIS 2"));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 3000);
         QVERIFY(!refused.first().first().toString().isEmpty());
@@ -358,8 +445,8 @@ void TestTerminalLink::strangerKeepsLink() {
     // Still the linked peer's: messages reach it, and its replies are heard.
     QSignalSpy received(&link, &TerminalLink::received);
     QVERIFY(link.send(termmsg::linesMoved(4)));
-    QCOMPARE(linked.message(), QByteArray("9\xB0"
-                                          "4"));
+    QCOMPARE(termmsg::openEnvelope(linked.message()).message, QByteArray("9\xB0"
+                                                                         "4"));
     linked.send("bnok");
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 3000);
     for (const auto& s : strangers) {
@@ -389,8 +476,8 @@ void TestTerminalLink::provenNewcomerReplacesPeer() {
     QVERIFY(second.terminalProved("k"));
     QTRY_VERIFY_WITH_TIMEOUT(first.socket.state() == QAbstractSocket::UnconnectedState, 3000);
     QVERIFY(link.send(termmsg::linesMoved(1)));
-    QCOMPARE(second.message(), QByteArray("9\xB0"
-                                          "1"));
+    QCOMPARE(termmsg::openEnvelope(second.message()).message, QByteArray("9\xB0"
+                                                                         "1"));
 }
 
 void TestTerminalLink::sealedFrames_data() {
@@ -598,8 +685,13 @@ void TestTerminalLink::mainTillAnswers() {
 // crashes, and nothing malformed is taken for a reply, a request or a key.
 void TestTerminalLink::mutatedInput() {
     QRandomGenerator rng(4511);
-    const QList<QByteArray> seeds{"bnok", "Coon", "CLIENT|What's your IP ?", termmsg::encode({"6", "1,2", "5"}),
-                                  termmsg::newChallenge(), termmsg::frame("bnok") + termmsg::frame("done")};
+    const QList<QByteArray> seeds{"bnok",
+                                  "Coon",
+                                  "CLIENT|What's your IP ?",
+                                  termmsg::encode({"6", "1,2", "5"}),
+                                  termmsg::requestMark(7) + termmsg::encode({"7", "5°", "Ü\\"}),
+                                  termmsg::newChallenge(),
+                                  termmsg::frame("bnok") + termmsg::frame("done")};
     const QByteArray challenge = termmsg::newChallenge();
     const QByteArray response = termmsg::challengeResponse(termmsg::LinkKind::Pos, challenge, "k");
     int replies = 0;
@@ -628,8 +720,13 @@ void TestTerminalLink::mutatedInput() {
                 QVERIFY(f->size() <= termmsg::kMaxFrameBytes);
         const QByteArray tillAnswer = termmsg::mainTillAnswer(b);
         QVERIFY(tillAnswer.isEmpty() || b.startsWith(tillAnswer) || b.endsWith(tillAnswer));
-        const QStringList fields = termmsg::decode(b);
-        QCOMPARE(fields.size(), b.isEmpty() ? 0 : int(b.count(termmsg::kSeparator)) + 1);
+        // What reads as a message is written back byte for byte the same.
+        if (const auto fields = termmsg::readMessage(b)) {
+            QCOMPARE(fields->size(), b.isEmpty() ? 0 : int(b.count(termmsg::kSeparator)) + 1);
+            QCOMPARE(termmsg::encode(*fields), b);
+        }
+        const termmsg::Envelope e = termmsg::openEnvelope(b);
+        QVERIFY(b.endsWith(e.message));
     }
     QVERIFY(replies > 0);
 }

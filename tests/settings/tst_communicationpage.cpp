@@ -480,15 +480,15 @@ void TestCommunicationPage::masterDataUpdate() {
         return;
     }
     // Type, terminal number and operator id, joined by 0xB0.
-    QCOMPARE(peer.message(), QByteArray("778\xB0"
-                                        "3\xB0"
-                                        "381"));
+    QCOMPARE(termmsg::openEnvelope(peer.message()).message, QByteArray("778\xB0"
+                                                                       "3\xB0"
+                                                                       "381"));
     QVERIFY(page.waitingForMasterData());
     QVERIFY(!page.isEnabled());
     QVERIFY(frmSetup::current());
     QVERIFY(QApplication::overrideCursor());
     if (case_ == "dnup") {
-        peer.send("dnup");
+        peer.send(termmsg::requestMark(1) + "dnup");
         QTRY_VERIFY(page.isEnabled());
         QVERIFY(answers.calls().size() == 1);
     } else {

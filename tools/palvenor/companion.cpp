@@ -5,6 +5,9 @@
 
 #include <QTextStream>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace {
 
 using termmsg::LinkKind;
@@ -14,7 +17,22 @@ void say(const QString& text) {
 }
 
 bool isBill(const QByteArray& message) {
-    return message.startsWith(QByteArray("6") + termmsg::kSeparator);
+    return termmsg::isBillMessage(message);
+}
+
+// What an order terminal waits to hear of when the main till cannot be
+// reached: a bill, a cancellation slip, a Saldo, talons, an interim bill.
+bool wantsWord(const QByteArray& message) {
+    const QByteArray m = termmsg::openEnvelope(message).message;
+    const qsizetype end = m.indexOf(termmsg::kSeparator);
+    const QByteArray type = end < 0 ? m : m.left(end);
+    return type == "6" || type == "4" || type == "7" || type == "8" || type == "56";
+}
+
+// The answer to a request, under the request's id when it has one.
+QByteArray answerTo(const QByteArray& request, const QByteArray& answer) {
+    const auto id = termmsg::openEnvelope(request).request;
+    return id ? termmsg::requestMark(*id) + answer : answer;
 }
 
 QString setting(const char* section, const char* key) {
@@ -40,6 +58,12 @@ Companion::Config companionConfigFromSettings() {
     const int billWaitS =
         qBound(1, readSettingInt(QStringLiteral("PROGRAMM"), QStringLiteral("BillWaitSeconds"), 30), 3600);
     c.billDeadlineMs = termmsg::mainTillBillDeadlineMs(billWaitS * 1000);
+    // How long the main till may take to answer a message before its sender
+    // hears "berr" (a bill) and the next message is handed on.
+    c.answerTimeoutMs =
+        qBound(1, readSettingInt(QStringLiteral("PROGRAMM"), QStringLiteral("LinkAnswerSeconds"), 120),
+               3600) *
+        1000;
     return c;
 }
 
@@ -149,10 +173,20 @@ void Companion::posBroken(const QString& what) {
     emit finished(1);
 }
 
+bool Companion::posClosed() {
+    const qintptr fd = m_pos.socketDescriptor();
+    if (fd < 0) return m_pos.state() != QAbstractSocket::ConnectedState;
+    char c = 0;
+    const ssize_t n = ::recv(int(fd), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void Companion::posGone() {
     // Reported once, however the end shows (closed, then an error).
     if (m_done) return;
     m_done = true;
+    // Nothing this copy still holds for the main till goes on.
+    m_mainTill.abort();
     // The terminal starts a fresh copy when it wants one.
     say(QStringLiteral("Verbindung zur Kasse beendet"));
     emit finished(0);
@@ -198,6 +232,13 @@ void Companion::readPos() {
         posBroken(QStringLiteral("ungültige Daten der Kasse"));
         return;
     }
+    // The terminal went while this copy was held (stopped, or the machine
+    // busy): what it sent is handed on no more, nobody waits for its answer.
+    if (m_config.kassenStatus == 2 && posClosed()) {
+        say(QStringLiteral("die Kasse ist beendet: ihre letzten Nachrichten werden nicht weitergegeben"));
+        posGone();
+        return;
+    }
     while (auto f = m_posReader.next()) {
         const auto message = m_posSession.open(*f);
         if (!message) {
@@ -214,19 +255,30 @@ void Companion::posMessage(const QByteArray& message) {
         if (m_linkUp == 1) {
             m_mainTill.write(m_mainTillSession.seal(message));
             m_mainTill.flush();
-        } else if (isBill(message)) {
-            writePos(termmsg::replyText(termmsg::Reply::Berr)); // nothing was booked
+        } else if (wantsWord(message)) {
+            // Nothing was booked or printed.
+            writePos(answerTo(message, termmsg::replyText(termmsg::Reply::Berr)));
         }
         return;
     }
-    // Main till: the answer to the message handed on (its own messages, 1,
-    // 2, 9, 38 and HIS, need nothing here).
-    const QByteArray answer = termmsg::mainTillAnswer(message);
-    if (answer.isEmpty() || !m_waiting) return;
+    // Main till: the answer to the message handed on, under its number (its
+    // own messages, 1, 2, 9, 38 and HIS, carry none and need nothing here).
+    const termmsg::Envelope e = termmsg::openEnvelope(message);
+    if (!e.handedOn) return;
+    const QByteArray answer = termmsg::mainTillAnswer(e.message);
+    if (answer.isEmpty()) return;
+    if (!m_waiting || *e.handedOn != m_handedOn.handedOn) {
+        // Its sender has had "berr" and the next message may be on its way:
+        // this answer is nobody's.
+        say(QStringLiteral("Antwort der Kasse auf die Nachricht %1 kam zu spät und wird verworfen (%2)")
+                .arg(*e.handedOn)
+                .arg(QString::fromLatin1(answer)));
+        return;
+    }
     m_answerTimer.stop();
     m_waiting = false;
     // A sender told "berr" at the deadline has had its answer.
-    if (answer != "done") writeTerminal(m_answerTo, answer);
+    if (answer != "done") writeTerminal(m_answerTo, answerTo(m_handedOn.message, answer));
     m_answerTo = nullptr;
     handOnNext();
 }
@@ -399,27 +451,31 @@ void Companion::readTerminal(QTcpSocket* socket) {
             handOnNext();
             return;
         }
-        Pending p{socket, *message, 0};
+        Pending p{socket, *message, 0, 0};
         if (isBill(*message)) p.due = termmsg::monotonicMs() + m_config.billDeadlineMs;
         m_queue.append(p);
     }
     handOnNext();
 }
 
-void Companion::answerBerr(QTcpSocket* to) {
-    writeTerminal(to, termmsg::replyText(termmsg::Reply::Berr));
+void Companion::answerBerr(const Pending& p) {
+    writeTerminal(p.from, answerTo(p.message, termmsg::replyText(termmsg::Reply::Berr)));
 }
 
 void Companion::handOnNext() {
     checkDeadlines();
     while (!m_waiting && m_posAccepted && !m_queue.isEmpty()) {
-        const Pending next = m_queue.takeFirst();
+        Pending next = m_queue.takeFirst();
         if (!next.from) continue;
+        next.handedOn = ++m_lastHandedOn;
         m_waiting = true;
         m_answerTo = next.from;
         m_handedOn = next;
         // A bill carries its deadline: past it, the till books nothing.
-        writePos(next.due != 0 ? termmsg::dueMark(next.due) + next.message : next.message);
+        termmsg::Envelope e = termmsg::openEnvelope(next.message);
+        e.handedOn = next.handedOn;
+        if (next.due != 0) e.due = next.due;
+        writePos(termmsg::sealEnvelope(e));
         m_answerTimer.start(m_config.answerTimeoutMs);
     }
     if (!m_waiting && m_queue.isEmpty())
@@ -435,11 +491,11 @@ void Companion::checkDeadlines() {
     for (int i = 0; i < m_queue.size(); ++i) {
         if (m_queue[i].due == 0 || m_queue[i].due > now) continue;
         say(QStringLiteral("Rechnung nicht rechtzeitig an die Kasse übergeben"));
-        answerBerr(m_queue.takeAt(i--).from);
+        answerBerr(m_queue.takeAt(i--));
     }
     if (m_waiting && m_answerTo && m_handedOn.due != 0 && m_handedOn.due <= now) {
         say(QStringLiteral("die Kasse hat die Rechnung nicht rechtzeitig gebucht"));
-        answerBerr(m_answerTo);
+        answerBerr(m_handedOn);
         m_answerTo = nullptr;
     }
 }
@@ -447,7 +503,7 @@ void Companion::checkDeadlines() {
 void Companion::answerTimedOut() {
     say(QStringLiteral("die Kasse hat nicht geantwortet"));
     m_waiting = false;
-    if (isBill(m_handedOn.message)) answerBerr(m_answerTo);
+    if (m_answerTo && isBill(m_handedOn.message)) answerBerr(m_handedOn);
     m_answerTo = nullptr;
     handOnNext();
 }

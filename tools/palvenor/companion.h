@@ -22,15 +22,22 @@
 // of the settings), where both prove the key as well, forwards every message
 // of its terminal as one frame and passes each reply back in a write of its
 // own; "Coon" and "Noon" tell the terminal when that link comes and goes.
-// A bill sent while there is no link is answered "berr" at once.
+// A bill, a slip, a Saldo, talons or an interim bill sent while there is no
+// link is answered "berr" at once.  Once its terminal is gone it hands on
+// nothing more, not even what it still held: nobody waits for its answer.
 //
 // Main till: listens for the companions of the order terminals, queues the
 // messages of those that proved the key and hands them to its terminal one
-// at a time; the terminal answers each one, and the answer goes back to the
-// sender (the acknowledgement "done" stays here).  A bill not answered
-// before its deadline (billDeadlineMs after it came, shorter than the order
-// terminal's own wait) is answered "berr" and carries that deadline to the
-// terminal, which then books nothing.
+// at a time, each under a number of its own (termmsg::handOnMark); the
+// terminal answers each one under that number, and the answer goes back to
+// the sender under the id of its request (the acknowledgement "done" stays
+// here).  An answer under another number (to a message given up on after
+// answerTimeoutMs) is logged and dropped, never taken for the answer to the
+// message handed on since.  A bill not answered before its deadline
+// (billDeadlineMs after it came, shorter than the order terminal's own
+// wait) is answered "berr" and carries that deadline to the terminal, which
+// then books nothing; the order terminal itself withdraws a bill it gave up
+// on in the shared database, so no late copy is booked either.
 //
 // Connections that have not proved the key within handshakeTimeoutMs are
 // closed, and only maxUnproven of them are kept (the oldest makes room).
@@ -74,8 +81,9 @@ private:
     };
     struct Pending {
         QPointer<QTcpSocket> from;
-        QByteArray message;
-        qint64 due = 0; // bills: the deadline (termmsg::monotonicMs); 0 for the rest
+        QByteArray message;   // as the order terminal sent it, its request mark in front
+        qint64 due = 0;       // bills: the deadline (termmsg::monotonicMs); 0 for the rest
+        quint64 handedOn = 0; // the number it was handed to the till under
     };
 
     void readPos();
@@ -98,7 +106,10 @@ private:
     void handOnNext();
     void answerTimedOut();
     void checkDeadlines();
-    void answerBerr(QTcpSocket* to);
+    void answerBerr(const Pending& p);
+    // Order terminal: whether the own terminal has closed its end (what it
+    // sent before is then handed on no more).
+    bool posClosed();
 
     Config m_config;
     bool m_done = false;
@@ -128,6 +139,7 @@ private:
     bool m_waiting = false;
     QPointer<QTcpSocket> m_answerTo; // cleared once the sender has its answer
     Pending m_handedOn;
+    quint64 m_lastHandedOn = 0;
     QTimer m_answerTimer;
     QTimer m_deadlineTimer;
 };
