@@ -69,6 +69,10 @@ private slots:
 
 private:
     void setUpTerminal();
+    // The terminal on a fresh PostgreSQL database instead of the file.
+    void onPostgreSql();
+    // Anna logs in by touch, opens table 5 and orders one Tagessuppe.
+    void orderSoupAtTable5AsAnna();
     // Types a password on the login's letter pad and presses "anmelden".
     void loginByTouch(Login* login, const QString& lettersOnPad);
     // Logs Anna in with the waiter lock on (KSOUT "out").
@@ -158,6 +162,30 @@ void TestPosScreen::setUpTerminal() {
     varBackground = QStringLiteral("12632256");
     applyColorScheme(1);
     writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Status"), QStringLiteral("0")); // no tips window
+}
+
+void TestPosScreen::onPostgreSql() {
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(TestBackend::PostgreSQL);
+    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+    QVERIFY2(writeTestStaff().isEmpty(), "test staff");
+    setUpTerminal();
+}
+
+void TestPosScreen::orderSoupAtTable5AsAnna() {
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    OrderEntryPanel* e = m->orderEntry();
+    QTest::mouseClick(keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen")), Qt::LeftButton);
+    TouchButton* soup = keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe"));
+    QVERIFY(soup);
+    QTest::mouseClick(soup, Qt::LeftButton);
+    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
 }
 
 void TestPosScreen::loginByTouch(Login* login, const QString& lettersOnPad) {
@@ -670,24 +698,13 @@ void TestPosScreen::lostServerIsSaidNeverShownAsFreeTables_data() {
 void TestPosScreen::lostServerIsSaidNeverShownAsFreeTables() {
     QFETCH(QString, first);
     KASSE_SKIP_WITHOUT_PG();
-    m_db.reset();
-    m_db = std::make_unique<TestDatabase>(TestBackend::PostgreSQL);
-    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    QVERIFY2(writeTestStaff().isEmpty(), "test staff");
-    setUpTerminal();
-    Login* login = Login::create();
-    login->show();
-    loginByTouch(login, QStringLiteral("anna"));
+    onPostgreSql();
+    if (QTest::currentTestFailed()) return;
+    orderSoupAtTable5AsAnna();
+    if (QTest::currentTestFailed()) return;
     frmMain* m = frmMain::instance();
-    QVERIFY(m);
-    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
-    QCOMPARE(m->lngBonNr, 5);
     OrderEntryPanel* e = m->orderEntry();
-    QTest::mouseClick(keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen")), Qt::LeftButton);
     TouchButton* soup = keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe"));
-    QVERIFY(soup);
-    QTest::mouseClick(soup, Qt::LeftButton);
-    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
 
     QVERIFY(PgServer::shared().pause());
     auto resume = qScopeGuard([] { PgServer::shared().resume(); });
@@ -748,22 +765,12 @@ void TestPosScreen::lostServerIsSaidNeverShownAsFreeTables() {
 // loss, none for the return); table 5 is Anna's again.
 void TestPosScreen::planReadsItselfAgainOnceTheServerIsBack() {
     KASSE_SKIP_WITHOUT_PG();
-    m_db.reset();
-    m_db = std::make_unique<TestDatabase>(TestBackend::PostgreSQL);
-    QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    QVERIFY2(writeTestStaff().isEmpty(), "test staff");
-    setUpTerminal();
-    Login* login = Login::create();
-    login->show();
-    loginByTouch(login, QStringLiteral("anna"));
+    onPostgreSql();
+    if (QTest::currentTestFailed()) return;
+    orderSoupAtTable5AsAnna();
+    if (QTest::currentTestFailed()) return;
     frmMain* m = frmMain::instance();
-    QVERIFY(m);
-    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
-    QCOMPARE(m->lngBonNr, 5);
     OrderEntryPanel* e = m->orderEntry();
-    QTest::mouseClick(keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen")), Qt::LeftButton);
-    QTest::mouseClick(keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe")), Qt::LeftButton);
-    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
 
     QVERIFY(PgServer::shared().pause());
     auto resume = qScopeGuard([] { PgServer::shared().resume(); });
@@ -805,19 +812,11 @@ void TestPosScreen::vanishedFileIsSaidNeverShownAsFreeTables_data() {
 // by itself: table 5 is Anna's, with the soup and nothing else.
 void TestPosScreen::vanishedFileIsSaidNeverShownAsFreeTables() {
     QFETCH(QString, fault);
-    Login* login = Login::create();
-    login->show();
-    loginByTouch(login, QStringLiteral("anna"));
+    orderSoupAtTable5AsAnna();
+    if (QTest::currentTestFailed()) return;
     frmMain* m = frmMain::instance();
-    QVERIFY(m);
-    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
-    QCOMPARE(m->lngBonNr, 5);
     OrderEntryPanel* e = m->orderEntry();
-    QTest::mouseClick(keyWithCaption(e->categoryKeys(), QStringLiteral("Vorspeisen")), Qt::LeftButton);
     TouchButton* soup = keyWithCaption(e->articleKeys(), QStringLiteral("Tagessuppe"));
-    QVERIFY(soup);
-    QTest::mouseClick(soup, Qt::LeftButton);
-    QCOMPARE(e->LvWare()->topLevelItemCount(), 1);
 
     const QString file = appPath(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPath")));
     const QString aside = file + QStringLiteral(".weg");
