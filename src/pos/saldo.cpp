@@ -243,9 +243,39 @@ QString claimTicketLines(const SaldoContext& ctx, bool combine, TicketClaim& cla
     return QString();
 }
 
-// The claimed units become sent, or not sent for the kinds in `failedModes`,
-// wherever they are now (a move may have taken some to another order).
-QString settleClaim(const QSqlDatabase& db, qint64 mark, const QSet<int>& failedModes) {
+// The talons claim their lines the same way: the untaloned kitchen and
+// counter lines the screen shows are marked for this send under the order's
+// lock, and a line gone since the screen read it (moved, paid) is left off
+// the talons; its units are taloned where they are now.
+QString claimTalonLines(const SaldoContext& ctx, qint64 mark, QList<OrderListItem>& items) {
+    items = ctx.items;
+    sql::WriteTransaction tx(ctx.db);
+    if (!tx.isActive()) return tx.error();
+    QString error;
+    if (!lockOrders(ctx.db, {ctx.bonNr}, &error)) return error;
+    for (OrderListItem& item : items) {
+        bool ok = false;
+        const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
+        const QString mode = item.col(wareCol::Mode);
+        if (!ok || item.col(wareCol::TalonPrint) != QLatin1String("0") ||
+            (mode != QLatin1String("1") && mode != QLatin1String("2")))
+            continue;
+        int rows = 0;
+        if (!sql::exec(ctx.db,
+                       QStringLiteral("UPDATE tbl_temp SET tpBestellTalonPrint = ? WHERE ID = ? AND tpBonID = ? "
+                                      "AND COALESCE(tpBestellTalonPrint, 0) = 0"),
+                       {mark, id, ctx.bonNr}, &error, &rows))
+            return error;
+        if (rows != 1) item.cols[wareCol::TalonPrint] = QStringLiteral("1");
+    }
+    if (!tx.commit()) return tx.error();
+    return QString();
+}
+
+// The claimed units become sent (or taloned), or not for the kinds in
+// `failedModes`, wherever they are now (a move may have taken some to
+// another order).  `column` is the flag the claim marked.
+QString settleClaim(const QSqlDatabase& db, const QString& column, qint64 mark, const QSet<int>& failedModes) {
     QStringList failed;
     for (int mode : failedModes)
         failed << QString::number(mode);
@@ -261,7 +291,7 @@ QString settleClaim(const QSqlDatabase& db, qint64 mark, const QSet<int>& failed
         {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!sql::run(q, QStringLiteral("SELECT DISTINCT tpBonID FROM tbl_temp WHERE tpBestellPrint = ?"),
+            if (!sql::run(q, QStringLiteral("SELECT DISTINCT tpBonID FROM tbl_temp WHERE %1 = ?").arg(column),
                           {mark}, &error))
                 return error;
             while (q.next())
@@ -276,9 +306,8 @@ QString settleClaim(const QSqlDatabase& db, qint64 mark, const QSet<int>& failed
             values << order;
         }
         if (!sql::exec(db,
-                       QStringLiteral("UPDATE tbl_temp SET tpBestellPrint = %1 WHERE tpBestellPrint = ? AND "
-                                      "tpBonID IN (%2)")
-                           .arg(value, marks.join(QStringLiteral(", "))),
+                       QStringLiteral("UPDATE tbl_temp SET %1 = %2 WHERE %1 = ? AND tpBonID IN (%3)")
+                           .arg(column, value, marks.join(QStringLiteral(", "))),
                        values, &error))
             return error;
         if (!tx.commit()) return tx.error();
@@ -476,8 +505,18 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
     }
 
     QList<int> talonModes; // the kinds whose talons went out
+    QList<OrderListItem> talonItems = ctx.items;
+    qint64 talonMark = 0;
+    bool talonsClaimed = false;
     if (global(QStringLiteral("SaldoTalon"), QStringLiteral("0")) == QLatin1String("1")) {
-        const QList<BonLineRow> talons = buildTalonList(ctx.items);
+        talonMark = newClaimMark();
+        talonsClaimed = sql::retryOnConflict([&] { return claimTalonLines(ctx, talonMark, talonItems); },
+                                             [](const QString& e) { return e; })
+                            .isEmpty();
+        // A database that takes no writes: the talons print as read and are
+        // marked afterwards, if it can be.
+        if (!talonsClaimed) talonItems = ctx.items;
+        const QList<BonLineRow> talons = buildTalonList(talonItems);
         pumpMessages();
         struct Kind {
             int mode;
@@ -499,7 +538,7 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
              counterPrinted},
         };
         for (const Kind& kind : kinds) {
-            if (countUntalonedLines(ctx.items, kind.mode) < 1) continue;
+            if (countUntalonedLines(talonItems, kind.mode) < 1) continue;
             const QString number = kind.printed ? kind.ticket : nextTicketNumber();
             pause(1000);
             const int slot = readRoutingSlot(kind.slotKey);
@@ -541,16 +580,23 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
     }
     QString markError;
     if (tickets && claimed) {
-        markError = sql::retryOnConflict([&] { return settleClaim(ctx.db, claim.mark, failedTicketModes); },
-                                         [](const QString& e) { return e; });
+        markError = sql::retryOnConflict(
+            [&] { return settleClaim(ctx.db, QStringLiteral("tpBestellPrint"), claim.mark, failedTicketModes); },
+            [](const QString& e) { return e; });
     } else if (tickets) {
         QList<qint64> ids;
         for (const auto& [id, mode] : ticketLines)
             if (!failedTicketModes.contains(mode)) ids.append(id);
         markError = markLines(ctx.db, QStringLiteral("tpBestellPrint"), ids);
     }
+    if (talonsClaimed) {
+        const QString error = sql::retryOnConflict(
+            [&] { return settleClaim(ctx.db, QStringLiteral("tpBestellTalonPrint"), talonMark, failedTalonModes); },
+            [](const QString& e) { return e; });
+        if (markError.isEmpty()) markError = error;
+    }
     for (const int mode : talonModes) {
-        if (failedTalonModes.contains(mode)) continue;
+        if (talonsClaimed || failedTalonModes.contains(mode)) continue;
         QList<qint64> ids;
         const QString modeText = QString::number(mode);
         for (const OrderListItem& item : ctx.items) {

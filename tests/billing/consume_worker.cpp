@@ -37,6 +37,8 @@
 //       handover  hands the order to operator 183: "HANDED" or "REFUSED <reason>"
 //       saldo   sends the order's unsent lines to a kitchen printer that
 //               takes 300 ms per ticket: "SENT <units on the tickets>"
+//       saldotalon  the same with talons instead of tickets (SaldoTalon=1,
+//               SaldoBon=0): "SENT <units on the talons>"
 //   <stagger ms> is "<fixed>:<step>": a round starts <fixed> + ((n - 1) % 5) x
 //   <step> ms after its go file (a plain number is the step).
 //   consume_worker <program folder> <terminal> cycles <count>
@@ -52,6 +54,7 @@
 #include "core/journal.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
+#include "core/settings.h"
 #include "core/sqldialect.h"
 #include "pos/lineedit.h"
 #include "pos/linemove.h"
@@ -338,8 +341,12 @@ int handOver(qint64 order, const QString& go) {
 }
 
 // "Saldo" at a kitchen printer that takes its time; the units of every
-// ticket printed are counted.
-int saldo(qint64 order, const QString& go) {
+// ticket (or, with `talons`, every talon) printed are counted.
+int saldo(qint64 order, const QString& go, bool talons = false) {
+    if (talons) {
+        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoTalon"), QStringLiteral("1"));
+        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoBon"), QStringLiteral("0"));
+    }
     SaldoContext ctx;
     ctx.db = objConn();
     ctx.kassenStatus = 0;
@@ -359,6 +366,14 @@ int saldo(qint64 order, const QString& go) {
         for (const TicketRow& row : rows)
             if (row.value(11) == QString::number(kind) && row.value(12) == QLatin1String("0"))
                 units += row.value(5).toDouble();
+        return PendingPrint(PrintResult::done());
+    };
+    ctx.printers.talon = [&units](const QString&, const QList<BonLineRow>& rows, const QString&, int, int kind,
+                                  const QString&, int) {
+        QThread::msleep(kSlowStepMs);
+        for (const BonLineRow& row : rows)
+            if (row.value(9) == QString::number(kind) && row.value(11) != QLatin1String("1"))
+                units += row.value(3).toDouble();
         return PendingPrint(PrintResult::done());
     };
     if (!waitForGo(go)) return 2;
@@ -382,6 +397,7 @@ int runJob(const QString& job, qint64 order, const QString& go) {
     if (name == QLatin1String("pay")) return pay(order, go);
     if (name == QLatin1String("handover")) return handOver(order, go);
     if (name == QLatin1String("saldo")) return saldo(order, go);
+    if (name == QLatin1String("saldotalon")) return saldo(order, go, true);
     return 2;
 }
 

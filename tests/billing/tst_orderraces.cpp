@@ -41,6 +41,8 @@ private slots:
     // The kitchen printer takes its time while the units move away.
     void saldoAgainstMove_data();
     void saldoAgainstMove() { runRaces(); }
+    void saldoTalonsAgainstMove_data();
+    void saldoTalonsAgainstMove() { runRaces(); }
 
 private:
     void runRaces();
@@ -154,6 +156,10 @@ void TestOrderRaces::saldoAgainstMove_data() {
     raceRows({"six units", {"saldo", "5", "0"}, {"moveall=9", "5", "100:20"}, "SENT", "MOVED"});
 }
 
+void TestOrderRaces::saldoTalonsAgainstMove_data() {
+    raceRows({"six units", {"saldotalon", "5", "0"}, {"moveall=9", "5", "100:20"}, "SENT", "MOVED"});
+}
+
 void TestOrderRaces::runRaces() {
     QFETCH(TestBackend, backend);
     QFETCH(QString, layout);
@@ -165,7 +171,9 @@ void TestOrderRaces::runRaces() {
     KASSE_BILLING_FIXTURE(fx, backend);
     const bool server = sql::backend(objConn()) == sql::Backend::PostgreSQL;
     holdSource = holdSource && server;
-    const bool saldo = first[0] == "saldo";
+    const bool saldo = first[0].startsWith("saldo");
+    // The flag a Saldo's documents set: the tickets' or the talons'.
+    const QString sentFlag = first[0] == "saldotalon" ? "tpBestellTalonPrint" : "tpBestellPrint";
 
     RoundWorkers workers;
     QString why;
@@ -215,10 +223,10 @@ void TestOrderRaces::runRaces() {
                  qPrintable(info + QString(" billed %1 open %2").arg(billed).arg(units(fx))));
         // Every unit on one kitchen ticket: the ones not on this Saldo's
         // tickets are still to send, wherever they went.
-        QCOMPARE(fx.count("tbl_temp", "tpBestellPrint < 0"), 0);
+        QCOMPARE(fx.count("tbl_temp", sentFlag + " < 0"), 0);
         if (saldo) {
             const double printed = results[0].section(' ', 1, 1).toDouble();
-            const double toSend = units(fx, "COALESCE(tpBestellPrint, 0) = 0");
+            const double toSend = units(fx, "COALESCE(" + sentFlag + ", 0) = 0");
             QVERIFY2(printed + toSend == unitsBefore,
                      qPrintable(info + QString(" still to send %1").arg(toSend)));
         }
