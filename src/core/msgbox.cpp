@@ -78,7 +78,8 @@ int runBox(const QString& Promt, const QString& Title, int MsgIcon, int DefaultB
     dontAsk = false;
     // Not on the stack: the window the box belongs to may go while the box
     // is open (its loop runs the program's events) and takes the box with
-    // it.  A box gone that way answers its cancelling choice (0).
+    // it.  A box gone that way answers its cancelling choice, as one closed
+    // by its window does.
     QPointer<Form> form = new Form(ownerWindow());
     const auto release = qScopeGuard([&form] { delete form.data(); });
     form->setUp(Promt, Title, MsgIcon, DefaultBtn, ShowDontAsk, captions);
@@ -100,7 +101,7 @@ int runBox(const QString& Promt, const QString& Title, int MsgIcon, int DefaultB
     } else {
         form->exec();
     }
-    if (!form) return clicked;
+    if (!form) return clicked = msgBoxCancelAnswer(captions);
     clicked = form->clicked();
     dontAsk = form->dontAsk();
     return clicked;

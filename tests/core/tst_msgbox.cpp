@@ -388,7 +388,9 @@ void TestMsgBox::ownerGoesWhileOpen() {
     }
     QVERIFY(wasOpen);
     QVERIFY(shown.isNull()); // it went with its window
-    QCOMPARE(answer, box == "buttons" ? 3 : 0);
+    // "nein" of the touch boxes, "abbrechen" of the system one: what a
+    // close by the window answers too.
+    QCOMPARE(answer, box == "buttons" ? 3 : box == "message" ? 0 : 2);
 }
 
 QTEST_MAIN(TestMsgBox)
