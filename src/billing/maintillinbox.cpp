@@ -7,6 +7,8 @@
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
+#include "core/orderlocks.h"
+#include "core/printclaims.h"
 #include "core/programstate.h"
 #include "core/serverclock.h"
 #include "core/settings.h"
@@ -243,67 +245,76 @@ QByteArray printSaldo(const MainTillInbox& inbox, const QStringList& f) {
         readSetting(QStringLiteral("GLOBAL"), QStringLiteral("GangVisible")) == QLatin1String("0") ? 0 : 1;
     ctx.items = orderItems(inbox.db, *order, f[2], 0, 0);
     ctx.pause = [&inbox](int ms) { pauseFor(inbox, ms); };
-    // The talons this Saldo prints are kept apart from those an order
-    // terminal asks for later with "56" (see printTalons below).
-    QList<qint64> untaloned;
-    for (const OrderListItem& item : std::as_const(ctx.items)) {
-        bool ok = false;
-        const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
-        if (ok && item.col(wareCol::TalonPrint) == QLatin1String("0")) untaloned << id;
-    }
     const SaldoOutcome out = sendSaldo(ctx);
     for (const QString& failure : out.failures)
         logMessage(failure);
-    for (qint64 id : std::as_const(untaloned))
-        sql::exec(inbox.db,
-                  QStringLiteral("UPDATE tbl_temp SET tpBestellTalonPrint = 2 WHERE ID = ? AND tpBestellTalonPrint = 1"),
-                  {id});
     return kMainTillDone;
 }
 
 // --- 56: separate tickets -------------------------------------------------------------------
 
-// An order terminal flags the units it asked talons for with 1 right after
-// sending "56"; this till prints the flagged units of the kind and raises
-// their flag to 2, so that no talon is printed twice.
+// An order terminal claims the units it asks talons for before it sends
+// "56" (see PaymentSession::printTalons); this till takes that claim over,
+// prints the units it holds and settles it: they become printed, or stay to
+// be printed when the printer failed, which the terminal hears ("berr").
+// Units without such a claim (printed here already, or never asked for)
+// get no talon.
 QByteArray printTalons(const MainTillInbox& inbox, const QStringList& f) {
     const auto order = wholeNumber(f.value(1), 1);
     const auto kind = wholeNumber(f.value(4), 1);
-    if (f.size() != 6 || !order || !kind || *kind > 2 || f[2].isEmpty()) {
+    const auto terminal = wholeNumber(f.value(5), 1);
+    if (f.size() != 6 || !order || !kind || *kind > 2 || !terminal || f[2].isEmpty()) {
         logRefusedPeerInput(QStringLiteral("ungültige Talon-Nachricht verworfen"), termmsg::encode(f));
         return kBerr;
     }
-    const QString kindText = QString::number(*kind);
-    PaymentGrid grid;
-    QList<BonLineRow> list;
-    QSet<qint64> ids;
+    const PrintClaim claim = newPrintClaim(kTalonFlag);
     QElapsedTimer waited;
     waited.start();
+    int taken = 0;
     for (;;) {
-        grid.load(inbox.db, *order, false, 0);
-        for (const GridRow& row : std::as_const(grid.rows)) {
-            if (row.at(paygrid::Mode) != kindText || row.at(paygrid::TalonSent) != QLatin1String("1")) continue;
-            bool ok = false;
-            const qint64 id = row.at(paygrid::Id).toLongLong(&ok);
-            if (!ok) continue;
-            ids.insert(id);
-            // Printed as a unit without its talon yet, as the terminal listed it.
-            BonLineRow line = PaymentGrid::billLineOf(row).mid(1);
-            if (line.size() >= BonColTalonPrinted) line[BonColTalonPrinted - 1] = QStringLiteral("0");
-            list << line;
+        QString error;
+        const bool ok = sql::retryOnConflict(
+            [&] {
+                error.clear();
+                return takeOverPrintClaims(inbox.db, claim, *order, int(*kind), int(*terminal), &taken, &error);
+            },
+            [&error](bool) { return error; });
+        if (!ok) {
+            logMessage(QStringLiteral("Talon von Terminal %1 nicht gedruckt: %2").arg(f[5], error));
+            return kBerr;
         }
-        if (!list.isEmpty() || waited.elapsed() >= inbox.talonFlagWaitMs) break;
+        if (taken > 0 || waited.elapsed() >= inbox.talonFlagWaitMs) break;
         pauseFor(inbox, 100);
     }
-    if (list.isEmpty()) {
+    if (taken == 0) {
         logMessage(QStringLiteral("Talon von Terminal %1: keine offenen Einheiten in Bestellung %2")
                        .arg(f[5], f[1]));
         return kMainTillDone;
     }
-    printSeparateTalons(list, f[2], int(*kind), f[3]);
-    for (qint64 id : std::as_const(ids))
-        sql::exec(inbox.db, QStringLiteral("UPDATE tbl_temp SET tpBestellTalonPrint = 2 WHERE ID = ? AND tpMode = ?"),
-                  {id, *kind});
+    const QString kindText = QString::number(*kind);
+    PaymentGrid grid;
+    grid.load(inbox.db, *order, false, 0);
+    QList<BonLineRow> list;
+    for (const GridRow& row : std::as_const(grid.rows)) {
+        if (row.at(paygrid::Mode) != kindText || !claim.holds(row.at(paygrid::TalonSent).toLongLong())) continue;
+        // Printed as a unit without its talon yet (or printed again), as the
+        // terminal listed it.
+        BonLineRow line = PaymentGrid::billLineOf(row).mid(1);
+        if (line.size() >= BonColTalonPrinted)
+            line[BonColTalonPrinted - 1] =
+                QString::number(claim.isAgain(row.at(paygrid::TalonSent).toLongLong()) ? printflag::PrintAgain
+                                                                                         : printflag::NotPrinted);
+        list << line;
+    }
+    const PrintResult printed = list.isEmpty() ? PrintResult::done() : printSeparateTalons(list, f[2], int(*kind), f[3]);
+    const QString settled =
+        settlePrintClaim(inbox.db, claim, printed.failed() ? QSet<int>{int(*kind)} : QSet<int>{});
+    if (!settled.isEmpty())
+        logMessage(QStringLiteral("Talons von Terminal %1 nicht als gedruckt vermerkt: %2").arg(f[5], settled));
+    if (printed.failed()) {
+        logMessage(QStringLiteral("Talon von Terminal %1 nicht gedruckt: %2").arg(f[5], printed.error));
+        return kBerr;
+    }
     return kMainTillDone;
 }
 

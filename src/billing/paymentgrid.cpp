@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/numbertext.h"
+#include "core/printclaims.h"
 #include "printing/receiptnumbers.h"
 
 void PaymentGrid::markBySeat(const QString& seat) {
@@ -59,7 +60,7 @@ LineList PaymentGrid::collectMarkedLines(double kRabatt2, const QString& discoun
 LineList PaymentGrid::collectTalonLines() const {
     LineList out;
     for (int r = 0; r < rows.size(); ++r)
-        if (isMarked(r) && rows.at(r).at(paygrid::TalonSent) == QLatin1String("0"))
+        if (isMarked(r) && printflag::isToPrint(rows.at(r).at(paygrid::TalonSent)))
             out << billLineOf(rows.at(r));
     return out;
 }

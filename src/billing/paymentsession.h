@@ -5,6 +5,7 @@
 #include "billing/paymentgrid.h"
 #include "pos/tableplan.h"
 #include "printing/bonformula.h"
+#include "printing/deviceexchange.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -124,19 +125,24 @@ enum class TalonStatus {
     Printed,
     SentToMainTill,
     LinesChanged,
-    Failed
+    Failed,
+    PrintFailed // the printer failed: the units stay to be printed
 };
 struct TalonOutcome {
     TalonStatus status = TalonStatus::Nothing;
     int units = 0; // rows flagged as having their talon
-    QString error; // why nothing was printed (LinesChanged, Failed)
+    QString error; // why nothing was printed (LinesChanged, Failed, PrintFailed)
 };
 
 // The talons of one kind (1 kitchen, 2 counter) with ticket number "0" on
 // the kind's route, and the copy where DRUCKER/CopyKuechenPrint or
-// CopyThekePrint names one.
-void printSeparateTalons(const QList<BonLineRow>& list, const QString& waiterId, int kind,
-                         const QString& tableCaption);
+// CopyThekePrint names one.  The first failure ends the run: its result (the
+// copy is not tried after a failed original).
+[[nodiscard]] PrintResult printSeparateTalons(const QList<BonLineRow>& list, const QString& waiterId, int kind,
+                                              const QString& tableCaption);
+// The words for a talon run that failed: what the printer said and that the
+// units stay to be printed.
+QString talonFailureText(const PrintResult& result);
 
 // What the customer dialog hands over when it links a customer to the order
 // from the payment dialog.

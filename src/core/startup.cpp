@@ -11,6 +11,7 @@
 #include "core/loginstandin.h"
 #include "core/msgbox.h"
 #include "core/portnumber.h"
+#include "core/printclaims.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/scrambler.h"
@@ -300,6 +301,13 @@ StartUpOutcome runStartUp() {
         systemMessage(QStringLiteral("Die Aktualisierung der Datenbank ist nicht vollständig gelungen:\n") +
                           upgradeMessage,
                       QStringLiteral("Update"), 1);
+
+    // Prints this terminal left unfinished when it went (claims on order
+    // lines, see printclaims.h) are given back: their lines are printed again
+    // at the next Saldo or talon, marked as a repeat.  A failure is noted;
+    // the next Saldo tries again and says it.
+    const QString released = releaseStalePrintClaims(objConn());
+    if (!released.isEmpty()) writeJournal(QStringLiteral("Unterbrochene Drucke nicht freigegeben: ") + released);
 
     // 11. Database identity (not in this version: it needs a revision above 26).
     if (identityCheckDue(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBNetzwerk")),

@@ -5,6 +5,7 @@
 #include "core/lookups_orders.h"
 #include "core/lookups_staff.h"
 #include "core/orderlocks.h"
+#include "core/printclaims.h"
 #include "core/sqldialect.h"
 
 #include <QSqlError>
@@ -108,8 +109,9 @@ DeleteRequest prepareDelete(OrderEntryState& state, const OrderListItem& item) {
     state.strStornoArtikel = item.col(wareCol::Name);
     state.strStornoMenge = item.col(wareCol::Menge);
     state.strStornoPreis = item.col(wareCol::Preis);
-    const QString sent = item.col(wareCol::BestellPrint).trimmed();
-    state.intLineSent = !sent.isEmpty() && parseNumber(sent).value_or(0) == 1 ? 1 : 0;
+    // Printed, being printed, or printed by a print that was interrupted:
+    // the kitchen may have it.
+    state.intLineSent = printflag::mayHaveBeenPrinted(item.col(wareCol::BestellPrint)) ? 1 : 0;
     r.sent = state.intLineSent == 1;
     r.right = r.sent ? 12 : 11;
     r.adminAction = r.sent ? QStringLiteral("10") : QStringLiteral("9");

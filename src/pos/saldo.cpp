@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/lookups_orders.h"
 #include "core/orderlocks.h"
+#include "core/printclaims.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "pos/orderentry.h"
@@ -13,11 +14,10 @@
 #include "printing/printerslots.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -69,7 +69,7 @@ TicketList buildTicketList(const QSqlDatabase& db, const TicketListQuery& query,
         byGang ? QStringLiteral("tpGang, tpSitzplatz, tpMode, tpProdName, tpProdPrice, tpZutaten, tpBeilage")
                : QStringLiteral("tpSitzplatz, tpMode, tpProdName, tpProdPrice, tpZutaten, tpBeilage");
     const QString filter =
-        query.flag == 0 ? QStringLiteral(" AND COALESCE(tpBestellPrint, 0) = 0") : QString();
+        query.flag == 0 ? QStringLiteral(" AND ") + printflag::toPrintCondition(kTicketFlag) : QString();
     double total = 0;
     if (q.prepare(
             QStringLiteral(
@@ -97,8 +97,10 @@ TicketList buildTicketList(const QSqlDatabase& db, const TicketListQuery& query,
                 out.lines.append({l.id, l.mode});
                 lines.append(l);
             }
+            // A line printed again stays apart from the fresh ones: its row
+            // says so on the ticket.
             auto same = [byGang](const Line& a, const Line& b) {
-                return a.name == b.name && a.price == b.price && a.zutaten == b.zutaten &&
+                return a.name == b.name && a.price == b.price && a.zutaten == b.zutaten && a.sent == b.sent &&
                        a.beilage == b.beilage && a.mode == b.mode && (!byGang || a.gang == b.gang);
             };
             auto writeGroup = [&](const Line& first, double quantity) {
@@ -164,7 +166,7 @@ int countFlag(const QList<OrderListItem>& items, int mode, int flagColumn) {
     const QString modeText = QString::number(mode);
     int n = 0;
     for (const OrderListItem& item : items)
-        if (item.col(wareCol::Mode) == modeText && item.col(flagColumn) == QLatin1String("0")) ++n;
+        if (item.col(wareCol::Mode) == modeText && printflag::isToPrint(item.col(flagColumn))) ++n;
     return n;
 }
 
@@ -182,22 +184,43 @@ QString markLines(const QSqlDatabase& db, const QString& column, const QList<qin
     return QString();
 }
 
+// Whether a line the screen lists may be claimed: to be printed, or claimed
+// when the screen read it (a claim the release of stale claims may have
+// given back since).  The claim itself decides on what the database holds.
+bool mayClaim(const QString& flagText) {
+    return printflag::isToPrint(flagText) || flagText.trimmed().startsWith(QLatin1Char('-'));
+}
+
+// Claims line `id` of the order for `claim` when it is to be printed: its
+// flag as the print shows it ("0" afresh, "3" again), or "" when the line
+// was not claimed (moved, paid or printed since the screen read it).
+QString claimLine(const SaldoContext& ctx, const PrintClaim& claim, qint64 id, QString* error) {
+    int rows = 0;
+    if (!sql::exec(ctx.db,
+                   QStringLiteral("UPDATE tbl_temp SET ") + claim.claimAssignment() +
+                       QStringLiteral(" WHERE ID = ? AND tpBonID = ? AND ") + printflag::toPrintCondition(claim.column),
+                   claim.claimValues() + QVariantList{id, ctx.bonNr}, error, &rows) ||
+        rows != 1)
+        return QString();
+    const QVariant value =
+        sql::scalar(ctx.db, QStringLiteral("SELECT %1 FROM tbl_temp WHERE ID = ?").arg(claim.column), {id}, error);
+    if (!value.isValid()) return QString();
+    return QString::number(claim.isAgain(value.toLongLong()) ? printflag::PrintAgain : printflag::NotPrinted);
+}
+
 // The ticket lines of one send are claimed before anything is printed:
 // inside one transaction with the order locked (the lock a move takes too)
-// they are read and given a mark of this send, which a unit moved to another
-// table meanwhile takes along.  Once the printers have answered, the mark
-// becomes "sent" (1), or "not sent" (0) for a kind whose ticket failed,
-// wherever its units are by then: a unit reaches one ticket, and a failed
-// ticket leaves its units to the next Saldo.
+// they are read and given the mark of this send's claim, which a unit moved
+// to another table meanwhile takes along.  Once the printers have answered,
+// the claim is settled: its lines become sent, or stay to be sent for a kind
+// whose ticket failed, wherever their units are by then.  A send that never
+// settles (the till went) leaves a claim that the next Saldo or the start-up
+// releases (see core/printclaims.h).
 struct TicketClaim {
-    qint64 mark = 0; // negative: never 0 (not sent) or 1 (sent)
+    PrintClaim claim;
     QList<TicketRow> list;
     QList<std::pair<qint64, int>> lines;
 };
-
-qint64 newClaimMark() {
-    return -qint64(QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max()));
-}
 
 QString claimTicketLines(const SaldoContext& ctx, bool combine, TicketClaim& claim) {
     claim.list.clear();
@@ -218,28 +241,33 @@ QString claimTicketLines(const SaldoContext& ctx, bool combine, TicketClaim& cla
             claim.list.append(item.cols.mid(0, 13));
             bool ok = false;
             const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
-            if (ok && item.col(wareCol::BestellPrint) == QLatin1String("0"))
+            if (ok && mayClaim(item.col(wareCol::BestellPrint)))
                 read.append({id, item.col(wareCol::Mode).toInt()});
         }
     }
-    QList<qint64> gone;
+    QHash<qint64, QString> claimed; // ID -> its flag on the ticket
     for (const auto& [id, mode] : std::as_const(read)) {
-        int rows = 0;
-        if (!sql::exec(
-                ctx.db,
-                QStringLiteral("UPDATE tbl_temp SET tpBestellPrint = ? WHERE ID = ? AND tpBonID = ? AND "
-                               "COALESCE(tpBestellPrint, 0) = 0"),
-                {claim.mark, id, ctx.bonNr}, &error, &rows))
-            return error;
-        if (rows == 1)
-            claim.lines.append({id, mode});
-        else
-            gone << id; // moved, paid or sent since the screen read it
+        const QString flag = claimLine(ctx, claim.claim, id, &error);
+        if (!error.isEmpty()) return error;
+        if (flag.isEmpty()) continue; // moved, paid or sent since the screen read it
+        claim.lines.append({id, mode});
+        claimed.insert(id, flag);
     }
-    if (!tx.commit()) return tx.error();
-    // A row of the screen's list whose line went is not printed.
-    for (TicketRow& row : claim.list)
-        if (row.size() > 12 && gone.contains(row.at(wareCol::ID).toLongLong())) row[12] = QStringLiteral("1");
+    if (!claim.lines.isEmpty() && !recordPrintClaim(ctx.db, claim.claim, &error)) return error;
+    if (!tx.commit()) {
+        forgetPrintClaim(claim.claim);
+        return tx.error();
+    }
+    // Only the rows of the lines claimed are printed, with the rows that
+    // hang on them (ingredients, side dish).
+    QString flag = QString::number(printflag::Printed);
+    for (TicketRow& row : claim.list) {
+        if (row.size() <= 12) continue;
+        bool ok = false;
+        const qint64 id = row.at(wareCol::ID).toLongLong(&ok);
+        if (ok) flag = claimed.value(id, QString::number(printflag::Printed));
+        if (row.at(wareCol::PLU) != QLatin1String("KRT")) row[12] = flag;
+    }
     return QString();
 }
 
@@ -247,70 +275,36 @@ QString claimTicketLines(const SaldoContext& ctx, bool combine, TicketClaim& cla
 // counter lines the screen shows are marked for this send under the order's
 // lock, and a line gone since the screen read it (moved, paid) is left off
 // the talons; its units are taloned where they are now.
-QString claimTalonLines(const SaldoContext& ctx, qint64 mark, QList<OrderListItem>& items) {
+QString claimTalonLines(const SaldoContext& ctx, const PrintClaim& claim, QList<OrderListItem>& items) {
     items = ctx.items;
     sql::WriteTransaction tx(ctx.db);
     if (!tx.isActive()) return tx.error();
     QString error;
     if (!lockOrders(ctx.db, {ctx.bonNr}, &error)) return error;
+    bool any = false;
+    QString flag = QString::number(printflag::Printed);
     for (OrderListItem& item : items) {
         bool ok = false;
         const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
         const QString mode = item.col(wareCol::Mode);
-        if (!ok || item.col(wareCol::TalonPrint) != QLatin1String("0") ||
-            (mode != QLatin1String("1") && mode != QLatin1String("2")))
-            continue;
-        int rows = 0;
-        if (!sql::exec(ctx.db,
-                       QStringLiteral("UPDATE tbl_temp SET tpBestellTalonPrint = ? WHERE ID = ? AND tpBonID = ? "
-                                      "AND COALESCE(tpBestellTalonPrint, 0) = 0"),
-                       {mark, id, ctx.bonNr}, &error, &rows))
-            return error;
-        if (rows != 1) item.cols[wareCol::TalonPrint] = QStringLiteral("1");
+        if (ok) {
+            flag = QString::number(printflag::Printed);
+            if (mayClaim(item.col(wareCol::TalonPrint)) &&
+                (mode == QLatin1String("1") || mode == QLatin1String("2"))) {
+                const QString claimed = claimLine(ctx, claim, id, &error);
+                if (!error.isEmpty()) return error;
+                if (!claimed.isEmpty()) flag = claimed;
+            }
+            any = any || flag != QString::number(printflag::Printed);
+        }
+        // A line this send did not claim gets no talon from it; the rows
+        // that hang on a line follow it.
+        if (item.col(wareCol::PLU) != QLatin1String("KRT")) item.cols[wareCol::TalonPrint] = flag;
     }
-    if (!tx.commit()) return tx.error();
-    return QString();
-}
-
-// The claimed units become sent (or taloned), or not for the kinds in
-// `failedModes`, wherever they are now (a move may have taken some to
-// another order).  `column` is the flag the claim marked.
-QString settleClaim(const QSqlDatabase& db, const QString& column, qint64 mark, const QSet<int>& failedModes) {
-    QStringList failed;
-    for (int mode : failedModes)
-        failed << QString::number(mode);
-    const QString value =
-        failed.isEmpty() ? QStringLiteral("1")
-                         : QStringLiteral("CASE WHEN tpMode IN (%1) THEN 0 ELSE 1 END").arg(failed.join(','));
-    // A few rounds at most: a unit moves into an order this round did not lock.
-    for (int round = 0; round < 5; ++round) {
-        sql::WriteTransaction tx(db);
-        if (!tx.isActive()) return tx.error();
-        QString error;
-        QList<qint64> orders;
-        {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (!sql::run(q, QStringLiteral("SELECT DISTINCT tpBonID FROM tbl_temp WHERE %1 = ?").arg(column),
-                          {mark}, &error))
-                return error;
-            while (q.next())
-                orders << q.value(0).toLongLong();
-        }
-        if (orders.isEmpty()) return tx.commit() ? QString() : tx.error();
-        if (!lockOrders(db, orders, &error)) return error;
-        QStringList marks;
-        QVariantList values{mark};
-        for (qint64 order : std::as_const(orders)) {
-            marks << QStringLiteral("?");
-            values << order;
-        }
-        if (!sql::exec(db,
-                       QStringLiteral("UPDATE tbl_temp SET %1 = %2 WHERE %1 = ? AND tpBonID IN (%3)")
-                           .arg(column, value, marks.join(QStringLiteral(", "))),
-                       values, &error))
-            return error;
-        if (!tx.commit()) return tx.error();
+    if (any && !recordPrintClaim(ctx.db, claim, &error)) return error;
+    if (!tx.commit()) {
+        forgetPrintClaim(claim);
+        return tx.error();
     }
     return QString();
 }
@@ -416,6 +410,13 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
     };
     QList<Sent> sent;
 
+    // What an interrupted print left claimed (this till's before it started
+    // again or lost its server, another's long ago) is to be printed again
+    // first, marked as a repeat.
+    const QString releaseError = releaseStalePrintClaims(ctx.db);
+    if (!releaseError.isEmpty())
+        out.failures << QStringLiteral("Unterbrochene Drucke konnten nicht freigegeben werden: ") + releaseError;
+
     bool kitchenPrinted = false, counterPrinted = false;
     TicketClaim claim;
     bool claimed = false;
@@ -426,7 +427,7 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             global(QStringLiteral("CombineOrder"), QStringLiteral("1")) == QLatin1String("1");
         QList<TicketRow> list;
         QList<std::pair<qint64, int>> lines; // what this send may mark
-        claim.mark = newClaimMark();
+        claim.claim = newPrintClaim(kTicketFlag);
         const QString claimError = sql::retryOnConflict([&] { return claimTicketLines(ctx, combine, claim); },
                                                         [](const QString& e) { return e; });
         claimed = claimError.isEmpty();
@@ -446,7 +447,7 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
                 list.append(item.cols.mid(0, 13));
                 bool ok = false;
                 const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
-                if (ok && item.col(wareCol::BestellPrint) == QLatin1String("0"))
+                if (ok && printflag::isToPrint(item.col(wareCol::BestellPrint)))
                     lines.append({id, item.col(wareCol::Mode).toInt()});
             }
         }
@@ -506,11 +507,10 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
 
     QList<int> talonModes; // the kinds whose talons went out
     QList<OrderListItem> talonItems = ctx.items;
-    qint64 talonMark = 0;
+    const PrintClaim talonClaim = newPrintClaim(kTalonFlag);
     bool talonsClaimed = false;
     if (global(QStringLiteral("SaldoTalon"), QStringLiteral("0")) == QLatin1String("1")) {
-        talonMark = newClaimMark();
-        talonsClaimed = sql::retryOnConflict([&] { return claimTalonLines(ctx, talonMark, talonItems); },
+        talonsClaimed = sql::retryOnConflict([&] { return claimTalonLines(ctx, talonClaim, talonItems); },
                                              [](const QString& e) { return e; })
                             .isEmpty();
         // A database that takes no writes: the talons print as read and are
@@ -580,19 +580,15 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
     }
     QString markError;
     if (tickets && claimed) {
-        markError = sql::retryOnConflict(
-            [&] { return settleClaim(ctx.db, QStringLiteral("tpBestellPrint"), claim.mark, failedTicketModes); },
-            [](const QString& e) { return e; });
+        markError = settlePrintClaim(ctx.db, claim.claim, failedTicketModes);
     } else if (tickets) {
         QList<qint64> ids;
         for (const auto& [id, mode] : ticketLines)
             if (!failedTicketModes.contains(mode)) ids.append(id);
-        markError = markLines(ctx.db, QStringLiteral("tpBestellPrint"), ids);
+        markError = markLines(ctx.db, kTicketFlag, ids);
     }
     if (talonsClaimed) {
-        const QString error = sql::retryOnConflict(
-            [&] { return settleClaim(ctx.db, QStringLiteral("tpBestellTalonPrint"), talonMark, failedTalonModes); },
-            [](const QString& e) { return e; });
+        const QString error = settlePrintClaim(ctx.db, talonClaim, failedTalonModes);
         if (markError.isEmpty()) markError = error;
     }
     for (const int mode : talonModes) {
@@ -604,7 +600,7 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             const qint64 id = item.col(wareCol::ID).toLongLong(&ok);
             if (ok && item.col(wareCol::Mode) == modeText) ids.append(id);
         }
-        const QString error = markLines(ctx.db, QStringLiteral("tpBestellTalonPrint"), ids);
+        const QString error = markLines(ctx.db, kTalonFlag, ids);
         if (markError.isEmpty()) markError = error;
     }
     if (!markError.isEmpty())

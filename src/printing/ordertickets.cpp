@@ -3,6 +3,7 @@
 #include "core/convert.h"
 #include "core/language.h"
 #include "core/lookups_staff.h"
+#include "core/printclaims.h"
 #include "core/settings.h"
 #include "printing/rawdocument.h"
 
@@ -50,6 +51,10 @@ void closeWithNote(RawDocument& doc, const PrinterSlotSettings& slot, const QStr
 }
 
 } // namespace
+
+QString repeatMarkText() {
+    return QStringLiteral("Wiederholung");
+}
 
 QDateTime ticketNow() {
     return clockRef() ? clockRef()() : QDateTime::currentDateTime();
@@ -108,7 +113,11 @@ QByteArray bestellBonBytes(const PrinterSlotSettings& slot, const TicketHead& he
     const QString kindText = QString::number(kind);
     QString course;
     for (const TicketRow& row : list) {
-        if (cell(row, 11) != kindText || cell(row, 12) != QLatin1String("0")) continue;
+        // Rows to be sent ("0") and rows sent again after an interrupted
+        // print ("3", marked as a repeat).
+        const QString sent = cell(row, 12);
+        const bool again = sent == QLatin1String("3");
+        if (cell(row, 11) != kindText || (sent != QLatin1String("0") && !again)) continue;
         if (courseHeadings == 1) {
             const QString rowCourse = cell(row, 3);
             if (rowCourse != course && !rowCourse.isEmpty())
@@ -131,6 +140,9 @@ QByteArray bestellBonBytes(const PrinterSlotSettings& slot, const TicketHead& he
         } else {
             doc.line(QStringLiteral("     ") + name, lf);
         }
+        const QString marker = cell(row, 1);
+        if (again && marker != QLatin1String("ZT") && marker != QLatin1String("BL"))
+            doc.line(QStringLiteral("     ") + repeatMarkText(), lf);
     }
 
     closeWithNote(doc, slot, note);
@@ -159,7 +171,7 @@ bool hasTalonRows(const QList<BonLineRow>& list, int kind) {
     const QString kindText = QString::number(kind);
     for (const BonLineRow& row : list) {
         const QString marker = bonCell(row, BonColPLU);
-        if (bonCell(row, BonColMode) != kindText || bonCell(row, BonColTalonPrinted) == QLatin1String("1") ||
+        if (bonCell(row, BonColMode) != kindText || !printflag::isToPrint(bonCell(row, BonColTalonPrinted)) ||
             marker == QLatin1String("KRT") || marker == QLatin1String("ZT") || marker == QLatin1String("BL"))
             continue;
         return true;
@@ -188,7 +200,8 @@ QByteArray talonBytes(const PrinterSlotSettings& slot, const TicketHead& head, c
     };
     for (const BonLineRow& row : list) {
         const QString marker = bonCell(row, BonColPLU);
-        if (bonCell(row, BonColMode) != kindText || bonCell(row, BonColTalonPrinted) == QLatin1String("1") ||
+        // A talon printed, or claimed by another print under way, is left out.
+        if (bonCell(row, BonColMode) != kindText || !printflag::isToPrint(bonCell(row, BonColTalonPrinted)) ||
             marker == QLatin1String("KRT"))
             continue;
         const bool subLine = marker == QLatin1String("ZT") || marker == QLatin1String("BL");
@@ -213,6 +226,7 @@ QByteArray talonBytes(const PrinterSlotSettings& slot, const TicketHead& head, c
             else
                 doc.skip(
                     QStringLiteral("Zeile „%1“ passt nicht zur Bon-Formel").arg(bonCell(row, BonColName)));
+            if (printflag::isPrintAgain(bonCell(row, BonColTalonPrinted))) doc.line(repeatMarkText(), lf);
             open = true;
         } else if (open) {
             doc.line(QStringLiteral("    ") + bonCell(row, BonColName), lf);

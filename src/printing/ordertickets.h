@@ -22,6 +22,10 @@
 using TicketRow = QStringList;
 
 // The moment printed on the documents; tests fix it.
+// The line under a ticket or talon row printed again after an interrupted
+// print: the kitchen may have it already.
+QString repeatMarkText();
+
 QDateTime ticketNow();
 void setTicketClock(std::function<QDateTime()> clock);
 // "<date> <time>": the system short date and the system time.
@@ -65,10 +69,10 @@ QByteArray talonBytes(const PrinterSlotSettings& slot, const TicketHead& head, c
 // Route 1 kitchen (DRUCKER/KuechenPrint), 2 counter (ThekePrint), 3 bill
 // (RechnungPrint); any other route has no printer.
 int talonRouteSlot(int route);
-PrintResult printTalon(const QString& ticketNumber, const QList<BonLineRow>& list, const QString& waiterId,
+[[nodiscard]] PrintResult printTalon(const QString& ticketNumber, const QList<BonLineRow>& list, const QString& waiterId,
                        int taxMode, int kind, const QString& tableCaption, int route);
 // The same talons on a given printer slot (the copies of "Saldo").
-PrintResult printTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
+[[nodiscard]] PrintResult printTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
                              const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
                              int slot);
 PendingPrint queueTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
