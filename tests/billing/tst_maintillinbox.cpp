@@ -6,10 +6,13 @@
 #include "billingfixture.h"
 #include "core/database.h"
 #include "core/defaults.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/serverclock.h"
 #include "core/settings.h"
 #include "mutation.h"
+#include "pos/orderlist.h"
+#include "pos/saldo.h"
 #include "pos/terminalmessages.h"
 
 #include <QRandomGenerator>
@@ -61,6 +64,39 @@ struct Inbox {
         QFile::remove(fx.folder().file(file));
         return bytes;
     }
+    // Order terminal 2's payment dialog, every unit marked, asks for the
+    // talons of `kind`: the "56" it sends (empty when it sent none).
+    QStringList terminalAsksTalons(int kind) {
+        struct Recording : MainTillHandoff {
+            QList<QStringList> sent;
+            bool send(const QStringList& fields) override {
+                sent << fields;
+                return true;
+            }
+        } link;
+        MainTillHandoff* before = mainTillHandoff();
+        setMainTillHandoff(&link);
+        intKassenID = 2;
+        PaymentSession s(paymentAt(2));
+        s.refill(true);
+        const TalonOutcome asked = s.printTalons(kind);
+        intKassenID = 1;
+        setMainTillHandoff(before);
+        if (asked.status != TalonStatus::SentToMainTill) return {};
+        return link.sent.value(0);
+    }
+    // The payment dialog of order 5 at terminal `terminal` (1: this main till).
+    static PaymentContext paymentAt(int terminal) {
+        PaymentContext c;
+        c.order.db = objConn();
+        c.order.kassenID = terminal;
+        c.order.kassenStatus = terminal == 1 ? 1 : 2;
+        c.order.kellnerID = QStringLiteral("282");
+        c.order.bonNr = 5;
+        c.order.tischNr = 5;
+        c.order.tischCaption = QStringLiteral("Tisch 5");
+        return c;
+    }
     QStringList billMessage(int units, bool withBeer, int printMode = 1) {
         return orderTerminalBill(5, "Tisch 5\r\nTerrasse", "Tagessuppe", units, withBeer, printMode);
     }
@@ -84,6 +120,10 @@ private slots:
     void terminals();
     void saldoTalonsInterim_data();
     void saldoTalonsInterim();
+    void talonsAcrossTills_data();
+    void talonsAcrossTills();
+    void failingTalonPrinter_data();
+    void failingTalonPrinter();
     void cancellationSlip_data();
     void cancellationSlip();
     void messageTerminal_data();
@@ -256,14 +296,14 @@ void TestMainTillInbox::saldoTalonsInterim() {
     QCOMPARE(t.answer(termmsg::saldo(5, "282", "Tisch 5", 2)), kMainTillDone);
     QVERIFY(t.take("data/kueche.bin").isEmpty()); // nothing left unsent
 
-    // The terminal flags the soups for talons right after sending "56".
-    const QStringList talons{"56", "5", "282", "Tisch 5", "1", "2"};
-    t.fx.exec("UPDATE tbl_temp SET tpBestellTalonPrint = 1 WHERE ID = ?", {t.soup});
+    // The terminal claims the soups for talons and sends "56".
+    const QStringList talons = t.terminalAsksTalons(1);
+    QCOMPARE(talons, QStringList({"56", "5", "282", "Tisch 5", "1", "2"}));
     QCOMPARE(t.answer(talons), kMainTillDone);
     const QByteArray printed = t.take("data/kueche.bin");
     QCOMPARE(printed.count("Tagessuppe"), 3);
     QVERIFY(!printed.contains("Lagerbier"));
-    QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 2);
+    QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 1);
     QCOMPARE(t.answer(talons), kMainTillDone);
     QVERIFY(t.take("data/kueche.bin").isEmpty());
 
@@ -278,6 +318,104 @@ void TestMainTillInbox::saldoTalonsInterim() {
     QVERIFY(bill.contains("Tagessuppe"));
     QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
     QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5"), 2);
+}
+
+void TestMainTillInbox::talonsAcrossTills_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("mainTill"); // how the main till printed its talons
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "payment dialog") << "payment";
+        KASSE_BACKEND_ROW(b, "Saldo talons") << "saldo";
+    }
+}
+
+// The main till prints talons for the soups; then a schnitzel is booked
+// and the order terminal asks for the talons of the order: the main till
+// prints the schnitzel, not the soups a second time.  A talon is printed
+// once, whichever till printed it.
+void TestMainTillInbox::talonsAcrossTills() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, mainTill);
+    KASSE_INBOX(t, backend);
+    if (mainTill == "payment") {
+        PaymentSession s(Inbox::paymentAt(1));
+        QVERIFY(s.refill(true));
+        QCOMPARE(int(s.printTalons(1).status), int(TalonStatus::Printed));
+    } else {
+        writeSetting("GLOBAL", "SaldoBon", "0");
+        writeSetting("GLOBAL", "SaldoTalon", "1");
+        QCOMPARE(t.answer(termmsg::saldo(5, "282", "Tisch 5", 2)), kMainTillDone);
+    }
+    QVERIFY(t.take("data/kueche.bin").contains("Tagessuppe"));
+    const qint64 schnitzel = t.fx.addOrderLine(5, "0201", "Wiener Schnitzel", 32.0, 1, 7.7, 2.5);
+
+    const QStringList talons = t.terminalAsksTalons(1);
+    QCOMPARE(talons.value(0), QString("56"));
+    QCOMPARE(t.answer(talons), kMainTillDone);
+    const QByteArray printed = t.take("data/kueche.bin");
+    QCOMPARE(printed.count("Wiener Schnitzel"), 1);
+    QVERIFY2(!printed.contains("Tagessuppe"), printed.constData());
+    QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt(), 1);
+    QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 1);
+    QCOMPARE(t.fx.count("TBL_CONFIG", "Setting LIKE 'Druckanspruch %'"), 0);
+}
+
+void TestMainTillInbox::failingTalonPrinter_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("where");
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "payment dialog of the main till") << "payment";
+        KASSE_BACKEND_ROW(b, "main till for an order terminal") << "terminal";
+        KASSE_BACKEND_ROW(b, "Saldo talons") << "saldo";
+    }
+}
+
+// The kitchen printer writes into a folder that is not there: the talons
+// are not printed, the one who asked hears it (a box, "berr" to the
+// terminal, the Saldo's message), and the soups keep no talon; once the
+// printer works, the same request prints them.
+void TestMainTillInbox::failingTalonPrinter() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, where);
+    KASSE_INBOX(t, backend);
+    writeSetting("GLOBAL", "SaldoBon", "0");
+    writeSetting("GLOBAL", "SaldoTalon", "1");
+    writeSetting("DRUCKER", "KuechenPrinter", "file:nichtda/kueche.bin");
+    auto ask = [&]() -> QString {
+        if (where == "payment") {
+            MsgBoxAnswerer boxes;
+            PaymentSession s(Inbox::paymentAt(1));
+            s.refill(true);
+            const TalonOutcome o = s.printTalons(1);
+            return o.status == TalonStatus::Printed ? QString() : boxes.prompts().join(' ');
+        }
+        if (where == "terminal") {
+            const QByteArray answer = t.answer(t.terminalAsksTalons(1));
+            if (answer == kMainTillDone) return QString();
+            return termmsg::reply(answer) == termmsg::Reply::Berr ? QString("berr") : QString::fromLatin1(answer);
+        }
+        SaldoContext ctx;
+        ctx.db = objConn();
+        ctx.bonNr = 5;
+        ctx.kellnerID = "282";
+        ctx.tableCaption = "Tisch 5";
+        OrderListQuery q;
+        q.bonNr = 5;
+        q.kellnerID = "282";
+        ctx.items = readOrderList(ctx.db, q)->items;
+        ctx.pause = [](int) {};
+        return sendSaldo(ctx).message();
+    };
+    const QString said = ask();
+    QVERIFY2(where == "terminal" ? said == "berr" : said.contains("nicht gedruckt"),
+             qPrintable(said));
+    QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 0);
+    QCOMPARE(t.fx.count("TBL_CONFIG", "Setting LIKE 'Druckanspruch %'"), 0);
+
+    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    QCOMPARE(ask(), QString());
+    QCOMPARE(t.take("data/kueche.bin").count("Tagessuppe"), where == "saldo" ? 1 : 3);
+    QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 1);
 }
 
 void TestMainTillInbox::cancellationSlip_data() {

@@ -810,7 +810,13 @@ void TestPayment::separateTickets() {
         QCOMPARE(copy, copyRoute == "2" ? printed : QByteArray());
         QVERIFY(link.sent.isEmpty());
     }
-    QCOMPARE(fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt(), 1);
+    // Printed here; an order terminal's units stay claimed for the main till,
+    // which prints them on "56".
+    const int talonFlag = fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt();
+    if (kassenStatus == 2)
+        QVERIFY(talonFlag < 0);
+    else
+        QCOMPARE(talonFlag, 1);
     QCOMPARE(fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {beer}).toInt(), 0);
 
     // Again: the kitchen units have their talons, so the till prints nothing
