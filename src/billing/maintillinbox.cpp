@@ -48,8 +48,8 @@ void pauseFor(const MainTillInbox& inbox, int ms) {
 }
 
 // The order list of an order as this till's screen would show it.
-QList<OrderListItem> orderItems(const QSqlDatabase& db, qint64 bonNr, const QString& kellnerID, qint64 kundenID,
-                                double kRabatt) {
+QList<OrderListItem> orderItems(const QSqlDatabase& db, qint64 bonNr, const QString& kellnerID,
+                                qint64 kundenID, double kRabatt) {
     OrderListQuery q;
     q.bonNr = bonNr;
     q.kellnerID = kellnerID.isEmpty() ? QStringLiteral("0") : kellnerID;
@@ -223,7 +223,8 @@ QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::
         return refuseBill(QStringLiteral("Buchung abgelehnt: ") + out.booking.error, f);
     if (!out.printMessage.isEmpty()) logMessage(out.printMessage);
     s.freeTableWhenPaid();
-    logMessage(QStringLiteral("Rechnung %1 von Terminal %2 gebucht").arg(out.booking.rechnungsnr).arg(b.terminal));
+    logMessage(
+        QStringLiteral("Rechnung %1 von Terminal %2 gebucht").arg(out.booking.rechnungsnr).arg(b.terminal));
     return kBnok;
 }
 
@@ -276,7 +277,8 @@ QByteArray printTalons(const MainTillInbox& inbox, const QStringList& f) {
         const bool ok = sql::retryOnConflict(
             [&] {
                 error.clear();
-                return takeOverPrintClaims(inbox.db, claim, *order, int(*kind), int(*terminal), &taken, &error);
+                return takeOverPrintClaims(inbox.db, claim, *order, int(*kind), int(*terminal), &taken,
+                                           &error);
             },
             [&error](bool) { return error; });
         if (!ok) {
@@ -296,21 +298,24 @@ QByteArray printTalons(const MainTillInbox& inbox, const QStringList& f) {
     grid.load(inbox.db, *order, false, 0);
     QList<BonLineRow> list;
     for (const GridRow& row : std::as_const(grid.rows)) {
-        if (row.at(paygrid::Mode) != kindText || !claim.holds(row.at(paygrid::TalonSent).toLongLong())) continue;
+        if (row.at(paygrid::Mode) != kindText || !claim.holds(row.at(paygrid::TalonSent).toLongLong()))
+            continue;
         // Printed as a unit without its talon yet (or printed again), as the
         // terminal listed it.
         BonLineRow line = PaymentGrid::billLineOf(row).mid(1);
         if (line.size() >= BonColTalonPrinted)
-            line[BonColTalonPrinted - 1] =
-                QString::number(claim.isAgain(row.at(paygrid::TalonSent).toLongLong()) ? printflag::PrintAgain
-                                                                                         : printflag::NotPrinted);
+            line[BonColTalonPrinted - 1] = QString::number(
+                claim.isAgain(row.at(paygrid::TalonSent).toLongLong()) ? printflag::PrintAgain
+                                                                       : printflag::NotPrinted);
         list << line;
     }
-    const PrintResult printed = list.isEmpty() ? PrintResult::done() : printSeparateTalons(list, f[2], int(*kind), f[3]);
+    const PrintResult printed =
+        list.isEmpty() ? PrintResult::done() : printSeparateTalons(list, f[2], int(*kind), f[3]);
     const QString settled =
         settlePrintClaim(inbox.db, claim, printed.failed() ? QSet<int>{int(*kind)} : QSet<int>{});
     if (!settled.isEmpty())
-        logMessage(QStringLiteral("Talons von Terminal %1 nicht als gedruckt vermerkt: %2").arg(f[5], settled));
+        logMessage(
+            QStringLiteral("Talons von Terminal %1 nicht als gedruckt vermerkt: %2").arg(f[5], settled));
     if (printed.failed()) {
         logMessage(QStringLiteral("Talon von Terminal %1 nicht gedruckt: %2").arg(f[5], printed.error));
         return kBerr;
@@ -429,7 +434,7 @@ bool isKnownTerminal(const QSqlDatabase& db, int number) {
 bool registerKnownTerminal(const QSqlDatabase& db, int number) {
     if (isKnownTerminal(db, number)) return true;
     return sql::exec(db, QStringLiteral("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES (?, ?)"),
-                    {QString::number(number), QStringLiteral("Bestellterminal ") + QString::number(number)});
+                     {QString::number(number), QStringLiteral("Bestellterminal ") + QString::number(number)});
 }
 
 QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& received) {

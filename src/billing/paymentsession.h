@@ -138,8 +138,8 @@ struct TalonOutcome {
 // the kind's route, and the copy where DRUCKER/CopyKuechenPrint or
 // CopyThekePrint names one.  The first failure ends the run: its result (the
 // copy is not tried after a failed original).
-[[nodiscard]] PrintResult printSeparateTalons(const QList<BonLineRow>& list, const QString& waiterId, int kind,
-                                              const QString& tableCaption);
+[[nodiscard]] PrintResult printSeparateTalons(const QList<BonLineRow>& list, const QString& waiterId,
+                                              int kind, const QString& tableCaption);
 // The words for a talon run that failed: what the printer said and that the
 // units stay to be printed.
 QString talonFailureText(const PrintResult& result);

@@ -1,8 +1,8 @@
 #include "billing/billprint.h"
 #include "billing/paymentsession.h"
+#include "core/dbfailure.h"
 #include "core/journal.h"
 #include "core/msgbox.h"
-#include "core/dbfailure.h"
 #include "core/orderlocks.h"
 #include "core/printclaims.h"
 #include "core/settings.h"
@@ -33,7 +33,8 @@ PrintResult printSeparateTalons(const QList<BonLineRow>& list, const QString& wa
                                                                           : QStringLiteral("CopyThekePrint"));
     if (!copy.isEmpty() && copy != QLatin1String("0")) {
         printerPause();
-        const PrintResult second = printTalon(QStringLiteral("0"), list, waiterId, 1, kind, tableCaption, copy.toInt());
+        const PrintResult second =
+            printTalon(QStringLiteral("0"), list, waiterId, 1, kind, tableCaption, copy.toInt());
         printerPause();
         if (second.failed()) return second;
     }
@@ -110,13 +111,14 @@ TalonOutcome PaymentSession::printTalons(int kind) {
         for (qint64 id : std::as_const(ids)) {
             if (!ok) break;
             int flagged = 0;
-            ok = sql::exec(ctx.order.db,
-                           QStringLiteral("UPDATE tbl_temp SET ") + claim.claimAssignment() +
-                               QStringLiteral(" WHERE ID = ? AND tpMode = ? AND tpBonID = ? AND ") +
-                               printflag::toPrintCondition(kTalonFlag) +
-                               QStringLiteral(" AND (COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)"),
-                           claim.claimValues() + QVariantList{id, kind, ctx.order.bonNr, unitsOf.value(id)}, &error,
-                           &flagged);
+            ok = sql::exec(
+                ctx.order.db,
+                QStringLiteral("UPDATE tbl_temp SET ") + claim.claimAssignment() +
+                    QStringLiteral(" WHERE ID = ? AND tpMode = ? AND tpBonID = ? AND ") +
+                    printflag::toPrintCondition(kTalonFlag) +
+                    QStringLiteral(" AND (COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)"),
+                claim.claimValues() + QVariantList{id, kind, ctx.order.bonNr, unitsOf.value(id)}, &error,
+                &flagged);
             if (ok && flagged != 1) {
                 ok = false;
                 changed = true;
@@ -140,9 +142,9 @@ TalonOutcome PaymentSession::printTalons(int kind) {
     if (ctx.order.kassenStatus == 2) {
         // The main till takes the claim over and prints; until then this
         // terminal holds it.
-        const bool sent =
-            mainTillHandoff()->send({QStringLiteral("56"), QString::number(ctx.order.bonNr), ctx.order.kellnerID,
-                                     ctx.order.tischCaption, kindText, QString::number(ctx.order.kassenID)});
+        const bool sent = mainTillHandoff()->send({QStringLiteral("56"), QString::number(ctx.order.bonNr),
+                                                   ctx.order.kellnerID, ctx.order.tischCaption, kindText,
+                                                   QString::number(ctx.order.kassenID)});
         if (!sent) {
             const QString settled = settlePrintClaim(ctx.order.db, claim, {kind});
             return refuse(TalonStatus::Failed,
@@ -151,8 +153,10 @@ TalonOutcome PaymentSession::printTalons(int kind) {
         }
         out.status = TalonStatus::SentToMainTill;
     } else {
-        const PrintResult printed = printSeparateTalons(list, ctx.order.kellnerID, kind, ctx.order.tischCaption);
-        const QString settled = settlePrintClaim(ctx.order.db, claim, printed.failed() ? QSet<int>{kind} : QSet<int>{});
+        const PrintResult printed =
+            printSeparateTalons(list, ctx.order.kellnerID, kind, ctx.order.tischCaption);
+        const QString settled =
+            settlePrintClaim(ctx.order.db, claim, printed.failed() ? QSet<int>{kind} : QSet<int>{});
         if (printed.failed()) {
             out.status = TalonStatus::PrintFailed;
             out.error = talonFailureText(printed);
@@ -161,10 +165,11 @@ TalonOutcome PaymentSession::printTalons(int kind) {
             return out;
         }
         if (!settled.isEmpty())
-            MsgCstm(databaseFailureText(QStringLiteral("Die gedruckten Talons wurden nicht als gedruckt vermerkt."),
-                                        settled) +
-                        QStringLiteral("\r\n\r\nBeim nächsten Talon werden sie noch einmal gedruckt."),
-                    QStringLiteral("Talon..."), 3, 1, false, {QStringLiteral("Ok")});
+            MsgCstm(
+                databaseFailureText(
+                    QStringLiteral("Die gedruckten Talons wurden nicht als gedruckt vermerkt."), settled) +
+                    QStringLiteral("\r\n\r\nBeim nächsten Talon werden sie noch einmal gedruckt."),
+                QStringLiteral("Talon..."), 3, 1, false, {QStringLiteral("Ok")});
         out.status = TalonStatus::Printed;
     }
 

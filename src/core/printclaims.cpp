@@ -97,16 +97,17 @@ QString resolveClaim(const QSqlDatabase& db, const QString& column, qint64 mark,
         QList<qint64> orders;
         {
             QList<QSqlRecord> rows;
-            if (!sql::select(db,
-                             QStringLiteral("SELECT DISTINCT tpBonID FROM tbl_temp WHERE %1 IN (?, ?)").arg(column),
-                             {mark, mark - 1}, &rows, &error))
+            if (!sql::select(
+                    db,
+                    QStringLiteral("SELECT DISTINCT tpBonID FROM tbl_temp WHERE %1 IN (?, ?)").arg(column),
+                    {mark, mark - 1}, &rows, &error))
                 return error;
             for (const QSqlRecord& r : std::as_const(rows))
                 orders << r.value(0).toLongLong();
         }
         if (!orders.isEmpty() && !lockOrders(db, orders, &error)) return error;
-        if (!recordGone &&
-            !sql::exec(db, QStringLiteral("DELETE FROM TBL_CONFIG WHERE Setting = ?"), {recordName(mark)}, &error))
+        if (!recordGone && !sql::exec(db, QStringLiteral("DELETE FROM TBL_CONFIG WHERE Setting = ?"),
+                                      {recordName(mark)}, &error))
             return error;
         if (!orders.isEmpty()) {
             QStringList marks;
@@ -116,10 +117,11 @@ QString resolveClaim(const QSqlDatabase& db, const QString& column, qint64 mark,
                 values << order;
             }
             int changed = 0;
-            if (!sql::exec(db,
-                           QStringLiteral("UPDATE tbl_temp SET %1 = %2 WHERE %1 IN (?, ?) AND tpBonID IN (%3)")
-                               .arg(column, value, marks.join(QStringLiteral(", "))),
-                           values, &error, &changed))
+            if (!sql::exec(
+                    db,
+                    QStringLiteral("UPDATE tbl_temp SET %1 = %2 WHERE %1 IN (?, ?) AND tpBonID IN (%3)")
+                        .arg(column, value, marks.join(QStringLiteral(", "))),
+                    values, &error, &changed))
                 return error;
             if (lines) *lines += changed;
         }
@@ -133,7 +135,8 @@ QString resolveClaim(const QSqlDatabase& db, const QString& column, qint64 mark,
 } // namespace
 
 QString PrintClaim::claimAssignment() const {
-    return QStringLiteral("%1 = CASE WHEN COALESCE(%1, 0) = %2 THEN CAST(? AS INTEGER) ELSE CAST(? AS INTEGER) END")
+    return QStringLiteral(
+               "%1 = CASE WHEN COALESCE(%1, 0) = %2 THEN CAST(? AS INTEGER) ELSE CAST(? AS INTEGER) END")
         .arg(column)
         .arg(printflag::PrintAgain);
 }
@@ -156,9 +159,10 @@ bool recordPrintClaim(const QSqlDatabase& db, const PrintClaim& claim, QString* 
         if (error) *error = QStringLiteral("Die Uhr der Datenbank kann nicht gelesen werden.");
         return false;
     }
-    if (!sql::exec(db, QStringLiteral("INSERT INTO TBL_CONFIG (Setting, Value) VALUES (?, ?)"),
-                   {recordName(claim.mark), QStringLiteral("%1 %2 %3").arg(claim.column).arg(intKassenID).arg(*now)},
-                   error))
+    if (!sql::exec(
+            db, QStringLiteral("INSERT INTO TBL_CONFIG (Setting, Value) VALUES (?, ?)"),
+            {recordName(claim.mark), QStringLiteral("%1 %2 %3").arg(claim.column).arg(intKassenID).arg(*now)},
+            error))
         return false;
     heldMarks().insert(claim.mark);
     return true;
@@ -183,8 +187,9 @@ QString settlePrintClaim(const QSqlDatabase& db, const PrintClaim& claim, const 
                                            : QStringLiteral("CASE WHEN tpMode IN (%1) THEN %2 ELSE %3 END")
                                                  .arg(failed.join(QLatin1Char(',')), before)
                                                  .arg(printflag::Printed);
-    const QString error = sql::retryOnConflict([&] { return resolveClaim(db, claim.column, claim.mark, value); },
-                                               [](const QString& e) { return e; });
+    const QString error =
+        sql::retryOnConflict([&] { return resolveClaim(db, claim.column, claim.mark, value); },
+                             [](const QString& e) { return e; });
     // Settled, or left to the release of stale claims (which may run in this
     // very process now that it no longer holds it).
     heldMarks().remove(claim.mark);
@@ -207,11 +212,13 @@ bool takeOverPrintClaims(const QSqlDatabase& db, const PrintClaim& into, qint64 
         if (c.terminal != terminal || c.column != into.column) continue;
         int taken = 0;
         if (!sql::exec(db,
-                       QStringLiteral("UPDATE tbl_temp SET %1 = CASE WHEN %1 = ? THEN CAST(? AS INTEGER) ELSE CAST(? AS INTEGER) "
+                       QStringLiteral("UPDATE tbl_temp SET %1 = CASE WHEN %1 = ? THEN CAST(? AS INTEGER) "
+                                      "ELSE CAST(? AS INTEGER) "
                                       "END WHERE %1 IN (?, ?) "
                                       "AND tpBonID = ? AND tpMode = ?")
                            .arg(into.column),
-                       {c.mark - 1, into.mark - 1, into.mark, c.mark, c.mark - 1, bonNr, mode}, error, &taken))
+                       {c.mark - 1, into.mark - 1, into.mark, c.mark, c.mark - 1, bonNr, mode}, error,
+                       &taken))
             return false;
         if (taken == 0) continue;
         *lines += taken;
@@ -223,7 +230,8 @@ bool takeOverPrintClaims(const QSqlDatabase& db, const PrintClaim& into, qint64 
             {c.mark, c.mark - 1}, error);
         if (!left.isValid()) return false;
         if (left.toLongLong() == 0 &&
-            !sql::exec(db, QStringLiteral("DELETE FROM TBL_CONFIG WHERE Setting = ?"), {recordName(c.mark)}, error))
+            !sql::exec(db, QStringLiteral("DELETE FROM TBL_CONFIG WHERE Setting = ?"), {recordName(c.mark)},
+                       error))
             return false;
     }
     if (!tx.commit()) {
@@ -248,8 +256,8 @@ QString releaseStalePrintClaims(const QSqlDatabase& db, int* released) {
     QHash<qint64, QString> marks; // claim -> column
     for (const QString& column : {kTicketFlag, kTalonFlag}) {
         QList<QSqlRecord> rows;
-        if (!sql::select(db, QStringLiteral("SELECT DISTINCT %1 FROM tbl_temp WHERE %1 < 0").arg(column), {}, &rows,
-                         &error))
+        if (!sql::select(db, QStringLiteral("SELECT DISTINCT %1 FROM tbl_temp WHERE %1 < 0").arg(column), {},
+                         &rows, &error))
             return error;
         for (const QSqlRecord& r : std::as_const(rows))
             marks.insert(claimOf(r.value(0).toLongLong()), column);
@@ -287,9 +295,10 @@ QString releaseStalePrintClaims(const QSqlDatabase& db, int* released) {
         if (!error.isEmpty()) return error;
         if (released) *released += lines;
         if (lines > 0)
-            writeJournal(QStringLiteral("Unterbrochener Druck (%1, %2): %3 Zeilen werden noch einmal gedruckt")
-                             .arg(s.column == kTalonFlag ? QStringLiteral("Talons") : QStringLiteral("Bons"), s.whose)
-                             .arg(lines));
+            writeJournal(
+                QStringLiteral("Unterbrochener Druck (%1, %2): %3 Zeilen werden noch einmal gedruckt")
+                    .arg(s.column == kTalonFlag ? QStringLiteral("Talons") : QStringLiteral("Bons"), s.whose)
+                    .arg(lines));
     }
     return QString();
 }

@@ -307,7 +307,8 @@ StartUpOutcome runStartUp() {
     // at the next Saldo or talon, marked as a repeat.  A failure is noted;
     // the next Saldo tries again and says it.
     const QString released = releaseStalePrintClaims(objConn());
-    if (!released.isEmpty()) writeJournal(QStringLiteral("Unterbrochene Drucke nicht freigegeben: ") + released);
+    if (!released.isEmpty())
+        writeJournal(QStringLiteral("Unterbrochene Drucke nicht freigegeben: ") + released);
 
     // 11. Database identity (not in this version: it needs a revision above 26).
     if (identityCheckDue(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBNetzwerk")),

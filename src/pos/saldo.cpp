@@ -198,12 +198,13 @@ QString claimLine(const SaldoContext& ctx, const PrintClaim& claim, qint64 id, Q
     int rows = 0;
     if (!sql::exec(ctx.db,
                    QStringLiteral("UPDATE tbl_temp SET ") + claim.claimAssignment() +
-                       QStringLiteral(" WHERE ID = ? AND tpBonID = ? AND ") + printflag::toPrintCondition(claim.column),
+                       QStringLiteral(" WHERE ID = ? AND tpBonID = ? AND ") +
+                       printflag::toPrintCondition(claim.column),
                    claim.claimValues() + QVariantList{id, ctx.bonNr}, error, &rows) ||
         rows != 1)
         return QString();
-    const QVariant value =
-        sql::scalar(ctx.db, QStringLiteral("SELECT %1 FROM tbl_temp WHERE ID = ?").arg(claim.column), {id}, error);
+    const QVariant value = sql::scalar(
+        ctx.db, QStringLiteral("SELECT %1 FROM tbl_temp WHERE ID = ?").arg(claim.column), {id}, error);
     if (!value.isValid()) return QString();
     return QString::number(claim.isAgain(value.toLongLong()) ? printflag::PrintAgain : printflag::NotPrinted);
 }
@@ -363,7 +364,8 @@ QString SaldoOutcome::message() const {
     QStringList parts;
     if (!failures.isEmpty())
         parts << failures.join(QStringLiteral("\r\n")) +
-                     QStringLiteral("\r\n\r\nDiese Zeilen bleiben offen und werden beim nächsten Saldo gedruckt.");
+                     QStringLiteral(
+                         "\r\n\r\nDiese Zeilen bleiben offen und werden beim nächsten Saldo gedruckt.");
     if (!markFailure.isEmpty())
         parts << markFailure +
                      QStringLiteral("\r\n\r\nDie Bons sind gedruckt; beim nächsten Saldo werden diese Zeilen "
@@ -415,7 +417,8 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
     // first, marked as a repeat.
     const QString releaseError = releaseStalePrintClaims(ctx.db);
     if (!releaseError.isEmpty())
-        out.failures << QStringLiteral("Unterbrochene Drucke konnten nicht freigegeben werden: ") + releaseError;
+        out.failures << QStringLiteral("Unterbrochene Drucke konnten nicht freigegeben werden: ") +
+                            releaseError;
 
     bool kitchenPrinted = false, counterPrinted = false;
     TicketClaim claim;

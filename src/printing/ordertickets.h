@@ -69,12 +69,13 @@ QByteArray talonBytes(const PrinterSlotSettings& slot, const TicketHead& head, c
 // Route 1 kitchen (DRUCKER/KuechenPrint), 2 counter (ThekePrint), 3 bill
 // (RechnungPrint); any other route has no printer.
 int talonRouteSlot(int route);
-[[nodiscard]] PrintResult printTalon(const QString& ticketNumber, const QList<BonLineRow>& list, const QString& waiterId,
-                       int taxMode, int kind, const QString& tableCaption, int route);
+[[nodiscard]] PrintResult printTalon(const QString& ticketNumber, const QList<BonLineRow>& list,
+                                     const QString& waiterId, int taxMode, int kind,
+                                     const QString& tableCaption, int route);
 // The same talons on a given printer slot (the copies of "Saldo").
 [[nodiscard]] PrintResult printTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
-                             const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
-                             int slot);
+                                           const QString& waiterId, int taxMode, int kind,
+                                           const QString& tableCaption, int slot);
 PendingPrint queueTalonOnSlot(const QString& ticketNumber, const QList<BonLineRow>& list,
                               const QString& waiterId, int taxMode, int kind, const QString& tableCaption,
                               int slot);

@@ -54,8 +54,8 @@ int saldo(qint64 order) {
     if (list) ctx.items = list->items;
     ctx.pause = [](int) {};
     const SaldoOutcome o = sendSaldo(ctx);
-    out() << "SENT " << o.failures.size() << '|' << o.message().replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-          << Qt::endl;
+    out() << "SENT " << o.failures.size() << '|'
+          << o.message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << Qt::endl;
     return 0;
 }
 
@@ -76,7 +76,8 @@ int talon(qint64 order) {
     MsgBoxAnswerer boxes;
     const TalonOutcome o = s.printTalons(1);
     out() << "TALON " << int(o.status) << ' ' << o.units << '|'
-          << boxes.prompts().join(QLatin1Char(' ')).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << Qt::endl;
+          << boxes.prompts().join(QLatin1Char(' ')).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+          << Qt::endl;
     return 0;
 }
 

@@ -39,7 +39,8 @@ void layOrder(BillingFixture& fx) {
     fx.addOrderLine(5, "0201", "Wiener Schnitzel", 32.0, 1, 7.7, 2.5);
 }
 
-void setTerminalSetting(const QString& folder, const QString& section, const QString& key, const QString& value) {
+void setTerminalSetting(const QString& folder, const QString& section, const QString& key,
+                        const QString& value) {
     clsINI config;
     config.setFilename(folder + "/data/config.ini");
     config.setValue(section, key, value);
@@ -82,14 +83,15 @@ struct Terminal {
 
 void TestInterruptedPrints::killedAfterClaim_data() {
     QTest::addColumn<TestBackend>("backend");
-    QTest::addColumn<QString>("job");     // the print that is killed, at terminal 2
+    QTest::addColumn<QString>("job");      // the print that is killed, at terminal 2
     QTest::addColumn<int>("nextTerminal"); // 2: the same till started again; 3: another till
-    QTest::addColumn<QString>("next");    // the print that follows there
+    QTest::addColumn<QString>("next");     // the print that follows there
     for (TestBackend b : testBackends()) {
         if (b == TestBackend::OdbcPostgreSQL) continue;
         KASSE_BACKEND_ROW(b, "Saldo tickets, the till started again, Saldo") << "saldo" << 2 << "saldo";
         KASSE_BACKEND_ROW(b, "Saldo tickets, Saldo at another till") << "saldo" << 3 << "saldo";
-        KASSE_BACKEND_ROW(b, "Saldo talons, the till started again, Saldo") << "saldotalon" << 2 << "saldotalon";
+        KASSE_BACKEND_ROW(b, "Saldo talons, the till started again, Saldo")
+            << "saldotalon" << 2 << "saldotalon";
         KASSE_BACKEND_ROW(b, "payment talons, the till started again, Talon") << "talon" << 2 << "talon";
         KASSE_BACKEND_ROW(b, "payment talons, Saldo talons at another till") << "talon" << 3 << "saldotalon";
     }
@@ -160,7 +162,8 @@ void TestInterruptedPrints::killedAfterClaim() {
         QVERIFY(after.printed().isEmpty());
         QCOMPARE(fx.count("tbl_temp", flag + " < 0"), 2);
         // An hour later it is stale.
-        const QString record = fx.scalar("SELECT Value FROM TBL_CONFIG WHERE Setting LIKE 'Druckanspruch %'").toString();
+        const QString record =
+            fx.scalar("SELECT Value FROM TBL_CONFIG WHERE Setting LIKE 'Druckanspruch %'").toString();
         QStringList parts = record.split(' ');
         QCOMPARE(parts.size(), 3);
         parts[2] = QString::number(parts[2].toLongLong() - 3600 * 1000);
@@ -172,8 +175,7 @@ void TestInterruptedPrints::killedAfterClaim() {
     // line, the payment dialog's a talon for each unit.
     const bool tickets = next == "saldo";
     const int soups = next == "talon" ? 2 : 1;
-    QVERIFY2(printed.count("Tagessuppe") == soups,
-             qPrintable(result + "\n" + after.errors + "\n" + printed));
+    QVERIFY2(printed.count("Tagessuppe") == soups, qPrintable(result + "\n" + after.errors + "\n" + printed));
     QCOMPARE(printed.count("Wiener Schnitzel"), 1);
     QCOMPARE(printed.count("Wiederholung"), soups + 1);
     const QString printedFlag = tickets ? kTicketFlag : kTalonFlag;
@@ -214,8 +216,8 @@ void TestInterruptedPrints::serverRestartDuringSaldo() {
         const auto list = readOrderList(ctx.db, q);
         if (list) ctx.items = list->items;
         ctx.pause = [](int) {};
-        ctx.printers.bestellBon = [&](const QString&, const QList<TicketRow>& rows, const QString&, const QString&,
-                                      int kind, const QString&, int, int) {
+        ctx.printers.bestellBon = [&](const QString&, const QList<TicketRow>& rows, const QString&,
+                                      const QString&, int kind, const QString&, int, int) {
             for (const TicketRow& row : rows)
                 if (row.value(11) == QString::number(kind) && (row.value(12) == "0" || row.value(12) == "3"))
                     printed << row;

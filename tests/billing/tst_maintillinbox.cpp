@@ -40,9 +40,9 @@ struct Inbox {
         intKassenID = 1;
         intKassenStatus = 1;
         setReceiptCopyPause(0);
-        for (const char* kv : {"BonPrinter=file:data/bon.bin", "KuechenPrint=2",
-                               "KuechenPrinter=file:data/kueche.bin", "ThekePrint=2", "CopyKuechenPrint=0",
-                               "CopyThekePrint=0", "CopyRechnungPrint=0"}) {
+        for (const char* kv :
+             {"BonPrinter=file:data/bon.bin", "KuechenPrint=2", "KuechenPrinter=file:data/kueche.bin",
+              "ThekePrint=2", "CopyKuechenPrint=0", "CopyThekePrint=0", "CopyRechnungPrint=0"}) {
             const QString a = QString::fromLatin1(kv);
             writeSetting("DRUCKER", a.section('=', 0, 0), a.section('=', 1));
         }
@@ -58,7 +58,9 @@ struct Inbox {
         inbox.pause = [](int) {};
         inbox.talonFlagWaitMs = 0;
     }
-    QByteArray answer(const QStringList& fields) { return handleMainTillMessage(inbox, termmsg::encode(fields)); }
+    QByteArray answer(const QStringList& fields) {
+        return handleMainTillMessage(inbox, termmsg::encode(fields));
+    }
     QByteArray take(const QString& file) {
         const QByteArray bytes = fx.folder().readFile(file);
         QFile::remove(fx.folder().file(file));
@@ -392,7 +394,8 @@ void TestMainTillInbox::failingTalonPrinter() {
         if (where == "terminal") {
             const QByteArray answer = t.answer(t.terminalAsksTalons(1));
             if (answer == kMainTillDone) return QString();
-            return termmsg::reply(answer) == termmsg::Reply::Berr ? QString("berr") : QString::fromLatin1(answer);
+            return termmsg::reply(answer) == termmsg::Reply::Berr ? QString("berr")
+                                                                  : QString::fromLatin1(answer);
         }
         SaldoContext ctx;
         ctx.db = objConn();
@@ -407,8 +410,7 @@ void TestMainTillInbox::failingTalonPrinter() {
         return sendSaldo(ctx).message();
     };
     const QString said = ask();
-    QVERIFY2(where == "terminal" ? said == "berr" : said.contains("nicht gedruckt"),
-             qPrintable(said));
+    QVERIFY2(where == "terminal" ? said == "berr" : said.contains("nicht gedruckt"), qPrintable(said));
     QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 0);
     QCOMPARE(t.fx.count("TBL_CONFIG", "Setting LIKE 'Druckanspruch %'"), 0);
 
@@ -489,10 +491,12 @@ void TestMainTillInbox::mutatedMessages() {
     KASSE_INBOX(t, TestBackend::SQLite);
     writeSetting("DRUCKER", "BonPrinter", "");
     writeSetting("DRUCKER", "KuechenPrinter", "");
-    const QList<QByteArray> seeds{termmsg::encode(t.billMessage(1, false)), termmsg::encode(t.billMessage(3, true)),
+    const QList<QByteArray> seeds{termmsg::encode(t.billMessage(1, false)),
+                                  termmsg::encode(t.billMessage(3, true)),
                                   termmsg::encode(termmsg::saldo(5, "282", "Tisch 5", 2)),
                                   termmsg::encode({"56", "5", "282", "Tisch 5", "1", "2"}),
-                                  termmsg::encode(termmsg::registerTerminal(2, "282")), termmsg::leaveMessage(2)};
+                                  termmsg::encode(termmsg::registerTerminal(2, "282")),
+                                  termmsg::leaveMessage(2)};
     const QList<QByteArray> answers{"bnok", "berr", "next", "dnup", "Coon", kMainTillDone};
     QRandomGenerator rng(4512);
     int booked = 0;

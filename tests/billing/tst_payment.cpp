@@ -812,7 +812,8 @@ void TestPayment::separateTickets() {
     }
     // Printed here; an order terminal's units stay claimed for the main till,
     // which prints them on "56".
-    const int talonFlag = fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt();
+    const int talonFlag =
+        fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {schnitzel}).toInt();
     if (kassenStatus == 2)
         QVERIFY(talonFlag < 0);
     else

@@ -127,6 +127,14 @@ void TestLineEdit::editEffects_data() {
         row("sent line waits for the reason")
             << "cancel" << 2 << 1 << "SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = 'Erste'" << 3 << 1 << 0
             << QStringList{};
+        // A print under way, or one that was interrupted, may have reached
+        // the kitchen: the line is cancelled as a sent one.
+        row("line claimed by a print under way waits for the reason")
+            << "cancel" << 2 << -4 << "SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = 'Erste'" << 3 << 1
+            << 0 << QStringList{};
+        row("line of an interrupted print waits for the reason")
+            << "cancel" << 2 << 3 << "SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = 'Erste'" << 3 << 1 << 0
+            << QStringList{};
         row("happy-hour price of today's price") << "hh" << 2 << 0
                                                  << "SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = "
                                                     "'Erste' AND tpProdPrice = 4 AND tpProdAltPrice = 4 "
@@ -190,7 +198,7 @@ void TestLineEdit::editEffects() {
             {"35", lineTerminalId(objConn(), state.strHiddenTempProd), "5", state.strGang});
     } else if (action == "cancel") {
         const DeleteRequest request = prepareDelete(state, item);
-        QCOMPARE(request.sent, sent == 1);
+        QCOMPARE(request.sent, sent != 0);
         QCOMPARE(request.right, sent ? 12 : 11);
         QCOMPARE(state.strAdminAction, QString(sent ? "10" : "9"));
         QCOMPARE(state.intZutatMode, 2);
