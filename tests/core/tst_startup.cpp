@@ -6,8 +6,10 @@
 #include "core/frmtip.h"
 #include "core/language.h"
 #include "core/msgbox.h"
+#include "core/printclaims.h"
 #include "core/programstate.h"
 #include "core/scrambler.h"
+#include "core/serverclock.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/windowregistry.h"
@@ -54,6 +56,7 @@ private slots:
     void tipsWindowKeepsStatus();
     void dbChangeReason();
     void reloadFormClosesThePosScreen();
+    void printsLeftUnfinishedAreReleased();
 
 private:
     // No case may wait for a person: boxes a case does not expect are closed.
@@ -547,6 +550,50 @@ void TestStartUp::reloadFormClosesThePosScreen() {
     QVERIFY(!pos->isVisible() || !posAlive);
     reload->cmdOk_Click();
     QCOMPARE(intReloadCount, 0);
+}
+
+// The till was killed while its kitchen printed: its lines are still claimed
+// when it starts again.  The start-up gives them back to be printed again, as
+// a repeat, and says so in the journal; the fresh claim of another till that
+// may still be printing stays.
+void TestStartUp::printsLeftUnfinishedAreReleased() {
+    TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
+    QCOMPARE(int(runStartUp().result), int(StartUpResult::LoginShown));
+    const qint64 now = sql::serverClockMs(objConn()).value_or(0);
+    auto claimed = [&](const QString& column, qint64 mark, int terminal, const QString& name) {
+        QSqlQuery q(objConn());
+        QVERIFY(q.prepare(QString("INSERT INTO tbl_temp (tpBonID, tpProdName, tpProdVol, tpMode, %1) "
+                                  "VALUES (5, ?, 1, 1, ?)")
+                              .arg(column)));
+        q.addBindValue(name);
+        q.addBindValue(mark);
+        QVERIFY(q.exec());
+        QVERIFY(q.prepare("INSERT INTO TBL_CONFIG (Setting, Value) VALUES (?, ?)"));
+        q.addBindValue(QString("Druckanspruch %1").arg(mark % 2 == 0 ? mark : mark + 1));
+        q.addBindValue(QString("%1 %2 %3").arg(column).arg(terminal).arg(now));
+        QVERIFY(q.exec());
+    };
+    claimed(kTicketFlag, -20, intKassenID, "Suppe");
+    claimed(kTalonFlag, -41, intKassenID, "Schnitzel"); // a talon printed again
+    claimed(kTicketFlag, -60, intKassenID + 1, "Salat");
+    closeAllWindows();
+    closeDatabaseConnections();
+    releaseSingleInstanceLock();
+
+    QCOMPARE(int(runStartUp().result), int(StartUpResult::LoginShown));
+    auto flag = [](const QString& column, const QString& name) {
+        QSqlQuery q(objConn());
+        q.prepare(QString("SELECT %1 FROM tbl_temp WHERE tpProdName = ?").arg(column));
+        q.addBindValue(name);
+        return q.exec() && q.next() ? q.value(0).toInt() : 0;
+    };
+    QCOMPARE(flag(kTicketFlag, "Suppe"), printflag::PrintAgain);
+    QCOMPARE(flag(kTalonFlag, "Schnitzel"), printflag::PrintAgain);
+    QCOMPARE(flag(kTicketFlag, "Salat"), -60);
+    QSqlQuery q(objConn());
+    QVERIFY(q.exec("SELECT COUNT(*) FROM TBL_CONFIG WHERE Setting LIKE 'Druckanspruch %'") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(journal().filter("Unterbrochener Druck").size(), 2);
 }
 
 QTEST_MAIN(TestStartUp)
