@@ -18,8 +18,7 @@
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
-#include "pos/orderlist.h"
-#include "pos/saldo.h"
+#include "saldoorder.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -42,18 +41,7 @@ int start() {
 }
 
 int saldo(qint64 order) {
-    SaldoContext ctx;
-    ctx.db = objConn();
-    ctx.bonNr = order;
-    ctx.kellnerID = QStringLiteral("182");
-    ctx.tableCaption = QStringLiteral("Tisch %1").arg(order);
-    OrderListQuery q;
-    q.bonNr = order;
-    q.kellnerID = ctx.kellnerID;
-    const auto list = readOrderList(ctx.db, q);
-    if (list) ctx.items = list->items;
-    ctx.pause = [](int) {};
-    const SaldoOutcome o = sendSaldo(ctx);
+    const SaldoOutcome o = sendSaldo(saldoOf(objConn(), order, QStringLiteral("182")));
     out() << "SENT " << o.failures.size() << '|'
           << o.message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << Qt::endl;
     return 0;

@@ -7,8 +7,7 @@
 #include "core/settings.h"
 #include "hangingprinter.h"
 #include "pgserver.h"
-#include "pos/orderlist.h"
-#include "pos/saldo.h"
+#include "saldoorder.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -205,17 +204,7 @@ void TestInterruptedPrints::serverRestartDuringSaldo() {
     bool restart = true;
     QList<TicketRow> printed;
     auto saldo = [&] {
-        SaldoContext ctx;
-        ctx.db = objConn();
-        ctx.bonNr = 5;
-        ctx.kellnerID = "182";
-        ctx.tableCaption = "Tisch 5";
-        OrderListQuery q;
-        q.bonNr = 5;
-        q.kellnerID = "182";
-        const auto list = readOrderList(ctx.db, q);
-        if (list) ctx.items = list->items;
-        ctx.pause = [](int) {};
+        SaldoContext ctx = saldoOf(objConn(), 5, "182");
         ctx.printers.bestellBon = [&](const QString&, const QList<TicketRow>& rows, const QString&,
                                       const QString&, int kind, const QString&, int, int) {
             for (const TicketRow& row : rows)

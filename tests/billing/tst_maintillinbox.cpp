@@ -11,9 +11,8 @@
 #include "core/serverclock.h"
 #include "core/settings.h"
 #include "mutation.h"
-#include "pos/orderlist.h"
-#include "pos/saldo.h"
 #include "pos/terminalmessages.h"
+#include "saldoorder.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -397,17 +396,7 @@ void TestMainTillInbox::failingTalonPrinter() {
             return termmsg::reply(answer) == termmsg::Reply::Berr ? QString("berr")
                                                                   : QString::fromLatin1(answer);
         }
-        SaldoContext ctx;
-        ctx.db = objConn();
-        ctx.bonNr = 5;
-        ctx.kellnerID = "282";
-        ctx.tableCaption = "Tisch 5";
-        OrderListQuery q;
-        q.bonNr = 5;
-        q.kellnerID = "282";
-        ctx.items = readOrderList(ctx.db, q)->items;
-        ctx.pause = [](int) {};
-        return sendSaldo(ctx).message();
+        return sendSaldo(saldoOf(objConn(), 5, "282")).message();
     };
     const QString said = ask();
     QVERIFY2(where == "terminal" ? said == "berr" : said.contains("nicht gedruckt"), qPrintable(said));
