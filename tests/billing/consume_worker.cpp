@@ -90,7 +90,7 @@
 #include "pos/tablehandover.h"
 #include "pos/tableplan.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -626,7 +626,10 @@ int cycles(int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The cancellation with a reason asks its question in a message box
+    // (answered by the job): the boxes need the widget application.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) return 2;
     setProgramFolder(args[1]);

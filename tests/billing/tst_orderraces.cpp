@@ -120,8 +120,12 @@ double units(BillingFixture& fx, const QString& where = QString()) {
         .toDouble();
 }
 
+// The units billed, less those a storno bill gave back (a reactivation).
 double sold(BillingFixture& fx) {
-    return fx.scalar("SELECT COALESCE(SUM(ProdVol), 0) FROM tbl_vwaren WHERE PLU <> 'KRT'").toDouble();
+    return fx
+        .scalar("SELECT COALESCE(SUM(CASE WHEN b.Artikel = 'Storno' THEN -v.ProdVol ELSE v.ProdVol END), 0) "
+                "FROM tbl_vwaren v JOIN tbl_bestellungen b ON b.ID = v.BonNr WHERE v.PLU <> 'KRT'")
+        .toDouble();
 }
 
 } // namespace
@@ -254,11 +258,16 @@ void TestOrderRaces::runRaces() {
                 fx.exec("COMMIT");
             };
         }
-        const qsizetype journalBefore = fx.journalLines("Storno nach Saldo: %").size();
+        const int withReasonBefore = fx.count("TBL_MONITORING", "M_MODE = 1");
         QStringList results;
         QVERIFY2(workers.run(round, &results, &why, afterGo), qPrintable(why));
         const QString info = QString("round %1: %2 | %3").arg(round).arg(results[0], results[1]);
-        seen[results[0].section(' ', 0, 0) + " / " + results[1].section(' ', 0, 0)]++;
+        // The outcome of each (a cancellation with its road).
+        auto outcome = [](const QString& r) {
+            return r.startsWith("CANCELLED ") ? r.section(' ', 0, 0) + ' ' + r.section(' ', 2, 2)
+                                              : r.section(' ', 0, 0);
+        };
+        seen[outcome(results[0]) + " / " + outcome(results[1])]++;
 
         // Each says what it did in the program's words.
         const QStringList allowed[] = {firstIs.split('|'), secondIs.split('|')};
@@ -303,7 +312,9 @@ void TestOrderRaces::runRaces() {
         if (saldo && results[1].startsWith("CANCELLED")) {
             const bool sentFirst = results[0].section(' ', 1, 1).toDouble() > 0;
             QVERIFY2(results[1].section(' ', 2) == (sentFirst ? "REASON 1" : "NOW"), qPrintable(info));
-            QCOMPARE(fx.journalLines("Storno nach Saldo: %").size() > journalBefore, sentFirst);
+            // The monitoring row records it as a cancellation with a reason,
+            // never "Sofort Storno".
+            QCOMPARE(fx.count("TBL_MONITORING", "M_MODE = 1") > withReasonBefore, sentFirst);
         }
         // No open line without its table row.
         const int withoutTable = fx.scalar("SELECT COUNT(*) FROM tbl_temp t WHERE NOT EXISTS "
