@@ -97,6 +97,8 @@ void layOrders(BillingFixture& fx, const QString& layout) {
         fx.addOrderLine(9, "2201", "Lagerbier 5dl", 6.5, 1, 7.7, 7.7);
     }
     if (layout == "six units, a paid bill") {
+        // Table 5 is the order of terminal 3, where the bill is reactivated.
+        fx.exec("UPDATE tbl_tische SET KassenID = 3 WHERE BonNr = 5");
         // The bill the reactivation puts back onto table 5: two soups.
         BillBooking b;
         LineRow soup(18);
@@ -219,7 +221,7 @@ void TestOrderRaces::zClosingAgainstBooking_data() {
 void TestOrderRaces::reactivationAgainstClose_data() {
     raceRows({"six units, a paid bill",
               {"closeslow", "5", "0"},
-              {"reactivate", "5", "100:20"},
+              {"reactivate", "5", "0:60"},
               "CLOSED|EMPTY",
               "REACTIVATED"});
 }
