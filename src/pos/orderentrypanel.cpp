@@ -762,6 +762,10 @@ void OrderEntryPanel::setHHPrice() {
 }
 
 bool OrderEntryPanel::runGuardedAction(int actionCode) {
+    if (actionCode != 4 && actionCode != 9 && actionCode != 10) return false;
+    // Cleared before it runs: the action may leave the next one pending (an
+    // immediate cancellation that finds the line sent asks for "10").
+    state.strAdminAction.clear();
     switch (actionCode) {
     case 4:
         if (!state.strHiddenTempProd.isEmpty()) setHHPrice();
@@ -773,10 +777,7 @@ bool OrderEntryPanel::runGuardedAction(int actionCode) {
         state.intStornoMode = 3;
         if (orderEntryServices().openStornoReason) orderEntryServices().openStornoReason(window(), state);
         break;
-    default:
-        return false;
     }
-    state.strAdminAction.clear();
     return true;
 }
 
