@@ -405,6 +405,36 @@ struct HandedRecordClaim {
     }
 };
 
+// The staff id of the order's waiter: the PersonalID of its table row
+// ("<terminal>8<staff>") without its terminal prefix.  The prefix is the
+// row's terminal or this one; a waiter given from another terminal (a
+// handover by the main till) is recognised by the staff member the rest
+// names.  nullopt when the order has no row.
+std::optional<QString> orderWaiterStaffId(QSqlDatabase& db, qint64 bonNr) {
+    QSqlQuery q = prepareBooking(
+        db, QStringLiteral("SELECT PersonalID, KassenID FROM tbl_tische WHERE BonNr = ? ORDER BY ID"));
+    q.addBindValue(bonNr);
+    execBooking(q);
+    if (!q.next()) return std::nullopt;
+    const QString id = QString::number(q.value(0).toLongLong());
+    const int rowKassenId = q.value(1).toInt();
+    q.finish();
+    for (int kassenId : {rowKassenId, intKassenID}) {
+        const QString prefix = QString::number(kassenId) + QLatin1Char('8');
+        if (kassenId > 0 && id.startsWith(prefix) && id.size() > prefix.size()) return id.mid(prefix.size());
+    }
+    QSqlQuery staff = prepareBooking(db, QStringLiteral("SELECT COUNT(*) FROM tbl_personal WHERE PersonalID = ?"));
+    for (qsizetype i = id.indexOf(QLatin1Char('8'), 1); i > 0 && i + 1 < id.size();
+         i = id.indexOf(QLatin1Char('8'), i + 1)) {
+        staff.addBindValue(id.mid(i + 1).toLongLong());
+        execBooking(staff);
+        const bool known = staff.next() && staff.value(0).toLongLong() > 0;
+        staff.finish();
+        if (known) return id.mid(i + 1);
+    }
+    return id;
+}
+
 void finishBooking(BookingResult& r) {
     for (const QString& line : r.journal)
         writeJournal(line);
@@ -417,11 +447,11 @@ void finishBooking(BookingResult& r) {
 
 namespace {
 
-BookingResult bookRechnungOnce(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt) {
+BookingResult bookRechnungOnce(QSqlDatabase& db, const BillBooking& bill, const QDateTime& stampAt) {
     BookingResult r;
     const bool inHouse = bill.taxMode == 2;
-    const QString staffId = stripKassenPrefix(bill.operatorId.trimmed().toLongLong(),
-                                              bill.operatorKassenId > 0 ? bill.operatorKassenId : intKassenID);
+    QString staffId = stripKassenPrefix(bill.operatorId.trimmed().toLongLong(),
+                                        bill.operatorKassenId > 0 ? bill.operatorKassenId : intKassenID);
     bool linesChanged = false;
     if (bill.commitBefore.hasExpired()) {
         r.error = kPastDeadline;
@@ -541,6 +571,15 @@ BookingResult bookRechnungOnce(QSqlDatabase& db, const BillBooking& bill, const 
         // The order first, then its lines: the order every terminal locks in.
         QString lockError;
         if (!lockOrders(db, {bill.orderNumber}, &lockError)) throw BookingError(lockError);
+        if (bill.waiterOfOrder && bill.orderNumber != 0) {
+            // The waiter as the order's row names it now (a handover may
+            // have changed it since the order was listed).
+            if (const std::optional<QString> waiter = orderWaiterStaffId(db, bill.orderNumber)) {
+                staffId = *waiter;
+                for (SoldLine& l : sold)
+                    l.staffId = staffId;
+            }
+        }
         // The paid units leave the open order; a line with nothing left goes
         // together with the lines that belong to it.  Only units still open
         // are billed: another terminal may have paid or moved them since this
@@ -554,6 +593,9 @@ BookingResult bookRechnungOnce(QSqlDatabase& db, const BillBooking& bill, const 
         runBooking(db, QStringLiteral("DELETE FROM tbl_temp WHERE tpBonID = 0"));
 
         tx.lockNumbers();
+        // Stamped under the number lock: a Z closing holds the same lock, so
+        // it counts this bill exactly when its stamp lies before the closing.
+        const QDateTime bookedAt = stampAt.isValid() ? stampAt : bookingTime();
         const QString nr = drawNextRechnungsnr(db, numberUpdate);
         const BookingKeys keys = drawBookingKeys(db, sold.size(), keyDraw);
         const QString artikel = bill.artikelText.isEmpty() ? QStringLiteral(" ") : bill.artikelText;
@@ -623,19 +665,27 @@ BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QD
 
 BookingResult bookRechnung(const BillBooking& bill) {
     QSqlDatabase db = objConn();
-    BookingResult r = bookRechnungOn(db, bill, bookingTime());
+    BookingResult r = bookRechnungOn(db, bill);
     if (r.ok) finishBooking(r);
     return r;
 }
 
 // --- storno bills ----------------------------------------------------------
 
-BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, const QDateTime& bookedAt) {
+BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, const QDateTime& stampAt) {
     BookingResult r;
     const QString staffId = stripKassenPrefix(storno.operatorId.trimmed().toLongLong());
     const double standardTax = numberOf(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("StandardTax")));
     try {
-        BookingTransaction tx(db);
+        BookingTransaction tx(db, BookingTransaction::LockLater);
+        // The orders the storno bill writes to come first, then the numbers:
+        // the order every booking takes its locks in.
+        if (!storno.orderNumbers.isEmpty()) {
+            QString lockError;
+            if (!lockOrders(db, storno.orderNumbers, &lockError)) throw BookingError(lockError);
+        }
+        tx.lockNumbers();
+        const QDateTime bookedAt = stampAt.isValid() ? stampAt : bookingTime();
         const QString nr = drawNextRechnungsnr(db);
         const double given = storno.given.trimmed().isEmpty() ? 0.0 : numberOf(storno.given);
 
@@ -715,20 +765,22 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
 
 BookingResult bookStornoBon(const StornoBooking& storno) {
     QSqlDatabase db = objConn();
-    BookingResult r = bookStornoBonOn(db, storno, bookingTime());
+    BookingResult r = sql::retryOnConflict([&] { return bookStornoBonOn(db, storno); },
+                                           [](const BookingResult& b) { return b.error; });
     if (r.ok) writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr);
     return r;
 }
 
 // --- cash deposits and withdrawals -----------------------------------------
 
-BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, const QDateTime& bookedAt) {
+BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, const QDateTime& stampAt) {
     BookingResult r;
     const QString staffId = stripKassenPrefix(slip.operatorId.trimmed().toLongLong());
     const QString kind = slip.withdrawal ? QStringLiteral("Entnahme") : QStringLiteral("Einlage");
     const double amount = slip.withdrawal ? -slip.amount : slip.amount;
     try {
         BookingTransaction tx(db);
+        const QDateTime bookedAt = stampAt.isValid() ? stampAt : bookingTime();
         const QString nr = drawNextRechnungsnr(db);
         const BookingKeys keys = drawBookingKeys(db, 1);
         {
@@ -777,7 +829,7 @@ BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, con
 
 BookingResult bookEinAusBon(const CashSlipBooking& slip) {
     QSqlDatabase db = objConn();
-    BookingResult r = bookEinAusBonOn(db, slip, bookingTime());
+    BookingResult r = bookEinAusBonOn(db, slip);
     if (r.ok) finishBooking(r);
     return r;
 }

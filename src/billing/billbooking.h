@@ -57,6 +57,11 @@ struct BillBooking {
     // off the operator id, so the bill holds the bare staff id as every bill
     // does.  0: this terminal.
     int operatorKassenId = 0;
+    // The bill counts for the order's waiter: the operator is read from the
+    // order's table row once the booking holds it (PersonalID, whose prefix is
+    // the row's terminal), whoever books it and wherever; `operatorId` stands
+    // only when the order has no row.
+    bool waiterOfOrder = false;
     // The order's table row goes in the same transaction when the bill took
     // its last line (see removeOrderTableWhenEmpty); the result says whether
     // it went.
@@ -103,7 +108,11 @@ BookingResult bookRechnung(const BillBooking& bill);
 
 // The same on a given connection, without the steps that follow the commit
 // (audit log, GLOBAL/StartBonNummer): what several terminals run at once.
-BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt);
+// An invalid `bookedAt` stamps the bill with the time at which the booking
+// holds the receipt-number lock (bookingTime()), as bookRechnung does: a Z
+// closing, which takes the same lock, then counts exactly the bills stamped
+// before its end.
+BookingResult bookRechnungOn(QSqlDatabase& db, const BillBooking& bill, const QDateTime& bookedAt = {});
 
 struct StornoBooking {
     // The cancelled lines, already negated (column layout of the stored-bill
@@ -124,6 +133,9 @@ struct StornoBooking {
     // copies the reversed lines onto a table); run inside its transaction,
     // they throw BookingError to undo all of it.
     std::function<void(QSqlDatabase& db)> alsoBook;
+    // The open orders `alsoBook` writes to: locked (lockOrders) before the
+    // receipt numbers, as every booking locks them.
+    QList<qint64> orderNumbers;
 };
 
 // Books a storno bill under a newly drawn number and flags the cancelled
@@ -131,7 +143,7 @@ struct StornoBooking {
 // (another terminal cancelled it meanwhile) fails the whole booking, so
 // nothing is ever reversed twice.
 BookingResult bookStornoBon(const StornoBooking& storno);
-BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, const QDateTime& bookedAt);
+BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, const QDateTime& bookedAt = {});
 
 struct CashSlipBooking {
     bool withdrawal = false; // false: deposit ("Einlage"), true: withdrawal ("Entnahme")
@@ -143,7 +155,7 @@ struct CashSlipBooking {
 
 // Books a cash deposit or withdrawal under a newly drawn number.
 BookingResult bookEinAusBon(const CashSlipBooking& slip);
-BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, const QDateTime& bookedAt);
+BookingResult bookEinAusBonOn(QSqlDatabase& db, const CashSlipBooking& slip, const QDateTime& bookedAt = {});
 
 // True when the bill has been cancelled as a whole (BStorno set); false for an
 // empty id.

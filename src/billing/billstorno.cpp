@@ -11,6 +11,7 @@
 #include "core/lookups_orders.h"
 #include "core/msgbox.h"
 #include "core/numbertext.h"
+#include "core/orderlocks.h"
 #include "core/programstate.h"
 #include "printing/receiptnumbers.h"
 #include "printing/receipts.h"
@@ -50,19 +51,29 @@ StornoOutcome alreadyCancelled() {
 }
 
 // Runs `write` in one booking transaction; for the cancellations that book
-// no storno bill.
-StornoOutcome bookWithoutStornoBill(const std::function<void(QSqlDatabase&)>& write) {
-    StornoOutcome o;
+// no storno bill.  The open orders it writes to (`orders`) are locked first,
+// then the numbers, as every booking locks them; a lost lock conflict runs
+// it again.
+StornoOutcome bookWithoutStornoBill(const std::function<void(QSqlDatabase&)>& write,
+                                    const QList<qint64>& orders = {}) {
     QSqlDatabase db = objConn();
-    try {
-        BookingTransaction tx(db);
-        write(db);
-        tx.commit();
-        o.status = StornoOutcome::FlaggedOnly;
-    } catch (const BookingError& e) {
-        o.error = e.message();
-    }
-    return o;
+    return sql::retryOnConflict(
+        [&] {
+            StornoOutcome o;
+            try {
+                BookingTransaction tx(db, BookingTransaction::LockLater);
+                QString lockError;
+                if (!orders.isEmpty() && !lockOrders(db, orders, &lockError)) throw BookingError(lockError);
+                tx.lockNumbers();
+                write(db);
+                tx.commit();
+                o.status = StornoOutcome::FlaggedOnly;
+            } catch (const BookingError& e) {
+                o.error = e.message();
+            }
+            return o;
+        },
+        [](const StornoOutcome& o) { return o.error; });
 }
 
 // The bill's header values that the reactivated order takes over.
@@ -83,8 +94,19 @@ QVariant numberOr0(const QVariant& v) {
     return v.isNull() ? QVariant(0) : numberValue(v.toDouble());
 }
 
+// The table's order row, unless the table holds an open order already (the
+// reactivated lines join it then, as a line booked there would).  Inside the
+// transaction, after lockOrders on the table's order.
 void insertReactivatedTisch(QSqlDatabase& db, const BillHeader& h, const ReactivationTarget& target,
                             const QString& operatorId) {
+    {
+        QSqlQuery open = prepareBooking(db, QStringLiteral("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = ?"));
+        open.addBindValue(target.tischNr);
+        execBooking(open);
+        const bool exists = open.next() && open.value(0).toLongLong() > 0;
+        open.finish();
+        if (exists) return;
+    }
     QSqlQuery q = prepareBooking(
         db,
         QStringLiteral("INSERT INTO tbl_tische (EbeneID, TischNr, PersonalID, BonNr, ReservVon, ReservBis, "
@@ -244,11 +266,13 @@ StornoOutcome reactivateBon(const QString& billId, bool hasLines, const Reactiva
         if (q.exec() && q.next()) cashmode = q.value(0).toString();
     }
     if (!hasLines) {
-        return bookWithoutStornoBill([&](QSqlDatabase& db) {
-            const BillHeader h = readHeader(db, id);
-            insertReactivatedTisch(db, h, target, operatorId);
-            flagBillCancelled(db, id);
-        });
+        return bookWithoutStornoBill(
+            [&](QSqlDatabase& db) {
+                const BillHeader h = readHeader(db, id);
+                insertReactivatedTisch(db, h, target, operatorId);
+                flagBillCancelled(db, id);
+            },
+            {target.tischNr});
     }
     StornoBooking s;
     s.lines = loadRechnungLines(billId, BillLoadMode::Negated, LoaderOwner::PosScreen);
@@ -256,6 +280,7 @@ StornoOutcome reactivateBon(const QString& billId, bool hasLines, const Reactiva
     s.cashmode = cashmode;
     s.reasonId = getStornoGrundID(QStringLiteral("reaktivieren"));
     s.cancelledBillId = id;
+    s.orderNumbers = {target.tischNr};
     const LineList reversed = s.lines;
     s.alsoBook = [id, reversed, target, operatorId](QSqlDatabase& db) {
         const BillHeader h = readHeader(db, id);

@@ -14,6 +14,7 @@
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
+#include "pos/orderentrypanel.h"
 #include "pos/orderdialogs.h"
 #include "pos/poswindows.h"
 #include "pos/reservationpanel.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTreeWidget>
 
@@ -483,7 +485,13 @@ void frmKunden::linkForOrder(const KundenDetails& k, double rabatt) {
     target.bonNr = screen->lngBonNr;
     target.tischNr = screen->intTischNr;
     target.orderMode = screen->intOrderMode;
-    if (linkFailed(::linkKundeToOrder(target, m_chosen, rabatt, k.kundenNr))) return;
+    target.hadLines = screen->orderEntry() && screen->orderEntry()->countOrderLines() > 0;
+    if (linkFailed(::linkKundeToOrder(target, m_chosen, rabatt, k.kundenNr))) {
+        // What the screen showed of the order may be gone: it shows what is there.
+        if (QPointer<frmMain> still = frmMain::instance(); still && still->orderEntry())
+            still->orderEntry()->populateWare();
+        return;
+    }
     screen->lngKundenID = m_chosen;
     screen->dblKRabatt = rabatt;
     const QString address = billAddress(k);
@@ -506,6 +514,7 @@ void frmKunden::linkForPayment(const KundenDetails& k, double rabatt) {
     target.bonNr = order.bonNr;
     target.tischNr = order.tischNr;
     target.orderMode = order.orderMode;
+    target.hadLines = true;
     if (linkFailed(::linkKundeToOrder(target, m_chosen, rabatt, k.kundenNr))) return;
     CustomerLink link;
     link.oKID = m_chosen;

@@ -43,8 +43,8 @@ QList<OpenOrderRow> listOpenOrders(const QSqlDatabase& db, const OpenOrderSelect
     QList<OpenOrderRow> rows;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    QString sql = QStringLiteral("SELECT BonNr, EbeneID, TischNr, settMode, PersonalID, KundenNr, KundenRabatt "
-                                 "FROM tbl_tische WHERE BonNr <> 0");
+    QString sql = QStringLiteral("SELECT BonNr, EbeneID, TischNr, settMode, PersonalID, KundenNr, KundenRabatt, "
+                                 "KassenID FROM tbl_tische WHERE BonNr <> 0");
     if (selection.activeOnly) sql += QStringLiteral(" AND aktive = 1");
     QVariantList values;
     if (selection.kassenId != 0) {
@@ -61,6 +61,7 @@ QList<OpenOrderRow> listOpenOrders(const QSqlDatabase& db, const OpenOrderSelect
         r.personalId = textOf(q.value(4));
         r.kundenNr = q.value(5).toLongLong();
         r.kundenRabatt = r.kundenNr != 0 ? q.value(6).toDouble() : 0;
+        r.kassenId = q.value(7).toInt();
         rows << r;
     }
     q.finish();
@@ -216,7 +217,11 @@ OpenOrderClosing closeOpenOrder(const QSqlDatabase& db, const OpenOrderRow& orde
             if (!out.booking.error.isEmpty()) out.nothingToBill = false;
             return out;
         }
+        // The bill counts for the order's waiter, whichever terminal closes
+        // it: the booking reads the waiter from the order's row.
         b.operatorId = order.personalId;
+        b.operatorKassenId = order.kassenId;
+        b.waiterOfOrder = true;
         b.bezahlt = true;
         b.cashmode = QStringLiteral("Bar");
         b.taxMode = order.taxMode(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("AktImHaus")));

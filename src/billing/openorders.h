@@ -26,6 +26,7 @@ struct OpenOrderRow {
     QString table;        // table name ("" for counter and takeaway orders)
     double amount = 0;    // open amount less the order's discount
     QString personalId;   // operator id of the waiter who opened it
+    int kassenId = 0;     // the terminal of that operator id (its prefix)
     qint64 kundenNr = 0;  // 0: no customer
     double kundenRabatt = 0;
     int settMode = 0;     // 1 table, 2 counter, 3 takeaway

@@ -106,36 +106,69 @@ std::optional<double> linkDiscount(const QString& typed, bool toggleOn, QString*
     return parseTypedNumberIn(typed, 0, 100, refusal);
 }
 
-CustomerLinkResult linkKundeToOrder(const CustomerLinkTarget& target, qint64 oKID, double rabatt,
-                                    const QString& kundenNr) {
+namespace {
+
+// One attempt of the link: the order locked (and tbl_tische against another
+// terminal opening the same table), the lines counted, the row opened when
+// the order has none, customer and discount stored.
+CustomerLinkResult linkOnce(const CustomerLinkTarget& target, qint64 oKID, double rabatt, OpenedOrder& opened) {
     CustomerLinkResult r;
     const TischContext& ctx = target.tisch;
-    // The order may have no row yet (a table without lines): the link opens it.
-    const OpenedOrder opened = openTisch(ctx, target.tischNr, target.bonNr, target.orderMode);
-    if (opened.bonNr == 0) {
-        r.error = opened.error;
+    opened = OpenedOrder();
+    sql::WriteTransaction tx(ctx.db);
+    if (!tx.isActive()) {
+        r.error = tx.error();
         return r;
     }
-    r.opened = opened.created;
-    {
-        sql::WriteTransaction tx(ctx.db);
-        if (!tx.isActive()) {
-            r.error = tx.error();
-            return r;
-        }
-        if (!lockOrders(ctx.db, {target.bonNr}, &r.error) ||
-            !sql::exec(ctx.db,
-                       QStringLiteral("UPDATE tbl_tische SET KundenRabatt = ?, KundenNr = ? WHERE BonNr = ?"),
-                       {rabatt, oKID, target.bonNr}, &r.error) ||
-            !sql::exec(ctx.db, QStringLiteral("UPDATE tbl_temp SET tpKundenNr = ? WHERE tpBonID = ?"),
-                       {oKID, target.bonNr}, &r.error))
-            return r;
-        if (!tx.commit()) {
-            r.error = tx.error();
+    if (!lockOrders(ctx.db, {target.bonNr}, &r.error, true)) return r;
+    const QVariant lines =
+        sql::scalar(ctx.db, QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?"), {target.bonNr}, &r.error);
+    if (!lines.isValid()) return r;
+    if (target.hadLines && lines.toLongLong() == 0) {
+        r.error = QStringLiteral("Die Bestellung %1 hat keine offene Position mehr: sie wurde inzwischen an "
+                                 "einer anderen Kasse bezahlt oder abgeschlossen.")
+                      .arg(target.bonNr);
+        return r;
+    }
+    const QVariant rows =
+        sql::scalar(ctx.db, QStringLiteral("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = ?"), {target.bonNr}, &r.error);
+    if (!rows.isValid()) return r;
+    if (rows.toLongLong() == 0) {
+        // A table without lines yet: the link opens its order.
+        if (!openTischWithin(ctx, target.tischNr, target.bonNr, target.orderMode, opened, &r.error)) return r;
+        if (opened.bonNr != target.bonNr) {
+            r.error = QStringLiteral("Der Tisch %1 wurde inzwischen an einer anderen Kasse mit der Bestellung %2 "
+                                     "geöffnet.")
+                          .arg(target.tischNr)
+                          .arg(opened.bonNr);
+            opened = OpenedOrder();
             return r;
         }
     }
+    if (!sql::exec(ctx.db, QStringLiteral("UPDATE tbl_tische SET KundenRabatt = ?, KundenNr = ? WHERE BonNr = ?"),
+                   {rabatt, oKID, target.bonNr}, &r.error) ||
+        !sql::exec(ctx.db, QStringLiteral("UPDATE tbl_temp SET tpKundenNr = ? WHERE tpBonID = ?"),
+                   {oKID, target.bonNr}, &r.error))
+        return r;
+    if (!tx.commit()) {
+        r.error = tx.error();
+        return r;
+    }
     r.ok = true;
+    r.opened = opened.created;
+    return r;
+}
+
+} // namespace
+
+CustomerLinkResult linkKundeToOrder(const CustomerLinkTarget& target, qint64 oKID, double rabatt,
+                                    const QString& kundenNr) {
+    const TischContext& ctx = target.tisch;
+    OpenedOrder opened;
+    CustomerLinkResult r = sql::retryOnConflict([&] { return linkOnce(target, oKID, rabatt, opened); },
+                                                [](const CustomerLinkResult& c) { return c.error; });
+    if (!r.ok) return r;
+    if (opened.created) announceTischOpened(ctx, opened);
     // The audit line names the discount the order now carries, also when
     // the toggle left a typed percent unused.
     r.journal = QStringLiteral("Kunde mit ") + kundenNr + QStringLiteral(" (Rabatt: ") +

@@ -59,6 +59,10 @@ struct CustomerLinkTarget {
     qint64 bonNr = 0;           // lngBonNr
     qint64 tischNr = 0;         // intTischNr
     int orderMode = TableOrder; // intOrderMode
+    // The screen showed lines of the order (the payment dialog always does):
+    // an order found without a line was paid or closed at another terminal
+    // meanwhile, and the link refuses instead of opening the table again.
+    bool hadLines = false;
 };
 
 struct CustomerLinkResult {
@@ -74,8 +78,10 @@ struct CustomerLinkResult {
 // order's row and the customer in every line of the order, writes the audit
 // line "Kunde mit <kundenNr> (Rabatt: <d>%) zur Bestellung <bonNr>
 // verknüpft" with the discount as stored, and on an order terminal sends
-// message 33 (order, discount, customer).  Nothing is stored, journalled or
-// sent when a write fails.
+// message 33 (order, discount, customer).  One transaction, the order locked
+// first: what it finds there decides.  An order that lost its lines
+// (`hadLines`) or whose table holds another order now is refused in words.
+// Nothing is stored, journalled or sent when it refuses or a write fails.
 CustomerLinkResult linkKundeToOrder(const CustomerLinkTarget& target, qint64 oKID, double rabatt,
                                     const QString& kundenNr);
 

@@ -190,24 +190,43 @@ DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, 
                 return DeleteStep::Failed;
             };
             if (!lockOrders(ctx.db, {ctx.bonNr}, &error)) return failed(error);
+            // The immediate cancellation takes only a line the kitchen has
+            // not got: whether it was sent is decided here, not by the list on
+            // screen (another terminal's Saldo may have sent it a moment ago,
+            // or be printing it now).
+            const qint64 units = qint64(std::ceil(entry.quantity));
+            const QString unsentOnly = afterSaldo ? QString() : QStringLiteral(" AND COALESCE(tpBestellPrint, 0) = 0");
             int removed = 0;
             if (!sql::exec(ctx.db,
                            QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ? AND "
-                                          "(COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)"),
-                           {*id, ctx.bonNr, qint64(std::ceil(entry.quantity))}, &error, &removed))
+                                          "(COALESCE(tpProdVol, 0) >= ? OR COALESCE(tpProdVol, 0) <= 0)") +
+                               unsentOnly,
+                           {*id, ctx.bonNr, units}, &error, &removed))
                 return failed(error);
             if (removed != 1) {
-                const QVariant vol = sql::scalar(
-                    ctx.db,
-                    QStringLiteral(
-                        "SELECT COALESCE(tpProdVol, 0) FROM tbl_temp WHERE ID = ? AND tpBonID = ?"),
-                    {*id, ctx.bonNr});
+                QSqlQuery line(ctx.db);
+                if (!run(line,
+                         QStringLiteral("SELECT COALESCE(tpProdVol, 0), COALESCE(tpBestellPrint, 0) FROM tbl_temp "
+                                        "WHERE ID = ? AND tpBonID = ?"),
+                         {*id, ctx.bonNr}, &error))
+                    return failed(error);
+                const bool exists = line.next();
+                const qint64 open = exists ? line.value(0).toLongLong() : 0;
+                const bool sent = exists && line.value(1).toLongLong() != 0;
+                line.finish();
+                if (exists && sent && (open >= units || open <= 0)) {
+                    state.strCancelRefusal =
+                        QStringLiteral("Die Position %1 wurde inzwischen an die Küche gesendet. Sie wird mit "
+                                       "Grund storniert, die Küche erhält den Storno-Bon.")
+                            .arg(state.strStornoArtikel);
+                    return DeleteStep::AskReason;
+                }
                 state.strCancelRefusal =
-                    vol.isValid() ? QStringLiteral("Von der Position %1 sind nur noch %2 offen.")
-                                        .arg(state.strStornoArtikel)
-                                        .arg(vol.toLongLong())
-                                  : QStringLiteral("Die Position %1 gehört nicht mehr zu dieser Bestellung.")
-                                        .arg(state.strStornoArtikel);
+                    exists ? QStringLiteral("Von der Position %1 sind nur noch %2 offen.")
+                                 .arg(state.strStornoArtikel)
+                                 .arg(open)
+                           : QStringLiteral("Die Position %1 gehört nicht mehr zu dieser Bestellung.")
+                                 .arg(state.strStornoArtikel);
                 return DeleteStep::LineChanged;
             }
             if (!sql::exec(ctx.db, QStringLiteral("DELETE FROM tbl_temp WHERE tpKeyID = ? AND tpBonID = ?"),

@@ -65,7 +65,8 @@ QString lineTerminalId(const QSqlDatabase& db, const QString& lineId);
 enum class DeleteStep {
     Nothing,     // no line selected
     NeedsRight,  // the administrator-password panel with strAdminAction
-    AskReason,   // a sent line: the cancellation with a reason takes over
+    AskReason,   // a sent line: the cancellation with a reason takes over (also when the
+                 // database finds the line sent meanwhile: strCancelRefusal says so)
     Cancelled,   // an unsent line was cancelled at once
     Failed,      // a database step failed: nothing was written
     LineChanged, // the line was paid, moved or cancelled elsewhere: nothing was written,
@@ -105,7 +106,9 @@ struct CancelServices {
 // monitoring row, audit line, message 4 on an order terminal, then the line
 // and its dependent lines go; when no line of the order is left its table
 // row goes in the same transaction (counted in the database, not from the
-// list on screen: `orderLineCount` no longer decides it).
+// list on screen: `orderLineCount` no longer decides it).  A line the
+// database holds as sent (or being sent by a Saldo) stays: AskReason, with
+// the words in strCancelRefusal, and the caller takes the sent line's road.
 DeleteStep cancelLineNow(const OrderContext& ctx, OrderEntryState& state, int orderLineCount,
                          const CancelServices& services);
 // What both cancellations of an order line do once it is decided: the

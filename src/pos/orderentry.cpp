@@ -15,13 +15,13 @@ namespace {
 bool ensureOrderRow(const OrderContext& ctx, QString* error);
 
 // Writes the line; the result says Booked with its id, or DatabaseError.  A
-// table's order whose row went meanwhile (closed at another terminal) is
-// opened again, as for its first line, so the line stays open on its table.
-// A free text needs no order row and opens none.
+// line of any kind (an article, a free article, a free text) is stored only
+// with its order's row: an order whose row went meanwhile (closed or paid at
+// another terminal) is opened again, as for its first line, so the line
+// stays open on its table instead of landing on the next guest's ticket.
 bool storeLine(const OrderContext& ctx, const TempLine& line, bool activate, OrderBookingResult& r) {
-    const bool table = activate && (ctx.tischFunktion == 1 || ctx.orderMode == 1);
     bool missing = false;
-    std::optional<qint64> id = insertTempLine(ctx.db, line, activate, &r.error, table ? &missing : nullptr);
+    std::optional<qint64> id = insertTempLine(ctx.db, line, activate, &r.error, &missing);
     if (missing && ensureOrderRow(ctx, &r.error))
         id = insertTempLine(ctx.db, line, activate, &r.error, &missing);
     r.status = id ? BookingStatus::Booked : BookingStatus::DatabaseError;
@@ -244,11 +244,8 @@ std::optional<qint64> insertTempLineOnce(const QSqlDatabase& db, const TempLine&
         bool found = false;
         while (lock.next())
             found = true;
-        if (orderRowMissing) {
-            *orderRowMissing = !found;
-            if (!found)
-                return fail(QStringLiteral("Die Bestellung %1 hat keinen Tisch mehr.").arg(line.bonID));
-        }
+        if (orderRowMissing) *orderRowMissing = !found;
+        if (!found) return fail(QStringLiteral("Die Bestellung %1 hat keinen Tisch mehr.").arg(line.bonID));
     }
 
     QString columns = QStringLiteral(

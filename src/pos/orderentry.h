@@ -126,10 +126,10 @@ struct TempLine {
 // the order active, all in one transaction: the line is there whole or not at
 // all.  `activate` false leaves tbl_tische alone (a free text).  The order's
 // table rows are locked first, so a closing of the order that runs at the
-// same moment either counts the line or has removed the rows before it; with
-// `orderRowMissing` given, an order without table row (closed at another
-// terminal meanwhile) gets no line and *orderRowMissing is set.  The new ID,
-// or nullopt with the database's text in `error`.
+// same moment either counts the line or has removed the rows before it; an
+// order without table row (closed at another terminal meanwhile) gets no
+// line, whatever its kind, and *orderRowMissing (when given) is set.  The new
+// ID, or nullopt with the database's text in `error`.
 std::optional<qint64> insertTempLine(const QSqlDatabase& db, const TempLine& line, bool activate,
                                      QString* error = nullptr, bool* orderRowMissing = nullptr);
 

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTreeWidget>
 
 OrderEntryServices& orderEntryServices() {
@@ -699,6 +700,10 @@ void OrderEntryPanel::runLineCancellation(const LineCancellation& cancel) {
     services.writeMonitoring = orderEntryServices().writeMonitoring;
     services.freeTisch = host.freeTisch;
     const DeleteStep step = cancel(context(), state, countOrderLines(), services);
+    if (step == DeleteStep::AskReason) {
+        takeSentLineRoad();
+        return;
+    }
     if (step == DeleteStep::Cancelled || step == DeleteStep::Failed || step == DeleteStep::LineChanged)
         populateWare();
     if (step == DeleteStep::LineChanged || (step == DeleteStep::Failed && !state.strCancelRefusal.isEmpty()))
@@ -708,6 +713,31 @@ void OrderEntryPanel::runLineCancellation(const LineCancellation& cancel) {
     button(QStringLiteral("cmdArtikelEdit"))->setEnabled(false);
     button(QStringLiteral("cmdSitz"))->setEnabled(false);
     publishSelection();
+}
+
+void OrderEntryPanel::takeSentLineRoad() {
+    const QString lineId = state.strHiddenTempProd;
+    QPointer<OrderEntryPanel> self(this);
+    MsgCstm(state.strCancelRefusal, QStringLiteral("Storno..."), 3, 1, false, {QStringLiteral("Ok")});
+    if (!self) return;
+    // The list shows what the database holds; the same line is chosen again
+    // and goes the way of a sent line: the right for it, the reason, the slip.
+    populateWare();
+    int index = 0;
+    for (int i = 0; i < m_list.items.size(); ++i)
+        if (m_list.items[i].col(wareCol::ID) == lineId) index = i + 1;
+    if (index == 0) return;
+    state.intWareIndex = index;
+    selectOrderLine(index);
+    prepareDelete(state, m_list.items[index - 1]);
+    state.intLineSent = 1;
+    state.strAdminAction = QStringLiteral("10");
+    if (userRight(12) != 1) {
+        if (host.openAdminGate) host.openAdminGate(state.strAdminAction);
+        return;
+    }
+    state.intStornoMode = 3;
+    if (orderEntryServices().openStornoReason) orderEntryServices().openStornoReason(window(), state);
 }
 
 void OrderEntryPanel::cmdHH_Click() {
@@ -732,6 +762,10 @@ void OrderEntryPanel::setHHPrice() {
 }
 
 bool OrderEntryPanel::runGuardedAction(int actionCode) {
+    if (actionCode != 4 && actionCode != 9 && actionCode != 10) return false;
+    // Cleared before it runs: the action may leave the next one pending (an
+    // immediate cancellation that finds the line sent asks for "10").
+    state.strAdminAction.clear();
     switch (actionCode) {
     case 4:
         if (!state.strHiddenTempProd.isEmpty()) setHHPrice();
@@ -743,10 +777,7 @@ bool OrderEntryPanel::runGuardedAction(int actionCode) {
         state.intStornoMode = 3;
         if (orderEntryServices().openStornoReason) orderEntryServices().openStornoReason(window(), state);
         break;
-    default:
-        return false;
     }
-    state.strAdminAction.clear();
     return true;
 }
 

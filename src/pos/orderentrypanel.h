@@ -132,6 +132,10 @@ public:
     using LineCancellation =
         std::function<DeleteStep(const OrderContext&, OrderEntryState&, int orderLineCount, const CancelServices&)>;
     void runLineCancellation(const LineCancellation& cancel);
+    // An immediate cancellation found the line sent meanwhile: says so,
+    // shows the list afresh and hands the line to the cancellation with a
+    // reason (the right for a sent line first).
+    void takeSentLineRoad();
     // setHHPrice (also the administrator-password action "4").
     void setHHPrice();
     // The pending action of the administrator-password gate once a valid

@@ -247,28 +247,35 @@ int firstFreeNumber(const std::function<bool(int)>& taken) {
 
 // --- Opening and freeing orders -------------------------------------------
 
-OpenedOrder openTisch(const TischContext& ctx, qint64 tischNr, qint64 bonNr, int orderMode) {
-    OpenedOrder order;
+bool openTischWithin(const TischContext& ctx, qint64 tischNr, qint64 bonNr, int orderMode, OpenedOrder& order,
+                     QString* error) {
     order.tischNr = tischNr;
     order.orderMode = orderMode;
+    QSqlQuery q(ctx.db);
+    if (!execBound(q,
+                   "SELECT BonNr, TischAlias FROM tbl_tische WHERE TischNr = ? AND EbeneID = ? "
+                   "AND BonNr <> 0 ORDER BY ID",
+                   {tischNr, ctx.ebeneID.trimmed().toLongLong()}, error))
+        return false;
+    if (q.next()) { // opened a moment ago, here or on another terminal: book into that order
+        order.bonNr = toInt64(q.value(0));
+        order.alias = int(toInt64(q.value(1)));
+        return true;
+    }
+    q.finish();
+    order.bonNr = bonNr;
+    order.created = insertOrderRow(ctx, tischNr, bonNr, orderMode, &order.alias, error);
+    return order.created;
+}
+
+void announceTischOpened(const TischContext& ctx, const OpenedOrder& order) {
+    announceOpened(ctx, order);
+}
+
+OpenedOrder openTisch(const TischContext& ctx, qint64 tischNr, qint64 bonNr, int orderMode) {
+    OpenedOrder order;
     const bool ok = inOrderTransaction(
-        ctx.db,
-        [&](QString* error) {
-            QSqlQuery q(ctx.db);
-            if (!execBound(q,
-                           "SELECT BonNr, TischAlias FROM tbl_tische WHERE TischNr = ? AND EbeneID = ? "
-                           "AND BonNr <> 0 ORDER BY ID",
-                           {tischNr, ctx.ebeneID.trimmed().toLongLong()}, error))
-                return false;
-            if (q.next()) { // opened a moment ago, here or on another terminal: book into that order
-                order.bonNr = toInt64(q.value(0));
-                order.alias = int(toInt64(q.value(1)));
-                return true;
-            }
-            order.bonNr = bonNr;
-            order.created = insertOrderRow(ctx, tischNr, bonNr, orderMode, &order.alias, error);
-            return order.created;
-        },
+        ctx.db, [&](QString* error) { return openTischWithin(ctx, tischNr, bonNr, orderMode, order, error); },
         &order.error);
     if (!ok) {
         order.bonNr = 0;

@@ -136,6 +136,14 @@ struct OpenedOrder {
 // the test and the insert share one transaction, so a table never gets two
 // rows).  Announces a new row on the link (message 1).
 OpenedOrder openTisch(const TischContext& ctx, qint64 tischNr, qint64 bonNr, int orderMode);
+// The same inside the caller's write transaction, which locked the order and
+// all of tbl_tische (lockOrders with tableTooAfterOrders): fills `order` and
+// writes the row when the table has no open order.  The caller announces a
+// created row with announceTischOpened once it has committed.  false with the
+// database's text in `error`.
+bool openTischWithin(const TischContext& ctx, qint64 tischNr, qint64 bonNr, int orderMode, OpenedOrder& order,
+                     QString* error);
+void announceTischOpened(const TischContext& ctx, const OpenedOrder& order);
 
 // Starts a new counter (2) or takeaway (3) order: draws the first free order
 // number and alias and writes its row, all in one transaction.

@@ -39,6 +39,27 @@
 //               takes 300 ms per ticket: "SENT <units on the tickets>"
 //       saldotalon  the same with talons instead of tickets (SaldoTalon=1,
 //               SaldoBon=0): "SENT <units on the talons>"
+//       cancelstale  the POS screen's delete key on the order's first line,
+//               with the list read before the go file (it may show the line
+//               unsent when another terminal's Saldo sends it meanwhile): the
+//               immediate cancellation, or for a line the database finds sent
+//               the cancellation with a reason and the slip ("ja") printed to
+//               the kitchen printer: "CANCELLED <units> NOW",
+//               "CANCELLED <units> REASON <slip printed 0|1>" or
+//               "REFUSED <step> <reason>"
+//       freetext  prints "READY", waits for the go file and books the free
+//               text "ohne Zwiebeln" onto the order as the POS screen does:
+//               "NOTED <line id>" or "REFUSED <reason>"
+//       link    links customer 1 with 10 % to the order as the payment dialog
+//               does (the order had lines): "LINKED" or "REFUSED <reason>"
+//       settleslow  settle, the booking pausing 1200 ms once it holds the
+//               order's lines (inside its transaction)
+//       zclose  a Z closing of every terminal: "ZCLOSED <number>" or
+//               "REFUSED <reason>"
+//       reactivate  puts the newest bill booked for the table text
+//               "Reaktivierung" back onto the order's table: "REACTIVATED
+//               <units>", "CANCELLED" (another terminal did) or
+//               "REFUSED <reason>"
 //   <stagger ms> is "<fixed>:<step>": a round starts <fixed> + ((n - 1) % 5) x
 //   <step> ms after its go file (a plain number is the step).
 //   consume_worker <program folder> <terminal> cycles <count>
@@ -47,11 +68,15 @@
 //       "FAILED <step>: <error>" for each step that failed and "DONE <failures>"
 
 #include "billing/billbooking.h"
+#include "billing/billstorno.h"
 #include "billing/openorders.h"
 #include "billing/paymentgrid.h"
 #include "billing/paymentsession.h"
+#include "billing/sentlinestorno.h"
+#include "closing/zclosing.h"
 #include "core/database.h"
 #include "core/journal.h"
+#include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -60,11 +85,12 @@
 #include "pos/linemove.h"
 #include "pos/orderentry.h"
 #include "pos/orderlist.h"
+#include "pos/customerlink.h"
 #include "pos/saldo.h"
 #include "pos/tablehandover.h"
 #include "pos/tableplan.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -382,6 +408,135 @@ int saldo(qint64 order, const QString& go, bool talons = false) {
     return 0;
 }
 
+// The POS screen's delete key on the order's first line, its list read
+// before the go: what the list says decides the road the screen takes, the
+// database may send it the other way.
+int cancelStale(qint64 order, const QString& go) {
+    writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrinter"), QStringLiteral("file:kueche.bin"));
+    writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrint"), QStringLiteral("2"));
+    const QString slipFile = appPath(QStringLiteral("kueche.bin"));
+    QFile::remove(slipFile);
+    const OrderContext octx = orderContext(order);
+    OrderListQuery q;
+    q.bonNr = order;
+    q.kellnerID = octx.kellnerID;
+    const auto list = readOrderList(octx.db, q);
+    if (!list || list->items.isEmpty()) {
+        out() << "FAILED no list" << Qt::endl;
+        return 1;
+    }
+    OrderEntryState state;
+    const OrderListItem& item = list->items.first();
+    state.strHiddenTempProd = item.col(wareCol::ID);
+    const DeleteRequest request = prepareDelete(state, item);
+    const int units = state.strStornoMenge.toInt();
+    CancelServices services;
+    services.freeTisch = [order] { freeTisch(tischContext(), order, order); };
+    if (!waitForGo(go)) return 2;
+    MsgBoxAnswerer slip({1});
+    const StornoReason reason{1, QStringLiteral("Gast hat storniert")};
+    DeleteStep step = DeleteStep::AskReason;
+    bool withReason = request.sent;
+    if (!request.sent) step = cancelLineNow(octx, state, 1, services);
+    if (step == DeleteStep::AskReason) {
+        // The screen says why and takes the sent line's road.
+        withReason = true;
+        step = stornoSentOrderLine(octx, state, reason, 1, services);
+    }
+    if (step != DeleteStep::Cancelled) {
+        out() << "REFUSED " << int(step) << ' ' << state.strCancelRefusal << Qt::endl;
+        return 0;
+    }
+    if (!withReason) {
+        out() << "CANCELLED " << units << " NOW" << Qt::endl;
+        return 0;
+    }
+    QFile printed(slipFile);
+    const bool slipPrinted = printed.open(QIODevice::ReadOnly) && printed.readAll().contains("Storno");
+    out() << "CANCELLED " << units << " REASON " << int(slipPrinted) << Qt::endl;
+    return 0;
+}
+
+int freeText(qint64 order, const QString& go) {
+    const OrderContext octx = orderContext(order);
+    if (!waitForGo(go)) return 2;
+    QuantityEntry q;
+    const OrderBookingResult r = bookFreeText(octx, QStringLiteral("ohne Zwiebeln"), q);
+    if (r.status == BookingStatus::Booked)
+        out() << "NOTED " << r.lineId << Qt::endl;
+    else
+        out() << "REFUSED " << r.error << Qt::endl;
+    return 0;
+}
+
+int linkCustomer(qint64 order, const QString& go) {
+    CustomerLinkTarget target;
+    target.tisch = tischContext();
+    target.bonNr = order;
+    target.tischNr = order;
+    target.hadLines = true;
+    if (!waitForGo(go)) return 2;
+    const CustomerLinkResult r = linkKundeToOrder(target, 1, 10, QStringLiteral("Kunden-Nr.: 1"));
+    if (r.ok)
+        out() << "LINKED" << Qt::endl;
+    else
+        out() << "REFUSED " << r.error << Qt::endl;
+    return 0;
+}
+
+// settle with a pause inside the booking's transaction, once it holds the
+// order's lines.
+int settleSlowly(qint64 order, const QString& go) {
+    int units = 0;
+    BillBooking b = wholeOrder(order, &units);
+    b.alsoBook = [](QSqlDatabase&) { QThread::msleep(1200); };
+    if (!waitForGo(go)) return 2;
+    const BookingResult r = bookRechnung(b);
+    if (r.ok)
+        out() << "BOOKED " << r.rechnungsnr << ' ' << units << Qt::endl;
+    else
+        out() << "REFUSED " << int(r.status) << ' ' << r.error << Qt::endl;
+    return 0;
+}
+
+int zClose(const QString& go) {
+    ZClosingRequest request;
+    request.operatorId = operatorId();
+    request.zaehlFlag = 0;
+    request.kassenId = intKassenID;
+    if (!waitForGo(go)) return 2;
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    QSqlDatabase db = objConn();
+    const ZClosingResult r = createZAbschlagOn(db, request, now);
+    if (r.ok)
+        out() << "ZCLOSED " << r.nr << Qt::endl;
+    else
+        out() << "REFUSED " << r.error << Qt::endl;
+    return 0;
+}
+
+int reactivate(qint64 order, const QString& go) {
+    const QVariant bill = sql::scalar(objConn(), QStringLiteral("SELECT MAX(ID) FROM tbl_bestellungen WHERE "
+                                                                "TischText = 'Reaktivierung'"));
+    if (!bill.isValid() || bill.isNull()) {
+        out() << "FAILED no bill" << Qt::endl;
+        return 1;
+    }
+    const int units = sql::scalar(objConn(), QStringLiteral("SELECT SUM(ProdVol) FROM tbl_vwaren WHERE BonNr = ?"),
+                                  {bill})
+                          .toInt();
+    if (!waitForGo(go)) return 2;
+    const StornoOutcome o = reactivateBon(bill.toString(), true, {0, order}, operatorId());
+    if (o.status == StornoOutcome::Booked)
+        out() << "REACTIVATED " << units << Qt::endl;
+    else if (o.status == StornoOutcome::AlreadyCancelled)
+        out() << "CANCELLED" << Qt::endl;
+    else
+        out() << "REFUSED " << o.error << Qt::endl;
+    return 0;
+}
+
 // The jobs that take one order and a go file; "name=number" passes a second
 // order.
 int runJob(const QString& job, qint64 order, const QString& go) {
@@ -398,6 +553,12 @@ int runJob(const QString& job, qint64 order, const QString& go) {
     if (name == QLatin1String("handover")) return handOver(order, go);
     if (name == QLatin1String("saldo")) return saldo(order, go);
     if (name == QLatin1String("saldotalon")) return saldo(order, go, true);
+    if (name == QLatin1String("cancelstale")) return cancelStale(order, go);
+    if (name == QLatin1String("freetext")) return freeText(order, go);
+    if (name == QLatin1String("link")) return linkCustomer(order, go);
+    if (name == QLatin1String("settleslow")) return settleSlowly(order, go);
+    if (name == QLatin1String("zclose")) return zClose(go);
+    if (name == QLatin1String("reactivate")) return reactivate(order, go);
     return 2;
 }
 
@@ -465,7 +626,10 @@ int cycles(int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The cancellation with a reason asks its question in a message box
+    // (answered by the job): the boxes need the widget application.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) return 2;
     setProgramFolder(args[1]);

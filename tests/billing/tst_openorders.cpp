@@ -2,6 +2,7 @@
 #include "billing/frmopenorder.h"
 #include "billing/openorders.h"
 #include "billingfixture.h"
+#include "core/convert.h"
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/msgbox.h"
@@ -9,6 +10,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "pos/orderentry.h"
+#include "reports/staffbilling.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -79,6 +81,8 @@ private slots:
     void orderLinesAndEmptyOrder();
     void anotherTerminalMeanwhile_data();
     void anotherTerminalMeanwhile();
+    void waiterOfOrder_data();
+    void waiterOfOrder();
     void exitGuard_data();
     void exitGuard();
     void backOfficeGuard_data() { backendRows(); }
@@ -295,6 +299,57 @@ void TestOpenOrders::anotherTerminalMeanwhile() {
     const OrderBookingResult added = bookPLU(ctx, "2201", "1", quantity, 0);
     QVERIFY2(added.booked(), qPrintable(added.error));
     QCOMPARE(s.fx.count("tbl_tische", "BonNr = 5"), 1);
+}
+
+void TestOpenOrders::waiterOfOrder_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<int>("closingTerminal");
+    QTest::addColumn<QString>("listed");   // the waiter the list shows
+    QTest::addColumn<QString>("personal"); // the waiter the order's row holds when it is closed
+    QTest::addColumn<int>("orderTerminal");
+    QTest::addColumn<int>("staff");
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "back office of terminal 3, waiter 2 of terminal 2").constData())
+            << b << 3 << "282" << "282" << 2 << 2;
+        QTest::newRow(rowName(b, "the same close at terminal 2").constData()) << b << 2 << "282" << "282" << 2 << 2;
+        // The main till handed its order to waiter 1 of terminal 3.
+        QTest::newRow(rowName(b, "POS exit list of the main till, order of waiter 1 of terminal 3").constData())
+            << b << 1 << "381" << "381" << 1 << 1;
+        QTest::newRow(rowName(b, "handed to waiter 3 after the list was read").constData())
+            << b << 3 << "182" << "183" << 1 << 3;
+    }
+}
+
+// A bill closed from an open-orders list counts for the order's waiter,
+// whichever terminal closes it: the bill and the staff X report say so.
+void TestOpenOrders::waiterOfOrder() {
+    QFETCH(TestBackend, backend);
+    QFETCH(int, closingTerminal);
+    QFETCH(QString, listed);
+    QFETCH(QString, personal);
+    QFETCH(int, orderTerminal);
+    QFETCH(int, staff);
+    Setup s(backend);
+    if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
+    QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
+    intKassenID = closingTerminal;
+    addOrder(s.fx, 5, 5, 1, listed, 0, 0, orderTerminal);
+    addLine(s.fx, 5, "0101", "Pizza", 12.5, 2);
+    const QList<OpenOrderRow> orders = listOpenOrders(objConn(), 0, false);
+    QCOMPARE(orders.size(), 1);
+    s.fx.exec("UPDATE tbl_tische SET PersonalID = ? WHERE BonNr = 5", {personal.toLongLong()});
+    const QDateTime from = QDateTime::currentDateTime().addSecs(-60);
+
+    const OpenOrderClosing c = closeOpenOrder(objConn(), orders.first());
+    QVERIFY2(c.booking.ok, qPrintable(c.booking.error));
+    QCOMPARE(s.fx.scalar("SELECT PersonalID FROM tbl_bestellungen WHERE Rechnungsnr = ?", {c.booking.rechnungsnr})
+                 .toInt(),
+             staff);
+    QCOMPARE(s.fx.count("tbl_vwaren", "KellnerID <> ?", {QString::number(staff)}), 0);
+    const XReportView x = buildXReportView(objConn(), from, QDateTime::currentDateTime().addSecs(60),
+                                           XReportOpenPeriod, staff, "Kellner");
+    QVERIFY2(x.ok(), qPrintable(x.error));
+    QCOMPARE(x.rows.value(5).value(1).section(QLatin1Char(' '), 0, 0), formatAmount(25.0));
 }
 
 void TestOpenOrders::exitGuard_data() {

@@ -1,3 +1,4 @@
+#include "billing/billbooking.h"
 #include "billingfixture.h"
 #include "core/database.h"
 #include "core/sqldialect.h"
@@ -43,6 +44,22 @@ private slots:
     void saldoAgainstMove() { runRaces(); }
     void saldoTalonsAgainstMove_data();
     void saldoTalonsAgainstMove() { runRaces(); }
+    // The list on screen still shows the line unsent when the delete key
+    // comes after another terminal's Saldo.
+    void cancelAfterSaldo_data();
+    void cancelAfterSaldo() { runRaces(); }
+    // A free text typed while the order is closed or paid elsewhere.
+    void freeTextAgainstClose_data();
+    void freeTextAgainstClose() { runRaces(); }
+    void freeTextAgainstPayment_data();
+    void freeTextAgainstPayment() { runRaces(); }
+    void customerLinkAgainstPayment_data();
+    void customerLinkAgainstPayment() { runRaces(); }
+    // The booking pauses inside its transaction while the Z closing runs.
+    void zClosingAgainstBooking_data();
+    void zClosingAgainstBooking() { runRaces(); }
+    void reactivationAgainstClose_data();
+    void reactivationAgainstClose() { runRaces(); }
 
 private:
     void runRaces();
@@ -79,6 +96,23 @@ void layOrders(BillingFixture& fx, const QString& layout) {
         table(9);
         fx.addOrderLine(9, "2201", "Lagerbier 5dl", 6.5, 1, 7.7, 7.7);
     }
+    if (layout == "six units, a paid bill") {
+        // Table 5 is the order of terminal 3, where the bill is reactivated.
+        fx.exec("UPDATE tbl_tische SET KassenID = 3 WHERE BonNr = 5");
+        // The bill the reactivation puts back onto table 5: two soups.
+        BillBooking b;
+        LineRow soup(18);
+        soup[1] = "0101", soup[3] = "Tagessuppe", soup[4] = "2", soup[5] = "17,00", soup[6] = "2,5";
+        soup[7] = "8,50", soup[8] = "1", soup[10] = "1", soup[17] = "7,7";
+        b.lines << soup;
+        b.operatorId = "182";
+        b.cashmode = "Bar";
+        b.tischText = "Reaktivierung";
+        b.kassenId = 1;
+        QSqlDatabase db = objConn();
+        const BookingResult r = bookRechnungOn(db, b);
+        if (!r.ok) qFatal("bill to reactivate: %s", qPrintable(r.error));
+    }
 }
 
 double units(BillingFixture& fx, const QString& where = QString()) {
@@ -88,8 +122,12 @@ double units(BillingFixture& fx, const QString& where = QString()) {
         .toDouble();
 }
 
+// The units billed, less those a storno bill gave back (a reactivation).
 double sold(BillingFixture& fx) {
-    return fx.scalar("SELECT COALESCE(SUM(ProdVol), 0) FROM tbl_vwaren WHERE PLU <> 'KRT'").toDouble();
+    return fx
+        .scalar("SELECT COALESCE(SUM(CASE WHEN b.Artikel = 'Storno' THEN -v.ProdVol ELSE v.ProdVol END), 0) "
+                "FROM tbl_vwaren v JOIN tbl_bestellungen b ON b.ID = v.BonNr WHERE v.PLU <> 'KRT'")
+        .toDouble();
 }
 
 } // namespace
@@ -160,6 +198,34 @@ void TestOrderRaces::saldoTalonsAgainstMove_data() {
     raceRows({"six units", {"saldotalon", "5", "0"}, {"moveall=9", "5", "100:20"}, "SENT", "MOVED"});
 }
 
+void TestOrderRaces::cancelAfterSaldo_data() {
+    raceRows({"one beer", {"saldo", "5", "0"}, {"cancelstale", "5", "0:150"}, "SENT", "CANCELLED"});
+}
+
+void TestOrderRaces::freeTextAgainstClose_data() {
+    raceRows({"six units", {"closeslow", "5", "0"}, {"freetext", "5", "100:100"}, "CLOSED|EMPTY", "NOTED"});
+}
+
+void TestOrderRaces::freeTextAgainstPayment_data() {
+    raceRows({"six units", {"pay", "5", "0"}, {"freetext", "5", "0:20"}, "BOOKED", "NOTED"});
+}
+
+void TestOrderRaces::customerLinkAgainstPayment_data() {
+    raceRows({"six units", {"pay", "5", "0"}, {"link", "5", "0:20"}, "BOOKED", "LINKED|REFUSED"});
+}
+
+void TestOrderRaces::zClosingAgainstBooking_data() {
+    raceRows({"six units", {"settleslow", "5", "0"}, {"zclose", "5", "1050:0"}, "BOOKED", "ZCLOSED"});
+}
+
+void TestOrderRaces::reactivationAgainstClose_data() {
+    raceRows({"six units, a paid bill",
+              {"closeslow", "5", "0"},
+              {"reactivate", "5", "0:60"},
+              "CLOSED|EMPTY",
+              "REACTIVATED"});
+}
+
 void TestOrderRaces::runRaces() {
     QFETCH(TestBackend, backend);
     QFETCH(QString, layout);
@@ -194,10 +260,16 @@ void TestOrderRaces::runRaces() {
                 fx.exec("COMMIT");
             };
         }
+        const int withReasonBefore = fx.count("TBL_MONITORING", "M_MODE = 1");
         QStringList results;
         QVERIFY2(workers.run(round, &results, &why, afterGo), qPrintable(why));
         const QString info = QString("round %1: %2 | %3").arg(round).arg(results[0], results[1]);
-        seen[results[0].section(' ', 0, 0) + " / " + results[1].section(' ', 0, 0)]++;
+        // The outcome of each (a cancellation with its road).
+        auto outcome = [](const QString& r) {
+            return r.startsWith("CANCELLED ") ? r.section(' ', 0, 0) + ' ' + r.section(' ', 2, 2)
+                                              : r.section(' ', 0, 0);
+        };
+        seen[outcome(results[0]) + " / " + outcome(results[1])]++;
 
         // Each says what it did in the program's words.
         const QStringList allowed[] = {firstIs.split('|'), secondIs.split('|')};
@@ -206,6 +278,45 @@ void TestOrderRaces::runRaces() {
             for (const char* serverText :
                  {"deadlock", "40P01", "40001", "ERROR", "serialize", "database is locked"})
                 QVERIFY2(!results[i].contains(serverText, Qt::CaseInsensitive), qPrintable(info));
+        }
+        // An order has one table row, and a row with a customer has lines.
+        QCOMPARE(fx.scalar("SELECT COUNT(*) FROM (SELECT BonNr FROM tbl_tische WHERE BonNr <> 0 GROUP BY BonNr "
+                           "HAVING COUNT(*) > 1) twice")
+                     .toInt(),
+                 0);
+        QVERIFY2(fx.scalar("SELECT COUNT(*) FROM tbl_tische o WHERE KundenNr <> 0 AND NOT EXISTS "
+                           "(SELECT 1 FROM tbl_temp t WHERE t.tpBonID = o.BonNr)")
+                         .toInt() == 0,
+                 qPrintable(info + ", a customer left on a table without lines"));
+        // Every bill counts for a staff member: the waiter of the order (2,
+        // 3 after the handover) or the one who paid (1), never an operator
+        // id with another terminal's prefix.
+        for (const QVariant& staff : fx.column("SELECT DISTINCT PersonalID FROM tbl_bestellungen"))
+            QVERIFY2(QStringList({"1", "2", "3"}).contains(staff.toString()),
+                     qPrintable(info + ", a bill of staff " + staff.toString()));
+        // A Z closing holds exactly the bills stamped before its end.
+        QCOMPARE(fx.scalar("SELECT COUNT(*) FROM tbl_bestellungen b WHERE b.Zabschlag = '0' AND b.Datum < "
+                           "(SELECT MAX(z.DatumBis) FROM tbl_zabschlag z)")
+                     .toInt(),
+                 0);
+        for (const QVariant& nr : fx.column("SELECT Nr FROM tbl_zabschlag"))
+            QVERIFY2(fx.scalar("SELECT COUNT(*) FROM tbl_bestellungen WHERE Zabschlag = ? AND Datum >= "
+                               "(SELECT DatumBis FROM tbl_zabschlag WHERE Nr = ?)",
+                               {nr.toString(), nr})
+                             .toInt() == 0,
+                     qPrintable(info + ", Z " + nr.toString() + " holds a bill stamped after it"));
+        // A cancellation after the Saldo sent the line asks for a reason and
+        // prints the kitchen's slip; before it, it is the immediate one.
+        double cancelledUnsent = 0;
+        for (const QString& r : results)
+            if (r.startsWith("CANCELLED") && r.section(' ', 2, 2) == "NOW")
+                cancelledUnsent += r.section(' ', 1, 1).toDouble();
+        if (saldo && results[1].startsWith("CANCELLED")) {
+            const bool sentFirst = results[0].section(' ', 1, 1).toDouble() > 0;
+            QVERIFY2(results[1].section(' ', 2) == (sentFirst ? "REASON 1" : "NOW"), qPrintable(info));
+            // The monitoring row records it as a cancellation with a reason,
+            // never "Sofort Storno".
+            QCOMPARE(fx.count("TBL_MONITORING", "M_MODE = 1") > withReasonBefore, sentFirst);
         }
         // No open line without its table row.
         const int withoutTable = fx.scalar("SELECT COUNT(*) FROM tbl_temp t WHERE NOT EXISTS "
@@ -227,7 +338,7 @@ void TestOrderRaces::runRaces() {
         if (saldo) {
             const double printed = results[0].section(' ', 1, 1).toDouble();
             const double toSend = units(fx, "COALESCE(" + sentFlag + ", 0) = 0");
-            QVERIFY2(printed + toSend == unitsBefore,
+            QVERIFY2(printed + toSend == unitsBefore - cancelledUnsent,
                      qPrintable(info + QString(" still to send %1").arg(toSend)));
         }
     }

@@ -36,8 +36,8 @@ private slots:
     void orderTerminalMessage();
     void freeArticle_data();
     void freeArticle();
-    void freeTextNeedsNoOrderRow_data();
-    void freeTextNeedsNoOrderRow();
+    void freeTextOpensItsOrder_data();
+    void freeTextOpensItsOrder();
     void readOnlyDatabaseRefusesWithItsReason_data();
     void readOnlyDatabaseRefusesWithItsReason();
     void keysAndHappyHourKey_data();
@@ -536,13 +536,13 @@ void TestOrderEntry::freeArticle() {
     QVERIFY(auditLines().filter("gebucht").isEmpty());
 }
 
-void TestOrderEntry::freeTextNeedsNoOrderRow_data() {
+void TestOrderEntry::freeTextOpensItsOrder_data() {
     QTest::addColumn<TestBackend>("backend");
     for (TestBackend b : testBackends())
         QTest::newRow(rowName(b, "text on a free table")) << b;
 }
 
-void TestOrderEntry::freeTextNeedsNoOrderRow() {
+void TestOrderEntry::freeTextOpensItsOrder() {
     QFETCH(TestBackend, backend);
     ORDER_TEST_DATABASE(backend);
     OrderContext ctx = tableContext(tuesday(20, 0));
@@ -562,7 +562,8 @@ void TestOrderEntry::freeTextNeedsNoOrderRow() {
             "SELECT COUNT(*) FROM tbl_temp WHERE tpPLU = 'FRTEXT' AND tpProdName = 'ohne Zwiebeln' "
             "AND tpProdVol = 0 AND tpProdPrice = 0 AND tpProdTax = 0 AND tpGang = '2' AND tpTerminalID = ID"),
         1);
-    QCOMPARE(count("SELECT COUNT(*) FROM tbl_tische"), 0);
+    // Stored only with its order's row: the table is opened as for an article.
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = 5 AND TischNr = 5"), 1);
 }
 
 void TestOrderEntry::readOnlyDatabaseRefusesWithItsReason_data() {

@@ -32,6 +32,8 @@ private slots:
     void freePriceAndFreeArticle();
     void missingRightOpensTheGate_data();
     void missingRightOpensTheGate();
+    void lineSentMeanwhileTakesTheReasonRoad_data();
+    void lineSentMeanwhileTakesTheReasonRoad();
 };
 
 namespace {
@@ -260,6 +262,67 @@ void TestOrderEntryPanel::missingRightOpensTheGate() {
     QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp"), 1);
     QVERIFY(s.panel.runGuardedAction(gate.toInt()));
     QCOMPARE(count(after), 1);
+}
+
+void TestOrderEntryPanel::lineSentMeanwhileTakesTheReasonRoad_data() {
+    QTest::addColumn<QString>("operatorId");
+    QTest::addColumn<QString>("gate"); // "" when the reason panel opens at once
+    QTest::newRow("operator with the right for sent lines") << "181" << "";
+    QTest::newRow("operator without it") << "182" << "10";
+}
+
+// The list shows the soup unsent, but another terminal's Saldo has sent it
+// since: the delete key cancels nothing at once, says so, shows the list
+// afresh and hands the soup to the cancellation with a reason.
+void TestOrderEntryPanel::lineSentMeanwhileTakesTheReasonRoad() {
+    QFETCH(QString, operatorId);
+    QFETCH(QString, gate);
+    ORDER_TEST_DATABASE(TestBackend::SQLite);
+    Screen s;
+    s.panel.host.context = [operatorId] {
+        OrderContext ctx = tableContext(tuesday(12, 0));
+        ctx.kellnerID = operatorId;
+        return ctx;
+    };
+    QStringList reasonAskedFor;
+    auto& services = orderEntryServices();
+    const auto previous = services.openStornoReason;
+    services.openStornoReason = [&reasonAskedFor](QWidget*, const OrderEntryState& state) {
+        reasonAskedFor << state.strHiddenTempProd + "|" + state.strStornoArtikel + "|" +
+                              QString::number(state.intLineSent);
+    };
+    const auto restore = qScopeGuard([&services, previous] { services.openStornoReason = previous; });
+    s.touchCategory("Vorspeisen");
+    s.touchArticle("Tagessuppe");
+    s.panel.button("cmdBack")->click();
+    s.touchCategory("Desserts");
+    s.touchArticle("Apfelstrudel");
+    const QString soup = value("SELECT ID FROM tbl_temp WHERE tpProdName = 'Tagessuppe'").toString();
+    exec("UPDATE tbl_temp SET tpBestellPrint = 1 WHERE ID = ?", {soup});
+
+    s.panel.LvWare_ItemClick(1);
+    MsgBoxAnswerer answers;
+    s.panel.button("cmdArtDelete")->click();
+    if (!gate.isEmpty()) {
+        // The list's "not sent" asks for the immediate cancellation's right first.
+        QCOMPARE(s.gates, QStringList{"9"});
+        QVERIFY(s.panel.runGuardedAction(9));
+    }
+    QCOMPARE(answers.prompts(), QStringList{"Die Position Tagessuppe wurde inzwischen an die Küche gesendet. Sie "
+                                            "wird mit Grund storniert, die Küche erhält den Storno-Bon."});
+    QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = 'Tagessuppe'"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM TBL_MONITORING"), 0);
+    // The list is read again and the soup chosen once more, now as sent.
+    QCOMPARE(s.panel.state.strHiddenTempProd, soup);
+    QCOMPARE(s.panel.LvWare()->currentItem(), s.panel.LvWare()->topLevelItem(0));
+    QCOMPARE(s.panel.state.strAdminAction, QString("10"));
+    if (gate.isEmpty()) {
+        QCOMPARE(reasonAskedFor, QStringList{soup + "|Tagessuppe|1"});
+        QVERIFY(s.gates.isEmpty());
+    } else {
+        QVERIFY(reasonAskedFor.isEmpty());
+        QCOMPARE(s.gates, (QStringList{"9", gate}));
+    }
 }
 
 QTEST_MAIN(TestOrderEntryPanel)
