@@ -217,8 +217,7 @@ void fitAmountColumns(QTableWidget* grid, const QVector<int>& setWidths, const Q
     const QVector<int> widths = widenAmountColumns(setWidths, needed, nameColumn);
     grid->setTextElideMode(Qt::ElideRight);
     for (int c = 0; c < widths.size() && c < grid->columnCount(); ++c)
-        if (!grid->isColumnHidden(c) &&
-            grid->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Stretch &&
+        if (!grid->isColumnHidden(c) && grid->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Stretch &&
             grid->columnWidth(c) != widths[c])
             grid->setColumnWidth(c, widths[c]);
 }
@@ -312,18 +311,13 @@ NameListFit fitNameList(QFont font, const QFont& headerFont, double floorPointSi
         }
         const int nameWidth = std::max(0, room - others);
         if (hasName) fit.widths[nameColumn] = nameWidth;
-        // The name column's title reads whole too ("Artikel", not "Art").
-        const int titleWidth = hasName && !columns[nameColumn].title.isEmpty()
-                                   ? hfm.horizontalAdvance(columns[nameColumn].title) + kHeaderPadding
-                                   : 0;
         // The largest size at which the short columns fit beside each other,
         // should the name need a line of its own.
-        if (ownLine.widths.isEmpty() &&
-            others + std::max(titleWidth, hasName ? columns[nameColumn].minWidth : 0) <= room) {
+        if (ownLine.widths.isEmpty() && others + (hasName ? columns[nameColumn].minWidth : 0) <= room) {
             ownLine = fit;
             ownLine.nameOwnLine = true;
         }
-        if (std::max(widestWord(fm, names) + 2 * kListTextMargin, titleWidth) <= nameWidth) return fit;
+        if (widestWord(fm, names) + 2 * kListTextMargin <= nameWidth) return fit;
         if (size - 0.5 < floorPointSize) {
             if (ownLinePossible && !ownLine.widths.isEmpty()) return ownLine;
             return fit;

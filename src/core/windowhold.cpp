@@ -144,10 +144,10 @@ protected:
 
 ScreenWait::ScreenWait() {
     static CloseRefusal* refusal = nullptr;
-    if (!refusal && qApp) {
+    if (QCoreApplication* app = QCoreApplication::instance(); !refusal && app) {
         refusal = new CloseRefusal;
-        refusal->moveToThread(qApp->thread());
-        qApp->installEventFilter(refusal);
+        refusal->moveToThread(app->thread());
+        app->installEventFilter(refusal);
     }
     ++g_screenWaits;
 }

@@ -7,6 +7,7 @@
 #include "core/programend.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/windowhold.h"
 #include "core/windowregistry.h"
 #include "pos/frmbeilage.h"
 #include "pos/frmmain.h"
@@ -420,7 +421,8 @@ private slots:
 
 private:
     void ownsWhatItDisables(const QPointer<QWidget>& window, const QByteArray& what);
-    void takesInputAfterClose(const QPointer<QWidget>& window, const QString& way);
+    void takesInputAfterClose(const QPointer<QWidget>& window, const QPointer<QWidget>& owner,
+                              const QString& way);
     void posTakesInput(frmMain* m, const QByteArray& what);
 
     std::unique_ptr<BillingFixture> m_fx;
@@ -451,7 +453,8 @@ void tst_windowlifetime::ownsWhatItDisables(const QPointer<QWidget>& window, con
 
 // After a close: the window still stands and answers (a close it refuses),
 // or what lies behind it takes input again.  No box is left open.
-void tst_windowlifetime::takesInputAfterClose(const QPointer<QWidget>& window, const QString& way) {
+void tst_windowlifetime::takesInputAfterClose(const QPointer<QWidget>& window, const QPointer<QWidget>& owner,
+                                              const QString& way) {
     const QByteArray what = way.toUtf8();
     QVERIFY2(!QApplication::activeModalWidget(), what + ": a modal window is left");
     if (g_ended) {
@@ -461,6 +464,14 @@ void tst_windowlifetime::takesInputAfterClose(const QPointer<QWidget>& window, c
     if (window && window->isVisible()) {
         QVERIFY2(window->window()->isEnabled(), what + ": the window stays, disabled");
         return;
+    }
+    // A window over another window of the screen (the customer box over
+    // the payment dialog): that window takes input again, and then goes.
+    if (owner && owner->isVisible() && owner != m_session.screen && owner != m_session.office &&
+        owner != Login::instance()) {
+        QVERIFY2(owner->isEnabled(), what + ": " + owner->objectName().toUtf8() + " stays disabled");
+        owner->close();
+        settle();
     }
     frmMain* m = m_session.screen;
     if (m && m->isVisible()) {
@@ -595,6 +606,7 @@ void tst_windowlifetime::everyWindowSurvivesItsClosing() {
         if (!fields.isEmpty()) touch(fields.first());
         settle();
         if (!window) continue; // the click closed it
+        const QPointer<QWidget> owner = windowOwner(window->window());
         if (way == kEscape) {
             // Keys go to the active window.
             QPointer<QWidget> top = window->window();
@@ -619,7 +631,7 @@ void tst_windowlifetime::everyWindowSurvivesItsClosing() {
             if (next && next != f) next->setFocus(Qt::TabFocusReason);
         }
         settle();
-        takesInputAfterClose(window, way);
+        takesInputAfterClose(window, owner, way);
         if (QTest::currentTestFailed()) return;
     }
     if (window && window->isVisible() && window->isWindow()) window->close();

@@ -625,8 +625,7 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
                  qPrintable(QStringLiteral("order list: six two-word articles take %1 of %2 pixels")
                                 .arg(twoWordHeight)
                                 .arg(lv->viewport()->height())));
-        // "Artikel" too, beside seat and course.
-        checkHeadersWhole(lv->header(), lv->model(), "order list");
+        checkHeadersWhole(lv->header(), lv->model(), "order list", wareCol::Name);
         if (QTest::currentTestFailed()) return;
         // A list of one-line names shows eleven lines even at 800x600.
         const int lineHeight = QFontMetrics(lv->font()).height() + 4; // a one-line row
@@ -789,7 +788,7 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     QVERIFY(sawZuercher);
     checkNamesDrawnWhole(grid, paygrid::Name, "payment grid");
     if (QTest::currentTestFailed()) return;
-    checkHeadersWhole(grid->horizontalHeader(), grid->model(), "payment grid");
+    checkHeadersWhole(grid->horizontalHeader(), grid->model(), "payment grid", paygrid::Name);
     if (QTest::currentTestFailed()) return;
     dlg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -822,7 +821,7 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     QVERIFY(moveSawZuercher);
     checkNamesDrawnWhole(moveGrid, splitgrid::Name, "move dialog");
     if (QTest::currentTestFailed()) return;
-    checkHeadersWhole(moveGrid->horizontalHeader(), moveGrid->model(), "move dialog");
+    checkHeadersWhole(moveGrid->horizontalHeader(), moveGrid->model(), "move dialog", splitgrid::Name);
     if (QTest::currentTestFailed()) return;
     {
         int total = 0;
