@@ -124,17 +124,16 @@ namespace {
 int g_screenWaits = 0;
 
 // Refuses the window system's close of every window but an open modal box.
+// Judged on the widget: a program's close() passes through the native window
+// as a spontaneous event too, and only the widget's event tells them apart.
 class CloseRefusal : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Close || !event->spontaneous() || g_screenWaits == 0) return false;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal) {
-            const QWindow* target = qobject_cast<QWindow*>(watched);
-            const QWidget* widget = qobject_cast<QWidget*>(watched);
-            if ((target && target == modal->windowHandle()) || (widget && widget->window() == modal))
-                return false;
-        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && widget->window() == modal)
+            return false;
         event->ignore();
         return true;
     }

@@ -66,23 +66,28 @@ void TestWindowHold::ownedWindowGoesWithItsOwner() {
 
 void TestWindowHold::windowSystemCloseWaitsForTheStep_data() {
     QTest::addColumn<QString>("wait");
+    QTest::addColumn<bool>("byProgram");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("a pause with the screen alive") << "pause" << true;
-    QTest::newRow("a pump of the screen's events") << "pump" << true;
-    QTest::newRow("no wait") << "none" << false;
+    QTest::newRow("a pause with the screen alive") << "pause" << false << true;
+    QTest::newRow("a pump of the screen's events") << "pump" << false << true;
+    QTest::newRow("no wait") << "none" << false << false;
+    // A log-off or a screen change closes the window whatever waits.
+    QTest::newRow("the program's close in a pause") << "pause" << true << false;
 }
 
 // The close arrives while the step waits: refused, the window stays and
 // takes the next close.  A box open in the wait still closes by its window.
 void TestWindowHold::windowSystemCloseWaitsForTheStep() {
     QFETCH(QString, wait);
+    QFETCH(bool, byProgram);
     QFETCH(bool, refused);
     QPointer<QWidget> window = new QWidget;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const auto closeIt = [window] {
-        if (window) closeByWindowSystem(window);
+    const auto closeIt = [window, byProgram] {
+        if (window && byProgram) window->close();
+        if (window && !byProgram) closeByWindowSystem(window);
     };
     if (wait == "pause") {
         QTimer::singleShot(20, window, closeIt);
@@ -103,7 +108,7 @@ void TestWindowHold::windowSystemCloseWaitsForTheStep() {
     }
 
     // A modal box open inside a wait is closed by its window.
-    if (wait != "pause") return;
+    if (wait != "pause" || byProgram) return;
     bool boxClosed = false;
     QTimer::singleShot(0, [&boxClosed] {
         const ScreenWait inStep;
