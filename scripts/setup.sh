@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc odbc-postgresql
   qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev
   libcups2-dev libzip-dev libsqlite3-dev
-  postgresql cups cups-client socat xvfb xauth libxml2-utils unzip poppler-utils fonts-dejavu-core
+  postgresql cups cups-client socat xvfb xauth openbox qt6-translations-l10n libxml2-utils unzip poppler-utils fonts-dejavu-core
 )
 if [ "${1:-}" = "--list" ]; then printf '%s\n' "${PACKAGES[@]}"; exit 0; fi
 

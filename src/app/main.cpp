@@ -1,6 +1,7 @@
 #include "backoffice/backofficeinstall.h"
 #include "billing/billinginstall.h"
 #include "closing/closinginstall.h"
+#include "core/language.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/startup.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("kasse"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kasse"));
     setProgramFolder(defaultProgramFolder());
+    // Qt's own dialogs speak the language of the windows.
+    installQtTranslations();
     installLibraries();
 
     const QString smoke = qEnvironmentVariable("KASSE_SMOKE");

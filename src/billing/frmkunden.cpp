@@ -11,6 +11,7 @@
 #include "core/msgbox.h"
 #include "core/numbertext.h"
 #include "core/programstate.h"
+#include "core/windowhold.h"
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
@@ -502,9 +503,18 @@ void frmKunden::linkForOrder(const KundenDetails& k, double rabatt) {
     postPosCommand(word);
 }
 
+frmOrderSplitt2* frmKunden::paymentDialog() const {
+    // Only the dialog that opened this box: another table's dialog may be
+    // open by now.
+    return qobject_cast<frmOrderSplitt2*>(windowOwner(this));
+}
+
 void frmKunden::linkForPayment(const KundenDetails& k, double rabatt) {
-    auto* dialog = qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
+    QPointer<frmOrderSplitt2> dialog = paymentDialog();
     if (!dialog) {
+        MsgCstm(QStringLiteral("Die Zahlung, für die der Kunde gewählt wurde, ist beendet.\r\n"
+                               "Der Kunde wurde nicht übernommen."),
+                QStringLiteral("Kunde"), 2, 1, false, {QStringLiteral("Ok")});
         close();
         return;
     }
@@ -534,7 +544,7 @@ void frmKunden::linkForPayment(const KundenDetails& k, double rabatt) {
     const bool posEnabled = screen && screen->isEnabled();
     postPosCommand(QStringLiteral("start"));
     if (screen) screen->setEnabled(posEnabled);
-    dialog->linkCustomer(link);
+    if (dialog) dialog->linkCustomer(link);
     if (screen) screen->showCustomerButton();
     close();
 }
@@ -615,8 +625,7 @@ void frmKunden::giveBackCaller() {
     if (m_callerGivenBack) return;
     m_callerGivenBack = true;
     if (intZahlMode == 2) {
-        if (auto* dialog = qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog)))
-            dialog->customerDialogClosed();
+        if (frmOrderSplitt2* dialog = paymentDialog()) dialog->customerDialogClosed();
         return;
     }
     setPosScreenEnabled(true);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class frmOrderSplitt2;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -91,6 +92,9 @@ private:
     void markField(QLineEdit* field, const QString& text = QString());
     void giveBackCaller();
     void linkForPayment(const KundenDetails& k, double rabatt);
+    // The payment dialog that opened this box (intZahlMode 2), nullptr when
+    // gone or opened otherwise.
+    frmOrderSplitt2* paymentDialog() const;
     void linkForOrder(const KundenDetails& k, double rabatt);
 
     qint64 m_chosen = 0;

@@ -9,6 +9,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/windowhold.h"
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
 #include "pos/orderdialogs.h"
@@ -75,7 +76,7 @@ QPushButton* touchButton(const QString& text, QWidget* parent, const QString& na
 } // namespace
 
 frmOrderSplitt2::frmOrderSplitt2(const PaymentContext& context, const QRect& area, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_session(context) {
+    : QWidget(parent, Qt::Window), m_session(std::make_shared<PaymentSession>(context)) {
     setObjectName(QStringLiteral("frmOrderSplitt2"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
@@ -83,7 +84,7 @@ frmOrderSplitt2::frmOrderSplitt2(const PaymentContext& context, const QRect& are
     layOut(area);
 
     QString error;
-    if (!m_session.load(&error)) {
+    if (!m_session->load(&error)) {
         MsgCstm(QStringLiteral("0 : ") + error, QStringLiteral("Fehler"), 3, 1, false,
                 {QStringLiteral("Ok")});
         return;
@@ -94,7 +95,7 @@ frmOrderSplitt2::frmOrderSplitt2(const PaymentContext& context, const QRect& are
     showGrid();
     showFields();
     showHausMode();
-    cmdKunden->setEnabled(m_session.ctx.order.kundenID == 0);
+    cmdKunden->setEnabled(m_session->ctx.order.kundenID == 0);
 }
 
 namespace {
@@ -141,12 +142,12 @@ void frmOrderSplitt2::buildControls() {
                                      .arg(colourCss(strListBackColor), colourCss(strListForeColor)));
     MSFlexDefault->installEventFilter(this);
     connect(MSFlexDefault, &QTableWidget::cellPressed, this, [this](int row, int col) {
-        m_session.gridPressed(row, col);
+        m_session->gridPressed(row, col);
         showGrid();
         showFields();
     });
     connect(MSFlexDefault->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
-        m_session.sortBy(col);
+        m_session->sortBy(col);
         showGrid();
     });
 
@@ -158,7 +159,7 @@ void frmOrderSplitt2::buildControls() {
     }
     cmd1allClear = touchButton(QStringLiteral("C"), this, QStringLiteral("cmd1allClear"));
     connect(cmd1allClear, &QPushButton::clicked, this, [this] {
-        m_session.clearKey();
+        m_session->clearKey();
         showFields();
     });
 
@@ -192,17 +193,17 @@ void frmOrderSplitt2::buildControls() {
     txtTrinkgeld->installEventFilter(this);
     // Typed with a hardware keyboard: kept as typed, the change follows at
     // the next keypad key.
-    connect(txtBar, &QLineEdit::textEdited, this, [this](const QString& t) { m_session.cashText = t; });
-    connect(txtTrinkgeld, &QLineEdit::textEdited, this, [this](const QString& t) { m_session.tipText = t; });
+    connect(txtBar, &QLineEdit::textEdited, this, [this](const QString& t) { m_session->cashText = t; });
+    connect(txtTrinkgeld, &QLineEdit::textEdited, this, [this](const QString& t) { m_session->tipText = t; });
 
     cmdSitzNr = touchButton(QStringLiteral("Sitz"), this, QStringLiteral("cmdSitzNr"));
     connect(cmdSitzNr, &QPushButton::clicked, this, [this] {
-        m_session.startSeatNumber();
+        m_session->startSeatNumber();
         showFields();
     });
     cmdAllSelect = touchButton(QStringLiteral("alles auswählen"), this, QStringLiteral("cmdAllSelect"));
     connect(cmdAllSelect, &QPushButton::clicked, this, [this] {
-        m_session.selectAll();
+        m_session->selectAll();
         showGrid();
         showFields();
     });
@@ -213,11 +214,11 @@ void frmOrderSplitt2::buildControls() {
     chbImHaus = touchButton(QStringLiteral("im Haus"), this, QStringLiteral("chbImHaus"));
     chbAusserHaus = touchButton(QStringLiteral("außer Haus"), this, QStringLiteral("chbAusserHaus"));
     connect(chbImHaus, &QPushButton::clicked, this, [this] {
-        m_session.setHausMode(QStringLiteral("2"));
+        m_session->setHausMode(QStringLiteral("2"));
         showHausMode();
     });
     connect(chbAusserHaus, &QPushButton::clicked, this, [this] {
-        m_session.setHausMode(QStringLiteral("1"));
+        m_session->setHausMode(QStringLiteral("1"));
         showHausMode();
     });
     chLieferAdress = touchButton(QStringLiteral("Lieferadresse"), this, QStringLiteral("chLieferAdress"));
@@ -259,18 +260,18 @@ void frmOrderSplitt2::buildControls() {
     pbAdresse->hide();
     connect(chLieferAdress, &QPushButton::clicked, this, [this] {
         pbAdresse->move(chLieferAdress->geometry().right() + 1, chLieferAdress->y() - pbAdresse->height());
-        txtAdress->setPlainText(m_session.address);
+        txtAdress->setPlainText(m_session->address);
         pbAdresse->show();
         pbAdresse->raise();
         txtAdress->setFocus();
     });
     connect(save, &QPushButton::clicked, this, [this] {
-        m_session.address = txtAdress->toPlainText();
+        m_session->address = txtAdress->toPlainText();
         pbAdresse->hide();
         chLieferAdress->setChecked(false);
     });
     connect(quit, &QPushButton::clicked, this, [this] {
-        m_session.address.clear();
+        m_session->address.clear();
         txtAdress->clear();
         pbAdresse->hide();
         chLieferAdress->setChecked(false);
@@ -289,10 +290,10 @@ void frmOrderSplitt2::buildControls() {
     auto guestKey = [this](const QString& k) {
         txtGast->setStyleSheet(QStringLiteral("background: white;"));
         if (k == QLatin1String("C"))
-            m_session.guestText.clear();
+            m_session->guestText.clear();
         else
-            typeGuestKey(m_session.guestText, k);
-        txtGast->setText(m_session.guestText);
+            typeGuestKey(m_session->guestText, k);
+        txtGast->setText(m_session->guestText);
     };
     for (int i = 0; i < digits.size(); ++i) {
         auto* b = touchButton(digits.at(i), pbGast, QStringLiteral("cmd2all_%1").arg(i));
@@ -423,17 +424,17 @@ void frmOrderSplitt2::createZahlungButtons() {
     const int width = pbZahlungsmethode->width();
     // Each method key is as high as the layout gives it, lower where the
     // methods would otherwise reach over the print keys (a low screen).
-    const int count = int(m_session.methods.size());
+    const int count = int(m_session->methods.size());
     const int step = count > 0 && m_methodsRoom > 0 ? std::min(px(600), m_methodsRoom / count) : px(600);
-    for (int k = 0; k < m_session.methods.size(); ++k) {
-        QPushButton* b = touchButton(m_session.methods.at(k).name, pbZahlungsmethode,
+    for (int k = 0; k < m_session->methods.size(); ++k) {
+        QPushButton* b = touchButton(m_session->methods.at(k).name, pbZahlungsmethode,
                                      QStringLiteral("cmdZahlungsmethode_%1").arg(k));
-        b->setProperty("Tag", m_session.methods.at(k).zmid);
+        b->setProperty("Tag", m_session->methods.at(k).zmid);
         b->setCheckable(true);
         b->setGeometry(0, k * step, width, step - 2);
         b->show();
         connect(b, &QPushButton::clicked, this, [this, k] {
-            m_session.chooseMethod(k);
+            m_session->chooseMethod(k);
             showMethods();
         });
         cmdZahlungsmethode << b;
@@ -445,20 +446,20 @@ void frmOrderSplitt2::createZahlungButtons() {
 
 void frmOrderSplitt2::showMethods() {
     for (int k = 0; k < cmdZahlungsmethode.size(); ++k)
-        cmdZahlungsmethode.at(k)->setChecked(k == m_session.chosenMethod);
+        cmdZahlungsmethode.at(k)->setChecked(k == m_session->chosenMethod);
 }
 
 void frmOrderSplitt2::showHausMode() {
-    const bool visible = m_session.hausButtonsVisible();
+    const bool visible = m_session->hausButtonsVisible();
     chbImHaus->setVisible(visible);
     chbAusserHaus->setVisible(visible);
     // The button of the chosen mode is the disabled one.
-    chbImHaus->setEnabled(m_session.hausMode != QLatin1String("2"));
-    chbAusserHaus->setEnabled(m_session.hausMode != QLatin1String("1"));
+    chbImHaus->setEnabled(m_session->hausMode != QLatin1String("2"));
+    chbAusserHaus->setEnabled(m_session->hausMode != QLatin1String("1"));
 }
 
 void frmOrderSplitt2::showGrid() {
-    const PaymentGrid& grid = m_session.grid;
+    const PaymentGrid& grid = m_session->grid;
     MSFlexDefault->setHorizontalHeaderLabels(grid.headers);
     MSFlexDefault->setRowCount(grid.rowCount());
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -479,17 +480,17 @@ void frmOrderSplitt2::showGrid() {
 }
 
 void frmOrderSplitt2::showFields() {
-    lblTotal->setText(m_session.totalText);
-    if (txtBar->text() != m_session.cashText) txtBar->setText(m_session.cashText);
-    if (txtTrinkgeld->text() != m_session.tipText) txtTrinkgeld->setText(m_session.tipText);
-    lblRest->setText(m_session.changeText);
-    cmdSitzNr->setText(m_session.sitzNrMode ? m_session.seatButtonText : QStringLiteral("Sitz"));
+    lblTotal->setText(m_session->totalText);
+    if (txtBar->text() != m_session->cashText) txtBar->setText(m_session->cashText);
+    if (txtTrinkgeld->text() != m_session->tipText) txtTrinkgeld->setText(m_session->tipText);
+    lblRest->setText(m_session->changeText);
+    cmdSitzNr->setText(m_session->sitzNrMode ? m_session->seatButtonText : QStringLiteral("Sitz"));
 }
 
 void frmOrderSplitt2::pressKeypad(const QString& key) {
-    if (m_session.keypadTarget == PaymentSession::Cash) txtBar->setFocus();
-    if (m_session.keypadTarget == PaymentSession::Tip) txtTrinkgeld->setFocus();
-    m_session.pressKey(key);
+    if (m_session->keypadTarget == PaymentSession::Cash) txtBar->setFocus();
+    if (m_session->keypadTarget == PaymentSession::Tip) txtTrinkgeld->setFocus();
+    m_session->pressKey(key);
     showGrid();
     showFields();
 }
@@ -497,13 +498,13 @@ void frmOrderSplitt2::pressKeypad(const QString& key) {
 bool frmOrderSplitt2::eventFilter(QObject* watched, QEvent* event) {
     if (isClosing(this)) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == txtBar) m_session.setKeypadTarget(PaymentSession::Cash);
-        if (watched == txtTrinkgeld) m_session.setKeypadTarget(PaymentSession::Tip);
+        if (watched == txtBar) m_session->setKeypadTarget(PaymentSession::Cash);
+        if (watched == txtTrinkgeld) m_session->setKeypadTarget(PaymentSession::Tip);
     }
     if (watched == MSFlexDefault && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            m_session.gridKey(MSFlexDefault->currentRow());
+            m_session->gridKey(MSFlexDefault->currentRow());
             showGrid();
             showFields();
             return true;
@@ -512,12 +513,24 @@ bool frmOrderSplitt2::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool frmOrderSplitt2::runSessionStep(const std::function<void(PaymentSession&)>& step) {
+    QPointer<frmOrderSplitt2> self(this);
+    // The step may wait on a printer or a box, and the program may close this
+    // dialog meanwhile (a log-off, the screen changing): the session lives
+    // on until the step ends, and nothing of the dialog is touched then.
+    const std::shared_ptr<PaymentSession> session = m_session;
+    ++m_runningSteps;
+    step(*session);
+    if (!self) return false;
+    --m_runningSteps;
+    return true;
+}
+
 void frmOrderSplitt2::settle(int printMode) {
     setEnabled(false);
     setCursor(Qt::WaitCursor);
-    QPointer<frmOrderSplitt2> self(this);
-    const SettleOutcome out = m_session.settleButton(printMode);
-    if (!self) return;
+    SettleOutcome out;
+    if (!runSessionStep([&out, printMode](PaymentSession& s) { out = s.settleButton(printMode); })) return;
     unsetCursor();
     afterSettle(out);
 }
@@ -525,7 +538,7 @@ void frmOrderSplitt2::settle(int printMode) {
 void frmOrderSplitt2::closeWithCommand(const QString& word) {
     // The command may make the POS screen close this dialog: it is written
     // once the dialog is on its way out.
-    const auto restart = m_session.ctx.restartCommand;
+    const auto restart = m_session->ctx.restartCommand;
     m_closing = true;
     close();
     if (restart) restart(word);
@@ -535,7 +548,7 @@ void frmOrderSplitt2::afterSettle(const SettleOutcome& out) {
     switch (out.status) {
     case SettleStatus::GuestCountAsked:
         setEnabled(true);
-        txtGast->setText(m_session.guestText);
+        txtGast->setText(m_session->guestText);
         txtGast->setStyleSheet(QStringLiteral("background: white;"));
         pbGast->show();
         pbGast->raise();
@@ -559,11 +572,10 @@ void frmOrderSplitt2::afterSettle(const SettleOutcome& out) {
 }
 
 void frmOrderSplitt2::saveGuests() {
-    m_session.guestText = txtGast->text();
+    m_session->guestText = txtGast->text();
     setEnabled(false);
-    QPointer<frmOrderSplitt2> self(this);
-    const auto out = m_session.saveGuests();
-    if (!self) return;
+    std::optional<SettleOutcome> out;
+    if (!runSessionStep([&out](PaymentSession& s) { out = s.saveGuests(); })) return;
     if (!out) {
         setEnabled(true);
         txtGast->setStyleSheet(QStringLiteral("background: %1;").arg(colorFromRgbNumber(0x8080FF).name()));
@@ -576,14 +588,14 @@ void frmOrderSplitt2::saveGuests() {
 void frmOrderSplitt2::printTalons(int kind) {
     setEnabled(false);
     setCursor(Qt::WaitCursor);
-    m_session.printTalons(kind);
+    if (!runSessionStep([kind](PaymentSession& s) { s.printTalons(kind); })) return;
     unsetCursor();
     setEnabled(true);
     showGrid();
 }
 
 void frmOrderSplitt2::openCustomerDialog() {
-    if (m_session.ctx.order.kassenStatus == 2 && !m_session.ctx.order.hauptkasseOnline) {
+    if (m_session->ctx.order.kassenStatus == 2 && !m_session->ctx.order.hauptkasseOnline) {
         MsgCstm2(QStringLiteral("WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse."),
                  QStringLiteral("WARNUNG!"), 3, 1, false, {QStringLiteral("Ok")});
         return;
@@ -592,6 +604,8 @@ void frmOrderSplitt2::openCustomerDialog() {
     // A window of its own: this dialog disables itself while the box is open.
     QWidget* dialog = createPosWindow(name);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // This dialog's own: it stays above it, acts on it only, and goes with it.
+    ownWindow(dialog, this);
     dialog->setProperty("intKundenMode", 1);
     dialog->setProperty("intZahlMode", 2);
     // The customer dialog enables this one again when it ends; a placeholder
@@ -603,8 +617,8 @@ void frmOrderSplitt2::openCustomerDialog() {
 }
 
 void frmOrderSplitt2::linkCustomer(const CustomerLink& link) {
-    m_session.linkCustomer(link);
-    if (!link.address.isEmpty()) txtAdress->setPlainText(m_session.address);
+    m_session->linkCustomer(link);
+    if (!link.address.isEmpty()) txtAdress->setPlainText(m_session->address);
     setEnabled(true);
     showGrid();
     showFields();
@@ -615,7 +629,7 @@ void frmOrderSplitt2::customerDialogClosed() {
 }
 
 void frmOrderSplitt2::leave() {
-    closeWithCommand(m_session.leave());
+    closeWithCommand(m_session->leave());
 }
 
 void frmOrderSplitt2::closeEvent(QCloseEvent* event) {
@@ -626,15 +640,17 @@ void frmOrderSplitt2::closeEvent(QCloseEvent* event) {
     // terminal waits for the main till's answer to the bill: its end closes
     // the dialog.
     if (event->spontaneous() && !m_closing) {
-        if (waitingForMainTill()) {
+        // A print or a box of a press is still running: its end decides
+        // whether the dialog goes.
+        if (m_runningSteps > 0 || waitingForMainTill()) {
             event->ignore();
             return;
         }
         m_closing = true;
         event->accept();
         // The command word runs once the close is done.
-        const auto restart = m_session.ctx.restartCommand;
-        const QString word = m_session.leave();
+        const auto restart = m_session->ctx.restartCommand;
+        const QString word = m_session->leave();
         if (restart) QTimer::singleShot(0, qApp, [restart, word] { restart(word); });
         return;
     }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QRect>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -29,7 +31,7 @@ public:
     explicit frmOrderSplitt2(const PaymentContext& context, const QRect& area = QRect(0, 0, 800, 600),
                              QWidget* parent = nullptr);
 
-    PaymentSession& session() { return m_session; }
+    PaymentSession& session() { return *m_session; }
     bool loaded() const { return m_loaded; }
 
     // The customer dialog linked a customer (intZahlMode 2): the grid is
@@ -89,10 +91,15 @@ private:
     void openCustomerDialog();
     void saveGuests();
 
-    PaymentSession m_session;
+    // Runs a step of the session that may wait (a print, a box); false when
+    // the dialog went meanwhile, and then nothing of it may be touched.
+    bool runSessionStep(const std::function<void(PaymentSession&)>& step);
+
+    std::shared_ptr<PaymentSession> m_session;
+    int m_runningSteps = 0; // steps of runSessionStep not yet ended
     bool m_loaded = false;
     bool m_closing = false;
     double m_factor = 1.0;
-    int m_methodsRoom = 0; // pixels from the payment methods' top to the print keys
+    int m_methodsRoom = 0;     // pixels from the payment methods' top to the print keys
     QVector<int> m_gridWidths; // the grid's column widths as laid out
 };

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmTip::frmTip(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+frmTip::frmTip(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmTip"));
     setWindowTitle(QStringLiteral("Tips und Tricks"));
     setAttribute(Qt::WA_DeleteOnClose);

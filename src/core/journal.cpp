@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "core/version.h"
+#include "core/windowhold.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -28,12 +29,16 @@ void writeJournal(const QString& aktion) {
 }
 
 void pumpMessages() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QCoreApplication::instance()) return;
+    // The caller's window goes on after the pump: no window leaves meanwhile.
+    const ScreenWait wait;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void pauseKeepingScreenAlive(int ms) {
     if (ms <= 0) return;
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        const ScreenWait wait;
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();

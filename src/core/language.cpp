@@ -6,16 +6,19 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMovie>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -169,4 +172,15 @@ void translateForm(QWidget* form, const QString& formName) {
                 tb->setTabText(n, read(QStringLiteral("%1.TabCaption(%2)").arg(cn).arg(n)));
         }
     }
+}
+
+bool installQtTranslations() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }

@@ -10,6 +10,12 @@ class QWidget;
 // The texts built into the windows are German and stay wherever the file
 // gives none.
 
+// Qt's own texts (file dialogs, standard buttons, context menus) in German,
+// the language of the windows, from Qt's translations (qtbase_de.qm of the
+// Qt installation).  false when they are not installed: those dialogs then
+// speak English.
+bool installQtTranslations();
+
 // The language file of the current language (strLanguage).
 QString languageFilePath();
 

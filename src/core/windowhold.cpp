@@ -1,8 +1,11 @@
 #include "core/windowhold.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -50,8 +53,108 @@ void holdWhileOpen(QWidget* window, std::function<void(bool enabled)> setBehindE
 
 void holdWhileOpen(QWidget* window, QWidget* behind) {
     if (!behind) return;
+    ownWindow(window, behind);
     QPointer<QWidget> b(behind);
     holdWhileOpen(window, [b](bool enabled) {
         if (b) b->setEnabled(enabled);
     });
+}
+
+namespace {
+
+const char* const kOwnershipName = "kasseWindowOwnership";
+
+// Lives as a child of the owned window: closes it when its owner goes.
+class WindowOwnership : public QObject {
+public:
+    WindowOwnership(QWidget* window, QWidget* owner) : QObject(window), m_window(window), m_owner(owner) {
+        setObjectName(QString::fromLatin1(kOwnershipName));
+        owner->installEventFilter(this);
+        connect(owner, &QObject::destroyed, this, [this] { closeOwned(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window system's hide (a minimise) leaves the owner open.
+        if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()) closeOwned();
+        return false;
+    }
+
+public:
+    QWidget* owner() const { return m_owner; }
+
+private:
+    void closeOwned() {
+        if (m_window && m_window->isVisible()) m_window->close();
+    }
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_owner;
+};
+
+} // namespace
+
+void ownWindow(QWidget* window, QWidget* owner) {
+    if (!window || !owner) return;
+    owner = owner->window();
+    if (window == owner || !window->isWindow()) return;
+    // A second owner replaces the first.
+    delete window->findChild<QObject*>(QString::fromLatin1(kOwnershipName), Qt::FindDirectChildrenOnly);
+    // The window's own decorations without minimise and maximise (the
+    // flags hold them unless the window chose its decorations).
+    const Qt::WindowFlags minMax = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    if (!window->isVisible() && (window->windowFlags() & minMax))
+        window->setWindowFlags((window->windowFlags() & ~minMax) | Qt::CustomizeWindowHint);
+    // The native windows exist before the first show, so the window manager
+    // reads the owner when it maps the window.
+    window->winId();
+    owner->winId();
+    if (QWindow* handle = window->windowHandle()) handle->setTransientParent(owner->windowHandle());
+    new WindowOwnership(window, owner);
+}
+
+QWidget* windowOwner(const QWidget* window) {
+    if (!window) return nullptr;
+    const QObject* o =
+        window->findChild<QObject*>(QString::fromLatin1(kOwnershipName), Qt::FindDirectChildrenOnly);
+    return o ? static_cast<const WindowOwnership*>(o)->owner() : nullptr;
+}
+
+namespace {
+
+int g_screenWaits = 0;
+
+// Refuses the window system's close of every window but an open modal box.
+// Judged on the widget: a program's close() passes through the native window
+// as a spontaneous event too, and only the widget's event tells them apart.
+class CloseRefusal : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || !event->spontaneous() || g_screenWaits == 0) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && widget->window() == modal)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+ScreenWait::ScreenWait() {
+    static CloseRefusal* refusal = nullptr;
+    if (QCoreApplication* app = QCoreApplication::instance(); !refusal && app) {
+        refusal = new CloseRefusal;
+        refusal->moveToThread(app->thread());
+        app->installEventFilter(refusal);
+    }
+    ++g_screenWaits;
+}
+
+ScreenWait::~ScreenWait() {
+    --g_screenWaits;
+}
+
+bool ScreenWait::active() {
+    return g_screenWaits > 0;
 }

@@ -15,3 +15,30 @@ class QWidget;
 // behind by name (the POS screen, which may be gone by then).
 void holdWhileOpen(QWidget* window, std::function<void(bool enabled)> setBehindEnabled);
 void holdWhileOpen(QWidget* window, QWidget* behind);
+
+// Makes `window` (a top-level window) belong to `owner`'s window without
+// becoming its child: it is transient for the owner, so a window manager
+// keeps it above the owner (a touch on the full-screen POS screen does not
+// bury it), it offers no minimise (a full-screen till has no task bar to
+// bring it back from), and it closes when the owner is hidden by the program,
+// closed or destroyed.  Not a child, so the owner's disabling while the
+// window is open does not disable the window itself.  Call before the first
+// show.
+void ownWindow(QWidget* window, QWidget* owner);
+// The window `window` belongs to (ownWindow), nullptr when none or gone.
+QWidget* windowOwner(const QWidget* window);
+
+// While one lives, the program waits inside a step (a print, a pause, a
+// pump of the screen's events) with the window system's events running: the
+// window system's close (close box, Alt+F4) of any window but an open modal
+// box is refused, as it is refused while a modal box is open, so no window
+// leaves while its own code still runs below the wait.  Nests.
+class ScreenWait {
+public:
+    ScreenWait();
+    ~ScreenWait();
+    ScreenWait(const ScreenWait&) = delete;
+    ScreenWait& operator=(const ScreenWait&) = delete;
+    // A wait is running.
+    static bool active();
+};

@@ -16,12 +16,14 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/version.h"
+#include "core/windowhold.h"
 #include "core/windowregistry.h"
 #include "pos/commandwords.h"
 #include "pos/customerlink.h"
 #include "pos/floorplanpanel.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
+#include "pos/loginrules.h"
 #include "pos/orderdialogs.h"
 #include "pos/orderentrypanel.h"
 #include "pos/orderpanel.h"
@@ -802,9 +804,7 @@ void frmMain::cmdNewKunde_Click() {
         box->setProperty("intKundenMode", 1);
         // The box gives the screen back when it closes; a placeholder cannot.
         if (hasPosWindow(poswindows::CustomerBox)) setEnabled(false);
-        box->show();
-        box->raise();
-        box->activateWindow();
+        showOverPosScreen(box);
         return;
     }
     if (MsgCstm(getLangText(QStringLiteral("0487")), getLangText(QStringLiteral("0488")), 4, 1, false,
@@ -842,6 +842,14 @@ void frmMain::showFunctionScreen() {
     m_frameM2->hide();
     m_frameM4->show();
     m_frameM4->raise();
+    // The turnover keys: for staff member 1 always, for the others where the
+    // settings offer them.
+    const bool master = strKellnerID == pseudoOperatorId(intKassenID);
+    const auto offered = [master](const char* key) {
+        return master || readSettingInt(QStringLiteral("GLOBAL"), QString::fromLatin1(key), 0) == 1;
+    };
+    m_frameM4->button(QStringLiteral("cmdMUmsatz"))->setVisible(offered("MonatsUmsatzKellner"));
+    m_frameM4->button(QStringLiteral("cmdXAb"))->setVisible(offered("XUmsatzKellner"));
     resetNavButtonColors();
     highlightNav(QStringLiteral("btnPic5"));
     if (m_pbAdminErr->isVisible()) m_pbAdminErr->raise();
@@ -880,6 +888,8 @@ void frmMain::openPaymentDialog(int splittMode) {
     pumpMessages();
     QWidget* dialog = findTopLevelWindow(poswindows::PaymentDialog);
     if (!dialog) dialog = createPosWindow(poswindows::PaymentDialog);
+    // The screen's own: above it, and gone with it.
+    ownWindow(dialog, this);
     // The whole bill keeps the screen disabled until the dialog ends, by
     // whatever way.
     if (splittMode == 1) holdPosScreen(dialog);
@@ -894,6 +904,7 @@ void frmMain::openMoveDialog() {
     pumpMessages();
     QWidget* dialog = findTopLevelWindow(poswindows::MoveDialog);
     if (!dialog) dialog = createPosWindow(poswindows::MoveDialog);
+    ownWindow(dialog, this);
     if (auto* bon = dialog->findChild<QLineEdit*>(QStringLiteral("txtHiddenBonID")))
         bon->setText(QString::number(lngBonNr));
     dialog->show();
@@ -1051,6 +1062,7 @@ void frmMain::btnOffice_Click() {
         settings->setGeometry(twipsToPixels(QRectF(0, 0, 12000, 9000)));
         setPlaceholderWayBack(settings, [] { frmMain::showPosScreen(); });
         connect(settings, &QObject::destroyed, this, [this] { setEnabled(true); });
+        ownWindow(settings, this);
         settings->show();
         settings->raise();
         setEnabled(false);

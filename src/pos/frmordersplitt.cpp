@@ -217,14 +217,20 @@ void frmOrderSplitt::layOut(const QRect& area) {
         if (width > 0) MSFlexDefault->setColumnWidth(c, width);
     }
     // The name column takes what the grid has to spare.
-    int used = 0;
-    for (int c = 0; c < kShownColumns; ++c)
-        if (c != splitgrid::Name) used += m_gridWidths.at(c);
-    const int spare = MSFlexDefault->width() - 4 - used;
-    if (spare > m_gridWidths.at(splitgrid::Name)) {
-        m_gridWidths[splitgrid::Name] = spare;
-        MSFlexDefault->setColumnWidth(splitgrid::Name, spare);
-    }
+    stretchNameColumn(MSFlexDefault, splitgrid::Name);
+    fitGridColumns();
+}
+
+void frmOrderSplitt::fitGridColumns() {
+    // As the order list: seat and course only while a line has one, quantity
+    // and price as wide as their texts, the name whole at its blanks.
+    NameListOptions o;
+    o.setFont = MSFlexDefault->font();
+    o.setFont.setPointSize(intKassenTextFont > 0 ? intKassenTextFont : 12);
+    o.setWidths = m_gridWidths;
+    o.keepSetWidth = {splitgrid::Mark};
+    o.dropWhenEmpty = {splitgrid::Sitz, splitgrid::Gang};
+    fitNameList(MSFlexDefault, splitgrid::Name, o);
 }
 
 qint64 frmOrderSplitt::sourceBonNr() const {
@@ -274,7 +280,8 @@ void frmOrderSplitt::showGrid() {
                 item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
-    fitAmountColumns(MSFlexDefault, m_gridWidths, {splitgrid::Anzahl, splitgrid::Preis}, splitgrid::Name);
+    fitGridColumns();
+    MSFlexDefault->resizeRowsToContents();
     if (m_session.currentRow < 0) {
         MSFlexDefault->clearSelection();
         MSFlexDefault->setCurrentIndex(QModelIndex());

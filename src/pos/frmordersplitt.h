@@ -62,6 +62,7 @@ private:
     void layOut(const QRect& area);
     void loadGrid();
     void showGrid();
+    void fitGridColumns();
     void setTableListRed(bool red);
     qint64 sourceBonNr() const;
     void leave(const QString& command);

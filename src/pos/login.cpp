@@ -12,6 +12,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/windowhold.h"
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
 #include "pos/keyboardkeys.h"
@@ -249,6 +250,8 @@ void Login::layoutLoginKeyboard() {
 
 void Login::showTips() {
     auto* tip = new frmTip;
+    // The login's own: above it only, never above the windows that open later.
+    ownWindow(tip, this);
     const double hgW = m_layout.pbHG.width() / 15.0;
     const double hgH = m_layout.pbHG.height() / 15.0;
     const QRect screen = geometry();

@@ -20,6 +20,15 @@ void setPosScreenEnabled(bool enabled) {
 }
 
 void holdPosScreen(QWidget* window) {
+    // The window stays above the screen it disables and goes with it.
+    ownWindow(window, frmMain::instance());
     // By name: a screen already gone (or going) is not touched.
     holdWhileOpen(window, setPosScreenEnabled);
+}
+
+void showOverPosScreen(QWidget* window) {
+    ownWindow(window, frmMain::instance());
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

@@ -14,5 +14,8 @@ QRect orderDialogArea();
 // Writes a command word into the screen's command box.
 void postPosCommand(const QString& word);
 void setPosScreenEnabled(bool enabled);
-// Disables the POS screen until `window` ends, however it ends (core/windowhold.h).
+// Disables the POS screen until `window` ends, however it ends, and makes the
+// window the screen's own (ownWindow of core/windowhold.h).
 void holdPosScreen(QWidget* window);
+// Shows `window` as the POS screen's own window, above it and active.
+void showOverPosScreen(QWidget* window);

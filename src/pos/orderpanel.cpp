@@ -280,6 +280,12 @@ void OrderPanel::showProductScreen(int prodMode) {
     m_pbCat1Group->lower();
     m_pbCat1Prod->lower();
     m_keyboard->hide();
+    // The PLU entry ends with the keyboard (a table change), as its
+    // "abbrechen" ends it: it would hide Saldo and Rechnung on the next table.
+    if (m_pbPlu->isVisible()) {
+        button(QStringLiteral("cmdPLUExit"))->click();
+        m_pbPlu->hide();
+    }
 }
 
 void OrderPanel::backToCategories() {

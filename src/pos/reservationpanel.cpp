@@ -409,9 +409,7 @@ void ReservationPanel::imgKunden_Click() {
     box->setProperty("intKundenMode", 3);
     // The box gives the screen back when it closes; a placeholder cannot.
     if (hasPosWindow(poswindows::CustomerBox)) setPosScreenEnabled(false);
-    box->show();
-    box->raise();
-    box->activateWindow();
+    showOverPosScreen(box);
 }
 
 void ReservationPanel::takeCustomer(const QString& name, qint64 oKID) {

@@ -1,5 +1,7 @@
 #include "printing/deviceexchange.h"
 
+#include "core/windowhold.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -199,7 +201,9 @@ void waitForPrints(const QList<PendingPrint>& pending) {
         return;
     }
 
-    // The screen's thread: its events run while the devices answer.
+    // The screen's thread: its events run while the devices answer, but no
+    // window leaves while the code that waits still runs.
+    const ScreenWait wait;
     QEventLoop loop;
     std::function<void()> check = [&] {
         if (settled(jobs)) loop.quit();

@@ -7,6 +7,7 @@
 #include "core/programend.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/windowhold.h"
 #include "core/windowregistry.h"
 #include "pos/frmbeilage.h"
 #include "pos/frmmain.h"
@@ -15,10 +16,12 @@
 #include "pos/login.h"
 #include "pos/orderentrypanel.h"
 #include "pos/poswindows.h"
+#include "pos/reservationpanel.h"
 #include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
 #include "posscreensession.h"
 #include "settings/settingsinstall.h"
+#include "windowsystem.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -30,7 +33,6 @@
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QTreeWidget>
-#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -117,19 +119,6 @@ void touch(QWidget* widget) {
                             Qt::NoModifier);
         QCoreApplication::sendEvent(window->windowHandle(), &release);
     });
-}
-
-// The window's close as the window system delivers it (WM_DELETE_WINDOW from
-// a close box or Alt+F4): a spontaneous close event on the window.  A panel
-// inside a window is hidden.
-void closeByWindowSystem(QWidget* window) {
-    if (!window->isWindow() || !window->windowHandle()) {
-        window->close();
-        return;
-    }
-    QCloseEvent e;
-    QSpontaneKeyEvent::setSpontaneous(&e);
-    QCoreApplication::sendEvent(window->windowHandle(), &e);
 }
 
 // The visible top-level window of a class.
@@ -343,6 +332,22 @@ void buildRoutes() {
                [](Session& s) { return s.orderKey(posactions::TischUmbuchen, poswindows::MoveDialog); }};
     r << Route{poswindows::CustomerBox,
                [](Session& s) { return s.orderKey(QStringLiteral("cmdNewKunde"), poswindows::CustomerBox); }};
+    // The customer box of the payment dialog and of the reservations.
+    r << Route{poswindows::CustomerBox + QStringLiteral("/Rechnung"), [](Session& s) -> QWidget* {
+                   QWidget* dialog = s.orderKey(posactions::Rechnung, poswindows::PaymentDialog);
+                   auto* key =
+                       dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("cmdKunden")) : nullptr;
+                   if (!key) return nullptr;
+                   QTest::mouseClick(key, Qt::LeftButton);
+                   return shownWindow("frmKunden");
+               }};
+    r << Route{poswindows::CustomerBox + QStringLiteral("/pbF1"), [](Session& s) -> QWidget* {
+                   auto* panel = qobject_cast<ReservationPanel*>(
+                       s.functionPanel(QStringLiteral("cmdTischReservieren"), poswindows::ReservationsPanel));
+                   if (!panel) return nullptr;
+                   panel->imgKunden_Click();
+                   return shownWindow("frmKunden");
+               }};
     // The other windows of the registry.
     const QStringList panelNames = {poswindows::ReservationsPanel, poswindows::XReportPanel,
                                     poswindows::CashInOutPanel,    poswindows::ClosingPanel,
@@ -415,7 +420,9 @@ private slots:
     void logOffClosesTheOperatorsWindows();
 
 private:
-    void takesInputAfterClose(const QPointer<QWidget>& window, const QString& way);
+    void ownsWhatItDisables(const QPointer<QWidget>& window, const QByteArray& what);
+    void takesInputAfterClose(const QPointer<QWidget>& window, const QPointer<QWidget>& owner,
+                              const QString& way);
     void posTakesInput(frmMain* m, const QByteArray& what);
 
     std::unique_ptr<BillingFixture> m_fx;
@@ -428,9 +435,26 @@ namespace {
 bool g_ended = false;
 } // namespace
 
+// A window open over a disabled window is transient for it, so a window
+// manager keeps it above that window (a touch on the full-screen POS screen
+// would bury it otherwise) and no minimise key hides it.
+void tst_windowlifetime::ownsWhatItDisables(const QPointer<QWidget>& window, const QByteArray& what) {
+    QWidget* top = window->window();
+    if (!top->isVisible()) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == top || !w->isVisible() || w->isEnabled()) continue;
+        QVERIFY2(isTransientFor(top, w), what + ": " + top->objectName().toUtf8() + " disables " +
+                                             w->objectName().toUtf8() + " without being its own window");
+        if (!(top->windowFlags() & Qt::FramelessWindowHint))
+            QVERIFY2(!(top->windowFlags() & Qt::WindowMinimizeButtonHint),
+                     what + ": " + top->objectName().toUtf8() + " offers a minimise key");
+    }
+}
+
 // After a close: the window still stands and answers (a close it refuses),
 // or what lies behind it takes input again.  No box is left open.
-void tst_windowlifetime::takesInputAfterClose(const QPointer<QWidget>& window, const QString& way) {
+void tst_windowlifetime::takesInputAfterClose(const QPointer<QWidget>& window, const QPointer<QWidget>& owner,
+                                              const QString& way) {
     const QByteArray what = way.toUtf8();
     QVERIFY2(!QApplication::activeModalWidget(), what + ": a modal window is left");
     if (g_ended) {
@@ -440,6 +464,14 @@ void tst_windowlifetime::takesInputAfterClose(const QPointer<QWidget>& window, c
     if (window && window->isVisible()) {
         QVERIFY2(window->window()->isEnabled(), what + ": the window stays, disabled");
         return;
+    }
+    // A window over another window of the screen (the customer box over
+    // the payment dialog): that window takes input again, and then goes.
+    if (owner && owner->isVisible() && owner != m_session.screen && owner != m_session.office &&
+        owner != Login::instance()) {
+        QVERIFY2(owner->isEnabled(), what + ": " + owner->objectName().toUtf8() + " stays disabled");
+        owner->close();
+        settle();
     }
     frmMain* m = m_session.screen;
     if (m && m->isVisible()) {
@@ -553,6 +585,8 @@ void tst_windowlifetime::everyWindowSurvivesItsClosing() {
     QVERIFY2(window, "the window did not open");
     settle();
     QVERIFY2(window && window->isVisible(), "the window did not stay open");
+    ownsWhatItDisables(window, QByteArrayLiteral("opened"));
+    if (QTest::currentTestFailed()) return;
 
     QStringList ways;
     for (QAbstractButton* key : closingKeys(window))
@@ -565,11 +599,14 @@ void tst_windowlifetime::everyWindowSurvivesItsClosing() {
         }
         QVERIFY2(window && window->isVisible(),
                  qPrintable(way + QStringLiteral(": the window did not open again")));
+        ownsWhatItDisables(window, way.toUtf8());
+        if (QTest::currentTestFailed()) return;
         // The focus goes to another field first, as a finger on the screen moves it.
         const QList<QWidget*> fields = fieldsOf(window);
         if (!fields.isEmpty()) touch(fields.first());
         settle();
         if (!window) continue; // the click closed it
+        const QPointer<QWidget> owner = windowOwner(window->window());
         if (way == kEscape) {
             // Keys go to the active window.
             QPointer<QWidget> top = window->window();
@@ -594,7 +631,7 @@ void tst_windowlifetime::everyWindowSurvivesItsClosing() {
             if (next && next != f) next->setFocus(Qt::TabFocusReason);
         }
         settle();
-        takesInputAfterClose(window, way);
+        takesInputAfterClose(window, owner, way);
         if (QTest::currentTestFailed()) return;
     }
     if (window && window->isVisible() && window->isWindow()) window->close();

@@ -18,6 +18,7 @@
 #include "pos/reservationpanel.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
+#include "windowsystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +95,7 @@ private slots:
     void linkFromOrderScreen();
     void linkFromPaymentDialog_data() { backendRows(); }
     void linkFromPaymentDialog();
+    void paymentDialogClosedUnderItsBox();
     void reservationPick();
     void quickCreation_data() { backendRows(); }
     void quickCreation();
@@ -216,6 +218,56 @@ void TestCustomerBox::linkFromPaymentDialog() {
     QCOMPARE(fx.scalar("SELECT KundenRabatt FROM tbl_tische WHERE BonNr = 7").toDouble(), 10.0);
     QCOMPARE(fx.scalar("SELECT tpKundenNr FROM tbl_temp WHERE tpBonID = 7").toInt(), 30);
     dlg->close();
+    leavePos(m);
+}
+
+// The payment dialog closed by the window system while its customer box is
+// open: the box goes with it.  Another table's payment then opens without
+// Müller's discount, and the first table's order stays without customer.
+void TestCustomerBox::paymentDialogClosedUnderItsBox() {
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    prepareTill(fx);
+    frmMain* m = loginAnna();
+    QVERIFY(m);
+    openTableSeven(fx, m);
+    m->postCommand("start");
+    m->btnPic6_Click();
+    QPointer<frmOrderSplitt2> dlg =
+        qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
+    QVERIFY(dlg);
+    QTest::mouseClick(dlg->cmdKunden, Qt::LeftButton);
+    QPointer<frmKunden> box = openBox();
+    QVERIFY(box);
+    QVERIFY(!dlg->isEnabled());
+    typeOnKeypad(box, "1001");
+
+    closeByWindowSystem(dlg);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(dlg.isNull());
+    QVERIFY2(!box || !box->isVisible(), "the customer box outlived its payment dialog");
+    QTRY_VERIFY(m->isEnabled());
+
+    // Table 8 and its payment; a box left over would link to it now.
+    m->selectTisch(8);
+    const qint64 bon8 = m->lngBonNr;
+    QVERIFY(bon8 > 0 && bon8 != 7);
+    fx.addOrderLine(bon8, "0101", "Tagessuppe", 22.0, 1, 7.7, 2.5);
+    m->postCommand("start");
+    m->btnPic6_Click();
+    QPointer<frmOrderSplitt2> other =
+        qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
+    QVERIFY(other);
+    if (box) {
+        MsgBoxAnswerer answers;
+        QTest::mouseClick(box->cmdBarOK, Qt::LeftButton);
+    }
+    QCOMPARE(other->lblTotal->text(), QString("22,00"));
+    QCOMPARE(other->session().ctx.order.kundenID, qint64(0));
+    QCOMPARE(fx.scalar("SELECT KundenNr FROM tbl_tische WHERE BonNr = ?", {bon8}).toInt(), 0);
+    QCOMPARE(fx.scalar("SELECT KundenNr FROM tbl_tische WHERE BonNr = 7").toInt(), 0);
+    QCOMPARE(fx.count("tbl_temp", "tpKundenNr = 30"), 0);
+    other->close();
     leavePos(m);
 }
 

@@ -5,8 +5,8 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
-#include "posscreensession.h"
 #include "pos/touchbutton.h"
+#include "posscreensession.h"
 #include "settings/settingsinstall.h"
 
 #include <QComboBox>
@@ -27,6 +27,8 @@ private slots:
     void initTestCase() { installSettings(); }
     void panelsReadWhole_data();
     void panelsReadWhole();
+    void turnoverKeysFollowTheSettings_data();
+    void turnoverKeysFollowTheSettings();
 };
 
 namespace {
@@ -103,6 +105,57 @@ void TestFunctionScreens::panelsReadWhole() {
             QVERIFY2(c.bottom() < f.top() && c.left() == f.left(), captionName);
         }
     }
+}
+
+void TestFunctionScreens::turnoverKeysFollowTheSettings_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("monthly");
+    QTest::addColumn<QString>("xReport");
+    QTest::addColumn<bool>("monthlyShown");
+    QTest::addColumn<bool>("xReportShown");
+    QTest::newRow("Service, shipped settings") << "1111"
+                                               << "0"
+                                               << "0" << false << false;
+    QTest::newRow("Service, monthly turnover offered") << "1111"
+                                                       << "1"
+                                                       << "0" << true << false;
+    QTest::newRow("Service, X report offered") << "1111"
+                                               << "0"
+                                               << "1" << false << true;
+    QTest::newRow("Service, both offered") << "1111"
+                                           << "1"
+                                           << "1" << true << true;
+    QTest::newRow("staff member 1, shipped settings") << "1234"
+                                                      << "0"
+                                                      << "0" << true << true;
+}
+
+// "Funktion" offers the monthly turnover and the X report to staff member 1
+// always, to everyone else only where the settings page switched them on.
+void TestFunctionScreens::turnoverKeysFollowTheSettings() {
+    QFETCH(QString, password);
+    QFETCH(QString, monthly);
+    QFETCH(QString, xReport);
+    QFETCH(bool, monthlyShown);
+    QFETCH(bool, xReportShown);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    writeSetting("GLOBAL", "MonatsUmsatzKellner", monthly);
+    writeSetting("GLOBAL", "XUmsatzKellner", xReport);
+    strLanguage = "german";
+    intKassenStatus = 0;
+    Login* login = showLoginAt(QSize(1024, 768));
+    QVERIFY(login);
+    frmMain* m = logIn(login, password);
+    QVERIFY(m);
+    PosScreenCloser closeScreens{m};
+    m->btnPic5_Click();
+    FunctionPanel* functions = m->functionPanel();
+    QVERIFY(functions->isVisible());
+    QCOMPARE(functions->button(QStringLiteral("cmdMUmsatz"))->isVisible(), monthlyShown);
+    QCOMPARE(functions->button(QStringLiteral("cmdXAb"))->isVisible(), xReportShown);
+    // The keys that are always there stay.
+    QVERIFY(functions->button(QStringLiteral("cmdRechnungSuche"))->isVisible());
 }
 
 QTEST_MAIN(TestFunctionScreens)

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 
 #include "core/windowregistry.h"
+#include "hangingprinter.h"
 #include "pos/frmmain.h"
 #include "pos/login.h"
 #include "pos/orderpanel.h"
@@ -17,6 +18,7 @@
 #include "pos/poswindows.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
+#include "windowsystem.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -38,6 +41,8 @@ private slots:
     void tableToReceipt_data() { backendRows(); }
     void tableToReceipt();
     void billKeyOfThePosScreen();
+    void closedWhileItPrints_data();
+    void closedWhileItPrints();
 };
 
 // Whole-bill mode: every unit marked, cash typed on the keypad, "Bon
@@ -154,6 +159,101 @@ void TestPaymentDialog::billKeyOfThePosScreen() {
     QCOMPARE(fx.count("tbl_tische", "TischNr = 7"), 0);
     QCOMPARE(fx.scalar("SELECT PersonalID FROM tbl_bestellungen").toInt(), 15);
     QVERIFY(fx.folder().readFile("bon.bin").contains(toWindows1252("Lagerbier 5dl")));
+
+    m->close();
+    delete Login::instance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    strKellnerID.clear();
+}
+
+void TestPaymentDialog::closedWhileItPrints_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("byWindowSystem");
+    for (const char* key : {"cmdBonPrint", "cmdGetrenntPrint1"})
+        for (const bool ws : {true, false})
+            QTest::addRow("%s, %s", key, ws ? "window system's close" : "program's close")
+                << QString::fromLatin1(key) << ws;
+}
+
+// The receipt or the kitchen talons go to a printer that does not answer,
+// and the dialog is closed while the till waits for it: by the window system
+// (close box, Alt+F4), which the dialog refuses until the press has ended, or
+// by the program (a log-off, the screen changing), after which the payment
+// goes on without the dialog.  Either way the bill or the talon flags are
+// what the database holds, the table is free once paid, and the POS screen
+// takes input.  Run in the sanitizer build: nothing reads the closed dialog.
+void TestPaymentDialog::closedWhileItPrints() {
+    QFETCH(QString, key);
+    QFETCH(bool, byWindowSystem);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    QVERIFY(writeTestStaff().isEmpty());
+    HangingPrinter printer;
+    QVERIFY(printer.ok());
+    for (const char* slot : {"BonPrinter", "KuechenPrinter", "ThekePrinter"})
+        writeSetting("DRUCKER", slot, printer.printerName());
+    writeSetting("DRUCKER", "PrinterTimeout", "1500");
+    writeSetting("GLOBAL", "Status", "0");
+    setReceiptCopyPause(0);
+    strLanguage = "german";
+    intKassenStatus = 0;
+    applyColorScheme(1);
+
+    Login* login = Login::create();
+    login->txtPass()->setText("anna");
+    QTest::mouseClick(login->btnLogin(), Qt::LeftButton);
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    m->selectTisch(3);
+    QVERIFY(m->lngBonNr > 0);
+    const qint64 bon = m->lngBonNr;
+    fx.addOrderLine(bon, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
+    m->postCommand("start");
+    m->btnPic6_Click();
+    QPointer<frmOrderSplitt2> dlg =
+        qobject_cast<frmOrderSplitt2*>(findTopLevelWindow(poswindows::PaymentDialog));
+    QVERIFY(dlg);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QVERIFY(!m->isEnabled());
+
+    // The close comes while the till waits for the printer.
+    bool closed = false;
+    QTimer::singleShot(300, dlg, [&closed, dlg, byWindowSystem] {
+        closed = true;
+        if (byWindowSystem)
+            closeByWindowSystem(dlg);
+        else
+            dlg->close();
+    });
+    MsgBoxAnswerer answers;
+    QTest::mouseClick(dlg->findChild<QPushButton*>(key), Qt::LeftButton);
+    QVERIFY2(closed, "the close did not come while the printer was awaited");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const bool bill = key == "cmdBonPrint";
+    if (bill) {
+        // Booked, the receipt not printed and said so, the table free: the
+        // dialog has ended either way and the screen is back.
+        QCOMPARE(fx.count("tbl_bestellungen", "Rechnungsnr = '00001'"), 1);
+        QCOMPARE(answers.prompts().filter("ist gebucht").size(), 1);
+        QCOMPARE(fx.count("tbl_tische", "BonNr = ?", {bon}), 0);
+        QCOMPARE(fx.count("tbl_temp", "tpBonID = ?", {bon}), 0);
+        QTRY_VERIFY(dlg.isNull());
+    } else {
+        // The unit has its talon; a dialog that refused the close is usable
+        // and leaves by the next close.
+        QCOMPARE(fx.count("tbl_temp", "tpBonID = ? AND tpBestellTalonPrint = 1", {bon}), 1);
+        QCOMPARE(fx.count("tbl_bestellungen", "1 = 1"), 0);
+        QCOMPARE(dlg.isNull(), !byWindowSystem);
+        if (dlg) {
+            QVERIFY(dlg->isEnabled());
+            QVERIFY(dlg->MSFlexDefault->isEnabled());
+            closeByWindowSystem(dlg);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTRY_VERIFY(dlg.isNull());
+        }
+    }
+    QVERIFY(m->isEnabled());
 
     m->close();
     delete Login::instance();

@@ -21,6 +21,7 @@
 #include "pos/poswindows.h"
 #include "pos/reservationpanel.h"
 #include "pos/reservations.h"
+#include "pos/splittgrid.h"
 #include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
 #include "posscreensession.h"
@@ -708,8 +709,8 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
             QStyleOptionComboBox opt;
             opt.initFrom(times);
             opt.editable = times->isEditable();
-            const QRect field =
-                times->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, times);
+            const QRect field = times->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                               QStyle::SC_ComboBoxEditField, times);
             for (int i = 0; i < times->count(); ++i)
                 QVERIFY2(QFontMetrics(times->font()).horizontalAdvance(times->itemText(i)) <= field.width(),
                          qPrintable(QStringLiteral("reservations: \"%1\" in %2 pixels of %3")
@@ -790,6 +791,48 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     checkHeadersWhole(grid->horizontalHeader(), grid->model(), "payment grid", paygrid::Name);
     if (QTest::currentTestFailed()) return;
     dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The move dialog on the same order: its list as the order list, names
+    // whole beside seat and course, the price clear of the scroll bar.
+    m->selectTisch(5);
+    m->runOrderKey(posactions::TischUmbuchen);
+    QWidget* move = findTopLevelWindow(poswindows::MoveDialog);
+    QVERIFY(move);
+    auto* moveGrid = move->findChild<QTableWidget*>("MSFlexDefault");
+    QVERIFY(moveGrid && moveGrid->rowCount() > 0);
+    const QFontMetrics mfm(moveGrid->font());
+    bool moveSawZuercher = false;
+    for (int r = 0; r < moveGrid->rowCount(); ++r) {
+        const QString name =
+            moveGrid->item(r, splitgrid::Name) ? moveGrid->item(r, splitgrid::Name)->text() : "";
+        moveSawZuercher = moveSawZuercher || name == kZuercher;
+        for (int c :
+             {int(splitgrid::Sitz), int(splitgrid::Gang), int(splitgrid::Anzahl), int(splitgrid::Preis)}) {
+            const QString t = moveGrid->item(r, c) ? moveGrid->item(r, c)->text() : QString();
+            QVERIFY2(t.isEmpty() ||
+                         (!moveGrid->isColumnHidden(c) && cellWhole(mfm, t, moveGrid->columnWidth(c))),
+                     qPrintable(QStringLiteral("move dialog: \"%1\" in %2 pixels of column %3")
+                                    .arg(t)
+                                    .arg(moveGrid->columnWidth(c))
+                                    .arg(c)));
+        }
+    }
+    QVERIFY(moveSawZuercher);
+    checkNamesDrawnWhole(moveGrid, splitgrid::Name, "move dialog");
+    if (QTest::currentTestFailed()) return;
+    checkHeadersWhole(moveGrid->horizontalHeader(), moveGrid->model(), "move dialog", splitgrid::Name);
+    if (QTest::currentTestFailed()) return;
+    {
+        int total = 0;
+        for (int c = 0; c < moveGrid->columnCount(); ++c)
+            if (!moveGrid->isColumnHidden(c)) total += moveGrid->columnWidth(c);
+        const int room = moveGrid->width() - 2 * moveGrid->frameWidth() -
+                         moveGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, moveGrid);
+        QVERIFY2(total <= room,
+                 qPrintable(QStringLiteral("move dialog: columns %1 of %2 pixels").arg(total).arg(room)));
+    }
+    move->close();
 }
 
 void TestScreenCaptions::officeInsideTheScreen_data() {
@@ -843,7 +886,8 @@ void TestScreenCaptions::officeInsideTheScreen() {
     MsgBoxAnswerer answers(QList<int>(500, 1));
 
     // Targets of the receipt printer and the drawer as long file paths.
-    const QString longTarget = QStringLiteral("file:%1/kasse-geraete/kassenlade-theke-links/drawer.bin").arg(QDir::tempPath());
+    const QString longTarget =
+        QStringLiteral("file:%1/kasse-geraete/kassenlade-theke-links/drawer.bin").arg(QDir::tempPath());
     writeSetting("DRUCKER", "BonPrinter", longTarget);
     writeSetting("DRUCKER", "CashDrawComp", longTarget);
     QPointer<of_mdiMain> office = new of_mdiMain;
@@ -906,7 +950,9 @@ void TestScreenCaptions::officeInsideTheScreen() {
                     QStyleOptionComboBox opt;
                     opt.initFrom(c);
                     opt.editable = c->isEditable();
-                    room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+                    room = c->style()
+                               ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c)
+                               .width();
                 } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
                     text = e->text();
                     room = w->width() - 8;
@@ -932,7 +978,8 @@ void TestScreenCaptions::officeInsideTheScreen() {
                 const QString t = list->model()->headerData(c, Qt::Horizontal).toString();
                 if (header->isSectionHidden(c) || t.isEmpty()) continue;
                 if (fm.horizontalAdvance(t) + 8 > header->sectionSize(c))
-                    titleFaults << QStringLiteral("%1: \"%2\" in %3 pixels").arg(page, t).arg(header->sectionSize(c));
+                    titleFaults
+                        << QStringLiteral("%1: \"%2\" in %3 pixels").arg(page, t).arg(header->sectionSize(c));
             }
         }
         QVERIFY2(titleFaults.isEmpty(), qPrintable(titleFaults.join("; ")));

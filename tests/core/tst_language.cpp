@@ -17,6 +17,8 @@ private slots:
     void changedFileIsReadAgain();
     void translateForm_data();
     void translateForm();
+    void qtDialogsSpeakGerman_data();
+    void qtDialogsSpeakGerman();
 };
 
 void TestLanguage::getLangText_data() {
@@ -157,6 +159,29 @@ void TestLanguage::translateForm() {
     SmallForm f(designTitle);
     ::translateForm(&f.form);
     QCOMPARE(f.state(), expected);
+}
+
+void TestLanguage::qtDialogsSpeakGerman_data() {
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("standard button") << "QPlatformTheme"
+                                     << "Cancel"
+                                     << "Abbrechen";
+    QTest::newRow("file dialog title") << "QFileDialog"
+                                       << "Open" << QString::fromUtf8("Öffnen");
+}
+
+// Qt's own dialogs (the file dialog of the import and backup pages) speak
+// German as the program's windows do.
+void TestLanguage::qtDialogsSpeakGerman() {
+    QFETCH(QString, context);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    static const bool installed = installQtTranslations();
+    QVERIFY2(installed, "Qt's German translations are not installed (qt6-translations-l10n)");
+    QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(), english.toLatin1().constData()),
+             german);
 }
 
 QTEST_MAIN(TestLanguage)

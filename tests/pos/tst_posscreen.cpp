@@ -55,6 +55,8 @@ private slots:
     void screenLayoutFollowsTheCalculator();
     void freeTextGoesWithTheKeyboard_data();
     void freeTextGoesWithTheKeyboard();
+    void pluEntryEndsWithTheTable_data();
+    void pluEntryEndsWithTheTable();
     void table5ThreeArticlesBillAndLogOff();
     void lostServerIsSaidNeverShownAsFreeTables_data();
     void lostServerIsSaidNeverShownAsFreeTables();
@@ -644,6 +646,39 @@ void TestPosScreen::freeTextGoesWithTheKeyboard() {
     QVERIFY(!text->isVisible());
     QVERIFY(!save->isVisible());
     QVERIFY(!entry->txtFreeText()->isVisible());
+}
+
+// "PLU" on Tisch 3, then "Tische", Tisch 4: the PLU entry is gone with its
+// number, and Saldo and Rechnung lie open to a touch.
+void TestPosScreen::pluEntryEndsWithTheTable_data() {
+    freeTextGoesWithTheKeyboard_data();
+}
+
+void TestPosScreen::pluEntryEndsWithTheTable() {
+    QFETCH(QSize, screen);
+    Login* login = Login::create();
+    login->show();
+    loginByTouch(login, QStringLiteral("anna"));
+    frmMain* m = frmMain::instance();
+    QVERIFY(m);
+    m->setScreenLayout(screen);
+    m->selectTisch(3);
+    OrderEntryPanel* entry = m->orderEntry();
+    QTest::mouseClick(entry->button(QStringLiteral("cmdPLU")), Qt::LeftButton);
+    QVERIFY(entry->pbPlu()->isVisible());
+    entry->txtPLUNr()->setText(QStringLiteral("2201"));
+
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+    m->selectTisch(4);
+    QVERIFY(entry->isVisible());
+    QVERIFY(!entry->pbPlu()->isVisible());
+    QVERIFY(entry->txtPLUNr()->text().isEmpty());
+    for (const char* key : {"cmdSaldo", "cmdRechnung"}) {
+        TouchButton* k = entry->button(QString::fromLatin1(key));
+        QVERIFY2(k && k->isVisible(), key);
+        QWidget* atCentre = m->childAt(k->mapTo(m, k->rect().center()));
+        QVERIFY2(atCentre == k || k->isAncestorOf(atCentre), key);
+    }
 }
 
 void TestPosScreen::screenLayoutFollowsTheCalculator() {
