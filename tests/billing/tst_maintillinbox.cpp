@@ -6,10 +6,12 @@
 #include "billingfixture.h"
 #include "core/database.h"
 #include "core/defaults.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/serverclock.h"
 #include "core/settings.h"
 #include "hangingprinter.h"
+#include "inprocesslink.h"
 #include "mutation.h"
 #include "pos/terminalmessages.h"
 
@@ -89,6 +91,8 @@ private slots:
     void cancellationSlip();
     void failingPrinter_data();
     void failingPrinter();
+    void terminalSaysIt_data();
+    void terminalSaysIt();
     void messageTerminal_data();
     void messageTerminal();
     void mutatedMessages();
@@ -393,6 +397,55 @@ void TestMainTillInbox::failingPrinter() {
     QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5 AND tpBestellPrint = 1"), 0);
     QCOMPARE(t.fx.count("tbl_tische", "BonNr = 5"), 1);
     QVERIFY(!t.fx.journalLines("Hauptkasse: %nicht gedruckt%").isEmpty());
+}
+
+void TestMainTillInbox::terminalSaysIt_data() {
+    QTest::addColumn<QString>("message"); // 7 Saldo, 8 interim bill, 6 bill
+    QTest::addColumn<bool>("printerFails");
+    QTest::addColumn<QString>("box"); // "" none
+    for (const char* message : {"7", "8", "6"})
+        QTest::addRow("message %s, printed", message) << QString(message) << false << QString();
+    QTest::newRow("message 7, printer fails")
+        << "7" << true
+        << "FEHLER!\r\n\r\nDie Bestellung Tisch 5 wurde an der Hauptkasse nicht gedruckt.\r\nIhre Zeilen "
+           "bleiben offen und werden beim nächsten Saldo gedruckt.";
+    QTest::newRow("message 8, printer fails")
+        << "8" << true
+        << "FEHLER!\r\n\r\nDie Zwischenrechnung Tisch 5 wurde an der Hauptkasse nicht gedruckt.";
+    QTest::newRow("message 6, printer fails") << "6" << true << billNotPrintedAtMainTillText();
+}
+
+// The order terminal's Saldo, interim bill and bill, printed by a main till
+// (through the real links and companions) whose printers fail: the terminal
+// says what did not print, instead of nothing.
+void TestMainTillInbox::terminalSaysIt() {
+    QFETCH(QString, message);
+    QFETCH(bool, printerFails);
+    QFETCH(QString, box);
+    KASSE_INBOX(t, TestBackend::SQLite);
+    inprocesslink::Tills tills;
+    if (printerFails)
+        tills.mainTillPrinters = {{"KuechenPrinter", "file:kein/ordner/kueche.bin"},
+                                  {"BonPrinter", "file:kein/ordner/bon.bin"}};
+    QVERIFY(tills.start(true));
+    MsgBoxAnswerer answers;
+    if (message == "7") {
+        QVERIFY(sendOnTerminalLink(termmsg::saldo(5, "282", "Tisch 5", 2)));
+    } else if (message == "8") {
+        InterimBillContext interim;
+        interim.kassenID = 2;
+        interim.bonNr = 5;
+        interim.kellnerID = "282";
+        interim.tableCaption = "Tisch 5";
+        QVERIFY(sendOnTerminalLink(interimBillMessage(interim)));
+    } else {
+        QVERIFY(sendBillOnTerminalLink(t.billMessage(2, false), nullptr, nullptr, std::nullopt));
+        QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), 5000);
+        QCOMPARE(t.fx.count("tbl_bestellungen"), 1);
+    }
+    if (!box.isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(!answers.prompts().isEmpty(), 5000);
+    QTest::qWait(300);
+    QCOMPARE(answers.prompts(), box.isEmpty() ? QStringList() : QStringList{box});
 }
 
 void TestMainTillInbox::messageTerminal_data() {

@@ -1,59 +1,20 @@
-#include "billing/maintillinbox.h"
 #include "billing/sentlinestorno.h"
 #include "billingfixture.h"
-#include "companion.h"
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "hangingprinter.h"
+#include "inprocesslink.h"
 #include "pos/posservices.h"
 #include "pos/tableplan.h"
-#include "pos/terminallink.h"
 #include "pos/terminallinkscreen.h"
-#include "pos/terminalmessages.h"
 
 #include <QFile>
-#include <QTcpServer>
 #include <QtTest>
 
 // "Storno nach Saldo": an order line already sent, cancelled with a reason.
-
-namespace {
-
-quint16 freePort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-const QByteArray kLinkKey = "Schlüssel";
-
-TerminalLink::Config linkConfig(int kassenStatus, quint16 port) {
-    TerminalLink::Config c;
-    c.kassenId = kassenStatus == 1 ? 1 : 2;
-    c.kassenStatus = kassenStatus;
-    c.tcpPort = port;
-    c.udpPort = 0;
-    c.key = kLinkKey;
-    c.authTimeoutMs = 2000;
-    return c;
-}
-
-Companion::Config companionConfig(int kassenStatus, quint16 posPort, quint16 tillPort) {
-    Companion::Config c;
-    c.kassenId = kassenStatus == 1 ? 1 : 2;
-    c.kassenStatus = kassenStatus;
-    c.key = kLinkKey;
-    c.posPort = posPort;
-    c.mainTillPort = tillPort;
-    c.handshakeTimeoutMs = 1000;
-    c.retryMs = 100;
-    return c;
-}
-
-} // namespace
 
 class TestSentLineStorno : public QObject {
     Q_OBJECT
@@ -262,51 +223,12 @@ void TestSentLineStorno::orderTerminalWords() {
     writeDefaultSettings();
     QVERIFY(writeSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin"));
     QVERIFY(writeSetting("DRUCKER", "KuechenPrint", "2"));
-    intKassenID = 2;
-    intKassenStatus = 2;
-    blnHauptkasseOnline = mainTill == "none";
     posServices().mainTillReachable = [] { return mainTillReachable(); };
-    const auto restore = qScopeGuard([] {
-        posServices().mainTillReachable = nullptr;
-        setTerminalLink(nullptr);
-        intKassenStatus = 0;
-    });
-
-    // The main till's end: its link and companion; its inbox answers as the
-    // program's does, with a kitchen printer of its own.
-    const quint16 tillPort = freePort();
-    std::unique_ptr<TerminalLink> tillLink;
-    std::unique_ptr<Companion> tillCompanion;
-    if (mainTill != "none") {
-        tillLink = std::make_unique<TerminalLink>(linkConfig(1, freePort()));
-        QVERIFY(tillLink->open());
-        TerminalLink* link = tillLink.get();
-        const bool fails = mainTill == "printer fails";
-        QObject::connect(link, &TerminalLink::received, link, [link, fails](const QByteArray& chunk) {
-            MainTillInbox inbox;
-            inbox.db = objConn();
-            termmsg::Envelope e = termmsg::openEnvelope(chunk);
-            const auto handedOn = e.handedOn;
-            e.handedOn.reset();
-            // This till's kitchen printer while it answers.
-            bool stored = !fails || writeSetting("DRUCKER", "KuechenPrinter", "file:kein/ordner/kueche.bin");
-            const QByteArray answer = handleMainTillMessage(inbox, termmsg::sealEnvelope(e));
-            stored = writeSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin") && stored;
-            if (!stored) qWarning("the main till's printer setting was not stored");
-            (void)link->sendRaw(termmsg::handOnMark(handedOn.value_or(0)) + answer);
-        });
-        tillCompanion = std::make_unique<Companion>(companionConfig(1, link->config().tcpPort, tillPort));
-        QVERIFY(tillCompanion->start());
-    }
-    // The order terminal's end, as the program wires it.
-    auto* link = new TerminalLink(linkConfig(2, freePort()));
-    setTerminalLink(link);
-    actOnTerminalLink(link);
-    QVERIFY(link->open());
-    Companion companion(companionConfig(2, link->config().tcpPort, tillPort));
-    QVERIFY(companion.start());
-    QTRY_VERIFY(link->isPeerAccepted());
-    QTRY_COMPARE(blnHauptkasseOnline, mainTill != "none");
+    const auto restore = qScopeGuard([] { posServices().mainTillReachable = nullptr; });
+    inprocesslink::Tills tills;
+    if (mainTill == "printer fails")
+        tills.mainTillPrinters = {{"KuechenPrinter", "file:kein/ordner/kueche.bin"}};
+    QVERIFY(tills.start(mainTill != "none"));
 
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, KassenID) "
             "VALUES (7, 7, 0, 181, 1, 2)");
