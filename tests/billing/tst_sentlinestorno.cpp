@@ -16,6 +16,34 @@
 
 // "Storno nach Saldo": an order line already sent, cancelled with a reason.
 
+namespace {
+
+// Table 7's order as a till of `kassenStatus` shows it, and its soup line
+// selected for the cancellation.
+OrderContext table7(int kassenId, int kassenStatus) {
+    OrderContext ctx;
+    ctx.db = objConn();
+    ctx.kassenID = kassenId;
+    ctx.kassenStatus = kassenStatus;
+    ctx.kellnerID = "181";
+    ctx.bonNr = 7;
+    ctx.tischNr = 7;
+    ctx.tischCaption = "Tisch 7";
+    return ctx;
+}
+
+OrderEntryState soupSelected(qint64 line) {
+    OrderEntryState state;
+    state.strHiddenTempProd = QString::number(line);
+    state.strStornoArtikel = "Tagessuppe";
+    state.strStornoMenge = "2";
+    state.strStornoPreis = "8,50";
+    state.intZutatMode = 1;
+    return state;
+}
+
+} // namespace
+
 class TestSentLineStorno : public QObject {
     Q_OBJECT
 private slots:
@@ -66,21 +94,9 @@ void TestSentLineStorno::cancelSentLine() {
     fx.exec("UPDATE tbl_temp SET tpBestellPrint = 1, tpTerminalID = 55 WHERE ID = ?", {line});
 
     QList<QStringList> sent;
-    OrderContext ctx;
-    ctx.db = objConn();
-    ctx.kassenID = 1;
-    ctx.kassenStatus = kassenStatus;
-    ctx.kellnerID = "181";
-    ctx.bonNr = 7;
-    ctx.tischNr = 7;
-    ctx.tischCaption = "Tisch 7";
+    OrderContext ctx = table7(1, kassenStatus);
     ctx.sendTerminalMessage = [&sent](const QStringList& fields) { sent << fields; };
-    OrderEntryState state;
-    state.strHiddenTempProd = QString::number(line);
-    state.strStornoArtikel = "Tagessuppe";
-    state.strStornoMenge = "2";
-    state.strStornoPreis = "8,50";
-    state.intZutatMode = 1;
+    OrderEntryState state = soupSelected(line);
     CancelServices services;
     services.freeTisch = [&ctx] { announceTischFreed(ctx.tischContext(), ctx.bonNr, ctx.tischNr); };
 
@@ -160,20 +176,8 @@ void TestSentLineStorno::failingSlipPrinter() {
     fx.addOrderLine(7, "0102", "Gemischter Salat", 9.5, 1, 7.7, 2.5);
     fx.exec("UPDATE tbl_temp SET tpBestellPrint = 1 WHERE ID = ?", {line});
 
-    OrderContext ctx;
-    ctx.db = objConn();
-    ctx.kassenID = 1;
-    ctx.kassenStatus = kassenStatus;
-    ctx.kellnerID = "181";
-    ctx.bonNr = 7;
-    ctx.tischNr = 7;
-    ctx.tischCaption = "Tisch 7";
-    OrderEntryState state;
-    state.strHiddenTempProd = QString::number(line);
-    state.strStornoArtikel = "Tagessuppe";
-    state.strStornoMenge = "2";
-    state.strStornoPreis = "8,50";
-    state.intZutatMode = 1;
+    const OrderContext ctx = table7(1, kassenStatus);
+    OrderEntryState state = soupSelected(line);
     MsgBoxAnswerer answers({1});
     QCOMPARE(stornoSentOrderLine(ctx, state, {2, "Gast hat storniert"}, 2, CancelServices()),
              DeleteStep::Cancelled);
@@ -236,22 +240,10 @@ void TestSentLineStorno::orderTerminalWords() {
     fx.addOrderLine(7, "0102", "Gemischter Salat", 9.5, 1, 7.7, 2.5);
     fx.exec("UPDATE tbl_temp SET tpBestellPrint = ?, tpTerminalID = ID WHERE ID = ?",
             {lineSent ? 1 : 0, line});
-    OrderContext ctx;
-    ctx.db = objConn();
-    ctx.kassenID = 2;
-    ctx.kassenStatus = 2;
+    OrderContext ctx = table7(2, 2);
     ctx.hauptkasseOnline = blnHauptkasseOnline;
-    ctx.kellnerID = "181";
-    ctx.bonNr = 7;
-    ctx.tischNr = 7;
-    ctx.tischCaption = "Tisch 7";
     ctx.sendTerminalMessage = [](const QStringList& fields) { sendOnTerminalLink(fields); };
-    OrderEntryState state;
-    state.strHiddenTempProd = QString::number(line);
-    state.strStornoArtikel = "Tagessuppe";
-    state.strStornoMenge = "2";
-    state.strStornoPreis = "8,50";
-    state.intZutatMode = 1;
+    OrderEntryState state = soupSelected(line);
 
     MsgBoxAnswerer answers({slipAnswer, 1, 1});
     const DeleteStep step =
