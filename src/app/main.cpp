@@ -1,6 +1,7 @@
 #include "backoffice/backofficeinstall.h"
 #include "billing/billinginstall.h"
 #include "closing/closinginstall.h"
+#include "core/brokenpipe.h"
 #include "core/language.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
@@ -54,6 +55,8 @@ void typeSmokePassword(QWidget* window) {
 // boxes are answered with their first button, and each box and the first
 // window after the start-up are printed on stdout; "quit" ends right there.
 int main(int argc, char** argv) {
+    // A printer that closes its end fails its print, never the program.
+    ignoreBrokenPipes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kasse"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kasse"));

@@ -52,7 +52,7 @@ public:
     bool searchBills();
     void populateKundenDetails(const QString& from, const QString& to, const QString& okid);
     bool printA4();
-    bool printBon();
+    [[nodiscard]] bool printBon();
 
     // What "zurück" does after emptying the editor: show the list.  The
     // standalone page opens the list page.

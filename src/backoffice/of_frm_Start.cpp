@@ -200,9 +200,11 @@ void of_frm_Start::buildPage() {
     };
     const QString bonTip = QStringLiteral("auf dem Bondrucker drucken");
     const QString a4Tip = QStringLiteral("auf A4 drucken");
-    printIcon("ImageUserStatPrint11", QStringLiteral("Bon"), bonTip, [this] { printTotalsBon(); });
+    printIcon("ImageUserStatPrint11", QStringLiteral("Bon"), bonTip,
+              [this] { sayReportBonPrint(printTotalsBon()); });
     printIcon("ImageUserStatPrint12", QStringLiteral("A4"), a4Tip, [this] { printTotalsA4(); });
-    printIcon("ImageUserStatPrint21", QStringLiteral("Bon"), bonTip, [this] { printCategoriesBon(); });
+    printIcon("ImageUserStatPrint21", QStringLiteral("Bon"), bonTip,
+              [this] { sayReportBonPrint(printCategoriesBon()); });
     printIcon("ImageUserStatPrint22", QStringLiteral("A4"), a4Tip, [this] { printCategoriesA4(); });
 
     m_charts[0] = named(makeChartView(stat1, "MSChart1"), "MSChart1");

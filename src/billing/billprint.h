@@ -12,7 +12,7 @@
 // printer does; a failed print says so, and the bill can be printed again
 // from the bill list.
 
-struct BillPrintOutcome {
+struct [[nodiscard]] BillPrintOutcome {
     PrintResult receipt;
     bool copyWanted = false;
     PrintResult copy;

@@ -107,7 +107,8 @@ void printZwischenrechnung(frmMain& screen) {
     };
 
     screen.orderEntry()->populateWare();
-    showDisplayText(setting("DRUCKER", "CDisplayTextAfter", "*** Vielen Dank! ***"));
+    // The customer display's answer is not said: it shows no money that counts.
+    (void)showDisplayText(setting("DRUCKER", "CDisplayTextAfter", "*** Vielen Dank! ***"));
     const bool logoffAfter = setting("GLOBAL", "LogoffAfterVorbon", "0") == QLatin1String("1");
 
     InterimBillContext ctx;

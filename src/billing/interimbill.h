@@ -33,7 +33,7 @@ struct InterimBillContext {
     std::function<void(int ms)> pause;
 };
 
-struct InterimBillOutcome {
+struct [[nodiscard]] InterimBillOutcome {
     bool empty = false;   // nothing on the order: nothing printed or sent
     bool sent = false;    // order terminal: message "8" went out
     QStringList message;  // the message built (order terminal)

@@ -225,7 +225,8 @@ QByteArray bookBill(const MainTillInbox& inbox, const QStringList& fields, std::
     s.freeTableWhenPaid();
     logMessage(
         QStringLiteral("Rechnung %1 von Terminal %2 gebucht").arg(out.booking.rechnungsnr).arg(b.terminal));
-    return kBnok;
+    // Booked either way; the terminal says when its receipt did not print.
+    return out.receiptFailed ? termmsg::replyText(termmsg::Reply::BnokNotPrinted) : kBnok;
 }
 
 // --- 7: Saldo ----------------------------------------------------------------------------
@@ -249,7 +250,9 @@ QByteArray printSaldo(const MainTillInbox& inbox, const QStringList& f) {
     const SaldoOutcome out = sendSaldo(ctx);
     for (const QString& failure : out.failures)
         logMessage(failure);
-    return kMainTillDone;
+    // A ticket that did not print keeps its lines unsent: the terminal says
+    // so, and its next Saldo prints them.
+    return out.failures.isEmpty() ? kMainTillDone : kBerr;
 }
 
 // --- 56: separate tickets -------------------------------------------------------------------
@@ -347,9 +350,11 @@ QByteArray printInterimBill(const MainTillInbox& inbox, const QStringList& f) {
     ctx.items = orderItems(inbox.db, *order, f[2], *customer, *discount);
     ctx.pause = [&inbox](int ms) { pauseFor(inbox, ms); };
     const InterimBillOutcome out = runZwischenrechnung(ctx);
-    if (!out.failureText().isEmpty()) logMessage(out.failureText());
     if (!out.empty) writeJournal(QStringLiteral("Zwischenrechnung drücken: ") + ctx.tableCaption);
-    return kMainTillDone;
+    if (out.failureText().isEmpty()) return kMainTillDone;
+    logMessage(out.failureText());
+    // The order stays as it was: the terminal says it and may print again.
+    return kBerr;
 }
 
 // --- 4: a cancelled line ---------------------------------------------------------------------
@@ -391,7 +396,8 @@ QByteArray printCancellationSlip(const QStringList& f) {
                             .arg(f[storno::Terminal], f[storno::Quantity], f[storno::Name])
                       : QStringLiteral("Storno-Bon von Terminal %1 nicht gedruckt: %2")
                             .arg(f[storno::Terminal], r.error));
-    return kMainTillDone;
+    // A slip that did not print here is the terminal's to print or to say.
+    return r.failed() ? kBerr : kMainTillDone;
 }
 
 // --- 778: master data -----------------------------------------------------------------------

@@ -167,8 +167,9 @@ void PaymentSession::refreshAfterCustomer() {
 
 void PaymentSession::showTotalOnDisplay(double amount) const {
     if (!displayConfigured()) return;
-    showDisplayLines(displayAmountLine(QStringLiteral("Gesamt: "), formatAmount(amount), displayLineWidth()),
-                     QString());
+    // The display's answer is not said (the dialog shows the same amount).
+    (void)showDisplayLines(
+        displayAmountLine(QStringLiteral("Gesamt: "), formatAmount(amount), displayLineWidth()), QString());
 }
 
 // --- Marking ----------------------------------------------------------------------------
@@ -260,7 +261,7 @@ void PaymentSession::showRueckgeld() {
     changeText = formatAmount(*change);
     if (!displayConfigured()) return;
     const int width = displayLineWidth();
-    showDisplayLines(
+    (void)showDisplayLines(
         displayAmountLine(QStringLiteral("Gegeben: "), formatAmount(*parseNumber(cashText)), width),
         displayAmountLine(QStringLiteral("Zurück: "), changeText, width));
 }
@@ -436,11 +437,15 @@ SettleOutcome PaymentSession::bookMarkedLines(const LineList& lines, bool paid, 
         return out;
     }
     out.status = SettleStatus::Booked;
-    if (mode == 1 || mode == 2)
-        out.printMessage =
-            printBookedBill(QString::number(out.booking.billId), out.booking.rechnungsnr, mode).message;
-    else
-        openKassenlade();
+    if (mode == 1 || mode == 2) {
+        const BillPrintOutcome printed =
+            printBookedBill(QString::number(out.booking.billId), out.booking.rechnungsnr, mode);
+        out.printMessage = printed.message;
+        out.receiptFailed = printed.receipt.failed();
+    } else {
+        // A drawer that does not open is seen at once; nothing is said.
+        (void)openKassenlade();
+    }
     return out;
 }
 
@@ -500,7 +505,7 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
             out.status = SettleStatus::HandoffMissing;
             return out;
         }
-        showDisplayText(setting("DRUCKER", "CDisplayTextAfter"));
+        (void)showDisplayText(setting("DRUCKER", "CDisplayTextAfter"));
         out.message = billMessage(lines, paid, methodName, tip, mode, guests);
         // A bill that cannot be sent is not booked: the link is down.
         if (!mainTillHandoff()->sendBill(out.message, handedBillOf(ctx.order, lines))) {
@@ -512,7 +517,7 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
         return out;
     }
 
-    showDisplayText(setting("DRUCKER", "CDisplayTextAfter"));
+    (void)showDisplayText(setting("DRUCKER", "CDisplayTextAfter"));
     const bool logoffAfter = setting("GLOBAL", "LogoffAfterBon") == QLatin1String("1") &&
                              setting("GLOBAL", "Operationlogin") != QLatin1String("0");
 

@@ -108,7 +108,8 @@ enum class SettleStatus {
 struct SettleOutcome {
     SettleStatus status = SettleStatus::NothingMarked;
     BookingResult booking;
-    QString printMessage;     // a booked bill whose receipt did not print
+    QString printMessage;       // a booked bill whose receipt or copy did not print
+    bool receiptFailed = false; // the receipt itself did not print (it is printed again from the bill list)
     bool paidInFull = false;  // nothing of the order is left: the table is free
     bool closeDialog = false; // the dialog goes (the POS screen takes over)
     QString command;          // command word for the POS screen once the dialog is gone

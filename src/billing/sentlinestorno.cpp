@@ -1,6 +1,7 @@
 #include "billing/sentlinestorno.h"
 
 #include "billing/stornoreasonpanel.h"
+#include "core/journal.h"
 #include "core/msgbox.h"
 #include "pos/frmmain.h"
 #include "pos/orderentrypanel.h"
@@ -35,8 +36,18 @@ DeleteStep stornoSentOrderLine(const OrderContext& ctx, OrderEntryState& state, 
     const DeleteStep step = removeCancelledLine(ctx, state, m, orderLineCount, services, slip && byMainTill);
     if (step != DeleteStep::Cancelled || !slip || byMainTill) return step;
     if (!ctx.isOrderTerminal()) {
-        printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), artikel, menge, ctx.kellnerID, QString(),
-                              mode, ctx.tischCaption, zutatMode);
+        // The line is cancelled whatever the printer does; a slip that did
+        // not print is said, so that the kitchen can be told another way.
+        const PrintResult r =
+            printArtikelStornoBon(QStringLiteral("Storno-Bestellung"), artikel, menge, ctx.kellnerID,
+                                  QString(), mode, ctx.tischCaption, zutatMode);
+        if (r.failed()) {
+            writeJournal(QStringLiteral("Storno-Bon nicht gedruckt: ") + r.error);
+            MsgCstm(
+                QStringLiteral("Der Artikel wurde storniert, aber der Storno-Bon wurde nicht gedruckt:\r\n") +
+                    r.error,
+                QStringLiteral("Storno-Bon..."), 3, 1, false, {QStringLiteral("Ok")});
+        }
         return step;
     }
     printCancellationSlipHere({QStringLiteral("4"), ctx.kellnerID, QString(), QString::number(ctx.bonNr),

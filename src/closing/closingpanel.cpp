@@ -301,7 +301,8 @@ void ClosingPanel::cmdZEntnahme_Click() {
 }
 
 void ClosingPanel::cmdZprotokoll_Click() {
-    openKassenlade();
+    // A drawer that does not open is seen at once; nothing is said.
+    (void)openKassenlade();
     if (m_count) m_count->close();
     if (m_host.setCountedCash) m_host.setCountedCash(0);
     m_ownCounted = 0;

@@ -307,8 +307,9 @@ void frmArtikelDetails::addZutatModifier(int k) {
     showOptions(list, row);
     selectOption(-1);
     if (!strCustomerDisplayPort.trimmed().isEmpty())
-        showDisplayArtikel(displayLineText(m_zutatName, 1, intLinevolume > 0 ? intLinevolume : displayLineWidth()),
-                           m_priceValues[size_t(k)]);
+        (void)showDisplayArtikel(
+            displayLineText(m_zutatName, 1, intLinevolume > 0 ? intLinevolume : displayLineWidth()),
+            m_priceValues[size_t(k)]);
 }
 
 void frmArtikelDetails::selectOption(int row) {

@@ -459,7 +459,8 @@ void frmMain::finishLoad() {
     m_frameM4->hide();
     focusLockBox();
     // The customer display shows its idle text (a missing display is no error).
-    showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")), QString());
+    (void)showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")),
+                          QString());
 }
 
 void frmMain::setScreenLayout(QSize screenPx) {
@@ -634,7 +635,8 @@ void frmMain::showTischplan() {
     setEnabled(true);
     if (m_pbAdminErr->isVisible()) m_pbAdminErr->raise();
     focusLockBox();
-    showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")), QString());
+    (void)showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")),
+                          QString());
 }
 
 void frmMain::showStartScreen() {
@@ -709,8 +711,8 @@ void frmMain::loadTischOrder(const TischOrderInfo& info) {
         m_frameM2->populateWare();
     } else {
         pumpMessages();
-        showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")),
-                        QString());
+        (void)showDisplayText(readSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore")),
+                              QString());
     }
     for (const char* name : {"cmdTischUmbuchen", "cmdBestellSplitt2"})
         m_frameM2->button(QString::fromLatin1(name))->setEnabled(true);

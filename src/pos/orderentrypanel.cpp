@@ -309,7 +309,8 @@ void OrderEntryPanel::afterBooking(const OrderBookingResult& r) {
     }
     intCatID = r.catID;
     pumpMessages();
-    if (!r.displayText.isEmpty()) showDisplayArtikel(r.displayText, r.displayAmount);
+    // The display's answer is not said: the order list shows the line.
+    if (!r.displayText.isEmpty()) (void)showDisplayArtikel(r.displayText, r.displayAmount);
     state.menge.clear();
     const QString newest =
         r.offerBeilage ? getLastArtikelLine(context().db, r.articleId, r.line.bonID) : QString();

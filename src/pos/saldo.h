@@ -81,7 +81,7 @@ struct SaldoContext {
     SaldoPrinters printers;
 };
 
-struct SaldoOutcome {
+struct [[nodiscard]] SaldoOutcome {
     bool empty = false;    // the order list had no rows: nothing happened
     QString kitchenNumber; // ticket numbers used ("" none)
     QString counterNumber;

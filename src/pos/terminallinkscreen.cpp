@@ -258,15 +258,33 @@ void billLinkLost() {
     });
 }
 
-// A request the main till could not take ("berr" named it): a cancellation
-// slip is printed here where this terminal has a printer for it; for the
-// rest the terminal says that it was not done.
+// A request the main till did not carry out ("berr" named it: it could not
+// be reached, or its printer failed): a cancellation slip is printed here
+// where this terminal has a printer for it; a Saldo and an interim bill are
+// said as what they are; for the rest the terminal says that it was not done.
 void askedRefused(frmMain* screen, const QStringList& fields) {
-    if (fields.value(0) == QLatin1String("4") && fields.value(11) == QLatin1String("1")) {
-        printCancellationSlipHere(fields);
+    const QString type = fields.value(0);
+    if (type == QLatin1String("4") && fields.value(11) == QLatin1String("1")) {
+        printCancellationSlipHere(fields,
+                                  QStringLiteral("Die Hauptkasse hat den Storno-Bon nicht gedruckt."));
         return;
     }
-    sayNotDone(screen);
+    QString text;
+    if (type == QLatin1String("7"))
+        text = QStringLiteral("FEHLER!\r\n\r\nDie Bestellung %1 wurde an der Hauptkasse nicht gedruckt.\r\n"
+                              "Ihre Zeilen bleiben offen und werden beim nächsten Saldo gedruckt.")
+                   .arg(fields.value(3));
+    else if (type == QLatin1String("8"))
+        text =
+            QStringLiteral("FEHLER!\r\n\r\nDie Zwischenrechnung %1 wurde an der Hauptkasse nicht gedruckt.")
+                .arg(fields.value(7));
+    if (text.isEmpty()) {
+        sayNotDone(screen);
+        return;
+    }
+    enableScreen(screen);
+    frmSetup::closeSplash();
+    MsgCstm2(text, QStringLiteral("FEHLER!"), 3, 1, false, kOk);
 }
 
 } // namespace
@@ -291,6 +309,14 @@ void actOnTerminalLink(TerminalLink* link) {
 }
 
 bool sendOnTerminalLink(const QStringList& fields) {
+    return askOnTerminalLink(fields) != 0;
+}
+
+void forgetTerminalRequest(quint64 request) {
+    takeAsked(request);
+}
+
+quint64 askOnTerminalLink(const QStringList& fields) {
     const quint64 request = g_link ? g_link->sendRequest(fields) : 0;
     if (request != 0) {
         if (fields.value(0) == QLatin1String("6")) {
@@ -304,7 +330,7 @@ bool sendOnTerminalLink(const QStringList& fields) {
     }
     HoldInbox hold;
     pumpMessages();
-    return request != 0;
+    return request;
 }
 
 bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack, HandedBillForget forget,
@@ -332,14 +358,19 @@ PrintResult printCancellationSlipOf(const QStringList& f) {
                                  QString(), f.value(7), f.value(8), kind);
 }
 
-void printCancellationSlipHere(const QStringList& fields) {
+void printCancellationSlipHere(const QStringList& fields, const QString& why) {
     const PrintResult r = printCancellationSlipOf(fields);
     writeJournal(QStringLiteral("Storno-Bon ohne Hauptkasse: ") +
                  (r.ok() ? QStringLiteral("hier gedruckt") : QStringLiteral("nicht gedruckt: ") + r.error));
-    MsgCstm2(QStringLiteral("WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse.\r\n") +
+    MsgCstm2(QStringLiteral("WARNUNG!\r\n\r\n") + why + QStringLiteral("\r\n") +
                  (r.ok() ? QStringLiteral("Der Storno-Bon wurde hier gedruckt.")
                          : QStringLiteral("Der Storno-Bon wurde nicht gedruckt: ") + r.error),
              QStringLiteral("Storno-Bon..."), r.ok() ? 1 : 3, 1, false, kOk);
+}
+
+QString billNotPrintedAtMainTillText() {
+    return QStringLiteral("Die Rechnung wurde gebucht, aber an der Hauptkasse nicht gedruckt.\r\n"
+                          "Drucken Sie den Bon an der Hauptkasse aus der Rechnungsliste nach.");
 }
 
 bool waitingForMainTill() {
@@ -436,12 +467,22 @@ void handleTerminalReply(frmMain* screen, const QByteArray& chunk) {
         }
         break;
     case termmsg::Reply::Bnok:
+    case termmsg::Reply::BnokNotPrinted:
         if (!forBill) {
             logStaleAnswer(e);
             break;
         }
         if (g_wait.forget) g_wait.forget(g_wait.request);
         stopBillWait();
+        if (termmsg::reply(e.message) == termmsg::Reply::BnokNotPrinted) {
+            writeJournal(QStringLiteral(
+                "Terminal-Verbindung: Rechnung gebucht, Bon an der Hauptkasse nicht gedruckt"));
+            frmSetup::closeSplash();
+            enableScreen(screen);
+            MsgCstm2(billNotPrintedAtMainTillText(), QStringLiteral("Rechnung..."), 1, 1, false, kOk);
+            billBooked(alive, false);
+            break;
+        }
         billBooked(screen, true);
         break;
     case termmsg::Reply::Next:

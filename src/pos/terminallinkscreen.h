@@ -27,6 +27,11 @@ void actOnTerminalLink(TerminalLink* link);
 // Sends one message on the link; false when there is no accepted peer.  A
 // bill (message "6") starts the wait for its reply.
 bool sendOnTerminalLink(const QStringList& fields);
+// The same, giving the id the request went under (0: not sent).  A window
+// that waits for the answer itself and gives up on it forgets the request:
+// an answer that comes later is written down and shows nothing.
+quint64 askOnTerminalLink(const QStringList& fields);
+void forgetTerminalRequest(quint64 request);
 
 // What the shared database says of a bill that an order terminal handed to
 // its main till.
@@ -66,10 +71,14 @@ bool mainTillReachable();
 // The cancellation slip of message 4 (its fields, type first) on this
 // till's printer of the line's kind.
 PrintResult printCancellationSlipOf(const QStringList& fields);
-// An order terminal whose main till cannot be told: the slip is printed
-// here where this terminal has a printer for it, and the terminal says
-// what became of it.
-void printCancellationSlipHere(const QStringList& fields);
+// An order terminal whose main till cannot be told (or did not print the
+// slip, `why`): the slip is printed here where this terminal has a printer
+// for it, and the terminal says what became of it.
+void printCancellationSlipHere(const QStringList& fields,
+                               const QString& why = QStringLiteral("Keine Verbindung mit Hauptkasse."));
+// What an order terminal says when the main till booked its bill ("bnnp")
+// but the receipt did not print there.
+QString billNotPrintedAtMainTillText();
 
 // A chunk the link received: handled one after the other, never while
 // another is still being handled (a main till answers one message at a

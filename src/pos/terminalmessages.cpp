@@ -124,6 +124,7 @@ Reply reply(const QByteArray& chunk) {
     if (head == "Noon") return Reply::Noon;
     if (head == "berr") return Reply::Berr;
     if (head == "bnok") return Reply::Bnok;
+    if (head == "bnnp") return Reply::BnokNotPrinted;
     if (head == "next") return Reply::Next;
     if (head == "dnup") return Reply::Dnup;
     if (head == "ackt") return Reply::Ackt;
@@ -140,6 +141,8 @@ QByteArray replyText(Reply r) {
         return "berr";
     case Reply::Bnok:
         return "bnok";
+    case Reply::BnokNotPrinted:
+        return "bnnp";
     case Reply::Next:
         return "next";
     case Reply::Dnup:
@@ -432,7 +435,7 @@ std::optional<QByteArray> FrameReader::next() {
 }
 
 QByteArray mainTillAnswer(const QByteArray& chunk) {
-    static const QList<QByteArray> words{"bnok", "berr", "next", "dnup", "Coon", "done"};
+    static const QList<QByteArray> words{"bnok", "bnnp", "berr", "next", "dnup", "Coon", "done"};
     const QByteArray head = chunk.left(4);
     if (words.contains(head)) return head;
     const QByteArray tail = chunk.right(4);

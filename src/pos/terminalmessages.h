@@ -55,7 +55,9 @@ QStringList masterDataUpdate(int kassenId, const QString& operatorId);          
 QStringList refreshOrders(int kassenId, const QString& operatorId);                      // 779
 
 // The replies an order terminal understands, by their first four characters.
-enum class Reply { None, Coon, Noon, Berr, Bnok, Next, Dnup, Ackt };
+// "bnnp": the bill is booked, but its receipt did not print at the main till
+// (it is printed again from the bill list there).
+enum class Reply { None, Coon, Noon, Berr, Bnok, BnokNotPrinted, Next, Dnup, Ackt };
 // The reply of a received chunk: its first four characters decide (a chunk
 // of two replies acts as the first); three characters or less, or any other
 // text, give None.
@@ -154,7 +156,7 @@ private:
 
 // What a main till's screen answered, as its companion reads it: the reply
 // word at the start of the chunk or, when a message of the till itself came
-// first, at its end ("bnok", "berr", "next", "dnup", "Coon" or "done");
+// first, at its end ("bnok", "bnnp", "berr", "next", "dnup", "Coon" or "done");
 // empty when the chunk holds none.
 QByteArray mainTillAnswer(const QByteArray& chunk);
 

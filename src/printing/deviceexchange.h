@@ -18,7 +18,7 @@
 // that the settings leave unset is "not configured" (nothing to do, no message).
 // "Queued" is a document handed to its device whose answer nobody waits for
 // (the customer display).
-struct PrintResult {
+struct [[nodiscard]] PrintResult {
     enum Status { Done, NotConfigured, Failed, Queued };
     Status status = Failed;
     QString error;
@@ -35,7 +35,7 @@ struct DeviceJob;
 
 // A document handed to its device.  A result known at once (no printer set,
 // an unusable name) makes a finished one.
-class PendingPrint {
+class [[nodiscard]] PendingPrint {
 public:
     PendingPrint();
     PendingPrint(const PrintResult& known); // NOLINT: a known result stands for a finished job

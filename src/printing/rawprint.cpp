@@ -123,15 +123,25 @@ QString deviceLabel(const OutputTarget& t) {
     }
 }
 
+// A target that closed its end while the bytes went out (a pipe whose reader
+// went, a device or socket that hung up): the write failed with EPIPE.
+QString closedEndText(const QString& target) {
+    return QStringLiteral("%1 hat die Verbindung beendet, der Druck ist abgebrochen.").arg(target);
+}
+
 PrintResult writeFile(const OutputTarget& t, const QByteArray& bytes) {
     QFile f(t.name);
     // Receipts name what was bought and paid: a file made here is the owner's alone.
-    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered, so that a failing write reports its own error.
+    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return PrintResult::failed(
             QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(t.name, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.flush())
+    errno = 0;
+    if (f.write(bytes) != bytes.size()) {
+        if (errno == EPIPE) return PrintResult::failed(closedEndText(QStringLiteral("Die Datei ") + t.name));
         return PrintResult::failed(
             QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(t.name, f.errorString()));
+    }
     return PrintResult::done();
 }
 
@@ -168,6 +178,10 @@ PrintResult writeDevice(const OutputTarget& t, const QByteArray& bytes, const QD
         if (n > 0) {
             written += n;
             continue;
+        }
+        if (n < 0 && errno == EPIPE) {
+            ::close(fd);
+            return PrintResult::failed(closedEndText(QStringLiteral("Der Drucker ") + t.name));
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             error = QString::fromLocal8Bit(strerror(errno));

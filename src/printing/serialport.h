@@ -9,7 +9,7 @@ class QSerialPort;
 
 // Writes the bytes of a command string to a device the caller has opened, with
 // no line end; false (nothing written) when the command string is broken.
-bool writePrinterCodesToPort(QIODevice& port, const QString& commandString);
+[[nodiscard]] bool writePrinterCodesToPort(QIODevice& port, const QString& commandString);
 
 // Line settings of a mode text as Windows writes them: "9600,n,8,1" or
 // "baud=9600 parity=N data=8 stop=1".

@@ -94,7 +94,9 @@ of_frmBedienerbericht::of_frmBedienerbericht(const Options& options, ReportHost 
     }
     connect(m_search, &QAbstractButton::clicked, this, &of_frmBedienerbericht::searchStaffBilling);
     for (int list = 1; list <= 2; ++list) {
-        connect(m_prints[list - 1][0], &QAbstractButton::clicked, this, [this, list] { printBon(list); });
+        connect(m_prints[list - 1][0], &QAbstractButton::clicked, this, [this, list] {
+            (void)printBon(list); // says a failed print itself
+        });
         connect(m_prints[list - 1][1], &QAbstractButton::clicked, this, [this, list] { printA4(list); });
     }
 
@@ -199,10 +201,10 @@ QString of_frmBedienerbericht::printTitle(int list) const {
 
 bool of_frmBedienerbericht::printBon(int list) {
     if (list == 1)
-        return printListViewBon(printTitle(1), m_summary->reportModel()->rows(), 0, 0).ok();
-    return printListViewBonLayout(printTitle(2), m_categories->reportModel()->rows(), QStringLiteral("BerichtPrint"),
-                                  QStringLiteral("3l|24l|12r"), 1)
-        .ok();
+        return sayReportBonPrint(printListViewBon(printTitle(1), m_summary->reportModel()->rows(), 0, 0));
+    return sayReportBonPrint(printListViewBonLayout(printTitle(2), m_categories->reportModel()->rows(),
+                                                    QStringLiteral("BerichtPrint"),
+                                                    QStringLiteral("3l|24l|12r"), 1));
 }
 
 bool of_frmBedienerbericht::printA4(int list) {

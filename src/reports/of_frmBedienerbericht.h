@@ -29,7 +29,7 @@ public:
     // The search button; false when the period was unreadable or the
     // computation failed (the lists are then empty).
     bool searchStaffBilling();
-    bool printBon(int list); // 1 summary, 2 categories
+    [[nodiscard]] bool printBon(int list); // 1 summary, 2 categories
     bool printA4(int list);
 
     ReportListView* summaryList() const { return m_summary; }

@@ -107,9 +107,9 @@ bool of_frmMonatsumsatz::printA4() {
 }
 
 bool of_frmMonatsumsatz::printBon() {
-    return printListViewBonLayout(getLangText(QStringLiteral("0302")), m_turnover->reportModel()->rows(),
-                                  QStringLiteral("BerichtPrint"), QStringLiteral("28l|14r"), 1)
-        .ok();
+    return sayReportBonPrint(
+        printListViewBonLayout(getLangText(QStringLiteral("0302")), m_turnover->reportModel()->rows(),
+                               QStringLiteral("BerichtPrint"), QStringLiteral("28l|14r"), 1));
 }
 
 void of_frmMonatsumsatz::resizeEvent(QResizeEvent* e) {

@@ -28,7 +28,7 @@ public:
     void monthClicked(int row);
     void toggleCategories();
     bool printA4();
-    bool printBon();
+    [[nodiscard]] bool printBon();
 
     ReportListView* lvMonate() const { return m_months; }
     ReportListView* lvMonatsumsatz() const { return m_turnover; }

@@ -159,9 +159,9 @@ void of_frmZAbschlag::showClosing(int row) {
 
 bool of_frmZAbschlag::printBon() {
     if (m_shownNr.isEmpty()) return false;
-    return printListViewBonLayout(QString(), m_details->reportModel()->rows(), QStringLiteral("BerichtPrint"),
-                                  QStringLiteral("28l|14r"), 1)
-        .ok();
+    return sayReportBonPrint(printListViewBonLayout(QString(), m_details->reportModel()->rows(),
+                                                    QStringLiteral("BerichtPrint"), QStringLiteral("28l|14r"),
+                                                    1));
 }
 
 bool of_frmZAbschlag::printA4() {

@@ -29,7 +29,7 @@ public:
     void search();
     // A click on a row of the list.
     void showClosing(int row);
-    bool printBon();
+    [[nodiscard]] bool printBon();
     bool printA4();
     bool exportZabCsv();
 

@@ -159,3 +159,10 @@ bool runA4Print(QWidget* owner, QWidget* windowToDisable, const std::function<vo
     if (windowToDisable) windowToDisable->setEnabled(true);
     return printed;
 }
+
+bool sayReportBonPrint(const PrintResult& result) {
+    if (!result.failed()) return true;
+    MsgCstm(QStringLiteral("Der Bericht wurde nicht gedruckt:\r\n") + result.error,
+            QStringLiteral("Drucker..."), 3, 1, false, {QStringLiteral("Ok")});
+    return false;
+}

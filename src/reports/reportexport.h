@@ -66,3 +66,7 @@ bool printReportListA4(QWidget* owner, QWidget* windowToDisable, const QStringLi
 // draws into the document, which is then ended.
 bool runA4Print(QWidget* owner, QWidget* windowToDisable, const std::function<void(A4Document&)>& paint,
                 bool withDialog = true);
+
+// What a "Bon" print button of a report does with its print: one that
+// failed is said in a box; true when it printed (or no printer is set up).
+bool sayReportBonPrint(const PrintResult& result);

@@ -30,7 +30,9 @@ XReportPanel::XReportPanel(QWidget* parent)
     layout->addWidget(m_title);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_print);
-    connect(m_print, &QPushButton::clicked, this, [this] { printReport(); });
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        (void)printReport(); // says a failed print itself
+    });
 }
 
 void XReportPanel::fill(const XReportView& view) {

@@ -20,7 +20,7 @@ public:
     // cmdMUmsatz: the current month, its last second included.
     void showMonthReport(const QDate& today = QDate::currentDate());
     // cmdPrintAbschlag: the report last opened; nothing before one was.
-    bool printReport();
+    [[nodiscard]] bool printReport();
 
     QString strXabMode() const { return m_mode; }
     const SettlementRows& rows() const { return m_rows; }

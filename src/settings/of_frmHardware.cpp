@@ -183,7 +183,7 @@ of_frmHardware::of_frmHardware(OfficeHost* host, QWidget* parent) : QWidget(pare
     connect(optionPort, &QRadioButton::clicked, this, &of_frmHardware::followDrawerSwitch);
     connect(cmdCashDrawTestOther, &QPushButton::clicked, this, [this] {
         if (optionPort->isChecked())
-            openDrawTestPort(cboPrinters4->currentText()); // failures pass without a message
+            (void)openDrawTestPort(cboPrinters4->currentText()); // failures pass without a message
         else
             report(testDrawerStandard(rows[0].printers->currentText()));
     });

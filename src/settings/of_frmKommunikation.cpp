@@ -366,7 +366,8 @@ void of_frmKommunikation::cmdUpdate_Click() {
     if (MsgCstm(QStringLiteral("Stammdaten aktualisieren?"), QStringLiteral("WARNUNG!"), 4, 1, false,
                 kYesNo) != 1)
         return;
-    if (!sendMasterDataRequest()) {
+    m_request = sendMasterDataRequest();
+    if (m_request == 0) {
         // Nobody would answer: no point in waiting.
         MsgCstm(QStringLiteral("WARNUNG!\r\nKeine Verbindung mit Hauptkasse."), QStringLiteral("WARNUNG!"), 3,
                 1, false, {QStringLiteral("Ok")});
@@ -387,10 +388,19 @@ void of_frmKommunikation::cmdUpdate_Click() {
 
 void of_frmKommunikation::masterDataAnswered(const QByteArray& chunk) {
     // The answer comes under the id of the request it answers.
-    if (termmsg::reply(termmsg::openEnvelope(chunk).message) == termmsg::Reply::Dnup) endMasterDataWait();
+    const termmsg::Envelope e = termmsg::openEnvelope(chunk);
+    if (termmsg::reply(e.message) == termmsg::Reply::Dnup && e.request == m_request) {
+        // The POS screen's handler says "Update erfolgreich beendet.".
+        m_request = 0;
+        endMasterDataWait();
+    }
 }
 
 void of_frmKommunikation::endMasterDataWait() {
+    // A request given up on is dropped: its late answer is written down and
+    // shows nothing.
+    if (m_request != 0) forgetTerminalRequest(m_request);
+    m_request = 0;
     m_waitTimer.stop();
     disconnect(m_linkConnection);
     frmSetup::closeSplash();

@@ -67,5 +67,6 @@ private:
     qint64 m_openTid = 0;
     QTimer m_waitTimer;
     QMetaObject::Connection m_linkConnection;
+    quint64 m_request = 0; // the master-data request waited for
     bool m_cursorSet = false;
 };

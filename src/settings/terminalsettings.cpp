@@ -125,8 +125,8 @@ bool deleteTerminalDevice(const QSqlDatabase& db, qint64 tid, QString* error) {
 
 // --- Master data --------------------------------------------------------------------------------
 
-bool sendMasterDataRequest() {
-    return sendOnTerminalLink(termmsg::masterDataUpdate(intKassenID, strKellnerID));
+quint64 sendMasterDataRequest() {
+    return askOnTerminalLink(termmsg::masterDataUpdate(intKassenID, strKellnerID));
 }
 
 int masterDataWaitMs() {

@@ -70,8 +70,8 @@ bool deleteTerminalDevice(const QSqlDatabase& db, qint64 tid, QString* error = n
 // --- Master data of an order terminal -----------------------------------------------------
 
 // Sends message 778 (type, terminal number, operator id) on the terminal
-// link; false when no main till is linked.
-bool sendMasterDataRequest();
+// link; the id of the request, 0 when no main till is linked.
+quint64 sendMasterDataRequest();
 // How long the page waits for the main till's "dnup" before it gives up
 // (30 seconds; tests shorten it).
 int masterDataWaitMs();

@@ -67,6 +67,10 @@ void TestSmoke::secondInstanceEnds() {
     QByteArray seen;
     QVERIFY2(waitForLine(first, "window: Login\n", seen), seen.constData());
 
+    // A printer that closes its end while the program writes to it never
+    // ends the program.
+    QVERIFY(ignoresBrokenPipes(first.processId()));
+
     QProcess second;
     prepare(second, folder, "quit");
     second.start();

@@ -4,11 +4,13 @@
 #include "backoffice/officepages.h"
 #include "backoffice/startpage.h"
 #include "core/database.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
 #include "fakeofficehost.h"
+#include "hangingprinter.h"
 #include "printing/a4listprint.h"
 #include "printing/printerslots.h"
 #include "printing/reportlists.h"
@@ -134,6 +136,8 @@ private slots:
     void adminPanel_data() { backends(); }
     void adminPanel();
     void prints();
+    void bonPrintFails_data();
+    void bonPrintFails();
     void layout_data();
     void layout();
     void wideToNarrow();
@@ -233,6 +237,40 @@ void tst_StartPageView::adminPanel() {
 
 // The four print icons: the lists on the report printer of the settings and
 // on A4 (to PDF here); a cancelled print dialog prints nothing.
+void tst_StartPageView::bonPrintFails_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("fault");
+    for (const char* button : {"ImageUserStatPrint11", "ImageUserStatPrint21"})
+        for (const char* fault : {"missing folder", "connection never completes"})
+            QTest::addRow("%s, %s", button, fault) << QString(button) << QString(fault);
+}
+
+// The totals and the categories printed as "Bon" on a printer that fails:
+// the page says so, with the printer's reason.
+void tst_StartPageView::bonPrintFails() {
+    QFETCH(QString, button);
+    QFETCH(QString, fault);
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    QVERIFY(insertOpenPeriod(QDateTime::currentDateTime()));
+    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
+    QVERIFY(writeSetting("DRUCKER", "BerichtPrint", "1"));
+    HangingPrinter hanging;
+    QVERIFY(hanging.ok());
+    QVERIFY(writeSetting("DRUCKER", "BonPrinter",
+                         fault == "missing folder" ? QString("file:kein/ordner/start.bin")
+                                                   : hanging.printerName()));
+    intKassenID = 1;
+    PageWindow host;
+    of_frm_Start page(of_frm_Start::Options(), &host, &host.window);
+    auto* key = page.findChild<QAbstractButton*>(button);
+    QVERIFY(key);
+    MsgBoxAnswerer answers;
+    key->click();
+    QCOMPARE(answers.prompts().size(), 1);
+    QVERIFY2(answers.prompts().first().startsWith("Der Bericht wurde nicht gedruckt:\r\n"),
+             qPrintable(answers.prompts().first()));
+}
+
 void tst_StartPageView::prints() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     QVERIFY(insertOpenPeriod(QDateTime::currentDateTime()));

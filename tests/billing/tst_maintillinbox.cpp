@@ -10,6 +10,8 @@
 #include "core/programstate.h"
 #include "core/serverclock.h"
 #include "core/settings.h"
+#include "hangingprinter.h"
+#include "inprocesslink.h"
 #include "mutation.h"
 #include "pos/terminalmessages.h"
 #include "saldoorder.h"
@@ -127,6 +129,10 @@ private slots:
     void failingTalonPrinter();
     void cancellationSlip_data();
     void cancellationSlip();
+    void failingPrinter_data();
+    void failingPrinter();
+    void terminalSaysIt_data();
+    void terminalSaysIt();
     void messageTerminal_data();
     void messageTerminal();
     void mutatedMessages();
@@ -451,6 +457,123 @@ void TestMainTillInbox::cancellationSlip() {
     QVERIFY(t.take("data/bon.bin").isEmpty());
     QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5"), 2);
     QCOMPARE(t.fx.count("tbl_tische", "BonNr = 5"), 1);
+}
+
+void TestMainTillInbox::failingPrinter_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message"); // 4 slip, 7 Saldo, 6 bill, 8 interim bill
+    QTest::addColumn<QByteArray>("answer");
+    // What the till does is read from the print result alone: one database is enough.
+    const TestBackend b = TestBackend::SQLite;
+    for (const char* fault : {"missing folder", "connection never completes"}) {
+        for (const auto& [message, answer] :
+             {std::pair<const char*, const char*>{"4", "berr"}, {"7", "berr"}, {"6", "bnnp"}, {"8", "berr"}})
+            QTest::addRow("%s, message %s", fault, message)
+                << b << QString(fault) << QString(message) << QByteArray(answer);
+    }
+}
+
+// The till's printers fail: the order terminal hears it instead of the
+// "done" it keeps to itself (so it prints the slip itself or says what did
+// not print), a bill stays booked ("bnnp" instead of "bnok"), and what did
+// not print stays to be printed again.
+void TestMainTillInbox::failingPrinter() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, answer);
+    KASSE_INBOX(t, backend);
+    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
+    HangingPrinter hanging;
+    QVERIFY(hanging.ok());
+    const QString printer =
+        fault == "missing folder" ? "file:kein/ordner/drucker.bin" : hanging.printerName();
+    QVERIFY(writeSetting("DRUCKER", "KuechenPrinter", printer));
+    QVERIFY(writeSetting("DRUCKER", "BonPrinter", printer));
+
+    QStringList m;
+    if (message == "4")
+        m = {"4",
+             "282",
+             QString::number(t.soup),
+             "5",
+             "Storno-Bestellung",
+             "Tagessuppe",
+             "2",
+             "1",
+             "Tisch 5",
+             "1",
+             "2",
+             "1"};
+    else if (message == "7")
+        m = termmsg::saldo(5, "282", "Tisch 5", 2);
+    else if (message == "6")
+        m = t.billMessage(2, false);
+    else {
+        InterimBillContext interim;
+        interim.kassenID = 2;
+        interim.bonNr = 5;
+        interim.kellnerID = "282";
+        interim.tableCaption = "Tisch 5";
+        m = interimBillMessage(interim);
+    }
+    QCOMPARE(t.answer(m), answer);
+    // The bill is booked all the same and can be printed again from the bill
+    // list; the Saldo leaves its lines unsent for the next one.
+    QCOMPARE(t.fx.count("tbl_bestellungen"), message == "6" ? 1 : 0);
+    QCOMPARE(t.fx.count("tbl_temp", "tpBonID = 5 AND tpBestellPrint = 1"), 0);
+    QCOMPARE(t.fx.count("tbl_tische", "BonNr = 5"), 1);
+    QVERIFY(!t.fx.journalLines("Hauptkasse: %nicht gedruckt%").isEmpty());
+}
+
+void TestMainTillInbox::terminalSaysIt_data() {
+    QTest::addColumn<QString>("message"); // 7 Saldo, 8 interim bill, 6 bill
+    QTest::addColumn<bool>("printerFails");
+    QTest::addColumn<QString>("box"); // "" none
+    for (const char* message : {"7", "8", "6"})
+        QTest::addRow("message %s, printed", message) << QString(message) << false << QString();
+    QTest::newRow("message 7, printer fails")
+        << "7" << true
+        << "FEHLER!\r\n\r\nDie Bestellung Tisch 5 wurde an der Hauptkasse nicht gedruckt.\r\nIhre Zeilen "
+           "bleiben offen und werden beim nächsten Saldo gedruckt.";
+    QTest::newRow("message 8, printer fails")
+        << "8" << true
+        << "FEHLER!\r\n\r\nDie Zwischenrechnung Tisch 5 wurde an der Hauptkasse nicht gedruckt.";
+    QTest::newRow("message 6, printer fails") << "6" << true << billNotPrintedAtMainTillText();
+}
+
+// The order terminal's Saldo, interim bill and bill, printed by a main till
+// (through the real links and companions) whose printers fail: the terminal
+// says what did not print, instead of nothing.
+void TestMainTillInbox::terminalSaysIt() {
+    QFETCH(QString, message);
+    QFETCH(bool, printerFails);
+    QFETCH(QString, box);
+    KASSE_INBOX(t, TestBackend::SQLite);
+    inprocesslink::Tills tills;
+    if (printerFails)
+        tills.mainTillPrinters = {{"KuechenPrinter", "file:kein/ordner/kueche.bin"},
+                                  {"BonPrinter", "file:kein/ordner/bon.bin"}};
+    QVERIFY(tills.start(true));
+    MsgBoxAnswerer answers;
+    if (message == "7") {
+        QVERIFY(sendOnTerminalLink(termmsg::saldo(5, "282", "Tisch 5", 2)));
+    } else if (message == "8") {
+        InterimBillContext interim;
+        interim.kassenID = 2;
+        interim.bonNr = 5;
+        interim.kellnerID = "282";
+        interim.tableCaption = "Tisch 5";
+        QVERIFY(sendOnTerminalLink(interimBillMessage(interim)));
+    } else {
+        QVERIFY(sendBillOnTerminalLink(t.billMessage(2, false), nullptr, nullptr, std::nullopt));
+        QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), 5000);
+        QCOMPARE(t.fx.count("tbl_bestellungen"), 1);
+    }
+    if (!box.isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(!answers.prompts().isEmpty(), 5000);
+    QTest::qWait(300);
+    QCOMPARE(answers.prompts(), box.isEmpty() ? QStringList() : QStringList{box});
 }
 
 void TestMainTillInbox::messageTerminal_data() {

@@ -5,19 +5,54 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "hangingprinter.h"
+#include "inprocesslink.h"
 #include "pos/posservices.h"
 #include "pos/tableplan.h"
+#include "pos/terminallinkscreen.h"
 
 #include <QFile>
 #include <QtTest>
 
 // "Storno nach Saldo": an order line already sent, cancelled with a reason.
 
+namespace {
+
+// Table 7's order as a till of `kassenStatus` shows it, and its soup line
+// selected for the cancellation.
+OrderContext table7(int kassenId, int kassenStatus) {
+    OrderContext ctx;
+    ctx.db = objConn();
+    ctx.kassenID = kassenId;
+    ctx.kassenStatus = kassenStatus;
+    ctx.kellnerID = "181";
+    ctx.bonNr = 7;
+    ctx.tischNr = 7;
+    ctx.tischCaption = "Tisch 7";
+    return ctx;
+}
+
+OrderEntryState soupSelected(qint64 line) {
+    OrderEntryState state;
+    state.strHiddenTempProd = QString::number(line);
+    state.strStornoArtikel = "Tagessuppe";
+    state.strStornoMenge = "2";
+    state.strStornoPreis = "8,50";
+    state.intZutatMode = 1;
+    return state;
+}
+
+} // namespace
+
 class TestSentLineStorno : public QObject {
     Q_OBJECT
 private slots:
     void cancelSentLine_data();
     void cancelSentLine();
+    void failingSlipPrinter_data();
+    void failingSlipPrinter();
+    void orderTerminalWords_data();
+    void orderTerminalWords();
 };
 
 void TestSentLineStorno::cancelSentLine_data() {
@@ -59,21 +94,9 @@ void TestSentLineStorno::cancelSentLine() {
     fx.exec("UPDATE tbl_temp SET tpBestellPrint = 1, tpTerminalID = 55 WHERE ID = ?", {line});
 
     QList<QStringList> sent;
-    OrderContext ctx;
-    ctx.db = objConn();
-    ctx.kassenID = 1;
-    ctx.kassenStatus = kassenStatus;
-    ctx.kellnerID = "181";
-    ctx.bonNr = 7;
-    ctx.tischNr = 7;
-    ctx.tischCaption = "Tisch 7";
+    OrderContext ctx = table7(1, kassenStatus);
     ctx.sendTerminalMessage = [&sent](const QStringList& fields) { sent << fields; };
-    OrderEntryState state;
-    state.strHiddenTempProd = QString::number(line);
-    state.strStornoArtikel = "Tagessuppe";
-    state.strStornoMenge = "2";
-    state.strStornoPreis = "8,50";
-    state.intZutatMode = 1;
+    OrderEntryState state = soupSelected(line);
     CancelServices services;
     services.freeTisch = [&ctx] { announceTischFreed(ctx.tischContext(), ctx.bonNr, ctx.tischNr); };
 
@@ -121,6 +144,119 @@ void TestSentLineStorno::cancelSentLine() {
     } else {
         QVERIFY(!types.contains("4"));
     }
+}
+
+void TestSentLineStorno::failingSlipPrinter_data() {
+    QTest::addColumn<int>("kassenStatus");
+    QTest::addColumn<QString>("fault");
+    for (int status : {0, 1})
+        for (const char* fault : {"missing folder", "connection never completes"})
+            QTest::addRow("%s, %s", status == 0 ? "single till" : "main till", fault)
+                << status << QString(fault);
+}
+
+// The slip's printer fails at the till that cancels: the line is cancelled
+// all the same, and the till says that the kitchen has no slip.
+void TestSentLineStorno::failingSlipPrinter() {
+    QFETCH(int, kassenStatus);
+    QFETCH(QString, fault);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
+    HangingPrinter hanging;
+    QVERIFY(hanging.ok());
+    QVERIFY(writeSetting("DRUCKER", "KuechenPrinter",
+                         fault == "missing folder" ? QString("file:kein/ordner/kueche.bin")
+                                                   : hanging.printerName()));
+    QVERIFY(writeSetting("DRUCKER", "KuechenPrint", "2"));
+    intKassenID = 1;
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, KassenID) "
+            "VALUES (7, 7, 0, 181, 1, 1)");
+    const qint64 line = fx.addOrderLine(7, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
+    fx.addOrderLine(7, "0102", "Gemischter Salat", 9.5, 1, 7.7, 2.5);
+    fx.exec("UPDATE tbl_temp SET tpBestellPrint = 1 WHERE ID = ?", {line});
+
+    const OrderContext ctx = table7(1, kassenStatus);
+    OrderEntryState state = soupSelected(line);
+    MsgBoxAnswerer answers({1});
+    QCOMPARE(stornoSentOrderLine(ctx, state, {2, "Gast hat storniert"}, 2, CancelServices()),
+             DeleteStep::Cancelled);
+    QCOMPARE(fx.count("tbl_temp", "ID = ?", {line}), 0);
+    QCOMPARE(answers.prompts().size(), 2);
+    QVERIFY2(answers.prompts().last().startsWith(
+                 "Der Artikel wurde storniert, aber der Storno-Bon wurde nicht gedruckt:\r\n"),
+             qPrintable(answers.prompts().last()));
+    QVERIFY(answers.prompts().last().size() > 75); // with the printer's reason
+    QCOMPARE(fx.journalLines("Storno-Bon nicht gedruckt: %").size(), 1);
+}
+
+void TestSentLineStorno::orderTerminalWords_data() {
+    QTest::addColumn<QString>("mainTill"); // "none", "prints", "printer fails"
+    QTest::addColumn<bool>("lineSent");
+    QTest::addColumn<int>("slipAnswer"); // 1 "ja", 2 "nein", 0 not asked
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<int>("slips"); // printed (here or at the main till)
+    const QString asked = "Storno-Bon drucken?";
+    QTest::newRow("link down, unsent line") << "none" << false << 0 << QStringList() << 0;
+    QTest::newRow("link down, sent line, no slip") << "none" << true << 2 << QStringList{asked} << 0;
+    QTest::newRow("link down, sent line, slip")
+        << "none" << true << 1
+        << QStringList{asked, "WARNUNG!\r\n\r\nKeine Verbindung mit Hauptkasse.\r\nDer Storno-Bon wurde hier "
+                              "gedruckt."}
+        << 1;
+    QTest::newRow("main till prints the slip") << "prints" << true << 1 << QStringList{asked} << 1;
+    QTest::newRow("main till's printer fails")
+        << "printer fails" << true << 1
+        << QStringList{asked, "WARNUNG!\r\n\r\nDie Hauptkasse hat den Storno-Bon nicht gedruckt.\r\nDer "
+                              "Storno-Bon wurde hier gedruckt."}
+        << 1;
+}
+
+// A line cancelled on an order terminal, through its real link and
+// companion: with the main till out of reach, or reached with a printer that
+// fails.  Each case says exactly one true thing, and never "Wiederholen sie
+// den Vorgang" for a cancellation that happened (a waiter who repeats it
+// cancels another unit).
+void TestSentLineStorno::orderTerminalWords() {
+    QFETCH(QString, mainTill);
+    QFETCH(bool, lineSent);
+    QFETCH(int, slipAnswer);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, slips);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    QVERIFY(writeSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin"));
+    QVERIFY(writeSetting("DRUCKER", "KuechenPrint", "2"));
+    posServices().mainTillReachable = [] { return mainTillReachable(); };
+    const auto restore = qScopeGuard([] { posServices().mainTillReachable = nullptr; });
+    inprocesslink::Tills tills;
+    if (mainTill == "printer fails")
+        tills.mainTillPrinters = {{"KuechenPrinter", "file:kein/ordner/kueche.bin"}};
+    QVERIFY(tills.start(mainTill != "none"));
+
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, KassenID) "
+            "VALUES (7, 7, 0, 181, 1, 2)");
+    const qint64 line = fx.addOrderLine(7, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
+    fx.addOrderLine(7, "0102", "Gemischter Salat", 9.5, 1, 7.7, 2.5);
+    fx.exec("UPDATE tbl_temp SET tpBestellPrint = ?, tpTerminalID = ID WHERE ID = ?",
+            {lineSent ? 1 : 0, line});
+    OrderContext ctx = table7(2, 2);
+    ctx.hauptkasseOnline = blnHauptkasseOnline;
+    ctx.sendTerminalMessage = [](const QStringList& fields) { sendOnTerminalLink(fields); };
+    OrderEntryState state = soupSelected(line);
+
+    MsgBoxAnswerer answers({slipAnswer, 1, 1});
+    const DeleteStep step =
+        lineSent ? stornoSentOrderLine(ctx, state, {2, "Gast hat storniert"}, 2, CancelServices())
+                 : cancelLineNow(ctx, state, 2, CancelServices());
+    QCOMPARE(step, DeleteStep::Cancelled);
+    QCOMPARE(fx.count("tbl_temp", "ID = ?", {line}), 0);
+    // Whatever word is still to come comes within this time.
+    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.prompts().size(), int(boxes.size()), 3000);
+    QTest::qWait(500);
+    QCOMPARE(answers.prompts(), boxes);
+    QCOMPARE(fx.folder().readFile("kueche.bin").count("Tagessuppe"), slips);
 }
 
 QTEST_MAIN(TestSentLineStorno)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
 namespace {
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -91,4 +93,16 @@ void setMachineLocale(const QByteArray& lang) {
     qunsetenv("LC_ALL");
     qunsetenv("LC_TIME");
     qputenv("LANG", lang);
+}
+
+bool ignoresBrokenPipes(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigIgn:")) continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (mask & (1ULL << (SIGPIPE - 1))) != 0;
+    }
+    return false;
 }

@@ -26,6 +26,10 @@ private:
 // The staged program folder of the build (executable, language files,
 // shipped databases) and the source tree.
 QString stagedProgramFolder();
+
+// Whether the running process `pid` ignores SIGPIPE (its SigIgn mask in
+// /proc), as every program of ours does from its start.
+bool ignoresBrokenPipes(qint64 pid);
 QString sourceFolder();
 // The databases as the build generates them (data/db_source.mdb,
 // defaultbackup/protokol.posdb).

@@ -157,6 +157,7 @@ private slots:
     void degreeSignInEveryField_data();
     void degreeSignInEveryField();
     void nothingAfterItsTerminalWent();
+    void mainTillEndsWithWorkHandedOn();
     void startLinkStop_data();
     void startLinkStop();
     void programStartLinkStop();
@@ -637,6 +638,43 @@ void TestCompanion::nothingAfterItsTerminalWent() {
     QCOMPARE(till.got, QList<QByteArray>());
 }
 
+// The main till ends while it prints a slip an order terminal handed on and
+// more wait behind it: every sender that waits for word of its slip, Saldo
+// or interim bill hears "berr" (its terminal prints the slip itself or says
+// what was not done) before the link goes; a cancellation that asked the
+// main till for nothing hears nothing.
+void TestCompanion::mainTillEndsWithWorkHandedOn() {
+    const quint16 posPort = freePort();
+    const quint16 tillPort = freePort();
+    auto pos = std::make_unique<Pos>(1, posPort);
+    QVERIFY(pos->link->open());
+    Companion companion(companionConfig(1, posPort, tillPort));
+    QSignalSpy ended(&companion, &Companion::finished);
+    QVERIFY(companion.start());
+    QVERIFY(waitUntil([&] { return pos->link->isPeerAccepted(); }));
+    FramePeer terminal;
+    QVERIFY(linkAsOrderTerminal(terminal, tillPort));
+
+    QStringList slip{"4",       "281", "12", "5", "Storno-Bestellung", "Tagessuppe", "1", "1",
+                     "Tisch 5", "1",   "2",  "1"};
+    QStringList noSlip = slip;
+    noSlip[11] = "0";
+    terminal.send(termmsg::requestMark(1) + termmsg::encode(slip));
+    terminal.send(termmsg::requestMark(2) + termmsg::encode(noSlip));
+    terminal.send(termmsg::requestMark(3) + termmsg::encode(termmsg::saldo(5, "281", "Tisch 5", 2)));
+    QVERIFY(waitUntil([&] { return !pos->got.isEmpty(); }));
+    QCOMPARE(termmsg::openEnvelope(pos->got.first()).request.value_or(0), quint64(1));
+    QTest::qWait(200); // the two others wait behind it
+    // The till ends before it answers.
+    pos.reset();
+    QVERIFY(waitUntil([&] { return ended.size() > 0; }));
+    QList<QByteArray> answers;
+    while (auto a = terminal.next(1000))
+        answers << *a;
+    QCOMPARE(answers,
+             (QList<QByteArray>{termmsg::requestMark(1) + "berr", termmsg::requestMark(3) + "berr"}));
+}
+
 void TestCompanion::startLinkStop_data() {
     QTest::addColumn<QString>("order");
     QTest::newRow("terminals end first") << "pos first";
@@ -719,6 +757,8 @@ void TestCompanion::programStartLinkStop() {
         // The terminal ends: its companion follows on its own.
         QProcess* process = till->findChild<QProcess*>();
         QVERIFY(process);
+        // A peer that goes while the program writes to it never ends it.
+        QVERIFY(ignoresBrokenPipes(process->processId()));
         QSignalSpy ended(process, &QProcess::finished);
         till->close();
         QVERIFY(waitUntil([&] { return ended.size() > 0; }, 10000));

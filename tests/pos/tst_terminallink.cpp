@@ -247,6 +247,7 @@ void TestTerminalLink::replies_data() {
     QTest::newRow("Noon") << QByteArray("Noon") << int(R::Noon);
     QTest::newRow("berr") << QByteArray("berr") << int(R::Berr);
     QTest::newRow("bnok with more") << QByteArray("bnok1234") << int(R::Bnok);
+    QTest::newRow("bnnp: booked, receipt not printed") << QByteArray("bnnp") << int(R::BnokNotPrinted);
     QTest::newRow("two in one chunk: the first") << QByteArray("bnokCoon") << int(R::Bnok);
     QTest::newRow("next") << QByteArray("next") << int(R::Next);
     QTest::newRow("dnup") << QByteArray("dnup") << int(R::Dnup);
@@ -662,6 +663,7 @@ void TestTerminalLink::mainTillAnswers_data() {
     QTest::addColumn<QByteArray>("chunk");
     QTest::addColumn<QByteArray>("answer");
     QTest::newRow("bill booked") << QByteArray("bnok") << QByteArray("bnok");
+    QTest::newRow("bill booked, receipt not printed") << QByteArray("bnnp") << QByteArray("bnnp");
     QTest::newRow("acknowledged") << QByteArray("done") << QByteArray("done");
     QTest::newRow("answer before a message of the till") << QByteArray("berr2\xb0" "1\xb0" "0") << QByteArray("berr");
     QTest::newRow("message of the till before the answer")

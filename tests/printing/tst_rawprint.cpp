@@ -1,9 +1,15 @@
+#include "core/brokenpipe.h"
 #include "printing/rawprint.h"
 #include "testsupport.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // A free loopback port: bound and released again.
 static quint16 freePort() {
@@ -21,6 +27,12 @@ private slots:
     void failuresAreReported_data();
     void failuresAreReported();
     void socketPrinterReceivesTheBytes();
+    void printerClosesMidWrite_data();
+    void printerClosesMidWrite();
+
+public:
+    // As every program of ours starts.
+    TestRawPrint() { ignoreBrokenPipes(); }
 };
 
 void TestRawPrint::targets_data() {
@@ -116,6 +128,48 @@ void TestRawPrint::failuresAreReported() {
     const PrintResult r = sendRawPrintJob(name, "Bon", 2000);
     QVERIFY(r.failed());
     QVERIFY2(r.error.contains(errorPart), qPrintable(r.error));
+}
+
+void TestRawPrint::printerClosesMidWrite_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe whose reader goes") << "pipe";
+    QTest::newRow("network printer that hangs up") << "socket";
+}
+
+// The printer's end closes after a few bytes of a long document: the print
+// fails with its reason, and the program goes on (the next print works).
+void TestRawPrint::printerClosesMidWrite() {
+    QFETCH(QString, kind);
+    TempProgramFolder folder;
+    const QByteArray document(4 * 1024 * 1024, 'x');
+    QString name;
+    std::thread reader;
+    QTcpServer printer;
+    if (kind == "pipe") {
+        const QByteArray fifo = QFile::encodeName(folder.file("drucker.pipe"));
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+        name = "file:" + folder.file("drucker.pipe");
+        reader = std::thread([fifo] {
+            const int fd = ::open(fifo.constData(), O_RDONLY);
+            char some[16];
+            if (fd >= 0 && ::read(fd, some, sizeof some) >= 0) ::close(fd);
+        });
+    } else {
+        QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&printer, &QTcpServer::newConnection, [&printer] {
+            QTcpSocket* s = printer.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->abort(); });
+        });
+        name = QString("socket://127.0.0.1:%1").arg(printer.serverPort());
+    }
+    const PrintResult r = sendRawPrintJob(name, document, 5000);
+    if (reader.joinable()) reader.join();
+    QVERIFY(r.failed());
+    QVERIFY2(!r.error.isEmpty(), qPrintable(r.error));
+    if (kind == "pipe") QVERIFY2(r.error.contains("hat die Verbindung beendet"), qPrintable(r.error));
+    // Still here: the next print to a working file goes through.
+    QVERIFY(sendRawPrintJob("file:bon.bin", "Bon", 2000).ok());
+    QCOMPARE(folder.readFile("bon.bin"), QByteArray("Bon"));
 }
 
 void TestRawPrint::socketPrinterReceivesTheBytes() {

@@ -1,9 +1,11 @@
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/defaults.h"
+#include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "hangingprinter.h"
 #include "reports/of_frmMonatsumsatz.h"
 #include "reports/staffbilling.h"
 
@@ -79,6 +81,8 @@ private slots:
     void monthList();
     void lineWithoutCategory_data();
     void lineWithoutCategory();
+    void bonPrintFails_data();
+    void bonPrintFails();
 };
 
 void tst_monthturnover::leapFebruary_data() {
@@ -232,6 +236,32 @@ void tst_monthturnover::lineWithoutCategory() {
             staff << r.join('|');
     QCOMPARE(staff, QStringList({"|1|Vorspeisen|10,00 CHF", "|2|Hauptgerichte|7,00 CHF",
                                  "||Sonstige:|5,00 CHF", "||Gesamt:|22,00 CHF"}));
+}
+
+void tst_monthturnover::bonPrintFails_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("missing folder") << "missing folder";
+    QTest::newRow("connection never completes") << "connection never completes";
+}
+
+// The "Bon" print on a printer that fails is said, with the printer's reason.
+void tst_monthturnover::bonPrintFails() {
+    QFETCH(QString, fault);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
+    QVERIFY(writeSetting("DRUCKER", "BerichtPrint", "1"));
+    HangingPrinter hanging;
+    QVERIFY(hanging.ok());
+    QVERIFY(writeSetting("DRUCKER", "BonPrinter",
+                         fault == "missing folder" ? QString("file:kein/ordner/bericht.bin")
+                                                   : hanging.printerName()));
+    of_frmMonatsumsatz w{of_frmMonatsumsatz::Options(), ReportHost()};
+    MsgBoxAnswerer answers;
+    QVERIFY(!w.printBon());
+    QCOMPARE(answers.prompts().size(), 1);
+    QVERIFY2(answers.prompts().first().startsWith("Der Bericht wurde nicht gedruckt:\r\n"),
+             qPrintable(answers.prompts().first()));
 }
 
 QTEST_MAIN(tst_monthturnover)

@@ -5,6 +5,8 @@
 #include "reports/of_frmBedienerbericht.h"
 
 #include "core/database.h"
+#include "core/msgbox.h"
+#include "hangingprinter.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -23,6 +25,8 @@ private slots:
     void searchInputs();
     void a4PrintsNeedAFormPrinter_data();
     void a4PrintsNeedAFormPrinter();
+    void bonPrintFails_data();
+    void bonPrintFails();
 };
 
 void tst_staffreport::searchInputs_data() {
@@ -115,6 +119,42 @@ void tst_staffreport::a4PrintsNeedAFormPrinter() {
         QVERIFY(!w.printButton(list, false)->isHidden());
         QCOMPARE(!w.printButton(list, true)->isHidden(), a4Shown);
     }
+}
+
+void tst_staffreport::bonPrintFails_data() {
+    QTest::addColumn<bool>("panel");
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("fault");
+    for (bool panel : {false, true})
+        for (int list : {1, 2})
+            for (const char* fault : {"missing folder", "connection never completes"})
+                QTest::addRow("%s, list %d, %s", panel ? "panel" : "window", list, fault)
+                    << panel << list << QString(fault);
+}
+
+// The "Bon" print of either list on a printer that fails: said, with the
+// printer's reason.
+void tst_staffreport::bonPrintFails() {
+    QFETCH(bool, panel);
+    QFETCH(int, list);
+    QFETCH(QString, fault);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    writeDefaultSettings();
+    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
+    QVERIFY(writeSetting("DRUCKER", "BerichtPrint", "1"));
+    HangingPrinter hanging;
+    QVERIFY(hanging.ok());
+    QVERIFY(writeSetting("DRUCKER", "BonPrinter",
+                         fault == "missing folder" ? QString("file:kein/ordner/bericht.bin")
+                                                   : hanging.printerName()));
+    of_frmBedienerbericht::Options options;
+    options.adminPanel = panel;
+    of_frmBedienerbericht w{options, ReportHost()};
+    MsgBoxAnswerer answers;
+    w.printButton(list, false)->click();
+    QCOMPARE(answers.prompts().size(), 1);
+    QVERIFY2(answers.prompts().first().startsWith("Der Bericht wurde nicht gedruckt:\r\n"),
+             qPrintable(answers.prompts().first()));
 }
 
 QTEST_MAIN(tst_staffreport)

@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "hangingprinter.h"
 #include "printing/printerslots.h"
 #include "reports/of_frmZAbschlag.h"
 #include "reports/reportexport.h"
@@ -62,6 +63,8 @@ private slots:
     void emptyJournal_data();
     void emptyJournal();
     void reprintOnReceiptPrinter();
+    void reprintOnFailingPrinter_data();
+    void reprintOnFailingPrinter();
 };
 
 void tst_storedclosings::listRange_data() {
@@ -264,6 +267,44 @@ void tst_storedclosings::reprintOnReceiptPrinter() {
             if (line.size() > 12 && atClosing.contains(line)) ++shared;
         QVERIFY2(shared >= shown.size() / 2, qPrintable(QString::number(shared)));
     }
+}
+
+void tst_storedclosings::reprintOnFailingPrinter_data() {
+    QTest::addColumn<bool>("panel");
+    QTest::addColumn<QString>("fault");
+    for (bool panel : {false, true})
+        for (const char* fault : {"missing folder", "connection never completes"})
+            QTest::addRow("%s, %s", panel ? "administration area" : "back office", fault)
+                << panel << QString(fault);
+}
+
+// The box after a failed closing print sends the user to this list: a
+// reprint that fails again says so, with the printer's reason.
+void tst_storedclosings::reprintOnFailingPrinter() {
+    QFETCH(bool, panel);
+    QFETCH(QString, fault);
+    KASSE_CLOSING_FIXTURE(fx, TestBackend::SQLite);
+    fx.bookFixtureDay();
+    ZClosingRequest request;
+    request.operatorId = "181";
+    QVERIFY(createZAbschlag(request).ok);
+    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
+    HangingPrinter hanging;
+    QVERIFY(hanging.ok());
+    QVERIFY(writeSetting("DRUCKER", "BonPrinter",
+                         fault == "missing folder" ? QString("file:kein/ordner/bericht.bin")
+                                                   : hanging.printerName()));
+    of_frmZAbschlag::Options options;
+    options.adminPanel = panel;
+    of_frmZAbschlag w(options, ReportHost());
+    if (panel) w.showPanel();
+    w.showClosing(0);
+    MsgBoxAnswerer answers;
+    QVERIFY(!w.printBon());
+    QCOMPARE(answers.prompts().size(), 1);
+    QVERIFY2(answers.prompts().first().startsWith("Der Bericht wurde nicht gedruckt:\r\n"),
+             qPrintable(answers.prompts().first()));
+    QVERIFY(answers.prompts().first().size() > 40); // with the printer's reason
 }
 
 QTEST_MAIN(tst_storedclosings)

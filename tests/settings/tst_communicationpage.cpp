@@ -423,6 +423,7 @@ void TestCommunicationPage::masterDataUpdate_data() {
     QTest::addColumn<QString>("case_");
     QTest::newRow("answered with dnup") << "dnup";
     QTest::newRow("no answer in time") << "timeout";
+    QTest::newRow("answer after the wait ended") << "late";
     QTest::newRow("question answered nein") << "nein";
     QTest::newRow("no main till linked") << "unlinked";
 }
@@ -449,6 +450,9 @@ void TestCommunicationPage::masterDataUpdate() {
         auto* link = new TerminalLink(c);
         QVERIFY2(link->open(), qPrintable(link->error()));
         setTerminalLink(link);
+        // The POS screen's handler of the link, which says "Update
+        // erfolgreich beendet." on the answer it waits for.
+        if (case_ == "late") actOnTerminalLink(link);
         peer.socket.connectToHost(QHostAddress::LocalHost, c.tcpPort);
         QVERIFY(peer.socket.waitForConnected(3000));
         const QByteArray challenge = peer.readSome();
@@ -480,20 +484,32 @@ void TestCommunicationPage::masterDataUpdate() {
         return;
     }
     // Type, terminal number and operator id, joined by 0xB0.
-    QCOMPARE(termmsg::openEnvelope(peer.message()).message, QByteArray("778\xB0"
-                                                                       "3\xB0"
-                                                                       "381"));
+    const termmsg::Envelope asked = termmsg::openEnvelope(peer.message());
+    QVERIFY(asked.request.has_value());
+    QCOMPARE(asked.message, QByteArray("778\xB0"
+                                       "3\xB0"
+                                       "381"));
     QVERIFY(page.waitingForMasterData());
     QVERIFY(!page.isEnabled());
     QVERIFY(frmSetup::current());
     QVERIFY(QApplication::overrideCursor());
     if (case_ == "dnup") {
-        peer.send(termmsg::requestMark(1) + "dnup");
+        // The answer names the request it answers.
+        peer.send(termmsg::requestMark(*asked.request) + "dnup");
         QTRY_VERIFY(page.isEnabled());
         QVERIFY(answers.calls().size() == 1);
     } else {
         QTRY_VERIFY(page.isEnabled());
         QVERIFY(answers.calls().last().prompt.startsWith("Die Hauptkasse hat nicht geantwortet."));
+    }
+    if (case_ == "late") {
+        // The request was given up on: its answer is written down, and the
+        // page's "nicht aktualisiert" is not contradicted.
+        const int boxes = int(answers.calls().size());
+        peer.send(termmsg::requestMark(*asked.request) + "dnup");
+        QTest::qWait(300);
+        QCOMPARE(answers.calls().size(), boxes);
+        QVERIFY(!answers.prompts().contains("Update erfolgreich beendet."));
     }
     QVERIFY(!page.waitingForMasterData());
     QVERIFY(!frmSetup::current());

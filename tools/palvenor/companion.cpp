@@ -21,12 +21,15 @@ bool isBill(const QByteArray& message) {
 }
 
 // What an order terminal waits to hear of when the main till cannot be
-// reached: a bill, a cancellation slip, a Saldo, talons, an interim bill.
+// reached or ends before it has done it: a bill, a cancellation slip it
+// asked the main till to print (a cancellation without one is done on the
+// terminal already), a Saldo, talons, an interim bill.
 bool wantsWord(const QByteArray& message) {
     const QByteArray m = termmsg::openEnvelope(message).message;
     const qsizetype end = m.indexOf(termmsg::kSeparator);
     const QByteArray type = end < 0 ? m : m.left(end);
-    return type == "6" || type == "4" || type == "7" || type == "8" || type == "56";
+    if (type == "4") return termmsg::decode(m).value(11) == QLatin1String("1");
+    return type == "6" || type == "7" || type == "8" || type == "56";
 }
 
 // The answer to a request, under the request's id when it has one.
@@ -184,6 +187,10 @@ bool Companion::posClosed() {
 void Companion::posGone() {
     // Reported once, however the end shows (closed, then an error).
     if (m_done) return;
+    // A main till that ended leaves undone what its terminals handed on:
+    // each sender still waiting hears "berr" (its terminal prints the slip
+    // itself or says what was not done), before the link goes with this copy.
+    if (m_config.kassenStatus == 1) answerUndone();
     m_done = true;
     // Nothing this copy still holds for the main till goes on.
     m_mainTill.abort();
@@ -452,6 +459,11 @@ void Companion::readTerminal(QTcpSocket* socket) {
             return;
         }
         Pending p{socket, *message, 0, 0};
+        if (m_done) {
+            // The till has ended: nothing more is handed on.
+            if (wantsWord(*message)) answerBerr(p);
+            continue;
+        }
         if (isBill(*message)) p.due = termmsg::monotonicMs() + m_config.billDeadlineMs;
         m_queue.append(p);
     }
@@ -498,6 +510,23 @@ void Companion::checkDeadlines() {
         answerBerr(m_handedOn);
         m_answerTo = nullptr;
     }
+}
+
+void Companion::answerUndone() {
+    QList<Pending> undone;
+    if (m_waiting && m_answerTo) undone << m_handedOn;
+    undone << m_queue;
+    m_queue.clear();
+    m_waiting = false;
+    m_answerTo = nullptr;
+    for (const Pending& p : std::as_const(undone)) {
+        if (!p.from || !wantsWord(p.message)) continue;
+        say(QStringLiteral("die Kasse ist beendet: eine Nachricht wird mit \"berr\" beantwortet"));
+        answerBerr(p);
+    }
+    // The answers go out before the program ends.
+    for (const Peer* peer : std::as_const(m_peers))
+        if (peer->socket && peer->socket->bytesToWrite() > 0) peer->socket->waitForBytesWritten(1000);
 }
 
 void Companion::answerTimedOut() {

@@ -107,6 +107,9 @@ private:
     void answerTimedOut();
     void checkDeadlines();
     void answerBerr(const Pending& p);
+    // Main till: the till ended; every sender still waiting for word of what
+    // it handed on hears "berr".
+    void answerUndone();
     // Order terminal: whether the own terminal has closed its end (what it
     // sent before is then handed on no more).
     bool posClosed();

@@ -3,6 +3,7 @@
 // The settings of the terminal are read from that program folder.
 #include "companion.h"
 
+#include "core/brokenpipe.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 
@@ -10,6 +11,8 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
+    // A till or a peer that went fails its write, never this program.
+    ignoreBrokenPipes();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--program-dir")));
