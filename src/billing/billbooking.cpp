@@ -405,10 +405,21 @@ struct HandedRecordClaim {
     }
 };
 
+// The number of the last document, which the Z closing reads; the document
+// itself is booked whatever happens here.
+void rememberDocumentNumber(BookingResult& r) {
+    if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr)) {
+        r.settingFailure = QStringLiteral("Der Beleg %1 ist gebucht, aber seine Nummer wurde nicht gespeichert.\r\n")
+                               .arg(r.rechnungsnr) +
+                           *error;
+        writeJournal(r.settingFailure);
+    }
+}
+
 void finishBooking(BookingResult& r) {
     for (const QString& line : r.journal)
         writeJournal(line);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr);
+    rememberDocumentNumber(r);
 }
 
 } // namespace
@@ -716,7 +727,7 @@ BookingResult bookStornoBonOn(QSqlDatabase& db, const StornoBooking& storno, con
 BookingResult bookStornoBon(const StornoBooking& storno) {
     QSqlDatabase db = objConn();
     BookingResult r = bookStornoBonOn(db, storno, bookingTime());
-    if (r.ok) writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr);
+    if (r.ok) rememberDocumentNumber(r);
     return r;
 }
 
@@ -801,7 +812,8 @@ bool setStornoBon(const QString& billId) {
     return q.value(0).toInt() != 0;
 }
 
-void appendUpdateLog(const QString& text) {
+FileWriteResult appendUpdateLog(const QString& text) {
     QDir().mkpath(appPath(QStringLiteral("backupdata")));
-    appendLineToFile(text, QStringLiteral("backupdata/update.log"));
+    // Statements with bills and customers: the owner's alone.
+    return appendLineToFile(text, QStringLiteral("backupdata/update.log"), {.ownerOnly = true});
 }

@@ -374,6 +374,7 @@ QString SaldoOutcome::message() const {
         parts << markFailure +
                      QStringLiteral("\r\n\r\nDie Bons sind gedruckt; beim nächsten Saldo werden diese Zeilen "
                                     "noch einmal gedruckt.");
+    if (!numberFailure.isEmpty()) parts << numberFailure;
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
@@ -497,7 +498,8 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
                 pumpMessages();
                 pause(1000);
             }
-            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number);
+            if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number))
+                out.numberFailure = *error;
             *kind.number = number;
             *kind.printed = true;
         }
@@ -558,7 +560,8 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             }
             talonModes.append(kind.mode);
             pumpMessages();
-            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number);
+            if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number))
+                out.numberFailure = *error;
         }
     }
 

@@ -4,6 +4,7 @@
 // terminal whose link port is this test, speaking through the real companion
 // of that build.  The main till answers only after a staff login, as at the
 // till; its message boxes are answered by the program's smoke hook.
+#include "testsupport.h"
 #include "billingfixture.h"
 #include "core/settings.h"
 #include "linktestsupport.h"
@@ -59,12 +60,12 @@ void TestShippedLink::orderTerminalAndMainTill() {
 
     // The main till: a copy of the release program folder with these settings
     // and audit log, its printers writing into files there.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
-    writeSetting("DRUCKER", "CopyRechnungPrint", "0");
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "ThekePrint", "2");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
-    writeSetting("GLOBAL", "BedienerName", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
+    setSetting("DRUCKER", "CopyRechnungPrint", "0");
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "ThekePrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setSetting("GLOBAL", "BedienerName", "1");
     setTerminal(1, 1, port, kKey);
     QTemporaryDir mainTill;
     QVERIFY(mainTill.isValid());
@@ -74,8 +75,8 @@ void TestShippedLink::orderTerminalAndMainTill() {
 
     // The order terminal: number 2 in the test's folder with the release
     // companion, printing nothing itself.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
     setTerminal(2, 2, port, kKey);
     QVERIFY(copyFile(release + "/palvenor", terminalFolder + "/palvenor"));
     intKassenID = 2;

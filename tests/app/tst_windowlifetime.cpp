@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "backoffice/of_mdiMain.h"
 #include "backoffice/officenavigation.h"
 #include "backoffice/officepages.h"
@@ -620,11 +621,11 @@ void tst_windowlifetime::logOffClosesTheOperatorsWindows() {
     QFETCH(QString, window);
     QFETCH(bool, byLock);
     // The lock's mode is read at the login: a fresh one.
-    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"),
+    setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"),
                  byLock ? QStringLiteral("1") : QStringLiteral("0"));
-    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
+    setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
     auto restore = qScopeGuard(
-        [] { writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("0")); });
+        [] { setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("0")); });
     if (m_session.screen && m_session.screen->isVisible()) {
         QTest::mouseClick(m_session.screen->navButton(QStringLiteral("btnLogoff")), Qt::LeftButton);
         settle();

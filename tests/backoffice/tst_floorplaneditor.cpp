@@ -2,6 +2,7 @@
 // saves on every backend, the page offscreen, and a plan drawn there that a
 // waiter then opens and books on at the POS.
 
+#include "testsupport.h"
 #include "backoffice/backofficeinstall.h"
 #include "backoffice/floorplanrules.h"
 #include "backoffice/of_frmTischEbene.h"
@@ -573,7 +574,7 @@ void TestFloorPlanEditor::drawSaveOpenAndBook() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     const QString staffError = writeTestStaff();
     QVERIFY2(staffError.isEmpty(), qPrintable(staffError));
-    writeSetting("GLOBAL", "TischFunktion", "1");
+    setSetting("GLOBAL", "TischFunktion", "1");
     intKassenBtnFont = 12;
     // The editor opens by its page code.
     FakeHost host;

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "backoffice/backofficeinstall.h"
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_frm_Start.h"
@@ -153,7 +154,7 @@ void tst_StartPageView::startPage() {
     KASSE_TEST_DATABASE(db, backend);
     const QDateTime now = QDateTime::currentDateTime();
     QVERIFY(insertOpenPeriod(now));
-    writeSetting("GLOBAL", "smCurrency", "EUR");
+    setSetting("GLOBAL", "smCurrency", "EUR");
     intKassenID = 1;
 
     PageWindow host;
@@ -236,9 +237,9 @@ void tst_StartPageView::adminPanel() {
 void tst_StartPageView::prints() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     QVERIFY(insertOpenPeriod(QDateTime::currentDateTime()));
-    writeSetting("DRUCKER", "BonPrinter", "file:start.bin");
-    writeSetting("DRUCKER", "BerichtPrint", "1");
-    writeSetting("DRUCKER", "BPLinefeed", "(10)");
+    setSetting("DRUCKER", "BonPrinter", "file:start.bin");
+    setSetting("DRUCKER", "BerichtPrint", "1");
+    setSetting("DRUCKER", "BPLinefeed", "(10)");
     intKassenID = 1;
     PageWindow host;
     of_frm_Start page(of_frm_Start::Options(), &host, &host.window);

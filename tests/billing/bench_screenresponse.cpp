@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "billing/frmordersplitt2.h"
 #include "billing/stornoreasonpanel.h"
 #include "billingfixture.h"
@@ -93,7 +94,7 @@ void BenchScreenResponse::touchToNextFrame() {
     intKassenStatus = 0;
     // Every printer a file, as a till without printers is set up.
     for (const char* key : {"BonPrinter", "KuechenPrinter", "ThekePrinter"})
-        writeSetting("DRUCKER", key, "file:" + fx.folder().file(QString::fromLatin1(key) + ".bin"));
+        setSetting("DRUCKER", key, "file:" + fx.folder().file(QString::fromLatin1(key) + ".bin"));
 
     // The shipped administrator (every right) logs in.
     Login* login = showLoginAt(QSize(1024, 768));

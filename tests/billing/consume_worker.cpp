@@ -46,6 +46,7 @@
 //       to a second table, settles both and books a cash slip; prints
 //       "FAILED <step>: <error>" for each step that failed and "DONE <failures>"
 
+#include "testsupport.h"
 #include "billing/billbooking.h"
 #include "billing/openorders.h"
 #include "billing/paymentgrid.h"
@@ -344,8 +345,8 @@ int handOver(qint64 order, const QString& go) {
 // ticket (or, with `talons`, every talon) printed are counted.
 int saldo(qint64 order, const QString& go, bool talons = false) {
     if (talons) {
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoTalon"), QStringLiteral("1"));
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoBon"), QStringLiteral("0"));
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoTalon"), QStringLiteral("1"));
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoBon"), QStringLiteral("0"));
     }
     SaldoContext ctx;
     ctx.db = objConn();

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "billing/cashinout.h"
 #include "billing/cashinoutpanel.h"
 #include "billingfixture.h"
@@ -96,8 +97,8 @@ void tst_cashinout::saving() {
     writeDefaultSettings();
     strLanguage = "german";
     strKellnerID = "181";
-    writeSetting("DRUCKER", "RechnungPrint", "1");
-    writeSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
+    setSetting("DRUCKER", "RechnungPrint", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
 
     CashInOutPanel panel;
     panel.openKind(caption == "Entnahme" ? EinAusKind::Withdrawal : EinAusKind::Deposit);

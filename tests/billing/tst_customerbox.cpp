@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "billing/billinginstall.h"
 #include "billing/frmkunden.h"
 #include "billing/frmordersplitt2.h"
@@ -45,7 +46,7 @@ void addCustomers(BillingFixture& fx) {
 void prepareTill(BillingFixture& fx) {
     writeDefaultSettings();
     QVERIFY(writeTestStaff().isEmpty());
-    writeSetting("GLOBAL", "Status", "0");
+    setSetting("GLOBAL", "Status", "0");
     strLanguage = "german";
     intKassenStatus = 0;
     applyColorScheme(1);

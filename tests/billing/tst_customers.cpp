@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "billing/customers.h"
 #include "billingfixture.h"
 #include "core/database.h"
@@ -96,7 +97,7 @@ void TestCustomers::numberGenerator() {
     QFETCH(QString, expected);
     KASSE_BILLING_FIXTURE(fx, backend);
     if (!setting.isEmpty())
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DefaultKundenNr"), setting);
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DefaultKundenNr"), setting);
     for (const QString& number : taken)
         addCustomer(fx, number);
     QCOMPARE(nextCustomerNumber(), expected);
@@ -301,9 +302,9 @@ void TestCustomers::orderTerminalDeleteAppendsImportLine() {
     QFETCH(int, kassenStatus);
     QFETCH(QString, importPath);
     KASSE_BILLING_FIXTURE(fx, backend);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("KassenID"), QStringLiteral("3"));
+    setSetting(QStringLiteral("GLOBAL"), QStringLiteral("KassenID"), QStringLiteral("3"));
     if (!importPath.isEmpty())
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("ImportPath"), importPath);
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("ImportPath"), importPath);
     const QString file = importFilePath();
     QVERIFY(file.endsWith(QStringLiteral("/3-import")));
     if (importPath.isEmpty())

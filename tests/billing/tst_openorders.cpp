@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "billing/billinginstall.h"
 #include "billing/frmopenorder.h"
 #include "billing/openorders.h"
@@ -60,7 +61,7 @@ struct Setup {
         writeDefaultSettings();
         intKassenID = 1;
         strKellnerID = "181";
-        writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+        setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     }
 };
 
@@ -109,7 +110,7 @@ void TestOpenOrders::closeAll() {
     Setup s(backend);
     if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
-    writeSetting("GLOBAL", "AktImHaus", aktImHaus);
+    setSetting("GLOBAL", "AktImHaus", aktImHaus);
     threeOrders(s.fx);
 
     const QList<OpenOrderRow> orders = listOpenOrders(objConn(), 1, false);

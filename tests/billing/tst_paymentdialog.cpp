@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "billing/billinginstall.h"
 #include "billing/billprint.h"
 #include "billing/frmordersplitt2.h"
@@ -48,7 +49,7 @@ void TestPaymentDialog::tableToReceipt() {
     KASSE_BILLING_FIXTURE(fx, backend);
     writeDefaultSettings();
     strLanguage = "german";
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     setReceiptCopyPause(0);
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
             "VALUES (5, 5, 0, 2, 1, 1, 1)");
@@ -116,8 +117,8 @@ void TestPaymentDialog::billKeyOfThePosScreen() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
     QVERIFY(writeTestStaff().isEmpty());
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
-    writeSetting("GLOBAL", "Status", "0");
+    setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setSetting("GLOBAL", "Status", "0");
     setReceiptCopyPause(0);
     strLanguage = "german";
     intKassenStatus = 0;

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "billing/sentlinestorno.h"
 #include "billingfixture.h"
 #include "core/database.h"
@@ -47,8 +48,8 @@ void TestSentLineStorno::cancelSentLine() {
     posServices().mainTillReachable = [linkUp] { return linkUp; };
     const auto restore = qScopeGuard([] { posServices().mainTillReachable = nullptr; });
     writeDefaultSettings();
-    writeSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin");
-    writeSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin");
+    setSetting("DRUCKER", "KuechenPrint", "2");
     intKassenID = 1;
 
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, KassenID) "

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "billing/paymentsession.h"
 #include "billingfixture.h"
 #include "core/database.h"
@@ -49,17 +50,17 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     const quint16 port = freePort();
 
     // The main till: its own folder, printers writing into files there.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "ThekePrint", "2");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "ThekePrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
     setTerminal(1, 1, port, kKey);
     QVERIFY(copyFolder(terminalFolder, mainTill.path()));
     QVERIFY(QFileInfo(mainTill.filePath("palvenor")).isExecutable());
 
     // This order terminal: number 2 in the test's folder, printing nothing itself.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
     setTerminal(2, 2, port, kKey);
     intKassenID = 2;
     intKassenStatus = 2;

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "closing/closinginstall.h"
 #include "closing/closingpanel.h"
 #include "closing/frmzaehlprotokoll.h"
@@ -77,7 +78,7 @@ void tst_closingpanel::summaryAndDifferenceRule() {
     QFETCH(QString, difference);
     KASSE_CLOSING_FIXTURE(fx, TestBackend::SQLite);
     fx.bookFixtureDay();
-    writeSetting("GLOBAL", "ZProtokol", zProtokol);
+    setSetting("GLOBAL", "ZProtokol", zProtokol);
     dblStartGeld = 10;
     if (!extraLinePrice.isEmpty()) {
         for (const QString& price : extraLinePrice.split('|')) {

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "dbfixture.h"
 
 #include "core/database.h"
@@ -56,9 +57,9 @@ TestDatabase::TestDatabase(TestBackend backend, bool open)
                 return;
             }
         }
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"), QStringLiteral("ODBC"));
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCName"), source);
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCPass"),
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"), QStringLiteral("ODBC"));
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCName"), source);
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCPass"),
                      scrambleText(pg.password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     }
     if (!open) return;

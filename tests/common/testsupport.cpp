@@ -92,3 +92,8 @@ void setMachineLocale(const QByteArray& lang) {
     qunsetenv("LC_TIME");
     qputenv("LANG", lang);
 }
+
+void setSetting(const QString& section, const QString& key, const QString& value) {
+    if (!writeSetting(section, key, value))
+        qFatal("setSetting [%s] %s: %s", qPrintable(section), qPrintable(key), qPrintable(settingsWriteError()));
+}

@@ -1,6 +1,7 @@
 // How long one refresh of the table plan takes: 200 tables, 100 of them open
 // with 2,000 lines between them, some reserved.  Reports the median.
 
+#include "testsupport.h"
 #include "pos/tableplanpanel.h"
 
 #include "core/settings.h"
@@ -18,7 +19,7 @@ private slots:
 
 void BenchTablePlanRefresh::refresh() {
     KASSE_TISCH_DB(t, TestBackend::SQLite);
-    writeSetting("GLOBAL", "TischMenge", "200");
+    setSetting("GLOBAL", "TischMenge", "200");
     QVERIFY(t.db().transaction());
     for (int n = 1; n <= 100; ++n) {
         const int kasse = n % 3 == 0 ? 2 : 1;

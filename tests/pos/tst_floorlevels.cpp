@@ -2,6 +2,7 @@
 // level, scaling, the holder rule, and the level plan of the POS drawn
 // offscreen from rows in the database.
 
+#include "testsupport.h"
 #include "pos/floorlevels.h"
 #include "pos/floorplanpanel.h"
 #include "pos/posstate.h"
@@ -335,7 +336,7 @@ void TestFloorLevels::drawLevel() {
     QVERIFY2(t.isValid(), qPrintable(t.error()));
     t.exec("INSERT INTO tbl_personal (PersonalID, Login, Username, aktiv, tischColor) "
            "VALUES (5, 'Anna', 'Anna Berg', 1, '4242')");
-    writeSetting("GLOBAL", "TColorOtherUser", "777");
+    setSetting("GLOBAL", "TColorOtherUser", "777");
     // Designed at 12000 x 9000, shown in a frame of 15000 x 9000 twips.
     const qint64 level =
         addLevel(t, "Terrasse", 0, "1, 5",

@@ -3,6 +3,7 @@
 // level, a takeaway level books takeaway orders, a counter level opens on
 // the drinks screen.
 
+#include "testsupport.h"
 #include "core/database.h"
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -71,8 +72,8 @@ void TestFloorScreen::init() {
     intKassenID = 1;
     intKassenStatus = 0;
     intKassenBtnFont = 14;
-    writeSetting("GLOBAL", "TischFunktion", "1");
-    writeSetting("GLOBAL", "BedienerName", "1");
+    setSetting("GLOBAL", "TischFunktion", "1");
+    setSetting("GLOBAL", "BedienerName", "1");
 }
 
 void TestFloorScreen::cleanup() {

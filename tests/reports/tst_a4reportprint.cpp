@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/settings.h"
@@ -77,7 +78,7 @@ PrintedReport openReport(const QString& name) {
         r = {w, {w->lvArtikelName()}, [w] { return w->printList(); }};
     } else if (name == "Berichtartikel") {
         // The article report prints where an A4 form printer is set.
-        writeSetting("DRUCKER", "FormularPrinterStandard", "PDF");
+        setSetting("DRUCKER", "FormularPrinterStandard", "PDF");
         auto w = std::make_shared<of_frmBerichtartikel>(ReportHost());
         r = {w, {w->lvArtikelName()}, [w] { return w->imgPrint_Click(); }};
     }

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/convert.h"
 #include "core/database.h"
@@ -134,7 +135,7 @@ void tst_cashjournal::bounds() {
     QFETCH(QString, total);
     KASSE_BILLING_FIXTURE(fx, backend);
     writeDefaultSettings();
-    writeSetting("GLOBAL", "smCurrency", "CHF");
+    setSetting("GLOBAL", "smCurrency", "CHF");
     journalDay(fx);
     of_frmKassenjournal w{of_frmKassenjournal::Options(), ReportHost()};
     w.fromField()->setText(from);

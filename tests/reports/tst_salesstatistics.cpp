@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/convert.h"
 #include "core/database.h"
@@ -516,7 +517,7 @@ void TestSalesStatistics::articlePage() {
         QVERIFY(!page.imgPrint_Click());
         QCOMPARE(page.lvArtikelName()->reportModel()->count(), 2);
     }
-    writeSetting("DRUCKER", "FormularPrinterStandard", "A4");
+    setSetting("DRUCKER", "FormularPrinterStandard", "A4");
     of_frmBerichtartikel page{ReportHost()};
     page.resize(800, 560);
     QVERIFY(page.imgPrint()->isEnabled());

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/defaults.h"
 #include "core/settings.h"
@@ -107,7 +108,7 @@ void tst_staffreport::a4PrintsNeedAFormPrinter() {
     QFETCH(bool, a4Shown);
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
-    writeSetting("DRUCKER", "FormularPrinter", formPrinter);
+    setSetting("DRUCKER", "FormularPrinter", formPrinter);
     of_frmBedienerbericht::Options options;
     options.adminPanel = panel;
     of_frmBedienerbericht w{options, ReportHost()};

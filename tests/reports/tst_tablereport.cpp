@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/msgbox.h"
@@ -167,7 +168,7 @@ void TestTableReport::page() {
     addLine(fx, addBill(fx, 1, 1, 10, 5, now), "0101", 12.5, 2, 1);
     addLine(fx, addBill(fx, 2, 1, 10, 3, now), "0101", 4, 1, 1);
     addLine(fx, addBill(fx, 1, 1, 10, 4, now.addDays(-3)), "0101", 1, 1, 1);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("TischFunktion"), QStringLiteral("1"));
+    setSetting(QStringLiteral("GLOBAL"), QStringLiteral("TischFunktion"), QStringLiteral("1"));
 
     of_frmTischebericht page{ReportHost()};
     QVERIFY(page.floorLevels());
