@@ -408,10 +408,12 @@ struct HandedRecordClaim {
 // The number of the last document, which the Z closing reads; the document
 // itself is booked whatever happens here.
 void rememberDocumentNumber(BookingResult& r) {
-    if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr)) {
-        r.settingFailure = QStringLiteral("Der Beleg %1 ist gebucht, aber seine Nummer wurde nicht gespeichert.\r\n")
-                               .arg(r.rechnungsnr) +
-                           *error;
+    if (const auto error =
+            writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr)) {
+        r.settingFailure =
+            QStringLiteral("Der Beleg %1 ist gebucht, aber seine Nummer wurde nicht gespeichert.\r\n")
+                .arg(r.rechnungsnr) +
+            *error;
         writeJournal(r.settingFailure);
     }
 }

@@ -274,7 +274,8 @@ ZClosingResult createZAbschlag(const ZClosingRequest& request) {
 
     if (readSetting(QStringLiteral("ZABSCHLAG"), QStringLiteral("CheckSaldoBonnr")) == QLatin1String("1")) {
         // The closing is booked; a counter that stays is said, not hidden.
-        if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), QStringLiteral("0")))
+        if (const auto error =
+                writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), QStringLiteral("0")))
             r.journal << QStringLiteral("Die Bonnummer wurde nicht auf 0 zurückgesetzt: ") + *error;
     }
     r.journal << QStringLiteral("ZAbschlag erstellen ") + r.nr;

@@ -21,7 +21,8 @@
 namespace {
 QString systemReason(int err) {
     if (err == ENOSPC || err == EDQUOT)
-        return QStringLiteral("Der Datenträger ist voll (%1).").arg(QString::fromLocal8Bit(std::strerror(err)));
+        return QStringLiteral("Der Datenträger ist voll (%1).")
+            .arg(QString::fromLocal8Bit(std::strerror(err)));
     if (err == EROFS)
         return QStringLiteral("Der Datenträger ist schreibgeschützt (%1).")
             .arg(QString::fromLocal8Bit(std::strerror(err)));
@@ -29,7 +30,8 @@ QString systemReason(int err) {
 }
 
 FileWriteResult failedWith(const QString& path, int err) {
-    return FileWriteResult::failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemReason(err)));
+    return FileWriteResult::failed(
+        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemReason(err)));
 }
 
 // Writes all of `bytes` to `fd`; 0 or the errno of the failing step.
@@ -65,12 +67,13 @@ void syncFolderOf(const QString& path) {
 }
 } // namespace
 
-FileWriteResult replaceFileContents(const QString& givenPath, const QByteArray& bytes, FileWriteOptions options) {
+FileWriteResult replaceFileContents(const QString& givenPath, const QByteArray& bytes,
+                                    FileWriteOptions options) {
     const QString path = writtenPath(givenPath);
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
-        return FileWriteResult::failed(
-            QStringLiteral("%1 ist keine Datei und kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
+        return FileWriteResult::failed(QStringLiteral("%1 ist keine Datei und kann nicht geschrieben werden.")
+                                           .arg(QDir::toNativeSeparators(path)));
     mode_t mode = 0600;
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
@@ -105,7 +108,8 @@ FileWriteResult replaceFileContents(const QString& givenPath, const QByteArray& 
 
 FileWriteResult appendToFileEnd(const QString& path, const QByteArray& bytes, FileWriteOptions options) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, options.ownerOnly ? 0600 : 0666);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, options.ownerOnly ? 0600 : 0666);
     if (fd < 0) return failedWith(path, errno);
     int err = 0;
     struct stat st {};
@@ -239,10 +243,12 @@ bool openOwnerOnlyFile(QFile& file, QIODevice::OpenMode mode) {
 FileWriteResult copyFileBinary(const QString& source, const QString& target, bool ownerOnly) {
     QFile in(appPath(source));
     if (!in.open(QIODevice::ReadOnly))
-        return FileWriteResult::failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
+        return FileWriteResult::failed(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return FileWriteResult::failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
+        return FileWriteResult::failed(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
     in.close();
     return replaceFileContents(appPath(target), bytes, {.ownerOnly = ownerOnly});
 }

@@ -44,7 +44,8 @@ struct FileWriteOptions {
 // written, flushed, synced and checked at every step and then renamed over
 // the old one.  On any failure the new file goes and the earlier file stays
 // as it was.  A replaced file keeps its rights unless `ownerOnly`.
-FileWriteResult replaceFileContents(const QString& path, const QByteArray& bytes, FileWriteOptions options = {});
+FileWriteResult replaceFileContents(const QString& path, const QByteArray& bytes,
+                                    FileWriteOptions options = {});
 // Adds the bytes at the end (creating the file if missing).  On any failure
 // the file is cut back to its earlier length, so no half line stays.
 FileWriteResult appendToFileEnd(const QString& path, const QByteArray& bytes, FileWriteOptions options = {});

@@ -39,8 +39,9 @@ frmTip::frmTip(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
 }
 
 void frmTip::cmdOK_Click() {
-    if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Status"),
-                                             m_chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))) {
+    if (const auto error =
+            writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Status"),
+                              m_chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))) {
         const QPointer<frmTip> self(this);
         systemMessage(*error, QString(), 3, this);
         if (!self) return;

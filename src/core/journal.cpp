@@ -62,7 +62,8 @@ std::optional<QString> renewDatabaseIdentityAt(const QDateTime& now) {
                                        scrambleKey(ScrambleKey::Identity), kScramble);
     // The database keeps the old token when the setting cannot take the new
     // one: both must stay equal.
-    if (auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("DBCheckSum"), token)) return error;
+    if (auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("DBCheckSum"), token))
+        return error;
     QSqlDatabase db = objConn();
     if (!db.isOpen()) return std::nullopt;
     sql::exec(db,

@@ -118,8 +118,9 @@ void releaseSingleInstanceLock() {
 
 QString settingErrorMessage(const SettingError& e) {
     if (!e.writeFailure.isEmpty())
-        return e.writeFailure + QStringLiteral("\nBitte sorgen Sie für Platz und Schreibrechte und starten Sie "
-                                               "das Programm neu.");
+        return e.writeFailure +
+               QStringLiteral("\nBitte sorgen Sie für Platz und Schreibrechte und starten Sie "
+                              "das Programm neu.");
     return QStringLiteral("Die Einstellung [%1] %2 in data\\config.ini ist nicht %3: \"%4\".\n"
                           "Bitte korrigieren Sie den Wert und starten Sie das Programm neu.")
         .arg(e.section, e.key, e.expected, e.value);
@@ -185,7 +186,8 @@ std::optional<SettingError> migrateSettings(const QString& versionText) {
             if (const auto error = writeSettingsOrSay(
                     {{QStringLiteral("GLOBAL"), QStringLiteral("DBPass"),
                       scrambleText(plain, scrambleKey(ScrambleKey::DatabasePassword), kScramble)},
-                     {QStringLiteral("GLOBAL"), QStringLiteral("Version"), QString::fromLatin1(kasse::versionText)}})) {
+                     {QStringLiteral("GLOBAL"), QStringLiteral("Version"),
+                      QString::fromLatin1(kasse::versionText)}})) {
                 SettingError failed = bad;
                 failed.writeFailure = *error;
                 return failed;
@@ -322,7 +324,8 @@ StartUpOutcome runStartUp() {
                          kasse::versionRevision)) {
         const bool same = checkDatabaseIdentity();
         pumpMessages();
-        if (const auto error = renewDatabaseIdentity()) systemMessage(*error, QStringLiteral("Einstellungen"), 3);
+        if (const auto error = renewDatabaseIdentity())
+            systemMessage(*error, QStringLiteral("Einstellungen"), 3);
         if (!same) {
             frmSetup::closeSplash();
             auto* dbMessage = new frmDBMessage;

@@ -40,7 +40,7 @@ struct SettingError {
     QString value;
     QString expected; // "eine ganze Zahl", "eine Versionsnummer"
     // Set when the value could not be stored: the whole message.
-    QString writeFailure;
+    QString writeFailure = {};
 };
 // The message naming the key, its value and the file.
 QString settingErrorMessage(const SettingError& e);

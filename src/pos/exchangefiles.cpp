@@ -145,8 +145,8 @@ void deleteImpoFiles(const QString& folder, const QString& name, const QString& 
 
 FileWriteResult writeOpenTablesFile(const QSqlDatabase& db, int kassenId) {
     return writeImpoFiles(buildOpenTablesSql(db, kassenId),
-                   QDir(programFolder()).filePath(QStringLiteral("postemp")),
-                   QStringLiteral("import_") + QString::number(kassenId), QString());
+                          QDir(programFolder()).filePath(QStringLiteral("postemp")),
+                          QStringLiteral("import_") + QString::number(kassenId), QString());
 }
 
 // --- The master-data record file ----------------------------------------------------------

@@ -498,7 +498,8 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
                 pumpMessages();
                 pause(1000);
             }
-            if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number))
+            if (const auto error =
+                    writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number))
                 out.numberFailure = *error;
             *kind.number = number;
             *kind.printed = true;
@@ -560,7 +561,8 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             }
             talonModes.append(kind.mode);
             pumpMessages();
-            if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number))
+            if (const auto error =
+                    writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number))
                 out.numberFailure = *error;
         }
     }

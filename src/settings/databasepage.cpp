@@ -56,9 +56,9 @@ std::optional<QString> saveDatabasePageServer(const QString& name, const QString
 }
 
 std::optional<QString> saveBackupSettings(bool backupAtEnd, const QString& folder) {
-    if (auto error = writeSettingsOrSay(
-            {{QStringLiteral("SERVICE"), QStringLiteral("DBsave"), backupAtEnd ? QStringLiteral("1") : QStringLiteral("0")},
-             {QStringLiteral("SERVICE"), QStringLiteral("DBsavepath"), folder}}))
+    if (auto error = writeSettingsOrSay({{QStringLiteral("SERVICE"), QStringLiteral("DBsave"),
+                                          backupAtEnd ? QStringLiteral("1") : QStringLiteral("0")},
+                                         {QStringLiteral("SERVICE"), QStringLiteral("DBsavepath"), folder}}))
         return QStringLiteral("Die Sicherungs-Einstellungen wurden nicht gespeichert.\r\n") + *error;
     writeJournal(getLangText(QStringLiteral("0373")));
     return std::nullopt;

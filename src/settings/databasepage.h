@@ -17,7 +17,8 @@
 // The saves of the page: the connection settings (not for a blank path or
 // name) and the audit line; the page then ends the program for a restart.
 [[nodiscard]] std::optional<QString> saveDatabasePageFile(const QString& path, const QString& plainPassword);
-[[nodiscard]] std::optional<QString> saveDatabasePageServer(const QString& name, const QString& plainPassword);
+[[nodiscard]] std::optional<QString> saveDatabasePageServer(const QString& name,
+                                                            const QString& plainPassword);
 // SERVICE/DBsave ("1"/"0") and SERVICE/DBsavepath in one write, with the
 // audit line.
 [[nodiscard]] std::optional<QString> saveBackupSettings(bool backupAtEnd, const QString& folder);

@@ -63,7 +63,8 @@ FiskalCheckResult runFiskalCheck(const QDateTime& from, const QDateTime& to) {
     QFile::remove(path);
     int written = 0;
     if (const FileWriteResult w = appendReport(crlf, written, result.changedLines); !w) {
-        result.error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.\r\n%2").arg(path, w.error());
+        result.error =
+            QStringLiteral("Die Datei %1 kann nicht geschrieben werden.\r\n%2").arg(path, w.error());
         return result;
     }
     const CheckedTable tables[] = {
@@ -114,7 +115,8 @@ FiskalCheckResult runFiskalCheck(const QDateTime& from, const QDateTime& to) {
         }
         pumpMessages();
         if (const FileWriteResult w = appendReport(lines + crlf, written, result.changedLines); !w) {
-            result.error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.\r\n%2").arg(path, w.error());
+            result.error =
+                QStringLiteral("Die Datei %1 kann nicht geschrieben werden.\r\n%2").arg(path, w.error());
             return result;
         }
     }

@@ -68,9 +68,10 @@ QString defaultDatabasePassword() {
 
 std::optional<QString> writeJetConnection(const QString& path, const QString& plainPassword) {
     if (path.trimmed().isEmpty()) return std::nullopt;
-    return writeSettingsOrSay({{G, QStringLiteral("DBConn"), QString()},
-                               {G, QStringLiteral("DBPath"), path},
-                               {G, QStringLiteral("DBPass"), scrambleText(plainPassword, passwordKey(), kScramble)}});
+    return writeSettingsOrSay(
+        {{G, QStringLiteral("DBConn"), QString()},
+         {G, QStringLiteral("DBPath"), path},
+         {G, QStringLiteral("DBPass"), scrambleText(plainPassword, passwordKey(), kScramble)}});
 }
 
 std::optional<QString> writeOdbcConnection(const QString& name, const QString& plainPassword) {

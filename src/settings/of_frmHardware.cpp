@@ -242,7 +242,8 @@ of_frmHardware::of_frmHardware(OfficeHost* host, QWidget* parent) : QWidget(pare
         if (const auto error = writeSettingsOrSay(
                 {{QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore"), before->text()},
                  {QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextAfter"), after->text()}})) {
-            systemMessage(QStringLiteral("Die Texte der Kundenanzeige wurden nicht gespeichert.\r\n") + *error,
+            systemMessage(QStringLiteral("Die Texte der Kundenanzeige wurden nicht gespeichert.\r\n") +
+                              *error,
                           QString(), 3, this);
             return;
         }

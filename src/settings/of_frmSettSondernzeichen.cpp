@@ -130,7 +130,8 @@ void of_frmSettSondernzeichen::cmdZSave_Click() {
     const SpecialCharRefusal refusal =
         saveSpecialCharPair(ok ? position : -1, txtNewZ->text(), txtNewZC->text(), &error);
     if (refusal == SpecialCharRefusal::NotSaved) {
-        systemMessage(QStringLiteral("Das Sonderzeichen wurde nicht gespeichert.\r\n") + error, QString(), 3, this);
+        systemMessage(QStringLiteral("Das Sonderzeichen wurde nicht gespeichert.\r\n") + error, QString(), 3,
+                      this);
         return;
     }
     txtNewZ->setStyleSheet(refusal == SpecialCharRefusal::EmptyText ||
@@ -151,7 +152,8 @@ void of_frmSettSondernzeichen::cmdZDelete_Click() {
                       QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString()) != 1)
         return;
     if (const auto error = deleteSpecialCharPair(position)) {
-        systemMessage(QStringLiteral("Das Sonderzeichen wurde nicht gelöscht.\r\n") + *error, QString(), 3, this);
+        systemMessage(QStringLiteral("Das Sonderzeichen wurde nicht gelöscht.\r\n") + *error, QString(), 3,
+                      this);
         return;
     }
     pumpMessages();

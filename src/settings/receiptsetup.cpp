@@ -44,7 +44,8 @@ QString fileOf(int document, const char* which) {
 std::optional<QString> writeFileOrSay(const QString& relativePath, const QString& text) {
     const FileWriteResult written = writeAppFile(relativePath, text);
     if (written) return std::nullopt;
-    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2").arg(relativePath, written.error());
+    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2")
+        .arg(relativePath, written.error());
 }
 
 bool endsWithLineEnd(const QString& text) {
@@ -65,7 +66,8 @@ std::optional<QString> writeBonTextFile(const QString& relativePath, const BonTe
     if (!endsWithLineEnd(text)) text += QStringLiteral("\r\n");
     const FileWriteResult written = writeAppFileAsIs(relativePath, text);
     if (written) return std::nullopt;
-    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2").arg(relativePath, written.error());
+    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2")
+        .arg(relativePath, written.error());
 }
 
 QString lastThreeOfNumber(int n) {
@@ -261,12 +263,14 @@ SpecialCharRefusal checkSpecialCharPair(const QString& text, const QString& code
 
 namespace {
 std::optional<QString> writeSpecialCharPairs(const SpecialCharPairs& pairs) {
-    return writeSettingsOrSay({{kBon, QStringLiteral("Sondernzeichen"), pairs.characters.join(QLatin1Char('|'))},
-                               {kBon, QStringLiteral("SZCharcode"), pairs.codes.join(QLatin1Char('|'))}});
+    return writeSettingsOrSay(
+        {{kBon, QStringLiteral("Sondernzeichen"), pairs.characters.join(QLatin1Char('|'))},
+         {kBon, QStringLiteral("SZCharcode"), pairs.codes.join(QLatin1Char('|'))}});
 }
 } // namespace
 
-SpecialCharRefusal saveSpecialCharPair(int position, const QString& text, const QString& code, QString* error) {
+SpecialCharRefusal saveSpecialCharPair(int position, const QString& text, const QString& code,
+                                       QString* error) {
     const SpecialCharRefusal refusal = checkSpecialCharPair(text, code);
     if (refusal != SpecialCharRefusal::None) return refusal;
     SpecialCharPairs pairs = readSpecialCharPairs();

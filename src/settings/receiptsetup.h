@@ -88,7 +88,7 @@ SpecialCharPairs readSpecialCharPairs();
 
 // Why a pair is refused (nothing is stored then).
 // NotSaved: the settings file could not be written (`error` of the save says why).
-enum class [[nodiscard]] SpecialCharRefusal { None, EmptyText, TextWithSeparator, BadCode, NotSaved };
+enum class [[nodiscard]] SpecialCharRefusal{None, EmptyText, TextWithSeparator, BadCode, NotSaved};
 SpecialCharRefusal checkSpecialCharPair(const QString& text, const QString& code);
 
 // Puts a pair at `position` (0-based) or, with -1 or a position past the end,
@@ -143,7 +143,7 @@ QString layoutPreviewText(const QString& formulaOne, const QString& formulaMany)
 // The layout names of data/bonsettings.ini in file order.
 QStringList bonLayoutNames();
 
-enum class [[nodiscard]] LayoutSave { Changed, Created, NameExists, NoName, Failed };
+enum class [[nodiscard]] LayoutSave{Changed, Created, NameExists, NoName, Failed};
 // Saves the layout (a blank name saves nothing): `created` a new layout under `name` (refused with
 // NameExists, nothing written, when a layout of that name exists in any
 // case), else into the layout `name` (made when missing).  Then the active

@@ -35,7 +35,7 @@ std::optional<int> parseTerminalNumber(const QString& text);
 // A port the start-up can read back: a whole number from 1 to 65535.
 bool isPortNumber(const QString& text);
 
-enum class [[nodiscard]] CommunicationSave {
+enum class [[nodiscard]] CommunicationSave{
     Saved,
     NotSaved,          // the settings file could not be written: `error` says why
     BadTerminalNumber, // the terminal-number box is marked light red

@@ -7,7 +7,6 @@
 // deadline, or a table it needs stays locked that long.  Afterwards no
 // program has crashed, what the terminal said (booked as bill N, or not
 // booked) is what the database holds, and no unit is billed twice.
-#include "testsupport.h"
 #include "billing/billinginstall.h"
 #include "billing/paymentsession.h"
 #include "billingfixture.h"
@@ -19,6 +18,7 @@
 #include "pos/terminallink.h"
 #include "pos/terminallinkscreen.h"
 #include "pos/terminalmessages.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,12 +4,12 @@
 // terminal whose link port is this test, speaking through the real companion
 // of that build.  The main till answers only after a staff login, as at the
 // till; its message boxes are answered by the program's smoke hook.
-#include "testsupport.h"
 #include "billingfixture.h"
 #include "core/settings.h"
 #include "linktestsupport.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/of_mdiMain.h"
 #include "backoffice/officenavigation.h"
 #include "backoffice/officepages.h"
@@ -20,6 +19,7 @@
 #include "pos/touchbutton.h"
 #include "posscreensession.h"
 #include "settings/settingsinstall.h"
+#include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -622,7 +622,7 @@ void tst_windowlifetime::logOffClosesTheOperatorsWindows() {
     QFETCH(bool, byLock);
     // The lock's mode is read at the login: a fresh one.
     setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"),
-                 byLock ? QStringLiteral("1") : QStringLiteral("0"));
+               byLock ? QStringLiteral("1") : QStringLiteral("0"));
     setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
     auto restore = qScopeGuard(
         [] { setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("0")); });

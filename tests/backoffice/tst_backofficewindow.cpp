@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/backofficeinstall.h"
 #include "backoffice/of_frmPersonal.h"
 #include "backoffice/of_mdiMain.h"
@@ -12,6 +11,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>

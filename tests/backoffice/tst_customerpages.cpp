@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/backofficeinstall.h"
 #include "backoffice/customerlist.h"
 #include "backoffice/frmAdminOffice.h"
@@ -19,6 +18,7 @@
 #include "printing/printerslots.h"
 #include "printing/reportlists.h"
 #include "reports/reportexport.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // saves on every backend, the page offscreen, and a plan drawn there that a
 // waiter then opens and books on at the POS.
 
-#include "testsupport.h"
 #include "backoffice/backofficeinstall.h"
 #include "backoffice/floorplanrules.h"
 #include "backoffice/of_frmTischEbene.h"
 #include "backoffice/officepages.h"
+#include "testsupport.h"
 
 #include "../pos/stafffixture.h"
 #include "core/database.h"

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/runningturnover.h"
 #include "core/database.h"
 #include "core/programstate.h"
@@ -6,6 +5,7 @@
 #include "core/sqldialect.h"
 #include "dbfixture.h"
 #include "startpagefixture.h"
+#include "testsupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

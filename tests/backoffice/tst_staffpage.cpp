@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/backofficeinstall.h"
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_frmPersonal.h"
@@ -8,6 +7,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "dbfixture.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

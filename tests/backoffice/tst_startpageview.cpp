@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/backofficeinstall.h"
 #include "backoffice/frmAdminOffice.h"
 #include "backoffice/of_frm_Start.h"
@@ -16,6 +15,7 @@
 #include "reports/reportexport.h"
 #include "reports/reportlist.h"
 #include "startpagefixture.h"
+#include "testsupport.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/billbooking.h"
 #include "billing/billprint.h"
 #include "billingfixture.h"
@@ -10,6 +9,7 @@
 #include "pos/orderlist.h"
 #include "pos/saldo.h"
 #include "printing/rawprint.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/frmordersplitt2.h"
 #include "billing/stornoreasonpanel.h"
 #include "billingfixture.h"
@@ -10,11 +9,12 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
-#include "pos/poswindows.h"
-#include "posscreensession.h"
 #include "pos/orderentrypanel.h"
-#include "settings/settingsinstall.h"
+#include "pos/poswindows.h"
 #include "pos/touchbutton.h"
+#include "posscreensession.h"
+#include "settings/settingsinstall.h"
+#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -46,7 +46,6 @@
 //       to a second table, settles both and books a cash slip; prints
 //       "FAILED <step>: <error>" for each step that failed and "DONE <failures>"
 
-#include "testsupport.h"
 #include "billing/billbooking.h"
 #include "billing/openorders.h"
 #include "billing/paymentgrid.h"
@@ -64,6 +63,7 @@
 #include "pos/saldo.h"
 #include "pos/tablehandover.h"
 #include "pos/tableplan.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

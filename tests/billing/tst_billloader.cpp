@@ -1,7 +1,7 @@
-#include "testsupport.h"
 #include "billing/billloader.h"
 #include "billingfixture.h"
 #include "core/settings.h"
+#include "testsupport.h"
 
 #include <QtTest>
 

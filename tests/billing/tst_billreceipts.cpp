@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/billbooking.h"
 #include "billing/billloader.h"
 #include "billing/billprint.h"
@@ -12,6 +11,7 @@
 #include "hangingprinter.h"
 #include "printing/receipts.h"
 #include "readonlyfile.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>

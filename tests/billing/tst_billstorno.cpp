@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/startpage.h"
 #include "billing/billbooking.h"
 #include "billing/billlist.h"
@@ -15,6 +14,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "reports/staffbilling.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QtTest>

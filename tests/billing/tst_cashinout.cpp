@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/cashinout.h"
 #include "billing/cashinoutpanel.h"
 #include "billingfixture.h"
@@ -6,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "testsupport.h"
 #include "billingfixture.h"
+#include "testsupport.h"
 
 #include "billing/billbooking.h"
 #include "billing/billprint.h"

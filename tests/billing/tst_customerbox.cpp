@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/billinginstall.h"
 #include "billing/frmkunden.h"
 #include "billing/frmordersplitt2.h"
@@ -19,6 +18,7 @@
 #include "pos/reservationpanel.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

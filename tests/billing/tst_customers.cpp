@@ -1,10 +1,10 @@
-#include "testsupport.h"
 #include "billing/customers.h"
 #include "billingfixture.h"
 #include "core/database.h"
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -96,8 +96,7 @@ void TestCustomers::numberGenerator() {
     QFETCH(QStringList, taken);
     QFETCH(QString, expected);
     KASSE_BILLING_FIXTURE(fx, backend);
-    if (!setting.isEmpty())
-        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DefaultKundenNr"), setting);
+    if (!setting.isEmpty()) setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DefaultKundenNr"), setting);
     for (const QString& number : taken)
         addCustomer(fx, number);
     QCOMPARE(nextCustomerNumber(), expected);
@@ -303,8 +302,7 @@ void TestCustomers::orderTerminalDeleteAppendsImportLine() {
     QFETCH(QString, importPath);
     KASSE_BILLING_FIXTURE(fx, backend);
     setSetting(QStringLiteral("GLOBAL"), QStringLiteral("KassenID"), QStringLiteral("3"));
-    if (!importPath.isEmpty())
-        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("ImportPath"), importPath);
+    if (!importPath.isEmpty()) setSetting(QStringLiteral("GLOBAL"), QStringLiteral("ImportPath"), importPath);
     const QString file = importFilePath();
     QVERIFY(file.endsWith(QStringLiteral("/3-import")));
     if (importPath.isEmpty())

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/billprint.h"
 #include "billing/handedbill.h"
 #include "billing/interimbill.h"
@@ -12,6 +11,7 @@
 #include "core/settings.h"
 #include "mutation.h"
 #include "pos/terminalmessages.h"
+#include "testsupport.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/billinginstall.h"
 #include "billing/frmopenorder.h"
 #include "billing/openorders.h"
@@ -10,6 +9,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "pos/orderentry.h"
+#include "testsupport.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

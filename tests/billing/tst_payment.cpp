@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/billinginstall.h"
 #include "billing/billprint.h"
 #include "billing/paymentgrid.h"
@@ -9,6 +8,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "printing/customerdisplay.h"
+#include "testsupport.h"
 
 #include <QSqlQuery>
 #include <QtTest>

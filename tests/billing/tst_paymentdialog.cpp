@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/billinginstall.h"
 #include "billing/billprint.h"
 #include "billing/frmordersplitt2.h"
@@ -9,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "testsupport.h"
 
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/of_mdiMain.h"
 #include "backoffice/officenavigation.h"
 #include "backoffice/officepages.h"
@@ -28,6 +27,7 @@
 #include "reports/reportlist.h"
 #include "settings/settingsinstall.h"
 #include "stafffixture.h"
+#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/sentlinestorno.h"
 #include "billingfixture.h"
 #include "core/database.h"
@@ -8,6 +7,7 @@
 #include "core/settings.h"
 #include "pos/posservices.h"
 #include "pos/tableplan.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "billing/paymentsession.h"
 #include "billingfixture.h"
 #include "core/database.h"
@@ -10,6 +9,7 @@
 #include "linktestsupport.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
-#include "testsupport.h"
 #include "closingfixture.h"
+#include "testsupport.h"
 
 #include "core/convert.h"
 #include "core/database.h"

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "closing/closinginstall.h"
 #include "closing/closingpanel.h"
 #include "closing/frmzaehlprotokoll.h"
@@ -10,6 +9,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "pos/touchbutton.h"
+#include "testsupport.h"
 
 #include <QLabel>
 #include <QLineEdit>

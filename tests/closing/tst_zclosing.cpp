@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "closing/cashcount.h"
 #include "closing/cashsummary.h"
 #include "closing/closingperiod.h"
@@ -11,6 +10,7 @@
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "testsupport.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "testsupport.h"
 #include "dbfixture.h"
+#include "testsupport.h"
 
 #include "core/database.h"
 #include "core/defaults.h"
@@ -60,7 +60,7 @@ TestDatabase::TestDatabase(TestBackend backend, bool open)
         setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"), QStringLiteral("ODBC"));
         setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCName"), source);
         setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCPass"),
-                     scrambleText(pg.password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+                   scrambleText(pg.password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     }
     if (!open) return;
     if (!connectDatabase(&e))

@@ -5,9 +5,9 @@
 // reach a TerminalLink.  Header-only: only tests that link the POS library
 // include it.
 
-#include "testsupport.h"
 #include "core/settings.h"
 #include "pos/terminallink.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -39,11 +39,13 @@ SmallFileSystem::SmallFileSystem(const QString& folder, qint64 bytes) : m_folder
     }
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
     if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0) {
-        m_why = QStringLiteral("mount tmpfs on %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        m_why =
+            QStringLiteral("mount tmpfs on %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
     m_mounted = true;
-    if (!copyTree(keep.path(), folder)) m_why = QStringLiteral("the files do not fit on the small file system");
+    if (!copyTree(keep.path(), folder))
+        m_why = QStringLiteral("the files do not fit on the small file system");
     m_mounted = m_why.isEmpty();
     if (!m_mounted) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
     m_filler = folder + QStringLiteral("/.filler");
@@ -55,7 +57,8 @@ SmallFileSystem::~SmallFileSystem() {
 
 bool SmallFileSystem::fill() {
     if (!m_mounted) return false;
-    const int fd = ::open(QFile::encodeName(m_filler).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(m_filler).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const QByteArray block(4096, 'f');
     // Large blocks first, then single bytes, until nothing more goes in.

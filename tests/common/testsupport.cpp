@@ -95,5 +95,6 @@ void setMachineLocale(const QByteArray& lang) {
 
 void setSetting(const QString& section, const QString& key, const QString& value) {
     if (!writeSetting(section, key, value))
-        qFatal("setSetting [%s] %s: %s", qPrintable(section), qPrintable(key), qPrintable(settingsWriteError()));
+        qFatal("setSetting [%s] %s: %s", qPrintable(section), qPrintable(key),
+               qPrintable(settingsWriteError()));
 }

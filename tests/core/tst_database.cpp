@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/programfolder.h"
@@ -7,6 +6,7 @@
 #include "core/sqldialect.h"
 #include "dbfixture.h"
 #include "pgserver.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,7 +170,7 @@ void TestDatabaseLayer::serverConnectFailures() {
     setSetting("GLOBAL", "DBConn", "ODBC");
     setSetting("GLOBAL", "DBODBCName", url.arg(PgServer::shared().port()));
     setSetting("GLOBAL", "DBODBCPass",
-                 scrambleText(password, scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+               scrambleText(password, scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     QString error;
     const bool opened = connectDatabase(&error);
     QVERIFY(!opened);
@@ -231,7 +231,7 @@ void TestDatabaseLayer::odbcDataSource() {
     QCOMPARE(sql::backend(objConn()), sql::Backend::PostgreSQL);
     const QString dsn = readSetting("GLOBAL", "DBODBCName");
     setSetting("GLOBAL", "DBODBCPass",
-                 scrambleText("falsch", scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+               scrambleText("falsch", scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     QString error;
     QVERIFY(!connectDatabase(&error));
     QVERIFY2(error.contains(dsn), qPrintable(error));

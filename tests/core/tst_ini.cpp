@@ -38,7 +38,7 @@ void TestIni::settingsFileSurvivesAKilledWriter() {
     // Enough keys that one write takes a while.
     for (int i = 0; i < 300; ++i)
         setSetting(QStringLiteral("S%1").arg(i % 10), QStringLiteral("Key%1").arg(i),
-                     QString(40, QChar('a' + i % 26)));
+                   QString(40, QChar('a' + i % 26)));
     setSetting("GLOBAL", "KassenStatus", "1");
     setSetting("LETZTE", "Zaehler", "0");
     const QString path = folder.file("data/config.ini");

@@ -1,8 +1,8 @@
 // How long one refresh of the table plan takes: 200 tables, 100 of them open
 // with 2,000 lines between them, some reserved.  Reports the median.
 
-#include "testsupport.h"
 #include "pos/tableplanpanel.h"
+#include "testsupport.h"
 
 #include "core/settings.h"
 #include "tischtestdb.h"

@@ -2,11 +2,11 @@
 // level, scaling, the holder rule, and the level plan of the POS drawn
 // offscreen from rows in the database.
 
-#include "testsupport.h"
 #include "pos/floorlevels.h"
 #include "pos/floorplanpanel.h"
 #include "pos/posstate.h"
 #include "pos/touchbutton.h"
+#include "testsupport.h"
 
 #include "core/programstate.h"
 #include "core/settings.h"

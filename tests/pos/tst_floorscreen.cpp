@@ -3,7 +3,6 @@
 // level, a takeaway level books takeaway orders, a counter level opens on
 // the drinks screen.
 
-#include "testsupport.h"
 #include "core/database.h"
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -17,6 +16,7 @@
 #include "pos/posstate.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
+#include "testsupport.h"
 
 #include <QtTest>
 

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/msgbox.h"
@@ -10,9 +9,10 @@
 #include "pos/frmbeilage.h"
 #include "pos/lineoptions.h"
 #include "pos/posstate.h"
-#include "printing/customerdisplay.h"
 #include "pos/terminalmessages.h"
 #include "pos/touchbutton.h"
+#include "printing/customerdisplay.h"
+#include "testsupport.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "core/database.h"
 #include "core/language.h"
 #include "core/msgbox.h"
@@ -21,6 +20,7 @@
 #include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QLabel>

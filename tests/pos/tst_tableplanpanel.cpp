@@ -1,8 +1,8 @@
 // The table-plan panel on screen (offscreen): labels, touches, badges and the
 // refresh that shows another terminal's tables.
 
-#include "testsupport.h"
 #include "pos/tableplanpanel.h"
+#include "testsupport.h"
 
 #include "core/programstate.h"
 #include "core/settings.h"

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/settings.h"
@@ -13,6 +12,7 @@
 #include "reports/of_frmVerkaufsstatistik.h"
 #include "reports/reportexport.h"
 #include "reports/reportlist.h"
+#include "testsupport.h"
 
 #include <QHeaderView>
 #include <QPrinter>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/convert.h"
 #include "core/database.h"
@@ -9,6 +8,7 @@
 #include "reports/cashjournal.h"
 #include "reports/of_frmKassenjournal.h"
 #include "reports/reportexport.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QSqlError>

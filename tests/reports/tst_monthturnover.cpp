@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/defaults.h"
@@ -7,6 +6,7 @@
 #include "core/sqldialect.h"
 #include "reports/of_frmMonatsumsatz.h"
 #include "reports/staffbilling.h"
+#include "testsupport.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -1,11 +1,10 @@
-#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/convert.h"
 #include "core/database.h"
-#include "core/programstate.h"
-#include "core/sqldialect.h"
 #include "core/msgbox.h"
+#include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "printing/a4listprint.h"
 #include "reports/articlereport.h"
 #include "reports/of_frmBerichtartikel.h"
@@ -13,6 +12,7 @@
 #include "reports/reportexport.h"
 #include "reports/salescharts.h"
 #include "reports/salesstatistics.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>

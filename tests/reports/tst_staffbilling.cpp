@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "core/database.h"
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -8,6 +7,7 @@
 #include "reports/staffbilling.h"
 #include "reports/xreportpanel.h"
 #include "reports/xreportprint.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -1,9 +1,9 @@
-#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/defaults.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "reports/of_frmBedienerbericht.h"
+#include "testsupport.h"
 
 #include "core/database.h"
 

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "../billing/billingfixture.h"
 #include "core/database.h"
 #include "core/msgbox.h"
@@ -9,6 +8,7 @@
 #include "reports/of_frmTischebericht.h"
 #include "reports/reportexport.h"
 #include "reports/tablereport.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/officepages.h"
 #include "core/database.h"
 #include "core/frmsetup.h"
@@ -16,6 +15,7 @@
 #include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 #include "settings/terminalsettings.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QLabel>

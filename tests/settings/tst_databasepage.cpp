@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/officepages.h"
 #include "core/database.h"
 #include "core/language.h"
@@ -18,6 +17,7 @@
 #include "settings/of_frmSettings.h"
 #include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>

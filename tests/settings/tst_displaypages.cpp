@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "backoffice/of_mdiMain.h"
 #include "backoffice/officenavigation.h"
 #include "backoffice/officepages.h"
@@ -22,6 +21,7 @@
 #include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 #include "settings/tablenames.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -382,7 +382,7 @@ void TestDisplayPages::previewLayout() {
 void TestDisplayPages::tableSettingsSave() {
     openDatabase(m_db, TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    setSetting("GLOBAL", "TischMenge", "");   // empty: 30
+    setSetting("GLOBAL", "TischMenge", "");     // empty: 30
     setSetting("GLOBAL", "TColorFree", "grün"); // no colour number: the default
     FakeHost host;
     of_frmSettTische page(&host);

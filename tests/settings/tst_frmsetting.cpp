@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/msgbox.h"
@@ -11,6 +10,7 @@
 #include "dbfixture.h"
 #include "settings/frmsetting.h"
 #include "settings/settingsinstall.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "../billing/billingfixture.h"
 #include "billing/billbooking.h"
 #include "billing/customers.h"
+#include "core/database.h"
 #include "core/filehelpers.h"
 #include "core/language.h"
 #include "core/msgbox.h"
@@ -50,7 +51,8 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
         const QString path = it.next();
         if (it.fileName() == QLatin1String(".filler")) continue;
         QFile f(path);
-        files[QDir(folder).relativeFilePath(path)] = f.open(QIODevice::ReadOnly) ? f.readAll() : "<nicht lesbar>";
+        files[QDir(folder).relativeFilePath(path)] =
+            f.open(QIODevice::ReadOnly) ? f.readAll() : "<nicht lesbar>";
     }
     return files;
 }
@@ -102,7 +104,8 @@ void TestFullDisk::programFolderFull() {
     auto write = [&](int round) -> QString {
         const QString value = QString::number(round);
         if (writer == "config") {
-            if (writeSetting("GLOBAL", "Status", value) && writeSetting("FIRMA", "Firma", "Zur Post " + value))
+            if (writeSetting("GLOBAL", "Status", value) &&
+                writeSetting("FIRMA", "Firma", "Zur Post " + value))
                 return {};
             return settingsWriteError();
         }
@@ -161,11 +164,12 @@ void TestFullDisk::exportTargetFull() {
         if (writer == "csv") {
             QList<QStringList> rows;
             for (int i = 0; i < 200; ++i)
-                rows << QStringList{QString::number(8000 + i), "Limo " + QString::number(round), "2,80", "0,00",
-                                    "7,7", "21"};
+                rows << QStringList{
+                    QString::number(8000 + i), "Limo " + QString::number(round), "2,80", "0,00", "7,7", "21"};
             return writeArticleCsv(target.filePath("export.csv"), rows).value_or(QString());
         }
-        if (writer == "script") return writeMasterDataScript(target.filePath("stamm.sql")).value_or(QString());
+        if (writer == "script")
+            return writeMasterDataScript(target.filePath("stamm.sql")).value_or(QString());
         fx.folder().writeFile("postemp/Checksum.csv", QByteArray(8000, round == 1 ? 'a' : 'b'));
         return copyFiskalReport(target.path()).error();
     };
@@ -253,11 +257,16 @@ void TestFullDisk::taxAuditDescriptionMissingOrCut() {
 void TestFullDisk::dataFilesAreOwnerOnly_data() {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("file");
-    QTest::newRow("open tables (writeOpenTablesFile)") << "opentables" << "postemp/import_1.impo";
-    QTest::newRow("terminal exchange file (writeImpoFiles)") << "impo" << "postemp/2-import_1.impo";
-    QTest::newRow("terminal line file (appendTerminalFiles)") << "append" << "postemp/2-Checksum.csv";
-    QTest::newRow("customer deletion (deleteCustomer)") << "customer" << "backupdata/1-import";
-    QTest::newRow("update log (appendUpdateLog)") << "updatelog" << "backupdata/update.log";
+    QTest::newRow("open tables (writeOpenTablesFile)") << "opentables"
+                                                       << "postemp/import_1.impo";
+    QTest::newRow("terminal exchange file (writeImpoFiles)") << "impo"
+                                                             << "postemp/2-import_1.impo";
+    QTest::newRow("terminal line file (appendTerminalFiles)") << "append"
+                                                              << "postemp/2-Checksum.csv";
+    QTest::newRow("customer deletion (deleteCustomer)") << "customer"
+                                                        << "backupdata/1-import";
+    QTest::newRow("update log (appendUpdateLog)") << "updatelog"
+                                                  << "backupdata/update.log";
 }
 
 void TestFullDisk::dataFilesAreOwnerOnly() {
@@ -275,14 +284,14 @@ void TestFullDisk::dataFilesAreOwnerOnly() {
         if (writer == "impo") return bool(writeImpoFiles("DELETE FROM tbl_temp", postemp, "import_1", "2"));
         if (writer == "append") return bool(appendTerminalFiles("1;2", postemp, "Checksum.csv", "2"));
         if (writer == "customer") {
-            const DeleteResult r = deleteCustomer(qint64(4711), 2);
-            return r.outcome == DeleteResult::Deleted && r.importError.isEmpty();
+            const customers::DeleteResult r = customers::deleteCustomer(qint64(4711), 2);
+            return r.outcome == customers::DeleteResult::Deleted && r.importError.isEmpty();
         }
         return bool(appendUpdateLog("INSERT INTO tbl_kunden VALUES (1)"));
     };
     const QString path = fx.folder().file(file);
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                        QFileDevice::WriteOther;
+    const auto others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     QVERIFY(write());
     QCOMPARE(int(QFileInfo(path).permissions() & others), 0);
     // An earlier file that others could read is theirs no more after a write.

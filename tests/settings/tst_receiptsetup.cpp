@@ -1,4 +1,3 @@
-#include "testsupport.h"
 #include "../printing/ptypair.h"
 #include "core/database.h"
 #include "core/language.h"
@@ -13,6 +12,7 @@
 #include "settings/of_frmSettFirmendaten.h"
 #include "settings/of_frmSettSondernzeichen.h"
 #include "settings/receiptsetup.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -757,7 +757,8 @@ void TestReceiptSetup::layoutSave() {
 }
 
 void TestReceiptSetup::layoutEditor() {
-    QVERIFY(writeBonSetting("Bon 3", "Onefield", "(Menge)(3)(x)(Artikel)(23)()(Preis)(7)()(Summe)(7)()()()()"));
+    QVERIFY(
+        writeBonSetting("Bon 3", "Onefield", "(Menge)(3)(x)(Artikel)(23)()(Preis)(7)()(Summe)(7)()()()()"));
     QVERIFY(writeBonSetting("Bon 3", "Manyfield", "(PLU)(4)()"));
     QVERIFY(writeBonSetting("Schmal", "Onefield", "(Artikel)(20)()(Summe)( 6 )()"));
     QVERIFY(writeBonSetting("Schmal", "Manyfield", ""));

@@ -19,8 +19,10 @@
 #include "settings/of_frmSettTax.h"
 #include "settings/of_frmSettings.h"
 #include "settings/settingsinstall.h"
+#include "settings/settingspages.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -85,6 +87,7 @@ void TestSettingsNotSaved::pageSaysNotSaved() {
     const QString config = m_db->folder().file("data/config.ini");
     intKassenID = 1;
     intKassenStatus = 0;
+    if (row == "hardware display texts") setSetting("DRUCKER", "CustomerDisplay", "1"); // the tab works
     const QByteArray before = m_db->folder().readFile("data/config.ini");
     QVERIFY(!before.isEmpty());
     ReadOnlyFile locked(config);
@@ -111,6 +114,7 @@ void TestSettingsNotSaved::pageSaysNotSaved() {
         of_frmHardware page(&host);
         auto* save = page.findChild<QPushButton*>("cmdKATextSave");
         QVERIFY(save);
+        QVERIFY2(save->isEnabled(), "display texts button disabled");
         save->click();
     } else if (row == "backup settings") {
         of_frmSettings page(&host);
