@@ -359,7 +359,10 @@ void of_mdiMain::mnuExit_Click() {
 
 void of_mdiMain::mnuGerman_Click() {
     strLanguage = QStringLiteral("german");
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Language"), QStringLiteral("german"));
+    if (const auto error =
+            writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Language"), QStringLiteral("german")))
+        systemMessage(QStringLiteral("Die Sprache gilt nur bis zum Ende des Programms.\r\n") + *error,
+                      QString(), 3, this);
     if (QAction* german = menuAction(QStringLiteral("mnuGerman"))) german->setChecked(true);
     translateForm(this, QStringLiteral("of_mdiMain"));
     if (!loadWindow()) return;

@@ -435,10 +435,23 @@ std::optional<QString> orderWaiterStaffId(QSqlDatabase& db, qint64 bonNr) {
     return id;
 }
 
+// The number of the last document, which the Z closing reads; the document
+// itself is booked whatever happens here.
+void rememberDocumentNumber(BookingResult& r) {
+    if (const auto error =
+            writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr)) {
+        r.settingFailure =
+            QStringLiteral("Der Beleg %1 ist gebucht, aber seine Nummer wurde nicht gespeichert.\r\n")
+                .arg(r.rechnungsnr) +
+            *error;
+        writeJournal(r.settingFailure);
+    }
+}
+
 void finishBooking(BookingResult& r) {
     for (const QString& line : r.journal)
         writeJournal(line);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr);
+    rememberDocumentNumber(r);
 }
 
 } // namespace
@@ -767,7 +780,7 @@ BookingResult bookStornoBon(const StornoBooking& storno) {
     QSqlDatabase db = objConn();
     BookingResult r = sql::retryOnConflict([&] { return bookStornoBonOn(db, storno); },
                                            [](const BookingResult& b) { return b.error; });
-    if (r.ok) writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"), r.rechnungsnr);
+    if (r.ok) rememberDocumentNumber(r);
     return r;
 }
 
@@ -853,7 +866,8 @@ bool setStornoBon(const QString& billId) {
     return q.value(0).toInt() != 0;
 }
 
-void appendUpdateLog(const QString& text) {
+FileWriteResult appendUpdateLog(const QString& text) {
     QDir().mkpath(appPath(QStringLiteral("backupdata")));
-    appendLineToFile(text, QStringLiteral("backupdata/update.log"));
+    // Statements with bills and customers: the owner's alone.
+    return appendLineToFile(text, QStringLiteral("backupdata/update.log"), {.ownerOnly = true});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/filehelpers.h"
+
 #include "core/programstate.h"
 
 #include <QDateTime>
@@ -96,6 +98,9 @@ struct BookingResult {
     QString error;       // why the booking failed (nothing was written)
     QStringList journal; // the audit-log lines written after the commit
     bool orderTableRemoved = false; // removeEmptyOrderTable: the order's table row went
+    // Booked, but GLOBAL/StartBonNummer could not be stored afterwards: the
+    // message that says so (also written to the audit log).
+    QString settingFailure;
 };
 
 // Books a settled bill with a newly drawn number.  Each billed unit must
@@ -166,4 +171,5 @@ bool setStornoBon(const QString& billId);
 void flagBillCancelled(QSqlDatabase& db, qint64 billId);
 
 // Appends a line to backupdata/update.log below the program folder.
-void appendUpdateLog(const QString& text);
+// The file holds statements with bills and customers: its owner's alone.
+FileWriteResult appendUpdateLog(const QString& text);

@@ -287,14 +287,13 @@ DeleteResult deleteCustomer(qint64 oKID, int kassenStatus) {
         return result;
     if (kassenStatus == 2) {
         result.importFile = importFilePath();
-        const qint64 before = std::max<qint64>(0, getFileLength(result.importFile));
         QDir().mkpath(QFileInfo(result.importFile).absolutePath());
-        appendLineToFile(statement, result.importFile);
-        if (getFileLength(result.importFile) <= before)
+        // Customer numbers for the main till: the owner's alone.
+        if (const FileWriteResult w = appendLineToFile(statement, result.importFile, {.ownerOnly = true}); !w)
             result.importError =
                 QStringLiteral("Die Löschung konnte nicht in die Datei %1 geschrieben werden; "
-                               "die Hauptkasse erfährt nichts davon.")
-                    .arg(QDir::toNativeSeparators(result.importFile));
+                               "die Hauptkasse erfährt nichts davon.\r\n%2")
+                    .arg(QDir::toNativeSeparators(result.importFile), w.error());
     }
     result.outcome = DeleteResult::Deleted;
     return result;

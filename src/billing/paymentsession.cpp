@@ -543,6 +543,8 @@ SettleOutcome PaymentSession::settleRechnung(int mode, int guests) {
     }
     if (!out.printMessage.isEmpty())
         MsgCstm(out.printMessage, QStringLiteral("Drucker..."), 1, 1, false, kOk);
+    if (!out.booking.settingFailure.isEmpty())
+        MsgCstm(out.booking.settingFailure, QStringLiteral("Rechnung..."), 1, 1, false, kOk);
     if (m && m->message && m->bar)
         MsgCstm(QStringLiteral("Vorgang abgeschlossen!"), QStringLiteral("Vorgang..."), 4, 1, false, kOk);
 

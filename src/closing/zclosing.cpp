@@ -272,8 +272,12 @@ ZClosingResult createZAbschlag(const ZClosingRequest& request) {
     ZClosingResult r = createZAbschlagOn(db, request, now);
     if (!r.ok) return r;
 
-    if (readSetting(QStringLiteral("ZABSCHLAG"), QStringLiteral("CheckSaldoBonnr")) == QLatin1String("1"))
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), QStringLiteral("0"));
+    if (readSetting(QStringLiteral("ZABSCHLAG"), QStringLiteral("CheckSaldoBonnr")) == QLatin1String("1")) {
+        // The closing is booked; a counter that stays is said, not hidden.
+        if (const auto error =
+                writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), QStringLiteral("0")))
+            r.journal << QStringLiteral("Die Bonnummer wurde nicht auf 0 zurückgesetzt: ") + *error;
+    }
     r.journal << QStringLiteral("ZAbschlag erstellen ") + r.nr;
     r.journal << QStringLiteral("erstellt Z-Abschlag %1: von %2 bis %3")
                      .arg(r.nr, formatDateTimeText(r.von), formatDateTimeText(r.bis));

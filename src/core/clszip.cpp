@@ -4,13 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <zip.h>
 
 namespace {
 constexpr int kMaxPassword = 256;
 
 QString zipErrorText(zip_error_t* e) {
-    return QString::fromLocal8Bit(zip_error_strerror(e));
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(e));
+    const int system = zip_error_code_system(e);
+    if (zip_error_system_type(e) == ZIP_ET_SYS && (system == ENOSPC || system == EDQUOT))
+        return QStringLiteral("Der Datenträger ist voll (%1).").arg(text);
+    return text;
 }
 } // namespace
 

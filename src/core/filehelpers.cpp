@@ -11,22 +11,125 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QNetworkInterface>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-bool writeBytes(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode, QString* error) {
-    QFile f(path);
-    if (!f.open(mode)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+QString systemReason(int err) {
+    if (err == ENOSPC || err == EDQUOT)
+        return QStringLiteral("Der Datenträger ist voll (%1).")
+            .arg(QString::fromLocal8Bit(std::strerror(err)));
+    if (err == EROFS)
+        return QStringLiteral("Der Datenträger ist schreibgeschützt (%1).")
+            .arg(QString::fromLocal8Bit(std::strerror(err)));
+    return QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char('.');
 }
 
+FileWriteResult failedWith(const QString& path, int err) {
+    return FileWriteResult::failed(
+        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemReason(err)));
+}
+
+// Writes all of `bytes` to `fd`; 0 or the errno of the failing step.
+int writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
+// The name the bytes of a file really go to: a link is followed, so the
+// file it leads to is replaced and the link stays.
+QString writtenPath(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.isSymLink()) return path;
+    const QString target = fi.symLinkTarget();
+    return target.isEmpty() ? path : target;
+}
+
+void syncFolderOf(const QString& path) {
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir); // a folder that cannot be synced still holds the renamed file
+    ::close(dir);
+}
+} // namespace
+
+FileWriteResult replaceFileContents(const QString& givenPath, const QByteArray& bytes,
+                                    FileWriteOptions options) {
+    const QString path = writtenPath(givenPath);
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return FileWriteResult::failed(QStringLiteral("%1 ist keine Datei und kann nicht geschrieben werden.")
+                                           .arg(QDir::toNativeSeparators(path)));
+    mode_t mode = 0600;
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    const bool existed = ::stat(name.constData(), &st) == 0;
+    if (!options.ownerOnly) {
+        if (existed) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+    }
+    QByteArray temp = QFile::encodeName(QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1Char('.') +
+                                        target.fileName() + QStringLiteral(".neu-XXXXXX"));
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return failedWith(path, errno);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    int err = 0;
+    if (::fchmod(fd, mode) != 0) err = errno;
+    if (!err) err = writeAll(fd, bytes);
+    if (!err && options.sync && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(temp.constData(), name.constData()) != 0) err = errno;
+    if (err) {
+        ::unlink(temp.constData());
+        return failedWith(path, err);
+    }
+    if (options.sync) syncFolderOf(path);
+    return FileWriteResult::done();
+}
+
+FileWriteResult appendToFileEnd(const QString& path, const QByteArray& bytes, FileWriteOptions options) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, options.ownerOnly ? 0600 : 0666);
+    if (fd < 0) return failedWith(path, errno);
+    int err = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) err = errno;
+    const off_t before = st.st_size;
+    if (!err && options.ownerOnly && (st.st_mode & 07777) != 0600 && S_ISREG(st.st_mode) &&
+        ::fchmod(fd, 0600) != 0)
+        err = errno;
+    if (!err) err = writeAll(fd, bytes);
+    if (!err && options.sync && ::fsync(fd) != 0) err = errno;
+    if (err && S_ISREG(st.st_mode)) {
+        // What went in of the failed write comes out again.
+        if (::ftruncate(fd, before) == 0 && options.sync) ::fsync(fd);
+    }
+    if (::close(fd) != 0 && !err) err = errno;
+    if (err) return failedWith(path, err);
+    return FileWriteResult::done();
+}
+
+namespace {
 QString trimBlanks(const QString& s) {
     int b = 0, e = int(s.size());
     while (b < e && (s.at(b) == ' ' || s.at(b) == '\t'))
@@ -37,6 +140,15 @@ QString trimBlanks(const QString& s) {
 }
 } // namespace
 
+FileWriteResult syncFileToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failedWith(path, errno);
+    int err = ::fsync(fd) != 0 ? errno : 0;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (err) return failedWith(path, err);
+    return FileWriteResult::done();
+}
+
 bool pathExists(const QString& path) {
     return QFileInfo::exists(appPath(path));
 }
@@ -45,53 +157,41 @@ QString fileHeaderLine() {
     return formatDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(";Datei erstellt");
 }
 
-bool createEmptyFile(const QString& path, QString* error) {
-    return writeBytes(appPath(path), {}, QIODevice::WriteOnly | QIODevice::Truncate, error);
+FileWriteResult createEmptyFile(const QString& path) {
+    return replaceFileContents(appPath(path), {});
 }
 
-bool createFileWithHeader(const QString& path, QString* error) {
-    return writeBytes(appPath(path), toWindows1252(fileHeaderLine() + "\r\n"),
-                      QIODevice::WriteOnly | QIODevice::Truncate, error);
+FileWriteResult createFileWithHeader(const QString& path) {
+    return replaceFileContents(appPath(path), toWindows1252(fileHeaderLine() + "\r\n"));
 }
 
-bool resetFileWithHeader(const QString& path, QString* error) {
-    const QString p = appPath(path);
-    if (QFileInfo::exists(p) && !QFile::remove(p)) {
-        if (error) *error = QStringLiteral("%1 kann nicht gelöscht werden.").arg(p);
-        return false;
-    }
-    return createFileWithHeader(p, error);
+FileWriteResult resetFileWithHeader(const QString& path) {
+    // Replaced in one step: the old file stays until the new one is written.
+    return createFileWithHeader(path);
 }
 
-bool createFileWithFolder(const QString& path, QString* error) {
+FileWriteResult createFileWithFolder(const QString& path) {
     const QString p = appPath(path);
     const QString dir = QFileInfo(p).absolutePath();
-    if (!QFileInfo::exists(dir) && !QDir().mkdir(dir)) {
-        if (error) *error = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(dir);
-        return false;
-    }
-    return createEmptyFile(p, error) && createFileWithHeader(p, error);
+    if (!QFileInfo::exists(dir) && !QDir().mkdir(dir))
+        return FileWriteResult::failed(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(dir));
+    return createFileWithHeader(p);
 }
 
-void appendLineToFile(const QString& text, const QString& path) {
-    const QString p = appPath(path);
-    if (!QFileInfo::exists(p) && !createEmptyFile(p)) return;
-    writeBytes(p, toWindows1252(text + "\r\n"), QIODevice::WriteOnly | QIODevice::Append, nullptr);
+FileWriteResult appendLineToFile(const QString& text, const QString& path, FileWriteOptions options) {
+    return appendToFileEnd(appPath(path), toWindows1252(text + "\r\n"), options);
 }
 
-void writeTextFile(const QString& text, const QString& path) {
-    writeBytes(appPath(path), toWindows1252(text + "\r\n"), QIODevice::WriteOnly | QIODevice::Truncate,
-               nullptr);
+FileWriteResult writeTextFile(const QString& text, const QString& path, FileWriteOptions options) {
+    return replaceFileContents(appPath(path), toWindows1252(text + "\r\n"), options);
 }
 
-bool writeAppFile(const QString& relativePath, const QString& text, QString* error) {
-    return writeBytes(appPath(relativePath), toWindows1252(trimBlanks(text) + "\r\n"),
-                      QIODevice::WriteOnly | QIODevice::Truncate, error);
+FileWriteResult writeAppFile(const QString& relativePath, const QString& text) {
+    return replaceFileContents(appPath(relativePath), toWindows1252(trimBlanks(text) + "\r\n"));
 }
 
-bool writeAppFileAsIs(const QString& relativePath, const QString& text, QString* error) {
-    return writeBytes(appPath(relativePath), toWindows1252(text), QIODevice::WriteOnly | QIODevice::Truncate,
-                      error);
+FileWriteResult writeAppFileAsIs(const QString& relativePath, const QString& text) {
+    return replaceFileContents(appPath(relativePath), toWindows1252(text));
 }
 
 QString readFileTrimmed(const QString& path, bool* ok) {
@@ -140,19 +240,17 @@ bool openOwnerOnlyFile(QFile& file, QIODevice::OpenMode mode) {
     return true;
 }
 
-bool copyFileBinary(const QString& source, const QString& target, bool ownerOnly) {
+FileWriteResult copyFileBinary(const QString& source, const QString& target, bool ownerOnly) {
     QFile in(appPath(source));
-    if (!in.open(QIODevice::ReadOnly)) return false;
+    if (!in.open(QIODevice::ReadOnly))
+        return FileWriteResult::failed(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
     const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) return false;
+    if (in.error() != QFileDevice::NoError)
+        return FileWriteResult::failed(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString()));
     in.close();
-    // Written beside the target and renamed over it, so a failed copy never
-    // leaves a truncated target behind.
-    QSaveFile out(appPath(target));
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (ownerOnly && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
-    if (out.write(bytes) != bytes.size()) return false;
-    return out.commit();
+    return replaceFileContents(appPath(target), bytes, {.ownerOnly = ownerOnly});
 }
 
 QString askSaveFileName(const QString& defaultName, QWidget* parent) {

@@ -128,8 +128,10 @@ void frmEndMessage::cmdSichern_Click() {
                                ? QString()
                                : QDir::toNativeSeparators(QDir(appPath(b.folder)).filePath(b.fileName));
     const bool done = b.kind == BackupOutcome::Done;
-    const QString text = done ? QStringLiteral("Die Sicherung wurde erfolgrech abgeschlossen.")
-                              : QStringLiteral("Bei der Sicherung ist ein Fehler aufgetreten.");
+    QString text = done ? QStringLiteral("Die Sicherung wurde erfolgrech abgeschlossen.")
+                        : QStringLiteral("Bei der Sicherung ist ein Fehler aufgetreten.");
+    // A copy that was made but whose date could not be noted.
+    if (done && !b.error.isEmpty()) text += QStringLiteral("\r\n") + b.error;
     const QString journal = done ? QStringLiteral("Die Sicherung wurde erfolgreich abgeschlossen.")
                                  : QStringLiteral("Bei der Sicherung ist ein Fehler aufgetreten.");
     if (MsgCstm(text, QStringLiteral("Datensicherung..."), 2, 1, false, {QStringLiteral("Ok")}) == 1) {

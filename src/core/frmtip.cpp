@@ -1,10 +1,12 @@
 #include "core/frmtip.h"
 
 #include "core/language.h"
+#include "core/msgbox.h"
 #include "core/settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,7 +39,12 @@ frmTip::frmTip(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void frmTip::cmdOK_Click() {
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Status"),
-                 m_chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (const auto error =
+            writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Status"),
+                              m_chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))) {
+        const QPointer<frmTip> self(this);
+        systemMessage(*error, QString(), 3, this);
+        if (!self) return;
+    }
     close();
 }

@@ -1,11 +1,11 @@
 #include "core/ini.h"
 
 #include "core/convert.h"
+#include "core/filehelpers.h"
 #include "core/programfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -183,26 +183,13 @@ QByteArray clsINI::serialize() const {
 
 bool clsINI::UpdateFile() {
     m_writeError.clear();
-    // Written to a temporary file in the same folder, flushed to the disk and
-    // renamed over the old one (QSaveFile): a crash or a power cut leaves
-    // either the old file or the new one, never a file cut short.  No
-    // fallback to writing in place, which would lose exactly that.
-    QSaveFile f(m_filename);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_writeError = QStringLiteral("%1: %2").arg(m_filename, f.errorString());
-        return false;
-    }
-    if (m_ownerOnly && !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
-        m_writeError = QStringLiteral("%1: %2").arg(m_filename, f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    const QByteArray bytes = serialize();
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        m_writeError = QStringLiteral("%1: %2").arg(m_filename, f.errorString());
-        return false;
-    }
-    return true;
+    // Written beside the old file, flushed and synced, and renamed over it:
+    // a full disk, a crash or a power cut leaves either the old file or the
+    // new one, never a file cut short or empty.
+    const FileWriteResult written =
+        replaceFileContents(m_filename, serialize(), {.ownerOnly = m_ownerOnly, .sync = true});
+    if (!written) m_writeError = written.error();
+    return written.ok();
 }
 
 int clsINI::sectionIndex(const QString& section) const {
@@ -347,13 +334,22 @@ bool IniFileModule::save() {
 }
 
 bool IniFileModule::write(const QString& section, const QString& key, const QString& value) {
-    m_error = iniNameProblem(section, key);
-    if (!m_error.isEmpty()) return false;
+    return writeAll({Value{section, key, value}});
+}
+
+bool IniFileModule::writeAll(const QList<Value>& values) {
+    for (const Value& v : values) {
+        m_error = iniNameProblem(v.section, v.key);
+        if (!m_error.isEmpty()) return false;
+    }
     load();
     if (m_ini.loadFailed()) { // never write back a partly read file
         m_error = m_ini.loadError();
         return false;
     }
-    m_ini.setValue(section, key, value);
+    for (const Value& v : values)
+        m_ini.setValue(v.section, v.key, v.value);
+    // A failed save leaves the values set in memory only; save() marks the
+    // parse stale, so the next read sees the file as it is on disk.
     return save();
 }

@@ -19,7 +19,7 @@ public:
     bool RemoveSection(const QString& section);
     bool SectionExists(const QString& section) const;
     // Writes the whole file; false (with errorString()) when it cannot be written.
-    bool UpdateFile();
+    [[nodiscard]] bool UpdateFile();
     bool ValueExists(const QString& section, const QString& valueName) const;
     QString ValueName(const QString& section, int index) const;
     bool RemoveValue(const QString& section, const QString& valueName);
@@ -90,8 +90,15 @@ public:
     QString read(const QString& section, const QString& key);
     // false with errorString() when the name cannot stand in the file or the
     // file cannot be read whole or written.
-    bool write(const QString& section, const QString& key, const QString& value);
-    bool save();
+    [[nodiscard]] bool write(const QString& section, const QString& key, const QString& value);
+    // Sets every value and writes the file once: all are stored or none.
+    struct Value {
+        QString section;
+        QString key;
+        QString value;
+    };
+    [[nodiscard]] bool writeAll(const QList<Value>& values);
+    [[nodiscard]] bool save();
     QString errorString() const { return m_error; }
     clsINI& ini() { return m_ini; }
     QString path() const;

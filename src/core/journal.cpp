@@ -62,19 +62,23 @@ bool checkDatabaseIdentity() {
     return v.toString() == stored;
 }
 
-void renewDatabaseIdentityAt(const QDateTime& now) {
+std::optional<QString> renewDatabaseIdentityAt(const QDateTime& now) {
     const QString token = scrambleText(now.toString(QStringLiteral("ddMMyyyyHHmmss")),
                                        scrambleKey(ScrambleKey::Identity), kScramble);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBCheckSum"), token);
+    // The database keeps the old token when the setting cannot take the new
+    // one: both must stay equal.
+    if (auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("DBCheckSum"), token))
+        return error;
     QSqlDatabase db = objConn();
-    if (!db.isOpen()) return;
+    if (!db.isOpen()) return std::nullopt;
     sql::exec(db,
               QStringLiteral("UPDATE TBL_CONFIG SET Value = ? WHERE ") + sql::textEquals(db, "Setting", "?"),
               {token, QStringLiteral("DB_CHECKSUM")});
+    return std::nullopt;
 }
 
-void renewDatabaseIdentity() {
-    renewDatabaseIdentityAt(QDateTime::currentDateTime());
+std::optional<QString> renewDatabaseIdentity() {
+    return renewDatabaseIdentityAt(QDateTime::currentDateTime());
 }
 
 bool writeUpgradeLogAt(const QString& text, const QDateTime& now) {
@@ -93,19 +97,17 @@ QString programLogPath() {
     return QStringLiteral("logs/%1_file.log").arg(QString::fromLatin1(kasse::versionText));
 }
 
-void rotateProgramLogAt(const QDateTime& now) {
+FileWriteResult rotateProgramLogAt(const QDateTime& now) {
     const QString log = programLogPath();
-    if (!pathExists(log)) {
-        createFileWithFolder(log);
-        return;
-    }
-    if (getFileLength(log) <= 4999999) return;
+    if (!pathExists(log)) return createFileWithFolder(log);
+    if (getFileLength(log) <= 4999999) return FileWriteResult::done();
     const QString kept = QStringLiteral("logs/%1_%2_%3.log")
                              .arg(QString::fromLatin1(kasse::versionText),
                                   now.toString(QStringLiteral("dd.MM.yyyy")), now.toString(QStringLiteral("HH.mm")));
-    if (copyFileBinary(log, kept)) resetFileWithHeader(log);
+    if (FileWriteResult copied = copyFileBinary(log, kept); !copied) return copied;
+    return resetFileWithHeader(log);
 }
 
-void rotateProgramLog() {
-    rotateProgramLogAt(QDateTime::currentDateTime());
+FileWriteResult rotateProgramLog() {
+    return rotateProgramLogAt(QDateTime::currentDateTime());
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/filehelpers.h"
+
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // The audit log (TBL_AUSWERTUNG of the protocol database) and the database
 // identity token.
@@ -27,10 +30,11 @@ void pauseKeepingScreenAlive(int ms);
 // True when both are equal or the database's value is NULL; false when they
 // differ, the row is missing, or on any error.
 bool checkDatabaseIdentity();
-// Writes a new token to both places; errors are ignored (without the row
-// only the setting changes).
-void renewDatabaseIdentity();
-void renewDatabaseIdentityAt(const QDateTime& now);
+// Writes a new token to both places (without the row only the setting
+// changes).  A setting that cannot be stored leaves both as they were and
+// gives the message that says so.
+[[nodiscard]] std::optional<QString> renewDatabaseIdentity();
+[[nodiscard]] std::optional<QString> renewDatabaseIdentityAt(const QDateTime& now);
 
 // The upgrade history of the main database: appends a row to TBL_UPGRADE
 // (U_DATUM = now, U_DESCR = `text`).  An empty text writes nothing.  false
@@ -42,7 +46,7 @@ bool writeUpgradeLogAt(const QString& text, const QDateTime& now);
 // (folder and header line) when missing; once it has grown beyond 4,999,999
 // bytes it is copied to logs/<version>_<dd.mm.yyyy>_<hh.mm>.log and started
 // again with its header line (it is kept as it is when the copy fails).
-void rotateProgramLog();
-void rotateProgramLogAt(const QDateTime& now);
+FileWriteResult rotateProgramLog();
+FileWriteResult rotateProgramLogAt(const QDateTime& now);
 // The log file's path relative to the program folder ("logs/3.4.13_file.log").
 QString programLogPath();

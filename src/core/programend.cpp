@@ -77,8 +77,10 @@ BackupOutcome runDatabaseBackup(bool ticked, const QDateTime& now) {
     // A consistent copy of the open database (never a half-written file).
     if (!copyDatabaseTo(QDir(folder.absoluteFilePath()).filePath(out.fileName), &out.error)) return out;
     out.kind = BackupOutcome::Done;
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBLastSecure"),
-                 now.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    // The copy is made; the date of the last one is only shown.
+    if (const auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("DBLastSecure"),
+                                             now.toString(QStringLiteral("dd.MM.yyyy hh:mm"))))
+        out.error = *error;
     return out;
 }
 

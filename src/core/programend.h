@@ -47,7 +47,8 @@ struct BackupOutcome {
     QString error;
 };
 // Copies the main database into the backup folder when `ticked`; on success
-// GLOBAL/DBLastSecure becomes the time of `now` ("dd.mm.yyyy hh:mm").
+// GLOBAL/DBLastSecure becomes the time of `now` ("dd.mm.yyyy hh:mm"); when
+// that cannot be stored the outcome is Done with `error` saying so.
 BackupOutcome runDatabaseBackup(bool ticked, const QDateTime& now = QDateTime::currentDateTime());
 // The message of a missing backup folder.
 QString backupFolderMissingText(const QString& folder);

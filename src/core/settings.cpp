@@ -22,6 +22,26 @@ bool writeSetting(const QString& section, const QString& key, const QString& val
 
 QString settingsWriteError() { return settingsModule().errorString(); }
 
+std::optional<QString> writeSettingOrSay(const QString& section, const QString& key, const QString& value) {
+    if (writeSetting(section, key, value)) return std::nullopt;
+    return QStringLiteral("Die Einstellung [%1] %2 konnte nicht gespeichert werden.\r\n%3")
+        .arg(section, key, settingsWriteError());
+}
+
+std::optional<QString> writeSettingsOrSay(const QList<IniFileModule::Value>& values) {
+    if (values.isEmpty() || settingsModule().writeAll(values)) return std::nullopt;
+    if (values.size() == 1)
+        return QStringLiteral("Die Einstellung [%1] %2 konnte nicht gespeichert werden.\r\n%3")
+            .arg(values.first().section, values.first().key, settingsWriteError());
+    QStringList names;
+    for (const IniFileModule::Value& v : values)
+        if (!names.contains(QStringLiteral("[%1] %2").arg(v.section, v.key)))
+            names << QStringLiteral("[%1] %2").arg(v.section, v.key);
+    return QStringLiteral("Die Einstellungen %1 konnten nicht gespeichert werden; es wurde nichts davon "
+                          "gespeichert.\r\n%2")
+        .arg(names.join(QStringLiteral(", ")), settingsWriteError());
+}
+
 bool saveSettingsFile() { return settingsModule().save(); }
 
 bool fileExists(const QString& path) {

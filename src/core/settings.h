@@ -10,11 +10,18 @@
 // every write rewrites the whole file at once.
 void loadSettingsFile();
 QString readSetting(const QString& section, const QString& key);
-bool writeSetting(const QString& section, const QString& key, const QString& value);
+[[nodiscard]] bool writeSetting(const QString& section, const QString& key, const QString& value);
 // Why the last writeSetting gave false (a name the file cannot hold, a file
 // that could not be read whole or written).
 QString settingsWriteError();
-bool saveSettingsFile();
+[[nodiscard]] bool saveSettingsFile();
+// nullopt when the value is stored; else the message that says which setting
+// was not saved and why ("Die Einstellung [S] K konnte nicht gespeichert werden.").
+[[nodiscard]] std::optional<QString> writeSettingOrSay(const QString& section, const QString& key,
+                                                       const QString& value);
+// Several settings stored in one write of the file: all or none.  nullopt
+// when stored; else the message that names them and the reason.
+[[nodiscard]] std::optional<QString> writeSettingsOrSay(const QList<IniFileModule::Value>& values);
 bool fileExists(const QString& path);
 
 // The shared instance (start-up and the default writer work on it directly).
@@ -34,8 +41,8 @@ IniFileModule& bonSettingsIni(); // data/bonsettings.ini
 IniFileModule& taxIni();         // data/tax.ini
 void taxIniLoad();
 QString taxIniRead(const QString& section, const QString& key);
-bool taxIniWrite(const QString& section, const QString& key, const QString& value);
-bool taxIniSave();
+[[nodiscard]] bool taxIniWrite(const QString& section, const QString& key, const QString& value);
+[[nodiscard]] bool taxIniSave();
 
 // Forgets every remembered parse (tests switch program folders between cases).
 void resetSettingsCache();

@@ -118,6 +118,10 @@ void releaseSingleInstanceLock() {
 }
 
 QString settingErrorMessage(const SettingError& e) {
+    if (!e.writeFailure.isEmpty())
+        return e.writeFailure +
+               QStringLiteral("\nBitte sorgen Sie für Platz und Schreibrechte und starten Sie "
+                              "das Programm neu.");
     return QStringLiteral("Die Einstellung [%1] %2 in data\\config.ini ist nicht %3: \"%4\".\n"
                           "Bitte korrigieren Sie den Wert und starten Sie das Programm neu.")
         .arg(e.section, e.key, e.expected, e.value);
@@ -178,10 +182,17 @@ std::optional<SettingError> migrateSettings(const QString& versionText) {
         if (revision < 7) {
             // These versions kept the database password in plain text.
             const QString plain = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPass"));
-            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPass"),
-                         scrambleText(plain, scrambleKey(ScrambleKey::DatabasePassword), kScramble));
-            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Version"),
-                         QString::fromLatin1(kasse::versionText));
+            // Both at once: a password scrambled under the old version number
+            // would be scrambled again at the next start.
+            if (const auto error = writeSettingsOrSay(
+                    {{QStringLiteral("GLOBAL"), QStringLiteral("DBPass"),
+                      scrambleText(plain, scrambleKey(ScrambleKey::DatabasePassword), kScramble)},
+                     {QStringLiteral("GLOBAL"), QStringLiteral("Version"),
+                      QString::fromLatin1(kasse::versionText)}})) {
+                SettingError failed = bad;
+                failed.writeFailure = *error;
+                return failed;
+            }
             pumpMessages();
         }
     }
@@ -189,10 +200,13 @@ std::optional<SettingError> migrateSettings(const QString& versionText) {
     return std::nullopt;
 }
 
-void provideProtokolDatabase() {
+FileWriteResult provideProtokolDatabase() {
     const QString target = QStringLiteral("data/protokol.posdb");
-    if (fileExists(target)) return;
-    copyFileBinary(appPath(QStringLiteral("defaultbackup/protokol.posdb")), appPath(target), true);
+    if (fileExists(target)) return FileWriteResult::done();
+    // Without a shipped copy there is nothing to provide (the connection
+    // then says what is missing).
+    if (!fileExists(QStringLiteral("defaultbackup/protokol.posdb"))) return FileWriteResult::done();
+    return copyFileBinary(appPath(QStringLiteral("defaultbackup/protokol.posdb")), appPath(target), true);
 }
 
 bool identityCheckDue(const QString& dbNetzwerk, int revision) {
@@ -246,7 +260,11 @@ StartUpOutcome runStartUp() {
     } closeSplash;
 
     // 3. and 4. The audit log; a failure here only costs the audit lines of this run.
-    provideProtokolDatabase();
+    if (const FileWriteResult made = provideProtokolDatabase(); !made)
+        systemMessage(QStringLiteral("Das Protokoll data\\protokol.posdb konnte nicht angelegt werden; "
+                                     "die Protokollzeilen dieses Laufs gehen verloren.\n") +
+                          made.error(),
+                      QStringLiteral("Einstellungen"), 3);
     pumpMessages();
     openProtokolConnection();
 
@@ -315,7 +333,8 @@ StartUpOutcome runStartUp() {
                          kasse::versionRevision)) {
         const bool same = checkDatabaseIdentity();
         pumpMessages();
-        renewDatabaseIdentity();
+        if (const auto error = renewDatabaseIdentity())
+            systemMessage(*error, QStringLiteral("Einstellungen"), 3);
         if (!same) {
             frmSetup::closeSplash();
             auto* dbMessage = new frmDBMessage;

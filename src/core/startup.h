@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/filehelpers.h"
+
 #include <QString>
 #include <optional>
 
@@ -37,6 +39,8 @@ struct SettingError {
     QString key;
     QString value;
     QString expected; // "eine ganze Zahl", "eine Versionsnummer"
+    // Set when the value could not be stored: the whole message.
+    QString writeFailure = {};
 };
 // The message naming the key, its value and the file.
 QString settingErrorMessage(const SettingError& e);
@@ -50,8 +54,9 @@ double startGeldValue(const QString& text);
 // Carries settings of old versions forward: versions 3.2.0 to 3.2.6 kept
 // GLOBAL/DBPass in plain text; it is scrambled and GLOBAL/Version set.
 std::optional<SettingError> migrateSettings(const QString& versionText);
-// Copies defaultbackup/protokol.posdb to data/protokol.posdb when missing.
-void provideProtokolDatabase();
+// Copies defaultbackup/protokol.posdb to data/protokol.posdb (0600) when
+// missing; the failure of that copy.
+FileWriteResult provideProtokolDatabase();
 // Whether the database identity check runs (GLOBAL/DBNetzwerk 0 and a
 // program revision above 26).
 bool identityCheckDue(const QString& dbNetzwerk, int revision);

@@ -124,15 +124,18 @@ QString buildOpenTablesSql(const QSqlDatabase& db, int kassenId) {
     return out;
 }
 
-void writeImpoFiles(const QString& text, const QString& folder, const QString& name, const QString& targets) {
+FileWriteResult writeImpoFiles(const QString& text, const QString& folder, const QString& name,
+                               const QString& targets) {
     for (const QString& f : fileNames(folder, name, targets, QStringLiteral(".impo")))
-        writeTextFile(text, f);
+        if (FileWriteResult w = writeTextFile(text, f, {.ownerOnly = true}); !w) return w;
+    return FileWriteResult::done();
 }
 
-void appendTerminalFiles(const QString& text, const QString& folder, const QString& name,
-                         const QString& targets) {
+FileWriteResult appendTerminalFiles(const QString& text, const QString& folder, const QString& name,
+                                    const QString& targets) {
     for (const QString& f : fileNames(folder, name, targets, QString()))
-        appendLineToFile(text, f);
+        if (FileWriteResult w = appendLineToFile(text, f, {.ownerOnly = true}); !w) return w;
+    return FileWriteResult::done();
 }
 
 void deleteImpoFiles(const QString& folder, const QString& name, const QString& targets) {
@@ -140,10 +143,10 @@ void deleteImpoFiles(const QString& folder, const QString& name, const QString& 
         if (!QFile::remove(appPath(f))) return;
 }
 
-void writeOpenTablesFile(const QSqlDatabase& db, int kassenId) {
-    writeImpoFiles(buildOpenTablesSql(db, kassenId),
-                   QDir(programFolder()).filePath(QStringLiteral("postemp")),
-                   QStringLiteral("import_") + QString::number(kassenId), QString());
+FileWriteResult writeOpenTablesFile(const QSqlDatabase& db, int kassenId) {
+    return writeImpoFiles(buildOpenTablesSql(db, kassenId),
+                          QDir(programFolder()).filePath(QStringLiteral("postemp")),
+                          QStringLiteral("import_") + QString::number(kassenId), QString());
 }
 
 // --- The master-data record file ----------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/filehelpers.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -17,15 +19,19 @@ QString buildOpenTablesSql(const QSqlDatabase& db, int kassenId);
 
 // `<folder>/<target>-<name>.impo` per non-empty target of `targets` ("|"
 // list), or `<folder>/<name>.impo` for an empty list: the text plus one line
-// end, Windows-1252, replacing earlier files.  Errors are ignored.
-void writeImpoFiles(const QString& text, const QString& folder, const QString& name, const QString& targets);
-// The same names without ".impo"; the text is appended as one line.
-void appendTerminalFiles(const QString& text, const QString& folder, const QString& name, const QString& targets);
+// end, Windows-1252, replacing earlier files whole.  The files hold orders,
+// waiters and customers: their owner's alone (0600).  Stops at the first
+// file that cannot be written and gives why.
+FileWriteResult writeImpoFiles(const QString& text, const QString& folder, const QString& name,
+                               const QString& targets);
+// The same names without ".impo"; the text is appended as one line (0600).
+FileWriteResult appendTerminalFiles(const QString& text, const QString& folder, const QString& name,
+                                    const QString& targets);
 // Deletes what writeImpoFiles would write; stops at the first failure.
 void deleteImpoFiles(const QString& folder, const QString& name, const QString& targets);
 
 // The main till's writer: postemp/import_<n>.impo below the program folder.
-void writeOpenTablesFile(const QSqlDatabase& db, int kassenId);
+FileWriteResult writeOpenTablesFile(const QSqlDatabase& db, int kassenId);
 
 // The master-data record file: ";"-separated records, one per CR LF line,
 // field 0 the record type (1 category slot, 2 article, 3 ingredient, 4 side

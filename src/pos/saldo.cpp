@@ -370,6 +370,7 @@ QString SaldoOutcome::message() const {
         parts << markFailure +
                      QStringLiteral("\r\n\r\nDie Bons sind gedruckt; beim nächsten Saldo werden diese Zeilen "
                                     "noch einmal gedruckt.");
+    if (!numberFailure.isEmpty()) parts << numberFailure;
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
@@ -501,7 +502,9 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
                 pumpMessages();
                 pause(1000);
             }
-            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number);
+            if (const auto error =
+                    writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number))
+                out.numberFailure = *error;
             *kind.number = number;
             *kind.printed = true;
         }
@@ -561,7 +564,9 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
             }
             talonModes.append(kind.mode);
             pumpMessages();
-            writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number);
+            if (const auto error =
+                    writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"), number))
+                out.numberFailure = *error;
         }
     }
 

@@ -89,6 +89,9 @@ struct [[nodiscard]] SaldoOutcome {
     // The printed lines could not be marked as sent (a read-only or lost
     // database): what the database said; they print again at the next Saldo.
     QString markFailure;
+    // The ticket number counter (GLOBAL/Bonnummer) could not be stored: why.
+    // The next Saldo may use a number again.
+    QString numberFailure;
     // The message for the screen; empty when every print reached its printer
     // and its lines were marked as sent.
     QString message() const;

@@ -566,7 +566,14 @@ void installTerminalLinkServices() {
     s.sendTerminalMessage = [](const QStringList& fields) { sendOnTerminalLink(fields); };
     s.mainTillReachable = [] { return mainTillReachable(); };
     s.writeOpenTablesSnapshot = [] {
-        if (intKassenStatus == 1) writeOpenTablesFile(objConn(), intKassenID);
+        if (intKassenStatus != 1) return;
+        if (const FileWriteResult w = writeOpenTablesFile(objConn(), intKassenID); !w) {
+            const QString text = QStringLiteral("Die offenen Tische wurden gebucht, aber die Datei für die "
+                                                "Bestellterminals wurde nicht geschrieben.\r\n") +
+                                 w.error();
+            writeJournal(text);
+            systemMessage(text, QString(), 3);
+        }
     };
     ProgramEndServices& end = programEndServices();
     end.sendLeaveMessage = [] {

@@ -80,4 +80,4 @@ std::optional<QString> formatBonLine(const BonLineRow& row, const QString& taxOv
 // data/bonsettings.ini: one section per layout profile with the keys Onefield
 // and Manyfield.  Every access reads the file afresh; a write rewrites it whole.
 QString readBonSetting(const QString& profile, const QString& key);
-bool writeBonSetting(const QString& profile, const QString& key, const QString& value);
+[[nodiscard]] bool writeBonSetting(const QString& profile, const QString& key, const QString& value);

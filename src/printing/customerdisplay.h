@@ -60,4 +60,4 @@ QString displayAmountLine(const QString& label, const QString& amountText, int l
 // data/CDisplay.ini: one section per display model with the control strings
 // in character-code form.  Every access reads the file afresh.
 QString cdisplayIniRead(const QString& profile, const QString& key);
-bool cdisplayIniWrite(const QString& profile, const QString& key, const QString& value);
+[[nodiscard]] bool cdisplayIniWrite(const QString& profile, const QString& key, const QString& value);

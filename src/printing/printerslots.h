@@ -60,4 +60,4 @@ QString separatorLine(const QString& paper);
 // Cutter, CashDraw, Font, TitleFont, Linefeed and Paper.  Every access reads
 // the file afresh; a write rewrites it whole.
 QString printersIniRead(const QString& profile, const QString& key);
-bool printersIniWrite(const QString& profile, const QString& key, const QString& value);
+[[nodiscard]] bool printersIniWrite(const QString& profile, const QString& key, const QString& value);

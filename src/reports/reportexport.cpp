@@ -55,22 +55,10 @@ std::optional<QByteArray> listCsvBytes(const QStringList& headers, const ReportR
 }
 
 bool writeExportFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QFile f(path);
     // Lists of bills, customers and staff: for the owner's eyes only.
-    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    if (!f.flush()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    f.close();
-    return true;
+    const FileWriteResult written = replaceFileContents(path, bytes, {.ownerOnly = true});
+    if (!written && error) *error = written.error();
+    return written.ok();
 }
 
 bool exportListViewCsv(const QString& path, const ReportListModel& list, int firstColumn,

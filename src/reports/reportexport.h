@@ -27,7 +27,7 @@ std::optional<QByteArray> listCsvBytes(const QStringList& headers, const ReportR
 
 // Writes bytes built in memory to `path` with one write, replacing a file
 // there.  false with the reason in `error`.
-bool writeExportFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+[[nodiscard]] bool writeExportFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // exportListViewCsv: the list as it stands (rows in the order shown) from
 // `firstColumn` (0 = all columns) into `path`.

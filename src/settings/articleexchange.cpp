@@ -2,6 +2,7 @@
 
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/filehelpers.h"
 #include "core/ini.h"
 #include "core/journal.h"
 #include "core/language.h"
@@ -333,11 +334,20 @@ std::optional<QString> writeMasterDataScript(const QString& path) {
     QString error;
     const auto script = masterDataScript(&error);
     if (!script) return error;
-    QFile f(path);
     // Read back by the script route of the import, which reads UTF-8.
-    const QByteArray bytes = (*script + kCrLf).toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, f.errorString());
+    const FileWriteResult written = replaceFileContents(path, (*script + kCrLf).toUtf8());
+    if (!written)
+        return QStringLiteral("Die Datei %1 wurde nicht geschrieben; es wurde nichts exportiert.\r\n%2")
+            .arg(path, written.error());
+    return std::nullopt;
+}
+
+std::optional<QString> writeArticleCsv(const QString& path, const QList<QStringList>& rows,
+                                       QStringList* changedLines) {
+    const FileWriteResult written = replaceFileContents(path, articleCsvBytes(rows, changedLines));
+    if (!written)
+        return QStringLiteral("Die Datei %1 wurde nicht geschrieben; es wurde nichts exportiert.\r\n%2")
+            .arg(path, written.error());
     return std::nullopt;
 }
 

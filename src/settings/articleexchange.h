@@ -108,6 +108,10 @@ private:
 // the code page lacks becomes "?"; `changedLines` gets each line that held
 // one (windows1252File).
 QByteArray articleCsvBytes(const QList<QStringList>& rows, QStringList* changedLines = nullptr);
+// Writes them to `path` (an earlier file there stays whole when that fails):
+// nullopt when written, else the message that says it was not.
+[[nodiscard]] std::optional<QString> writeArticleCsv(const QString& path, const QList<QStringList>& rows,
+                                                     QStringList* changedLines = nullptr);
 
 // The master-data script of the main database: categories renamed, then all
 // articles, side dishes and ingredients replaced, one statement a line.
@@ -115,7 +119,7 @@ QByteArray articleCsvBytes(const QList<QStringList>& rows, QStringList* changedL
 std::optional<QString> masterDataScript(QString* error);
 // Writes the script to `path` (one empty line at its end); the message when
 // the script cannot be made or the file not written.
-std::optional<QString> writeMasterDataScript(const QString& path);
+[[nodiscard]] std::optional<QString> writeMasterDataScript(const QString& path);
 // Runs a script file in one transaction, only for staff with the settings
 // right; the first failing statement undoes all and is named.
 bool importMasterDataScript(const QString& path, QString* error);

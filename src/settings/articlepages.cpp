@@ -195,13 +195,9 @@ void of_frmExportArtikel::cmdExportAll_Click() {
     const QString path =
         chooseFile ? chooseFile(QStringLiteral("QX_Artikeldaten"), QStringLiteral("csv (*.csv)")) : QString();
     if (path.isEmpty()) return;
-    QFile f(path);
     QStringList changed;
-    const QByteArray bytes = articleCsvBytes(rows, &changed);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        systemMessage(
-            QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, f.errorString()),
-            QString(), 3, this);
+    if (const auto error = writeArticleCsv(path, rows, &changed)) {
+        systemMessage(*error, QString(), 3, this);
         return;
     }
     const QString note = changedLinesNote(QFileInfo(path).fileName(), changed);

@@ -39,24 +39,29 @@ bool runAll(const QSqlDatabase& db, const QStringList& statements, QString* erro
 }
 } // namespace
 
-void writeConnectionType(bool server) {
-    writeSetting(G, QStringLiteral("DBConn"), server ? QStringLiteral("ODBC") : QString());
+std::optional<QString> writeConnectionType(bool server) {
+    return writeSettingOrSay(G, QStringLiteral("DBConn"), server ? QStringLiteral("ODBC") : QString());
 }
 
-void saveDatabasePageFile(const QString& path, const QString& plainPassword) {
-    writeJetConnection(path, plainPassword);
+std::optional<QString> saveDatabasePageFile(const QString& path, const QString& plainPassword) {
+    if (auto error = writeJetConnection(path, plainPassword)) return connectionNotSavedText(*error);
     writeJournal(getLangText(QStringLiteral("0368")) + ' ' + path);
+    return std::nullopt;
 }
 
-void saveDatabasePageServer(const QString& name, const QString& plainPassword) {
-    writeOdbcConnection(name, plainPassword);
+std::optional<QString> saveDatabasePageServer(const QString& name, const QString& plainPassword) {
+    if (auto error = writeOdbcConnection(name, plainPassword)) return connectionNotSavedText(*error);
     writeJournal(QStringLiteral("Datenbank-Einstellungen: ODBC-Daten gespeichert."));
+    return std::nullopt;
 }
 
-void saveBackupSettings(bool backupAtEnd, const QString& folder) {
-    writeSetting(QStringLiteral("SERVICE"), QStringLiteral("DBsave"), backupAtEnd ? QStringLiteral("1") : QStringLiteral("0"));
-    writeSetting(QStringLiteral("SERVICE"), QStringLiteral("DBsavepath"), folder);
+std::optional<QString> saveBackupSettings(bool backupAtEnd, const QString& folder) {
+    if (auto error = writeSettingsOrSay({{QStringLiteral("SERVICE"), QStringLiteral("DBsave"),
+                                          backupAtEnd ? QStringLiteral("1") : QStringLiteral("0")},
+                                         {QStringLiteral("SERVICE"), QStringLiteral("DBsavepath"), folder}}))
+        return QStringLiteral("Die Sicherungs-Einstellungen wurden nicht gespeichert.\r\n") + *error;
     writeJournal(getLangText(QStringLiteral("0373")));
+    return std::nullopt;
 }
 
 bool backupFolderHasFiles(const QString& folder) {
@@ -98,9 +103,18 @@ bool prepareFirstOperation(const QSqlDatabase& db, QString* error) {
     for (const QString& table : firstOperationTables())
         statements << QStringLiteral("DELETE FROM ") + table;
     statements << QStringLiteral("UPDATE tbl_BonNr SET BonNr = ''");
-    if (!runAll(db, statements, error)) return false;
-    writeSetting(G, QStringLiteral("StartBonNummer"), QStringLiteral("00000"));
+    if (!runAll(db, statements, error)) {
+        if (error) *error = QStringLiteral("Die Datenbank wurde nicht verändert.\n\n") + *error;
+        return false;
+    }
     writeJournal(getLangText(QStringLiteral("0366")));
+    if (const auto failed = writeSettingOrSay(G, QStringLiteral("StartBonNummer"), QStringLiteral("00000"))) {
+        if (error)
+            *error = QStringLiteral("Die Datenbank wurde für den Erstbetrieb vorbereitet, aber die "
+                                    "Bonnummer wurde nicht auf 00000 zurückgesetzt.\r\n") +
+                     *failed;
+        return false;
+    }
     return true;
 }
 

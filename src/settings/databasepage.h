@@ -3,20 +3,25 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The rules of the database page "Datensicherung": its saves, the backup
 // folder and its copies, compaction of the embedded file and the two resets
 // of the business data.  The connection settings themselves and the backup
 // list are shared with the database settings dialog (settings/frmsetting.h).
 
+// Each of these gives nullopt when stored, else the message that says what
+// was not saved (and then writes no audit line).
 // Switching the connection type writes GLOBAL/DBConn at once ("ODBC" or "").
-void writeConnectionType(bool server);
+[[nodiscard]] std::optional<QString> writeConnectionType(bool server);
 // The saves of the page: the connection settings (not for a blank path or
 // name) and the audit line; the page then ends the program for a restart.
-void saveDatabasePageFile(const QString& path, const QString& plainPassword);
-void saveDatabasePageServer(const QString& name, const QString& plainPassword);
-// SERVICE/DBsave ("1"/"0") and SERVICE/DBsavepath, with the audit line.
-void saveBackupSettings(bool backupAtEnd, const QString& folder);
+[[nodiscard]] std::optional<QString> saveDatabasePageFile(const QString& path, const QString& plainPassword);
+[[nodiscard]] std::optional<QString> saveDatabasePageServer(const QString& name,
+                                                            const QString& plainPassword);
+// SERVICE/DBsave ("1"/"0") and SERVICE/DBsavepath in one write, with the
+// audit line.
+[[nodiscard]] std::optional<QString> saveBackupSettings(bool backupAtEnd, const QString& folder);
 
 // Whether the folder holds at least one file of any kind ("Verzeichnis
 // leeren" is offered then).
@@ -32,8 +37,9 @@ QStringList emptyBackupFolder(const QString& folder);
 QStringList firstOperationTables();
 // "Datenbank für den Erstbetrieb vorbereiten": empties the sales, closing
 // and journal tables and blanks every bill number, in one transaction (a
-// failing statement leaves the data as they were); then GLOBAL/StartBonNummer
-// becomes "00000" and the audit line is written.
+// failing statement leaves the data as they were); then the audit line is
+// written and GLOBAL/StartBonNummer becomes "00000" (false with `error` when
+// that cannot be stored).  `error` is the whole message for the user.
 bool prepareFirstOperation(const QSqlDatabase& db, QString* error = nullptr);
 // "Warengruppen und Artikel löschen": every article goes, the category slots
 // stay empty; one transaction, then the audit line.

@@ -36,13 +36,13 @@ QString journalRowStamp(const QSqlQuery& q) {
 
 // Appends `text` to the report, whose lines so far are `lines`; counts its
 // lines on and notes those that had to change.
-bool appendReport(const QString& text, int& lines, QStringList& changedLines) {
-    QFile f(appPath(kReport));
-    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Append)) return false;
+FileWriteResult appendReport(const QString& text, int& lines, QStringList& changedLines) {
     const Windows1252File file = windows1252File(text, lines + 1);
+    const FileWriteResult written = appendToFileEnd(appPath(kReport), file.bytes, {.ownerOnly = true});
+    if (!written) return written;
     changedLines << file.changedLines;
     lines += int(text.count(QLatin1Char('\n')));
-    return f.write(file.bytes) == file.bytes.size();
+    return written;
 }
 
 } // namespace
@@ -62,8 +62,9 @@ FiskalCheckResult runFiskalCheck(const QDateTime& from, const QDateTime& to) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     int written = 0;
-    if (!appendReport(crlf, written, result.changedLines)) {
-        result.error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(path);
+    if (const FileWriteResult w = appendReport(crlf, written, result.changedLines); !w) {
+        result.error =
+            QStringLiteral("Die Datei %1 kann nicht geschrieben werden.\r\n%2").arg(path, w.error());
         return result;
     }
     const CheckedTable tables[] = {
@@ -113,14 +114,15 @@ FiskalCheckResult runFiskalCheck(const QDateTime& from, const QDateTime& to) {
                      verdict + crlf;
         }
         pumpMessages();
-        if (!appendReport(lines + crlf, written, result.changedLines)) {
-            result.error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(path);
+        if (const FileWriteResult w = appendReport(lines + crlf, written, result.changedLines); !w) {
+            result.error =
+                QStringLiteral("Die Datei %1 kann nicht geschrieben werden.\r\n%2").arg(path, w.error());
             return result;
         }
     }
     return result;
 }
 
-bool copyFiskalReport(const QString& folder) {
+FileWriteResult copyFiskalReport(const QString& folder) {
     return copyFileBinary(kReport, QDir(folder).filePath(QStringLiteral("Checksum.csv")), /*ownerOnly=*/true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/filehelpers.h"
+
 // The journal integrity check: for a period of at most 31 days, the bills,
 // the sold lines and the audit-log lines are checked for gaps in their
 // running ids and for stamps that no longer match their rows.  The result
@@ -37,5 +39,6 @@ struct FiskalCheckResult {
 // message; what was listed and written so far stays.
 FiskalCheckResult runFiskalCheck(const QDateTime& from, const QDateTime& to);
 
-// Copies postemp/Checksum.csv into `folder` as Checksum.csv.
-bool copyFiskalReport(const QString& folder);
+// Copies postemp/Checksum.csv into `folder` as Checksum.csv (an earlier copy
+// there stays whole when that fails).
+FileWriteResult copyFiskalReport(const QString& folder);

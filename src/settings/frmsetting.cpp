@@ -66,28 +66,38 @@ QString defaultDatabasePassword() {
     return {};
 }
 
-void writeJetConnection(const QString& path, const QString& plainPassword) {
-    if (path.trimmed().isEmpty()) return;
-    writeSetting(G, QStringLiteral("DBConn"), QString());
-    writeSetting(G, QStringLiteral("DBPath"), path);
-    writeSetting(G, QStringLiteral("DBPass"), scrambleText(plainPassword, passwordKey(), kScramble));
+std::optional<QString> writeJetConnection(const QString& path, const QString& plainPassword) {
+    if (path.trimmed().isEmpty()) return std::nullopt;
+    return writeSettingsOrSay(
+        {{G, QStringLiteral("DBConn"), QString()},
+         {G, QStringLiteral("DBPath"), path},
+         {G, QStringLiteral("DBPass"), scrambleText(plainPassword, passwordKey(), kScramble)}});
 }
 
-void writeOdbcConnection(const QString& name, const QString& plainPassword) {
-    if (name.trimmed().isEmpty()) return;
-    writeSetting(G, QStringLiteral("DBConn"), QStringLiteral("ODBC"));
-    writeSetting(G, QStringLiteral("DBODBCName"), name);
-    writeSetting(G, QStringLiteral("DBODBCPass"), scrambleText(plainPassword, passwordKey(), kScramble));
+std::optional<QString> writeOdbcConnection(const QString& name, const QString& plainPassword) {
+    if (name.trimmed().isEmpty()) return std::nullopt;
+    return writeSettingsOrSay(
+        {{G, QStringLiteral("DBConn"), QStringLiteral("ODBC")},
+         {G, QStringLiteral("DBODBCName"), name},
+         {G, QStringLiteral("DBODBCPass"), scrambleText(plainPassword, passwordKey(), kScramble)}});
 }
 
-void saveJetSettings(const QString& path, const QString& plainPassword) {
-    writeJetConnection(path, plainPassword);
+QString connectionNotSavedText(const QString& error) {
+    return QStringLiteral("Die Datenbank-Einstellungen wurden nicht gespeichert; das Programm arbeitet "
+                          "weiter mit der bisherigen Datenbank.\r\n") +
+           error;
+}
+
+std::optional<QString> saveJetSettings(const QString& path, const QString& plainPassword) {
+    if (auto error = writeJetConnection(path, plainPassword)) return connectionNotSavedText(*error);
     writeJournal(getLangText(QStringLiteral("0093")) + path);
+    return std::nullopt;
 }
 
-void saveOdbcSettings(const QString& name, const QString& plainPassword) {
-    writeOdbcConnection(name, plainPassword);
+std::optional<QString> saveOdbcSettings(const QString& name, const QString& plainPassword) {
+    if (auto error = writeOdbcConnection(name, plainPassword)) return connectionNotSavedText(*error);
     writeJournal(QStringLiteral("ODBC-Daten gespeichert."));
+    return std::nullopt;
 }
 
 bool testEmbeddedConnection(const QString& path, const QString& plainPassword, QString* error) {
@@ -349,12 +359,18 @@ void frmSetting::cmdDBDelete_Click() {
 }
 
 void frmSetting::cmdSicherungSave_Click() {
-    saveJetSettings(m_txtDB->text(), m_txtDBPass->text());
+    if (const auto error = saveJetSettings(m_txtDB->text(), m_txtDBPass->text())) {
+        systemMessage(*error, QString(), 3, this);
+        return;
+    }
     restartAfterConnectionChange();
 }
 
 void frmSetting::cmdSicherungODBCSave_Click() {
-    saveOdbcSettings(m_txtODBCName->text(), m_txtODBCPass->text());
+    if (const auto error = saveOdbcSettings(m_txtODBCName->text(), m_txtODBCPass->text())) {
+        systemMessage(*error, QString(), 3, this);
+        return;
+    }
     restartAfterConnectionChange();
 }
 

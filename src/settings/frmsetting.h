@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -34,13 +36,17 @@ QString storedPasswordPlain(const QString& scrambled);
 QString defaultDatabasePassword();
 
 // The connection settings of a save, only when the path or name is not
-// blank (passwords stored scrambled).
-void writeJetConnection(const QString& path, const QString& plainPassword);
-void writeOdbcConnection(const QString& name, const QString& plainPassword);
-// The saves: the settings and the audit line.  The dialog then closes every
-// window and asks for a restart.
-void saveJetSettings(const QString& path, const QString& plainPassword);
-void saveOdbcSettings(const QString& name, const QString& plainPassword);
+// blank (passwords stored scrambled), in one write of the settings file:
+// all or none.  nullopt when stored (or blank); else what was not saved.
+[[nodiscard]] std::optional<QString> writeJetConnection(const QString& path, const QString& plainPassword);
+[[nodiscard]] std::optional<QString> writeOdbcConnection(const QString& name, const QString& plainPassword);
+// The message for connection settings that could not be stored.
+QString connectionNotSavedText(const QString& error);
+// The saves: the settings and, once stored, the audit line.  The dialog then
+// closes every window and asks for a restart; on a failed write it says
+// what was not saved and the program goes on with the database it has.
+[[nodiscard]] std::optional<QString> saveJetSettings(const QString& path, const QString& plainPassword);
+[[nodiscard]] std::optional<QString> saveOdbcSettings(const QString& name, const QString& plainPassword);
 // "Verbindung testen": a connection of its own with what the boxes hold.
 bool testEmbeddedConnection(const QString& path, const QString& plainPassword, QString* error);
 bool testServerConnection(const QString& name, const QString& plainPassword, QString* error);

@@ -223,17 +223,19 @@ void FunctionSettingsModel::setTab(int tab) {
     if (tab >= 1 && tab <= 4) m_tab = tab;
 }
 
-QList<std::pair<QString, QString>> FunctionSettingsModel::save() {
-    QList<std::pair<QString, QString>> written;
+std::optional<QString> FunctionSettingsModel::save(QList<std::pair<QString, QString>>* written) {
+    QList<IniFileModule::Value> values;
     for (const FunctionSettingEntry& e : functionSettingEntries()) {
         if (e.tab != m_tab) continue;
         // A combo box without a selection writes an empty value: the readers
         // then take their defaults, as they do for a missing key.
         const QString v = e.kind == FunctionControlKind::Combo ? comboValueAt(e, comboIndex(e.control))
                                                                : m_values.value(e.control);
-        writeSetting(e.section, e.key, v);
-        written.append({e.section + QLatin1Char('/') + e.key, v});
+        values.append({e.section, e.key, v});
+        if (written) written->append({e.section + QLatin1Char('/') + e.key, v});
     }
+    if (auto error = writeSettingsOrSay(values))
+        return QStringLiteral("Die Funktionseinstellungen wurden nicht gespeichert.\r\n") + *error;
     writeJournal(QStringLiteral("Einstellungen - Funktionseinstellungen speichern"));
-    return written;
+    return std::nullopt;
 }

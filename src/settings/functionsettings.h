@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The function settings page: start mode, single-operator mode, POS keys,
 // what "Saldo", bills and interim bills print, the printer slot of each
 // document and its copies, and the sections of the daily closing report.
@@ -59,10 +61,12 @@ public:
     int tab() const { return m_tab; }
     void setTab(int tab);
 
-    // Writes the keys of the visible tab in table order and the journal line
-    // "Einstellungen - Funktionseinstellungen speichern".  The (section/key,
-    // value) pairs written, in order.
-    QList<std::pair<QString, QString>> save();
+    // Writes the keys of the visible tab in table order, in one write of the
+    // settings file (all or none), and then the journal line "Einstellungen -
+    // Funktionseinstellungen speichern".  nullopt when stored, else the
+    // message that says they were not saved.  `written`: the (section/key,
+    // value) pairs, in order.
+    [[nodiscard]] std::optional<QString> save(QList<std::pair<QString, QString>>* written = nullptr);
 
 private:
     void applySingleOperatorRule();

@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -236,16 +237,42 @@ QString appFile(const QString& relative) {
 
 // A file copied onto the medium, readable by its owner alone.
 std::optional<QString> copyOwnerOnly(const QString& source, const QString& target) {
-    if (copyFileBinary(source, target, /*ownerOnly=*/true)) return std::nullopt;
-    return QStringLiteral("Die Datei %1 konnte nicht nach %2 kopiert werden.").arg(source, target);
+    const FileWriteResult copied = copyFileBinary(source, target, /*ownerOnly=*/true);
+    if (copied) return std::nullopt;
+    return QStringLiteral("Die Datei %1 konnte nicht nach %2 kopiert werden.\r\n%3")
+        .arg(source, target, copied.error());
 }
 
 // Writes bytes to a working file that only its owner may read.
 std::optional<QString> writeOwnerOnly(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!openOwnerOnlyFile(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(path, f.errorString());
-    return std::nullopt;
+    const FileWriteResult written = replaceFileContents(path, bytes, {.ownerOnly = true});
+    if (written) return std::nullopt;
+    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2").arg(path, written.error());
+}
+
+// Why `xml` is no description the auditors' tools would take: not
+// well-formed, or no DataSet with its Media; "" when it is.
+QString gdpduIndexFault(const QByteArray& xml) {
+    QXmlStreamReader reader(xml);
+    bool dataSet = false, media = false;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (depth == 1) dataSet = reader.name() == QLatin1String("DataSet");
+            if (depth == 2 && reader.name() == QLatin1String("Media")) media = true;
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    if (reader.hasError())
+        return QStringLiteral("Zeile %1, Spalte %2: %3")
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber())
+            .arg(reader.errorString());
+    if (!dataSet || !media) return QStringLiteral("kein Element DataSet mit Media.");
+    return {};
 }
 
 } // namespace
@@ -348,11 +375,20 @@ std::optional<QString> writeGdpduIndex(const GdpduSupplier& supplier, const QStr
             return QStringLiteral("index.xml wurde nicht geschrieben: ") + refusal;
     bool found = false;
     QString indexTxt = readFileTrimmed(QStringLiteral("gdpdu\\index.txt"), &found);
-    if (found && tableFiles) indexTxt = keepIndexTables(indexTxt, *tableFiles);
+    const QString indexTxtPath = QDir::toNativeSeparators(appFile(QStringLiteral("gdpdu\\index.txt")));
+    if (!found)
+        return QStringLiteral("index.xml wurde nicht geschrieben: Die Beschreibung der Tabellen %1 fehlt "
+                              "oder kann nicht gelesen werden.")
+            .arg(indexTxtPath);
+    if (tableFiles) indexTxt = keepIndexTables(indexTxt, *tableFiles);
+    const QByteArray xml = gdpduIndexXml(supplier, mediumName, QDate::currentDate(), indexTxt);
+    if (const QString fault = gdpduIndexFault(xml); !fault.isEmpty())
+        return QStringLiteral("index.xml wurde nicht geschrieben: Mit der Beschreibung der Tabellen %1 "
+                              "ergibt sich kein gültiges XML (%2) Ist die Datei unvollständig?")
+            .arg(indexTxtPath, fault);
     const QString path = appFile(QStringLiteral("gdpdu\\index.xml"));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeOwnerOnly(
-        path, gdpduIndexXml(supplier, mediumName, QDate::currentDate(), found ? indexTxt : QString()));
+    return writeOwnerOnly(path, xml);
 }
 
 std::optional<QList<GdpduListLine>> parseGdpduTableList(const QString& text, QString* error) {
@@ -782,6 +818,9 @@ GdpduExportResult runGdpduExport(const GdpduExportOptions& o,
     }
 
     if (o.zip) {
+        if (const FileWriteResult synced = syncFileToDisk(building); !synced)
+            return failWith(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden.\r\n%2")
+                                .arg(archive, synced.error()));
         // rename(2) puts the new archive in the old one's place in one step.
         if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(archive).constData()) != 0)
             return failWith(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: %2")

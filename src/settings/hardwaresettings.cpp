@@ -136,14 +136,18 @@ QList<std::pair<QString, QString>> hardwareTabValues(const HardwareState& s, int
     return out;
 }
 
-void saveHardwareTab(const HardwareState& state, int tab) {
+std::optional<QString> saveHardwareTab(const HardwareState& state, int tab) {
+    QList<IniFileModule::Value> values;
     for (const auto& [key, value] : hardwareTabValues(state, tab)) {
         const qsizetype slash = key.indexOf(QLatin1Char('/'));
         if (slash > 0)
-            writeSetting(key.left(slash), key.mid(slash + 1), value);
+            values.append({key.left(slash), key.mid(slash + 1), value});
         else
-            writeSetting(kDrucker, key, value);
+            values.append({kDrucker, key, value});
     }
+    if (auto error = writeSettingsOrSay(values))
+        return QStringLiteral("Die Einstellungen wurden nicht gespeichert.\r\n") + *error;
+    return std::nullopt;
 }
 
 QByteArray drawerTestBytes(const QString& routingValue) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The hardware page: the printers of the five slots, the cash drawer, the
 // customer display port, the A4 printer and the waiter lock, and their test
 // prints.  The page shows the rows in the order receipt, counter, kitchen,
@@ -55,8 +57,10 @@ HardwareState readHardwareState(const QStringList& installed, const QString& cur
 // The keys and values "speichern" writes for a tab (1 printers and drawer,
 // 2 display, 3 A4 printer, 4 waiter lock), in the order written.
 QList<std::pair<QString, QString>> hardwareTabValues(const HardwareState& state, int tab);
-// Writes them (section DRUCKER, and KELLNERSCHLOSS for tab 4).
-void saveHardwareTab(const HardwareState& state, int tab);
+// Writes them (section DRUCKER, and KELLNERSCHLOSS for tab 4) in one write
+// of the settings file: all or none.  nullopt when stored, else the message
+// that says they were not saved and why.
+[[nodiscard]] std::optional<QString> saveHardwareTab(const HardwareState& state, int tab);
 
 // The bytes of a row's drawer test: the init string and the drawer string of
 // the command set that the routing value picks (1 BP, 2 KP, 3 TP), with

@@ -203,7 +203,8 @@ void of_frmBonSettings::cmdBonFormul_Click() {
         txtBonSymb[g]->setStyleSheet(refusedFieldStyle());
     const bool created = m_newMode && !txtNewBonSettingsName->text().trimmed().isEmpty();
     const QString name = created ? txtNewBonSettingsName->text().trimmed() : cmbStandardBon->currentText();
-    switch (saveBonLayout(name, created, formulas, txtFont->text())) {
+    QString error;
+    switch (saveBonLayout(name, created, formulas, txtFont->text(), &error)) {
     case LayoutSave::NameExists:
         // Saving over another layout by typing its name would leave the active
         // layout's name pointing at other formulas: refuse, keep the edit.
@@ -223,9 +224,7 @@ void of_frmBonSettings::cmdBonFormul_Click() {
                       QString(), 1, this);
         return;
     case LayoutSave::Failed:
-        systemMessage(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2")
-                          .arg(bonSettingsIni().path(), bonSettingsIni().errorString()),
-                      QString(), 3, this);
+        systemMessage(error, QString(), 3, this);
         return;
     case LayoutSave::Created:
         GetComboBoxBonList(name);

@@ -127,7 +127,10 @@ void of_frmFiskalCheck::cmdDetailsBericht_Click() {
     const QString folder = chooseFolder ? chooseFolder() : QString();
     if (folder.isEmpty()) return;
     pumpMessages();
-    systemMessage(copyFiskalReport(folder) ? QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen!")
-                                           : QStringLiteral("Beim Export ist ein Fehler aufgetreten."),
-                  QString(), 0, this);
+    const FileWriteResult copied = copyFiskalReport(folder);
+    systemMessage(copied ? QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen!")
+                         : QStringLiteral("Beim Export ist ein Fehler aufgetreten; der Bericht wurde nicht "
+                                          "gespeichert.\r\n") +
+                               copied.error(),
+                  QString(), copied ? 0 : 3, this);
 }

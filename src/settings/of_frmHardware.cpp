@@ -239,8 +239,14 @@ of_frmHardware::of_frmHardware(OfficeHost* host, QWidget* parent) : QWidget(pare
         pbKAText->show();
     });
     connect(textSave, &QPushButton::clicked, this, [this, before, after, pbKAText] {
-        writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore"), before->text());
-        writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextAfter"), after->text());
+        if (const auto error = writeSettingsOrSay(
+                {{QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore"), before->text()},
+                 {QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextAfter"), after->text()}})) {
+            systemMessage(QStringLiteral("Die Texte der Kundenanzeige wurden nicht gespeichert.\r\n") +
+                              *error,
+                          QString(), 3, this);
+            return;
+        }
         systemMessage(getLangText(QStringLiteral("0203")), QString(), 2, this);
         pbKAText->hide();
     });
@@ -401,7 +407,10 @@ HardwareState of_frmHardware::state() const {
 }
 
 void of_frmHardware::cmdPrintSettingsSave_Click() {
-    saveHardwareTab(state(), m_tab);
+    if (const auto error = saveHardwareTab(state(), m_tab)) {
+        systemMessage(*error, QString(), 3, this);
+        return;
+    }
     systemMessage(getLangText(QStringLiteral("0203")), QString(), 2, this);
 }
 

@@ -236,7 +236,12 @@ void of_frmKommunikation::cmdSave_Click() {
     v.terminalPort = txtKassePort->text();
     v.netzwerk = CheckNetzwerk->isChecked();
     const QStringList ok{QStringLiteral("Ok")};
-    switch (saveCommunicationSettings(v)) {
+    QString error;
+    switch (saveCommunicationSettings(v, &error)) {
+    case CommunicationSave::NotSaved:
+        MsgCstm(QStringLiteral("Die Kommunikations-Einstellungen wurden nicht gespeichert.\r\n") + error,
+                QStringLiteral("Daten ..."), 1, 1, false, ok);
+        return;
     case CommunicationSave::BadTerminalNumber:
         txtKassenID->setStyleSheet(refusedFieldStyle());
         return;

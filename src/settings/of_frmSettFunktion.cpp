@@ -116,6 +116,9 @@ void of_frmSettFunktion::cmdAllSettingsSave_Click() {
              {QStringLiteral("Abkürzung"), m_model.value(QStringLiteral("txtSmCurrency"))}},
             this))
         return;
-    m_model.save();
+    if (const auto error = m_model.save()) {
+        systemMessage(*error, QString(), 3, this);
+        return;
+    }
     systemMessage(functionSettingsSavedText(), QString(), 2, this);
 }

@@ -126,8 +126,14 @@ void of_frmSettSondernzeichen::cmdZNew_Click() {
 void of_frmSettSondernzeichen::cmdZSave_Click() {
     bool ok = false;
     const int position = txtZIndex->text().toInt(&ok);
+    QString error;
     const SpecialCharRefusal refusal =
-        saveSpecialCharPair(ok ? position : -1, txtNewZ->text(), txtNewZC->text());
+        saveSpecialCharPair(ok ? position : -1, txtNewZ->text(), txtNewZC->text(), &error);
+    if (refusal == SpecialCharRefusal::NotSaved) {
+        systemMessage(QStringLiteral("Das Sonderzeichen wurde nicht gespeichert.\r\n") + error, QString(), 3,
+                      this);
+        return;
+    }
     txtNewZ->setStyleSheet(refusal == SpecialCharRefusal::EmptyText ||
                                    refusal == SpecialCharRefusal::TextWithSeparator
                                ? refusedFieldStyle()
@@ -145,7 +151,11 @@ void of_frmSettSondernzeichen::cmdZDelete_Click() {
     if (msgBoxButtons(this, getLangText(QStringLiteral("0378")), getLangText(QStringLiteral("0379")),
                       QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString()) != 1)
         return;
-    deleteSpecialCharPair(position);
+    if (const auto error = deleteSpecialCharPair(position)) {
+        systemMessage(QStringLiteral("Das Sonderzeichen wurde nicht gelöscht.\r\n") + *error, QString(), 3,
+                      this);
+        return;
+    }
     pumpMessages();
     setZCView();
 }

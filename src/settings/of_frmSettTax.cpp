@@ -184,7 +184,11 @@ void of_frmSettTax::loadTaxRow(const QString& id) {
 }
 
 void of_frmSettTax::cmdStTaxSave_Click() {
-    writeStandardTax(txtStandardTax->text());
+    if (const auto error = writeStandardTax(txtStandardTax->text())) {
+        // The box shows what is stored, not what was typed and lost.
+        txtStandardTax->setText(readSetting(QStringLiteral("GLOBAL"), QStringLiteral("StandardTax")));
+        systemMessage(*error, QString(), 3, this);
+    }
 }
 
 void of_frmSettTax::cmdTaxNew_Click() {

@@ -234,7 +234,12 @@ void of_frmSettings::ConnOption_Click(int index) {
     }
     // The next start uses the chosen kind of connection even when nothing
     // else is saved.
-    writeConnectionType(server);
+    if (const auto error = writeConnectionType(server)) {
+        ConnOption[0]->setChecked(!m_server);
+        ConnOption[1]->setChecked(m_server);
+        systemMessage(*error, QStringLiteral("Information"), 3, this);
+        return;
+    }
     if (server)
         showServerView();
     else
@@ -286,7 +291,10 @@ void of_frmSettings::txtVerbindTest_Click() {
 }
 
 void of_frmSettings::cmdSicherungSave_Click() {
-    saveDatabasePageFile(txtDB->text(), txtDBPass->text());
+    if (const auto error = saveDatabasePageFile(txtDB->text(), txtDBPass->text())) {
+        systemMessage(*error, QString(), 3, this);
+        return;
+    }
     restartAfterConnectionChange();
 }
 
@@ -309,7 +317,10 @@ void of_frmSettings::cmdDBpathSearch_Click() {
 }
 
 void of_frmSettings::cmdSicherungSave2_Click() {
-    saveBackupSettings(chbDBsave->isChecked(), txtSavepath->text());
+    if (const auto error = saveBackupSettings(chbDBsave->isChecked(), txtSavepath->text())) {
+        systemMessage(*error, QString(), 3, this);
+        return;
+    }
     if (!txtSavepath->text().isEmpty()) listBackupFiles();
     systemMessage(getLangText(QStringLiteral("0353")), QString(), 0, this);
 }
@@ -343,8 +354,7 @@ void of_frmSettings::cmdDBErstbetrieb_Click() {
     if (okCancel(this, getLangText(QStringLiteral("0364")), getLangText(QStringLiteral("0365"))) != 1) return;
     QString error;
     if (!prepareFirstOperation(objConn(), &error))
-        systemMessage(QStringLiteral("Die Datenbank wurde nicht verändert.\n\n") + error,
-                      getLangText(QStringLiteral("0365")), 3, this);
+        systemMessage(error, getLangText(QStringLiteral("0365")), 3, this);
 }
 
 void of_frmSettings::cmdDBDelete2_Click() {
@@ -364,7 +374,10 @@ void of_frmSettings::txtVerbindTestODBC_Click() {
 }
 
 void of_frmSettings::cmdSicherungODBCSave_Click() {
-    saveDatabasePageServer(txtODBCName->text(), txtODBCPass->text());
+    if (const auto error = saveDatabasePageServer(txtODBCName->text(), txtODBCPass->text())) {
+        systemMessage(*error, QString(), 3, this);
+        return;
+    }
     restartAfterConnectionChange();
 }
 

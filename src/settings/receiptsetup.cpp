@@ -42,15 +42,10 @@ QString fileOf(int document, const char* which) {
 }
 
 std::optional<QString> writeFileOrSay(const QString& relativePath, const QString& text) {
-    QString error;
-    if (writeAppFile(relativePath, text, &error)) return std::nullopt;
-    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2").arg(relativePath, error);
-}
-
-std::optional<QString> writeSettingOrSay(const QString& section, const QString& key, const QString& value) {
-    if (writeSetting(section, key, value)) return std::nullopt;
-    return QStringLiteral("Die Einstellung [%1] %2 konnte nicht gespeichert werden.\r\n%3")
-        .arg(section, key, settingsWriteError());
+    const FileWriteResult written = writeAppFile(relativePath, text);
+    if (written) return std::nullopt;
+    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2")
+        .arg(relativePath, written.error());
 }
 
 bool endsWithLineEnd(const QString& text) {
@@ -69,9 +64,10 @@ std::optional<QString> writeBonTextFile(const QString& relativePath, const BonTe
         --e;
     text = text.mid(b, e - b);
     if (!endsWithLineEnd(text)) text += QStringLiteral("\r\n");
-    QString error;
-    if (writeAppFileAsIs(relativePath, text, &error)) return std::nullopt;
-    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2").arg(relativePath, error);
+    const FileWriteResult written = writeAppFileAsIs(relativePath, text);
+    if (written) return std::nullopt;
+    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2")
+        .arg(relativePath, written.error());
 }
 
 QString lastThreeOfNumber(int n) {
@@ -266,13 +262,15 @@ SpecialCharRefusal checkSpecialCharPair(const QString& text, const QString& code
 }
 
 namespace {
-void writeSpecialCharPairs(const SpecialCharPairs& pairs) {
-    writeSetting(kBon, QStringLiteral("Sondernzeichen"), pairs.characters.join(QLatin1Char('|')));
-    writeSetting(kBon, QStringLiteral("SZCharcode"), pairs.codes.join(QLatin1Char('|')));
+std::optional<QString> writeSpecialCharPairs(const SpecialCharPairs& pairs) {
+    return writeSettingsOrSay(
+        {{kBon, QStringLiteral("Sondernzeichen"), pairs.characters.join(QLatin1Char('|'))},
+         {kBon, QStringLiteral("SZCharcode"), pairs.codes.join(QLatin1Char('|'))}});
 }
 } // namespace
 
-SpecialCharRefusal saveSpecialCharPair(int position, const QString& text, const QString& code) {
+SpecialCharRefusal saveSpecialCharPair(int position, const QString& text, const QString& code,
+                                       QString* error) {
     const SpecialCharRefusal refusal = checkSpecialCharPair(text, code);
     if (refusal != SpecialCharRefusal::None) return refusal;
     SpecialCharPairs pairs = readSpecialCharPairs();
@@ -289,16 +287,19 @@ SpecialCharRefusal saveSpecialCharPair(int position, const QString& text, const 
         pairs.codes << c;
     }
     pairs.codes = pairs.codes.mid(0, pairs.characters.size());
-    writeSpecialCharPairs(pairs);
+    if (const auto failed = writeSpecialCharPairs(pairs)) {
+        if (error) *error = *failed;
+        return SpecialCharRefusal::NotSaved;
+    }
     return SpecialCharRefusal::None;
 }
 
-void deleteSpecialCharPair(int position) {
+std::optional<QString> deleteSpecialCharPair(int position) {
     SpecialCharPairs pairs = readSpecialCharPairs();
-    if (position < 0 || position >= pairs.size()) return;
+    if (position < 0 || position >= pairs.size()) return std::nullopt;
     pairs.characters.removeAt(position);
     if (position < pairs.codes.size()) pairs.codes.removeAt(position);
-    writeSpecialCharPairs(pairs);
+    return writeSpecialCharPairs(pairs);
 }
 
 QByteArray codeTableBytes(int start, int end) {
@@ -412,18 +413,29 @@ QStringList bonLayoutNames() {
 }
 
 LayoutSave saveBonLayout(const QString& name, bool created, const LayoutFormulas& formulas,
-                         const QString& bodyPrintMode) {
+                         const QString& bodyPrintMode, QString* error) {
     if (name.trimmed().isEmpty()) return LayoutSave::NoName;
     if (created)
         for (const QString& existing : bonLayoutNames())
             if (existing.compare(name, Qt::CaseInsensitive) == 0) return LayoutSave::NameExists;
     if (!writeBonSetting(name, QStringLiteral("Onefield"), formulas.one) ||
-        !writeBonSetting(name, QStringLiteral("Manyfield"), formulas.many))
+        !writeBonSetting(name, QStringLiteral("Manyfield"), formulas.many)) {
+        if (error)
+            *error = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2")
+                         .arg(bonSettingsIni().path(), bonSettingsIni().errorString());
         return LayoutSave::Failed;
-    writeSetting(kBon, QStringLiteral("Settingsname"), name);
-    writeSetting(kBon, QStringLiteral("BonFormulaOne"), formulas.one);
-    writeSetting(kBon, QStringLiteral("BonFormulaMany"), formulas.many);
-    writeSetting(kBon, QStringLiteral("BonInhaltFont"), bodyPrintMode);
+    }
+    if (const auto failed = writeSettingsOrSay({{kBon, QStringLiteral("Settingsname"), name},
+                                                {kBon, QStringLiteral("BonFormulaOne"), formulas.one},
+                                                {kBon, QStringLiteral("BonFormulaMany"), formulas.many},
+                                                {kBon, QStringLiteral("BonInhaltFont"), bodyPrintMode}})) {
+        if (error)
+            *error = QStringLiteral("Die Boneinstellungen „%1“ wurden gespeichert, aber nicht als aktive "
+                                    "Einstellungen.\r\n")
+                         .arg(name) +
+                     *failed;
+        return LayoutSave::Failed;
+    }
     return created ? LayoutSave::Created : LayoutSave::Changed;
 }
 

@@ -46,7 +46,7 @@ BonTexts loadBonTexts(int document);
 // a file the page wrote, loaded and saved unchanged, stays byte for byte as
 // it was, and the printed receipt too.  On a file that cannot be written it
 // stops and gives the message that names it; nothing after that is written.
-std::optional<QString> saveBonTexts(int document, const BonTexts& texts);
+[[nodiscard]] std::optional<QString> saveBonTexts(int document, const BonTexts& texts);
 // The article preview of a document from its column formulas.
 QString bonTextsPreview(int document);
 
@@ -87,14 +87,17 @@ struct SpecialCharPairs {
 SpecialCharPairs readSpecialCharPairs();
 
 // Why a pair is refused (nothing is stored then).
-enum class SpecialCharRefusal { None, EmptyText, TextWithSeparator, BadCode };
+// NotSaved: the settings file could not be written (`error` of the save says why).
+enum class [[nodiscard]] SpecialCharRefusal{None, EmptyText, TextWithSeparator, BadCode, NotSaved};
 SpecialCharRefusal checkSpecialCharPair(const QString& text, const QString& code);
 
 // Puts a pair at `position` (0-based) or, with -1 or a position past the end,
 // adds it as the last one; rereads the lists first and writes both keys.
-SpecialCharRefusal saveSpecialCharPair(int position, const QString& text, const QString& code);
-// Removes the pair at `position` and writes both keys.
-void deleteSpecialCharPair(int position);
+SpecialCharRefusal saveSpecialCharPair(int position, const QString& text, const QString& code,
+                                       QString* error = nullptr);
+// Removes the pair at `position` and writes both keys: nullopt when stored,
+// else the message that says they were not saved.
+[[nodiscard]] std::optional<QString> deleteSpecialCharPair(int position);
 
 // The printer's code table from `start` to `end` (each clamped to 0..255):
 // heading, "|", the byte, "-", the number in three places, seven entries a
@@ -140,14 +143,15 @@ QString layoutPreviewText(const QString& formulaOne, const QString& formulaMany)
 // The layout names of data/bonsettings.ini in file order.
 QStringList bonLayoutNames();
 
-enum class LayoutSave { Changed, Created, NameExists, NoName, Failed };
+enum class [[nodiscard]] LayoutSave{Changed, Created, NameExists, NoName, Failed};
 // Saves the layout (a blank name saves nothing): `created` a new layout under `name` (refused with
 // NameExists, nothing written, when a layout of that name exists in any
 // case), else into the layout `name` (made when missing).  Then the active
 // layout keys BON/Settingsname, BonFormulaOne, BonFormulaMany and
-// BonInhaltFont.
+// BonInhaltFont.  Failed: a file could not be written (`error` says which
+// and why).
 LayoutSave saveBonLayout(const QString& name, bool created, const LayoutFormulas& formulas,
-                         const QString& bodyPrintMode);
+                         const QString& bodyPrintMode, QString* error = nullptr);
 
 // The test print of the layout editor: initialise, feed, ESC "!" body print
 // mode (left out when it is not a byte), the preview, LF, normal mode, feed

@@ -103,8 +103,10 @@ bool deleteTaxRate(const QSqlDatabase& db, const QString& idText, const QString&
     return q.exec();
 }
 
-void writeStandardTax(const QString& text) {
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("StandardTax"), text);
+std::optional<QString> writeStandardTax(const QString& text) {
+    if (auto error = writeSettingOrSay(QStringLiteral("GLOBAL"), QStringLiteral("StandardTax"), text))
+        return QStringLiteral("Der Standard-Steuersatz wurde nicht gespeichert.\r\n") + *error;
+    return std::nullopt;
 }
 
 QList<PaymentMethodRow> readPaymentMethods(const QSqlDatabase& db) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The VAT rates (tbl_Tax), the standard rate (GLOBAL/StandardTax) and the
 // payment methods (TBL_ZAHLUNG) that the tax and payment page keeps.  The
 // payment dialog offers the active methods; bills, receipts and closings
@@ -40,8 +42,9 @@ bool taxRateDeletable(const QString& idText);
 // left as they are.
 bool deleteTaxRate(const QSqlDatabase& db, const QString& idText, const QString& taxText);
 
-// GLOBAL/StandardTax as typed.
-void writeStandardTax(const QString& text);
+// GLOBAL/StandardTax as typed.  nullopt when stored, else the message that
+// says it was not saved.
+[[nodiscard]] std::optional<QString> writeStandardTax(const QString& text);
 
 struct PaymentMethodRow {
     qint64 zmid = 0;

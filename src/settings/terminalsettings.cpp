@@ -48,29 +48,34 @@ bool isPortNumber(const QString& text) {
     return parsePortNumber(text).has_value();
 }
 
-CommunicationSave saveCommunicationSettings(const CommunicationValues& v) {
+CommunicationSave saveCommunicationSettings(const CommunicationValues& v, QString* error) {
     if (v.role < TerminalRole::Single || v.role > TerminalRole::OrderTerminal)
         return CommunicationSave::NoRole;
     int number = 1;
+    QList<IniFileModule::Value> values;
     if (v.role == TerminalRole::Single) {
-        writeSetting(G, QStringLiteral("KassenStatus"), QStringLiteral("0"));
-        writeSetting(G, QStringLiteral("KassenID"), QStringLiteral("1"));
-        writeSetting(P, QStringLiteral("HauptKasseID"), QStringLiteral("1"));
-        writeSetting(P, QStringLiteral("TerminalIP"), QStringLiteral("127.0.0.1"));
-        writeSetting(P, QStringLiteral("TerminalPort"), QStringLiteral("1035"));
-        writeSetting(G, QStringLiteral("DBNetzwerk"), v.netzwerk ? QStringLiteral("1") : QStringLiteral("0"));
+        values = {{G, QStringLiteral("KassenStatus"), QStringLiteral("0")},
+                  {G, QStringLiteral("KassenID"), QStringLiteral("1")},
+                  {P, QStringLiteral("HauptKasseID"), QStringLiteral("1")},
+                  {P, QStringLiteral("TerminalIP"), QStringLiteral("127.0.0.1")},
+                  {P, QStringLiteral("TerminalPort"), QStringLiteral("1035")},
+                  {G, QStringLiteral("DBNetzwerk"), v.netzwerk ? QStringLiteral("1") : QStringLiteral("0")}};
     } else {
         const std::optional<int> parsed = parseTerminalNumber(v.kassenId);
         if (!parsed) return CommunicationSave::BadTerminalNumber;
         // The start-up stops on a port that is no number, so none is stored.
         if (!isPortNumber(v.terminalPort)) return CommunicationSave::BadPort;
         number = *parsed;
-        writeSetting(G, QStringLiteral("KassenStatus"), QString::number(v.role));
-        writeSetting(G, QStringLiteral("KassenID"), QString::number(number));
-        writeSetting(P, QStringLiteral("HauptKasseID"), v.hauptKasseId);
-        writeSetting(P, QStringLiteral("TerminalIP"), v.terminalIp);
-        writeSetting(P, QStringLiteral("TerminalPort"), v.terminalPort.trimmed());
-        writeSetting(G, QStringLiteral("DBNetzwerk"), QStringLiteral("0"));
+        values = {{G, QStringLiteral("KassenStatus"), QString::number(v.role)},
+                  {G, QStringLiteral("KassenID"), QString::number(number)},
+                  {P, QStringLiteral("HauptKasseID"), v.hauptKasseId},
+                  {P, QStringLiteral("TerminalIP"), v.terminalIp},
+                  {P, QStringLiteral("TerminalPort"), v.terminalPort.trimmed()},
+                  {G, QStringLiteral("DBNetzwerk"), QStringLiteral("0")}};
+    }
+    if (const auto failed = writeSettingsOrSay(values)) {
+        if (error) *error = *failed;
+        return CommunicationSave::NotSaved;
     }
     intKassenID = number;
     strKassenID = QString::number(number);

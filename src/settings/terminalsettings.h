@@ -35,16 +35,20 @@ std::optional<int> parseTerminalNumber(const QString& text);
 // A port the start-up can read back: a whole number from 1 to 65535.
 bool isPortNumber(const QString& text);
 
-enum class CommunicationSave {
+enum class [[nodiscard]] CommunicationSave{
     Saved,
+    NotSaved,          // the settings file could not be written: `error` says why
     BadTerminalNumber, // the terminal-number box is marked light red
     BadPort,           // the port box is marked light red
     NoRole,            // nothing chosen: nothing written
 };
 // Writes the role's settings (a single till writes the fixed values "1",
 // "1", "127.0.0.1" and "1035" whatever the boxes hold), copies the role and
-// terminal number into the running program and writes the audit line.
-CommunicationSave saveCommunicationSettings(const CommunicationValues& values);
+// terminal number into the running program and writes the audit line.  All
+// values are stored in one write of the settings file; when that fails,
+// nothing is stored, the running program keeps its role and number, and
+// `error` says what was not saved.
+CommunicationSave saveCommunicationSettings(const CommunicationValues& values, QString* error = nullptr);
 
 // --- Devices of a main till ---------------------------------------------------------------
 

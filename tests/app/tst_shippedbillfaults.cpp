@@ -18,6 +18,7 @@
 #include "pos/terminallink.h"
 #include "pos/terminallinkscreen.h"
 #include "pos/terminalmessages.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,14 +135,14 @@ void TestShippedBillFaults::initTestCase() {
     QVERIFY2(fx->db().ok(), qPrintable(fx->db().error()));
     const quint16 port = freePort();
     QVERIFY(port != 0);
-    writeSetting("PROGRAMM", "BillWaitSeconds", QString::number(kBillWaitSeconds));
+    setSetting("PROGRAMM", "BillWaitSeconds", QString::number(kBillWaitSeconds));
 
     // The main till in a copy of the release folder, printing into files.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
-    writeSetting("DRUCKER", "CopyRechnungPrint", "0");
-    writeSetting("GLOBAL", "BedienerName", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
+    setSetting("DRUCKER", "CopyRechnungPrint", "0");
+    setSetting("GLOBAL", "BedienerName", "1");
     // The main till's companion gives up on an answer after 4 s.
-    writeSetting("PROGRAMM", "LinkAnswerSeconds", "4");
+    setSetting("PROGRAMM", "LinkAnswerSeconds", "4");
     setTerminal(1, 1, port, kKey);
     QVERIFY(mainTill.isValid());
     QVERIFY(copyFolder(release, mainTill.path()));
@@ -149,7 +150,7 @@ void TestShippedBillFaults::initTestCase() {
     QVERIFY(copyFile(fx->folder().file("data/protokol.posdb"), mainTill.filePath("data/protokol.posdb")));
 
     // A second order terminal, number 3, with its own companion.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
     setTerminal(3, 2, port, kKey);
     QVERIFY(terminal3.isValid());
     QVERIFY(copyFile(fx->folder().file("data/config.ini"), terminal3.filePath("data/config.ini")));

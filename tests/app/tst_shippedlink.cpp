@@ -9,6 +9,7 @@
 #include "linktestsupport.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -59,12 +60,12 @@ void TestShippedLink::orderTerminalAndMainTill() {
 
     // The main till: a copy of the release program folder with these settings
     // and audit log, its printers writing into files there.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
-    writeSetting("DRUCKER", "CopyRechnungPrint", "0");
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "ThekePrint", "2");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
-    writeSetting("GLOBAL", "BedienerName", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
+    setSetting("DRUCKER", "CopyRechnungPrint", "0");
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "ThekePrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setSetting("GLOBAL", "BedienerName", "1");
     setTerminal(1, 1, port, kKey);
     QTemporaryDir mainTill;
     QVERIFY(mainTill.isValid());
@@ -74,8 +75,8 @@ void TestShippedLink::orderTerminalAndMainTill() {
 
     // The order terminal: number 2 in the test's folder with the release
     // companion, printing nothing itself.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
     setTerminal(2, 2, port, kKey);
     QVERIFY(copyFile(release + "/palvenor", terminalFolder + "/palvenor"));
     intKassenID = 2;

@@ -21,6 +21,7 @@
 #include "pos/touchbutton.h"
 #include "posscreensession.h"
 #include "settings/settingsinstall.h"
+#include "testsupport.h"
 #include "windowsystem.h"
 
 #include <QAbstractButton>
@@ -657,11 +658,11 @@ void tst_windowlifetime::logOffClosesTheOperatorsWindows() {
     QFETCH(QString, window);
     QFETCH(bool, byLock);
     // The lock's mode is read at the login: a fresh one.
-    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"),
-                 byLock ? QStringLiteral("1") : QStringLiteral("0"));
-    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
+    setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"),
+               byLock ? QStringLiteral("1") : QStringLiteral("0"));
+    setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
     auto restore = qScopeGuard(
-        [] { writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("0")); });
+        [] { setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("0")); });
     if (m_session.screen && m_session.screen->isVisible()) {
         QTest::mouseClick(m_session.screen->navButton(QStringLiteral("btnLogoff")), Qt::LeftButton);
         settle();

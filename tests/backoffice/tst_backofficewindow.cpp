@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -204,7 +205,7 @@ void TestBackOfficeWindow::openOrdersComeFirst() {
 void TestBackOfficeWindow::languageEntryReturnsToTheStartPage() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     logIn(1, 1, 1);
-    writeSetting("GLOBAL", "Language", "english");
+    setSetting("GLOBAL", "Language", "english");
     of_mdiMain w;
     w.menuClicked("mnuPersonal");
     QPointer<QWidget> staff = w.currentPage();
@@ -250,8 +251,8 @@ void TestBackOfficeWindow::waysOut() {
     auto* w = new of_mdiMain;
     QPointer<of_mdiMain> guard(w);
     w->show();
-    writeSetting("SERVICE", "DBsave", dbSave);
-    writeSetting("GLOBAL", "DBConn", dbConn);
+    setSetting("SERVICE", "DBsave", dbSave);
+    setSetting("GLOBAL", "DBConn", dbConn);
     w->menuAction("mnuDBbackup")->setEnabled(true);
     w->menuClicked(entry);
     QCOMPARE(m_calls, calls);
@@ -296,7 +297,7 @@ void TestBackOfficeWindow::beendenReachesTheProgramEnd() {
     const ProgramEndServices savedEnd = programEndServices();
     QList<int> codes;
     programEndServices().exitProgram = [&codes](int code) { codes << code; };
-    writeSetting("SERVICE", "DBsave", dbSave);
+    setSetting("SERVICE", "DBsave", dbSave);
     auto* w = new of_mdiMain;
     QPointer<of_mdiMain> guard(w);
     w->show();
@@ -328,7 +329,7 @@ void TestBackOfficeWindow::smallWindowGrowsToTheMinimum() {
 void TestBackOfficeWindow::unreachableDatabase() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     closeDatabaseConnections();
-    writeSetting("GLOBAL", "DBPath", db.folder().file("data/missing.mdb"));
+    setSetting("GLOBAL", "DBPath", db.folder().file("data/missing.mdb"));
     MsgBoxAnswerer answers({1});
     auto* w = new of_mdiMain;
     QPointer<of_mdiMain> guard(w);

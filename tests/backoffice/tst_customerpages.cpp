@@ -18,6 +18,7 @@
 #include "printing/printerslots.h"
 #include "printing/reportlists.h"
 #include "reports/reportexport.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,7 +314,7 @@ void TestCustomerPages::deleteAsksAndPassesItOnFromAnOrderTerminal() {
     QFETCH(bool, refused);
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     intKassenStatus = kassenStatus;
-    writeSetting("GLOBAL", "KassenID", "4");
+    setSetting("GLOBAL", "KassenID", "4");
     const qint64 oKID = addCustomer("50001", "Weg");
     RecordingHost host;
     of_frmNewKunden page(of_frmNewKunden::Options(), &host);
@@ -358,7 +359,7 @@ void TestCustomerPages::deleteAsksAndPassesItOnFromAnOrderTerminal() {
 
 void TestCustomerPages::listOpensEditorAndBillsOfThePeriod() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
-    writeSetting("GLOBAL", "smCurrency", "EUR");
+    setSetting("GLOBAL", "smCurrency", "EUR");
     const qint64 meier = addCustomer("10002", "Meier");
     addCustomer("10003", "Schulz");
     const QDateTime now = QDateTime::currentDateTime();
@@ -502,7 +503,7 @@ void TestCustomerPages::printsTheBillsOfThePeriod() {
                                                     {"BPInitializes", "(27)(64)"},
                                                     {"BPLinefeed", "(10)"},
                                                     {"BPCutter", "(29)(86)(1)"}})
-        writeSetting("DRUCKER", key, value);
+        setSetting("DRUCKER", key, value);
     const qint64 meier = addCustomer("10002", "Meier");
     addBill(meier, "7", QDateTime::currentDateTime().addSecs(-60), 12.5);
     addBill(meier, "8", QDateTime::currentDateTime().addSecs(-30), 30);

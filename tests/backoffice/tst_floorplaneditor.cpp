@@ -6,6 +6,7 @@
 #include "backoffice/floorplanrules.h"
 #include "backoffice/of_frmTischEbene.h"
 #include "backoffice/officepages.h"
+#include "testsupport.h"
 
 #include "../pos/stafffixture.h"
 #include "core/database.h"
@@ -573,7 +574,7 @@ void TestFloorPlanEditor::drawSaveOpenAndBook() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     const QString staffError = writeTestStaff();
     QVERIFY2(staffError.isEmpty(), qPrintable(staffError));
-    writeSetting("GLOBAL", "TischFunktion", "1");
+    setSetting("GLOBAL", "TischFunktion", "1");
     intKassenBtnFont = 12;
     // The editor opens by its page code.
     FakeHost host;

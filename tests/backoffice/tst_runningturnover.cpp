@@ -5,6 +5,7 @@
 #include "core/sqldialect.h"
 #include "dbfixture.h"
 #include "startpagefixture.h"
+#include "testsupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -140,8 +141,8 @@ void tst_RunningTurnover::totals() {
     QFETCH(TestBackend, backend);
     KASSE_TEST_DATABASE(db, backend);
     QVERIFY(insertFixtureDay());
-    writeSetting("GLOBAL", "smCurrency", "EUR");
-    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    setSetting("GLOBAL", "smCurrency", "EUR");
+    setSetting("GLOBAL", "Gastprotokoll", "1");
 
     const RunningTurnoverView v = setUmsatzView(objConn(), at("14:00:00"));
     QVERIFY2(v.ok(), qPrintable(v.error));
@@ -220,7 +221,7 @@ void tst_RunningTurnover::categories() {
     KASSE_TEST_DATABASE(db, backend);
     QVERIFY(insertFixtureDay());
     if (withoutCategory) QVERIFY(execOnMain("UPDATE tbl_vwaren SET CatID = NULL WHERE CatID = 0"));
-    writeSetting("GLOBAL", "smCurrency", "EUR");
+    setSetting("GLOBAL", "smCurrency", "EUR");
 
     const RunningTurnoverView v = setUmsatzView(objConn(), at("14:00:00"));
     QVERIFY2(v.ok(), qPrintable(v.error));
@@ -252,8 +253,8 @@ void tst_RunningTurnover::emptyPeriod() {
     KASSE_TEST_DATABASE(db, backend);
     QVERIFY(execOnMain("DELETE FROM tbl_Tax") &&
             execOnMain("INSERT INTO tbl_Tax (Tax, bez) VALUES (19, 'A')"));
-    writeSetting("GLOBAL", "smCurrency", "EUR");
-    writeSetting("GLOBAL", "Gastprotokoll", "0");
+    setSetting("GLOBAL", "smCurrency", "EUR");
+    setSetting("GLOBAL", "Gastprotokoll", "0");
 
     const RunningTurnoverView v = setUmsatzView(objConn(), at("14:00:00"));
     QVERIFY2(v.ok(), qPrintable(v.error));

@@ -7,6 +7,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "dbfixture.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -248,7 +249,7 @@ void TestStaffPage::deleteAsks() {
 
 void TestStaffPage::singleOperatorModeEditsMemberOne() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
-    writeSetting("GLOBAL", "Operationstatus", "1");
+    setSetting("GLOBAL", "Operationstatus", "1");
     of_frmPersonal page(of_frmPersonal::Options(), nullptr);
     QVERIFY(!page.staffList()->isEnabled());
     QVERIFY(!page.newButton()->isEnabled());
@@ -308,8 +309,8 @@ void TestStaffPage::panelDifferences() {
     QVERIFY(q.next());
     QVERIFY(q.value(0).isNull());
 
-    writeSetting("GLOBAL", "Operationstatus", "1");
-    writeSetting("GLOBAL", "Operationlogin", "0");
+    setSetting("GLOBAL", "Operationstatus", "1");
+    setSetting("GLOBAL", "Operationlogin", "0");
     frmAdminOffice locked(nullptr, QSize(1024, 768));
     QVERIFY(!locked.button("cmdPersonal")->isEnabled());
 }

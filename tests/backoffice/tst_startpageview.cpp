@@ -17,6 +17,7 @@
 #include "reports/reportexport.h"
 #include "reports/reportlist.h"
 #include "startpagefixture.h"
+#include "testsupport.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -157,7 +158,7 @@ void tst_StartPageView::startPage() {
     KASSE_TEST_DATABASE(db, backend);
     const QDateTime now = QDateTime::currentDateTime();
     QVERIFY(insertOpenPeriod(now));
-    writeSetting("GLOBAL", "smCurrency", "EUR");
+    setSetting("GLOBAL", "smCurrency", "EUR");
     intKassenID = 1;
 
     PageWindow host;
@@ -274,9 +275,9 @@ void tst_StartPageView::bonPrintFails() {
 void tst_StartPageView::prints() {
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     QVERIFY(insertOpenPeriod(QDateTime::currentDateTime()));
-    writeSetting("DRUCKER", "BonPrinter", "file:start.bin");
-    writeSetting("DRUCKER", "BerichtPrint", "1");
-    writeSetting("DRUCKER", "BPLinefeed", "(10)");
+    setSetting("DRUCKER", "BonPrinter", "file:start.bin");
+    setSetting("DRUCKER", "BerichtPrint", "1");
+    setSetting("DRUCKER", "BPLinefeed", "(10)");
     intKassenID = 1;
     PageWindow host;
     of_frm_Start page(of_frm_Start::Options(), &host, &host.window);

@@ -9,6 +9,7 @@
 #include "pos/orderlist.h"
 #include "pos/saldo.h"
 #include "printing/rawprint.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -62,14 +63,14 @@ void BenchDeviceWait::initTestCase() {
     QVERIFY(m_kitchen.ok() && m_counter.ok());
     writeDefaultSettings();
     strLanguage = "german";
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "ThekePrint", "3");
-    writeSetting("DRUCKER", "RechnungPrint", "1");
-    writeSetting("DRUCKER", "KuechenPrinter", m_kitchen.printerName());
-    writeSetting("DRUCKER", "ThekePrinter", m_counter.printerName());
-    writeSetting("DRUCKER", "BonPrinter", m_kitchen.printerName());
-    writeSetting("DRUCKER", "CopyRechnungPrint", "0");
-    writeSetting("GLOBAL", "SaldoBon", "1");
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "ThekePrint", "3");
+    setSetting("DRUCKER", "RechnungPrint", "1");
+    setSetting("DRUCKER", "KuechenPrinter", m_kitchen.printerName());
+    setSetting("DRUCKER", "ThekePrinter", m_counter.printerName());
+    setSetting("DRUCKER", "BonPrinter", m_kitchen.printerName());
+    setSetting("DRUCKER", "CopyRechnungPrint", "0");
+    setSetting("GLOBAL", "SaldoBon", "1");
     setReceiptCopyPause(0);
 }
 

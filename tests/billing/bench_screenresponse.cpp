@@ -9,11 +9,12 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
-#include "pos/poswindows.h"
-#include "posscreensession.h"
 #include "pos/orderentrypanel.h"
-#include "settings/settingsinstall.h"
+#include "pos/poswindows.h"
 #include "pos/touchbutton.h"
+#include "posscreensession.h"
+#include "settings/settingsinstall.h"
+#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -93,7 +94,7 @@ void BenchScreenResponse::touchToNextFrame() {
     intKassenStatus = 0;
     // Every printer a file, as a till without printers is set up.
     for (const char* key : {"BonPrinter", "KuechenPrinter", "ThekePrinter"})
-        writeSetting("DRUCKER", key, "file:" + fx.folder().file(QString::fromLatin1(key) + ".bin"));
+        setSetting("DRUCKER", key, "file:" + fx.folder().file(QString::fromLatin1(key) + ".bin"));
 
     // The shipped administrator (every right) logs in.
     Login* login = showLoginAt(QSize(1024, 768));

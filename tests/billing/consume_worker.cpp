@@ -89,6 +89,7 @@
 #include "pos/saldo.h"
 #include "pos/tablehandover.h"
 #include "pos/tableplan.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -370,8 +371,8 @@ int handOver(qint64 order, const QString& go) {
 // ticket (or, with `talons`, every talon) printed are counted.
 int saldo(qint64 order, const QString& go, bool talons = false) {
     if (talons) {
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoTalon"), QStringLiteral("1"));
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoBon"), QStringLiteral("0"));
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoTalon"), QStringLiteral("1"));
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoBon"), QStringLiteral("0"));
     }
     SaldoContext ctx;
     ctx.db = objConn();

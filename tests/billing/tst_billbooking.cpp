@@ -585,8 +585,8 @@ void TestBillBooking::cashSlips() {
 
 void TestBillBooking::updateLog() {
     TempProgramFolder folder;
-    appendUpdateLog("Erste Zeile");
-    appendUpdateLog("Zweite Zeile");
+    QVERIFY(appendUpdateLog("Erste Zeile"));
+    QVERIFY(appendUpdateLog("Zweite Zeile"));
     QCOMPARE(folder.readFile("backupdata/update.log"), QByteArray("Erste Zeile\r\nZweite Zeile\r\n"));
 }
 

@@ -1,6 +1,7 @@
 #include "billing/billloader.h"
 #include "billingfixture.h"
 #include "core/settings.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -155,7 +156,7 @@ void TestBillLoader::combined() {
     KASSE_BILLING_FIXTURE(fx, backend);
     fx.exec("DELETE FROM tbl_zutaten");
     fx.exec("INSERT INTO tbl_zutaten (ID, zOrID, Zutaten) VALUES (1, 1, 'Zwiebeln'), (2, 2, 'Käse')");
-    writeSetting("GLOBAL", "ZutatenPrint", zutatenPrint);
+    setSetting("GLOBAL", "ZutatenPrint", zutatenPrint);
     const qint64 id = storeBill(fx, stored);
     QCOMPARE(shown(loadCombinedRechnung(QString::number(id))), rows);
 }

@@ -11,6 +11,7 @@
 #include "hangingprinter.h"
 #include "printing/receipts.h"
 #include "readonlyfile.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,9 +53,9 @@ struct ReceiptSetup {
         fx.folder().writeFile("data/bbeleg_header.ini", "Wirtschaft zur Probe\r\nBewirtungsbeleg");
         fx.folder().writeFile("data/bbeleg_footer.ini", "Anlass:\r\n\r\nUnterschrift:");
         fx.folder().writeFile("data/storno.txt", "Beleg ungültig");
-        writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
-        writeSetting("DRUCKER", "CashDrawPort", "1");
-        writeSetting("BON", "BonStornoFile", "data\\storno.txt");
+        setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+        setSetting("DRUCKER", "CashDrawPort", "1");
+        setSetting("BON", "BonStornoFile", "data\\storno.txt");
         setReceiptCopyPause(0);
     }
     QByteArray take(const QString& file) {
@@ -164,9 +165,9 @@ void TestBillReceipts::hospitalityReceiptWithCopy() {
     ReceiptSetup s(backend);
     if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
-    writeSetting("DRUCKER", "CopyRechnungPrint", "3");
-    writeSetting("DRUCKER", "ThekePrinter", "file:kopie.bin");
-    writeSetting("DRUCKER", "CashDrawPort2", "1");
+    setSetting("DRUCKER", "CopyRechnungPrint", "3");
+    setSetting("DRUCKER", "ThekePrinter", "file:kopie.bin");
+    setSetting("DRUCKER", "CashDrawPort2", "1");
     BillBooking b = tableBill();
     b.kundenRabatt = 10;
     b.kundenId = 4;
@@ -234,7 +235,7 @@ void TestBillReceipts::billItemRows() {
     QFETCH(bool, ingredientsShown);
     ReceiptSetup s(TestBackend::SQLite);
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
-    writeSetting("GLOBAL", "ZutatenPrint", zutatenPrint);
+    setSetting("GLOBAL", "ZutatenPrint", zutatenPrint);
     QSqlDatabase db = objConn();
     const BookingResult r = bookRechnungOn(db, tableBill(), kBookedAt);
     QVERIFY2(r.ok, qPrintable(r.error));
@@ -286,9 +287,9 @@ void TestBillReceipts::stornoRouting() {
     QFETCH(bool, kick);
     ReceiptSetup s(TestBackend::SQLite);
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
-    writeSetting("DRUCKER", "BonPrinter", "");
+    setSetting("DRUCKER", "BonPrinter", "");
     for (const QString& kv : settings)
-        writeSetting("DRUCKER", kv.section('=', 0, 0), kv.section('=', 1));
+        setSetting("DRUCKER", kv.section('=', 0, 0), kv.section('=', 1));
 
     ReceiptLines lines;
     lines << ReceiptRow{"1", "2201", "", "Lagerbier 5dl", "1", "-6,50", "7,7", "-6,5", "22", "", "2", ""}
@@ -328,19 +329,19 @@ void TestBillReceipts::failedPrinterLeavesBillBooked() {
     ReceiptSetup s(backend);
     if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
-    writeSetting("DRUCKER", "PrinterTimeout", "800");
+    setSetting("DRUCKER", "PrinterTimeout", "800");
     HangingPrinter hanging;
     std::unique_ptr<ReadOnlyFile> readOnly;
     if (fault == "missing folder") {
-        writeSetting("DRUCKER", "BonPrinter", "file:kein/ordner/da/bon.bin");
+        setSetting("DRUCKER", "BonPrinter", "file:kein/ordner/da/bon.bin");
         s.fx.folder().writeFile("kein", "eine Datei, kein Ordner");
     } else if (fault == "closed port") {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        writeSetting("DRUCKER", "BonPrinter", QString("socket://127.0.0.1:%1").arg(probe.serverPort()));
+        setSetting("DRUCKER", "BonPrinter", QString("socket://127.0.0.1:%1").arg(probe.serverPort()));
     } else if (fault == "connection never completes") {
         QVERIFY(hanging.ok());
-        writeSetting("DRUCKER", "BonPrinter", hanging.printerName());
+        setSetting("DRUCKER", "BonPrinter", hanging.printerName());
     } else {
         s.fx.folder().writeFile("bon.bin", "");
         readOnly = std::make_unique<ReadOnlyFile>(s.fx.folder().file("bon.bin"));
@@ -357,12 +358,12 @@ void TestBillReceipts::failedPrinterLeavesBillBooked() {
     QCOMPARE(s.fx.count("tbl_bestellungen", "Rechnungsnr = '00001'"), 1);
     QCOMPARE(s.fx.count("tbl_vwaren", "BonNr = ?", {r.billId}), 3);
 
-    writeSetting("DRUCKER", "BonPrinter", "");
+    setSetting("DRUCKER", "BonPrinter", "");
     const BillPrintOutcome none = printBookedBill(QString::number(r.billId), r.rechnungsnr, 1);
     QCOMPARE(none.receipt.status, PrintResult::NotConfigured);
     QVERIFY(none.message.isEmpty());
 
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     const BillPrintOutcome again = printBookedBill(QString::number(r.billId), r.rechnungsnr, 1);
     QVERIFY(again.receipt.ok());
     QVERIFY(s.take("bon.bin").contains("Rechnung Nr. 00001"));

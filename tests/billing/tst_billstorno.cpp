@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "reports/staffbilling.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QtTest>
@@ -53,8 +54,8 @@ struct StornoSetup {
         strKellnerID = "181";
         fx.folder().writeFile("data/bon_header.ini", "Wirtschaft zur Probe");
         fx.folder().writeFile("data/bon_footer.ini", "Vielen Dank!");
-        writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
-        writeSetting("DRUCKER", "CashDrawPort", "1");
+        setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+        setSetting("DRUCKER", "CashDrawPort", "1");
         setReceiptCopyPause(0);
     }
     // A paid bill of 8,50 soup, 2 x 9,50 salad and a 5,00 free article.
@@ -359,7 +360,7 @@ void TestBillStorno::combinedReprint() {
     if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
     s.fx.exec("INSERT INTO tbl_zutaten (ID, Zutaten) VALUES (12, 'Zwiebeln'), (15, 'Speck')");
-    writeSetting("GLOBAL", "CombineRechnung", "1");
+    setSetting("GLOBAL", "CombineRechnung", "1");
     BillBooking b;
     for (int i = 0; i < 3; ++i)
         b.lines << saleRow("0101", "Tagessuppe", 1, "8,50", "8,50");

@@ -5,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -96,8 +97,8 @@ void tst_cashinout::saving() {
     writeDefaultSettings();
     strLanguage = "german";
     strKellnerID = "181";
-    writeSetting("DRUCKER", "RechnungPrint", "1");
-    writeSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
+    setSetting("DRUCKER", "RechnungPrint", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
 
     CashInOutPanel panel;
     panel.openKind(caption == "Entnahme" ? EinAusKind::Withdrawal : EinAusKind::Deposit);

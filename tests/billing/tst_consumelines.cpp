@@ -1,4 +1,5 @@
 #include "billingfixture.h"
+#include "testsupport.h"
 
 #include "billing/billbooking.h"
 #include "billing/billprint.h"
@@ -182,8 +183,8 @@ void operationRows(const char* change) {
 }
 
 void prepareSettings(BillingFixture& fx) {
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
     setReceiptCopyPause(0);
     Q_UNUSED(fx);
 }

@@ -18,6 +18,7 @@
 #include "pos/reservationpanel.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
+#include "testsupport.h"
 #include "windowsystem.h"
 
 #include <QCheckBox>
@@ -46,7 +47,7 @@ void addCustomers(BillingFixture& fx) {
 void prepareTill(BillingFixture& fx) {
     writeDefaultSettings();
     QVERIFY(writeTestStaff().isEmpty());
-    writeSetting("GLOBAL", "Status", "0");
+    setSetting("GLOBAL", "Status", "0");
     strLanguage = "german";
     intKassenStatus = 0;
     applyColorScheme(1);

@@ -4,6 +4,7 @@
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -95,8 +96,7 @@ void TestCustomers::numberGenerator() {
     QFETCH(QStringList, taken);
     QFETCH(QString, expected);
     KASSE_BILLING_FIXTURE(fx, backend);
-    if (!setting.isEmpty())
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DefaultKundenNr"), setting);
+    if (!setting.isEmpty()) setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DefaultKundenNr"), setting);
     for (const QString& number : taken)
         addCustomer(fx, number);
     QCOMPARE(nextCustomerNumber(), expected);
@@ -301,9 +301,8 @@ void TestCustomers::orderTerminalDeleteAppendsImportLine() {
     QFETCH(int, kassenStatus);
     QFETCH(QString, importPath);
     KASSE_BILLING_FIXTURE(fx, backend);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("KassenID"), QStringLiteral("3"));
-    if (!importPath.isEmpty())
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("ImportPath"), importPath);
+    setSetting(QStringLiteral("GLOBAL"), QStringLiteral("KassenID"), QStringLiteral("3"));
+    if (!importPath.isEmpty()) setSetting(QStringLiteral("GLOBAL"), QStringLiteral("ImportPath"), importPath);
     const QString file = importFilePath();
     QVERIFY(file.endsWith(QStringLiteral("/3-import")));
     if (importPath.isEmpty())

@@ -45,8 +45,8 @@ struct InterimSetup {
                               "[Strings]\r\n0157=Bediener:\r\n0513=K-Rabatt\r\n0545=Summe\r\n0550=Datum:\r\n");
         fx.folder().writeFile("data/bon_header.ini", "Wirtschaft zur Probe\r\n8000 Zürich");
         fx.folder().writeFile("data/bon_footer.ini", "Auf Wiedersehen");
-        writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
-        writeSetting("GLOBAL", "smCurrency", "CHF");
+        setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+        setSetting("GLOBAL", "smCurrency", "CHF");
     }
     ~InterimSetup() { setTicketClock({}); }
     QByteArray take(const QString& file) {
@@ -150,8 +150,8 @@ void TestInterimBill::groupedListAndCopy() {
     InterimSetup s(backend);
     if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
-    writeSetting("DRUCKER", "CopyRechnungPrint", "3");
-    writeSetting("DRUCKER", "ThekePrinter", "file:kopie.bin");
+    setSetting("DRUCKER", "CopyRechnungPrint", "3");
+    setSetting("DRUCKER", "ThekePrinter", "file:kopie.bin");
     int pauses = 0;
     InterimBillContext c = s.order();
     c.pause = [&pauses](int ms) {
@@ -174,8 +174,8 @@ void TestInterimBill::groupedListAndCopy() {
     QCOMPARE(s.fx.count("tbl_temp", "tpBonID = 5"), 4);
 
     // Without the grouping the order list itself is printed, in seat form.
-    writeSetting("GLOBAL", "CombineZwischenrechnung", "0");
-    writeSetting("DRUCKER", "CopyRechnungPrint", "0");
+    setSetting("GLOBAL", "CombineZwischenrechnung", "0");
+    setSetting("DRUCKER", "CopyRechnungPrint", "0");
     QVERIFY(runZwischenrechnung(c).print.ok());
     QVERIFY(s.take("bon.bin").contains("2  1 x Pizza"));
     QVERIFY(!QFile::exists(s.fx.folder().file("kopie.bin")));
@@ -221,7 +221,7 @@ void TestInterimBill::orderTerminalAndBadInput() {
         QVERIFY(sent.isEmpty());
         QVERIFY(!QFile::exists(s.fx.folder().file("bon.bin")));
     } else {
-        writeSetting("DRUCKER", "BonPrinter", "file:missing/folder/bon.bin");
+        setSetting("DRUCKER", "BonPrinter", "file:missing/folder/bon.bin");
         const InterimBillOutcome out = runZwischenrechnung(c);
         QVERIFY(out.print.failed());
         QVERIFY(out.failureText().contains("Zwischenrechnung"));

@@ -15,6 +15,7 @@
 #include "mutation.h"
 #include "pos/terminalmessages.h"
 #include "saldoorder.h"
+#include "testsupport.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -45,7 +46,7 @@ struct Inbox {
              {"BonPrinter=file:data/bon.bin", "KuechenPrint=2", "KuechenPrinter=file:data/kueche.bin",
               "ThekePrint=2", "CopyKuechenPrint=0", "CopyThekePrint=0", "CopyRechnungPrint=0"}) {
             const QString a = QString::fromLatin1(kv);
-            writeSetting("DRUCKER", a.section('=', 0, 0), a.section('=', 1));
+            setSetting("DRUCKER", a.section('=', 0, 0), a.section('=', 1));
         }
         fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
                 "VALUES (5, 5, 0, 282, 1, 1, 2)");
@@ -601,8 +602,8 @@ void TestMainTillInbox::messageTerminal() {
 // more bills are booked than were answered "bnok".
 void TestMainTillInbox::mutatedMessages() {
     KASSE_INBOX(t, TestBackend::SQLite);
-    writeSetting("DRUCKER", "BonPrinter", "");
-    writeSetting("DRUCKER", "KuechenPrinter", "");
+    setSetting("DRUCKER", "BonPrinter", "");
+    setSetting("DRUCKER", "KuechenPrinter", "");
     const QList<QByteArray> seeds{termmsg::encode(t.billMessage(1, false)),
                                   termmsg::encode(t.billMessage(3, true)),
                                   termmsg::encode(termmsg::saldo(5, "282", "Tisch 5", 2)),

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "pos/orderentry.h"
 #include "reports/staffbilling.h"
+#include "testsupport.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -62,7 +63,7 @@ struct Setup {
         writeDefaultSettings();
         intKassenID = 1;
         strKellnerID = "181";
-        writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+        setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     }
 };
 
@@ -113,7 +114,7 @@ void TestOpenOrders::closeAll() {
     Setup s(backend);
     if (s.fx.db().skipped()) QSKIP("skipped: no PostgreSQL");
     QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
-    writeSetting("GLOBAL", "AktImHaus", aktImHaus);
+    setSetting("GLOBAL", "AktImHaus", aktImHaus);
     threeOrders(s.fx);
 
     const QList<OpenOrderRow> orders = listOpenOrders(objConn(), 1, false);

@@ -8,6 +8,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "printing/customerdisplay.h"
+#include "testsupport.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -202,7 +203,7 @@ void TestPayment::changeAndTip() {
     QFETCH(QString, total);
     QFETCH(QString, change);
     TempProgramFolder folder;
-    writeSetting("KundenLCD", "Linevolume", "20");
+    setSetting("KundenLCD", "Linevolume", "20");
     DisplayScope display;
     PaymentSession s(tableContext(1));
     s.totalText = total;
@@ -672,7 +673,7 @@ void TestPayment::guestCount() {
     QFETCH(int, guests);
     KASSE_BILLING_FIXTURE(fx, backend);
     openTable(fx);
-    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    setSetting("GLOBAL", "Gastprotokoll", "1");
     fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
     PaymentSession s(tableContext(1));
     QVERIFY(s.load());
@@ -777,11 +778,11 @@ void TestPayment::separateTickets() {
     QFETCH(QString, copyRoute);
     KASSE_BILLING_FIXTURE(fx, backend);
     openTable(fx);
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
-    writeSetting("DRUCKER", "ThekePrint", "4");
-    writeSetting("DRUCKER", "KuechenPrinter2", "file:data/kopie.bin");
-    writeSetting("DRUCKER", "CopyKuechenPrint", copyRoute);
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setSetting("DRUCKER", "ThekePrint", "4");
+    setSetting("DRUCKER", "KuechenPrinter2", "file:data/kopie.bin");
+    setSetting("DRUCKER", "CopyKuechenPrint", copyRoute);
     setReceiptCopyPause(0);
     strLanguage = "german";
     const qint64 schnitzel = fx.addOrderLine(5, "0201", "Wiener Schnitzel", 32.0, 2, 7.7, 2.5);

@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "testsupport.h"
 
 #include "core/windowregistry.h"
 #include "hangingprinter.h"
@@ -53,7 +54,7 @@ void TestPaymentDialog::tableToReceipt() {
     KASSE_BILLING_FIXTURE(fx, backend);
     writeDefaultSettings();
     strLanguage = "german";
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     setReceiptCopyPause(0);
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
             "VALUES (5, 5, 0, 2, 1, 1, 1)");
@@ -121,8 +122,8 @@ void TestPaymentDialog::billKeyOfThePosScreen() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
     QVERIFY(writeTestStaff().isEmpty());
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
-    writeSetting("GLOBAL", "Status", "0");
+    setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setSetting("GLOBAL", "Status", "0");
     setReceiptCopyPause(0);
     strLanguage = "german";
     intKassenStatus = 0;

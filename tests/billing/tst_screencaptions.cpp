@@ -28,6 +28,7 @@
 #include "reports/reportlist.h"
 #include "settings/settingsinstall.h"
 #include "stafffixture.h"
+#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -439,7 +440,7 @@ void TestScreenCaptions::wholeAtEveryScreenSize() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
     QVERIFY(writeTestStaff().isEmpty());
-    writeSetting("GLOBAL", "Status", "0");
+    setSetting("GLOBAL", "Status", "0");
     strLanguage = "german";
     intKassenStatus = 0;
     intKassenBtnFont = 14;
@@ -888,8 +889,8 @@ void TestScreenCaptions::officeInsideTheScreen() {
     // Targets of the receipt printer and the drawer as long file paths.
     const QString longTarget =
         QStringLiteral("file:%1/kasse-geraete/kassenlade-theke-links/drawer.bin").arg(QDir::tempPath());
-    writeSetting("DRUCKER", "BonPrinter", longTarget);
-    writeSetting("DRUCKER", "CashDrawComp", longTarget);
+    setSetting("DRUCKER", "BonPrinter", longTarget);
+    setSetting("DRUCKER", "CashDrawComp", longTarget);
     QPointer<of_mdiMain> office = new of_mdiMain;
     office->show();
     QVERIFY(QTest::qWaitForWindowExposed(office));

@@ -10,6 +10,7 @@
 #include "pos/posservices.h"
 #include "pos/tableplan.h"
 #include "pos/terminallinkscreen.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QtTest>
@@ -82,8 +83,8 @@ void TestSentLineStorno::cancelSentLine() {
     posServices().mainTillReachable = [linkUp] { return linkUp; };
     const auto restore = qScopeGuard([] { posServices().mainTillReachable = nullptr; });
     writeDefaultSettings();
-    writeSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin");
-    writeSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:kueche.bin");
+    setSetting("DRUCKER", "KuechenPrint", "2");
     intKassenID = 1;
 
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, KassenID) "

@@ -9,6 +9,7 @@
 #include "linktestsupport.h"
 #include "pos/terminallink.h"
 #include "pos/terminalmessages.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -49,17 +50,17 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     const quint16 port = freePort();
 
     // The main till: its own folder, printers writing into files there.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "ThekePrint", "2");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "ThekePrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
     setTerminal(1, 1, port, kKey);
     QVERIFY(copyFolder(terminalFolder, mainTill.path()));
     QVERIFY(QFileInfo(mainTill.filePath("palvenor")).isExecutable());
 
     // This order terminal: number 2 in the test's folder, printing nothing itself.
-    writeSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
     setTerminal(2, 2, port, kKey);
     intKassenID = 2;
     intKassenStatus = 2;

@@ -1,4 +1,5 @@
 #include "closingfixture.h"
+#include "testsupport.h"
 
 #include "core/convert.h"
 #include "core/database.h"
@@ -17,11 +18,11 @@ ClosingFixture::ClosingFixture(TestBackend backend) : BillingFixture(backend) {
     intKassenID = 1;
     strKellnerID = QStringLiteral("181");
     dblStartGeld = 0;
-    writeSetting("GLOBAL", "smCurrency", "CHF");
-    writeSetting("GLOBAL", "Currency", "CHF");
-    writeSetting("DRUCKER", "BerichtPrint", "1");
-    writeSetting("DRUCKER", "RechnungPrint", "1");
-    writeSetting("DRUCKER", "BonPrinter", "file:" + folder().file("data/report.bin"));
+    setSetting("GLOBAL", "smCurrency", "CHF");
+    setSetting("GLOBAL", "Currency", "CHF");
+    setSetting("DRUCKER", "BerichtPrint", "1");
+    setSetting("DRUCKER", "RechnungPrint", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:" + folder().file("data/report.bin"));
     folder().writeFile("data/allbeleg_header.ini", "Restaurant Test\r\nKassenweg 1");
 }
 

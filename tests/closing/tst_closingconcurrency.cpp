@@ -31,7 +31,7 @@ std::shared_ptr<QTemporaryDir> terminalFolder(ClosingFixture& fx, TestBackend ba
     if (backend == TestBackend::SQLite)
         config.setValue("GLOBAL", "DBPath", fx.folder().file("data/db_source.mdb"));
     config.setValue("GLOBAL", "KassenID", QString::number(n));
-    config.UpdateFile();
+    if (!config.UpdateFile()) qFatal("config.ini: %s", qPrintable(config.errorString()));
     return dir;
 }
 

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "pos/touchbutton.h"
+#include "testsupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +78,7 @@ void tst_closingpanel::summaryAndDifferenceRule() {
     QFETCH(QString, difference);
     KASSE_CLOSING_FIXTURE(fx, TestBackend::SQLite);
     fx.bookFixtureDay();
-    writeSetting("GLOBAL", "ZProtokol", zProtokol);
+    setSetting("GLOBAL", "ZProtokol", zProtokol);
     dblStartGeld = 10;
     if (!extraLinePrice.isEmpty()) {
         for (const QString& price : extraLinePrice.split('|')) {

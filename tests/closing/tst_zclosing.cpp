@@ -10,6 +10,7 @@
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -86,8 +87,8 @@ void tst_zclosing::fixtureDayRow() {
     QFETCH(TestBackend, backend);
     KASSE_CLOSING_FIXTURE(fx, backend);
     fx.bookFixtureDay();
-    writeSetting("GLOBAL", "StartBonNummer", "00005");
-    writeSetting("GLOBAL", "Bonnummer", "17");
+    setSetting("GLOBAL", "StartBonNummer", "00005");
+    setSetting("GLOBAL", "Bonnummer", "17");
 
     const ZClosingResult r = closeAt(kClosedAt);
     QVERIFY2(r.ok, qPrintable(r.error));
@@ -268,7 +269,7 @@ void tst_zclosing::fixtureDayReport() {
 void tst_zclosing::closingWritesJournalResetsTicketsAndPrints() {
     KASSE_CLOSING_FIXTURE(fx, TestBackend::SQLite);
     fx.bookFixtureDay();
-    writeSetting("GLOBAL", "Bonnummer", "17");
+    setSetting("GLOBAL", "Bonnummer", "17");
     ZClosingRequest request;
     request.operatorId = "181";
     const ZClosingResult r = createZAbschlag(request);
@@ -281,8 +282,8 @@ void tst_zclosing::closingWritesJournalResetsTicketsAndPrints() {
     QVERIFY(fx.takePrinted().contains("Gesamtumsatz:"));
 
     // With CheckSaldoBonnr other than "1" the ticket number stays.
-    writeSetting("ZABSCHLAG", "CheckSaldoBonnr", "0");
-    writeSetting("GLOBAL", "Bonnummer", "9");
+    setSetting("ZABSCHLAG", "CheckSaldoBonnr", "0");
+    setSetting("GLOBAL", "Bonnummer", "9");
     QVERIFY(createZAbschlag(request).ok);
     QCOMPARE(readSetting("GLOBAL", "Bonnummer"), QString("9"));
 }
@@ -325,7 +326,7 @@ void tst_zclosing::periodStart() {
     QFETCH(bool, withBill);
     QFETCH(QDateTime, start);
     KASSE_CLOSING_FIXTURE(fx, TestBackend::SQLite);
-    writeSetting("GLOBAL", "InstallDatum", "15.01.2026 08:30");
+    setSetting("GLOBAL", "InstallDatum", "15.01.2026 08:30");
     if (withBill)
         fx.bill({saleLine("0101", "Tagessuppe", 1, 8.5, "2,5", 1, 1)}, fixtureTime(10, 0), 1, "Bar");
     if (withClosing) fx.storedClosing("1", fixtureTime(6, 0));
@@ -587,7 +588,7 @@ void tst_zclosing::cashTargetIncludesTheOpeningFloat() {
 
     // A reprint after the float setting changed shows the closing's figures.
     dblStartGeld = 30;
-    writeSetting("GLOBAL", "StartGeld", "30");
+    setSetting("GLOBAL", "StartGeld", "30");
     rows = buildZReportView("1", ZReportVariant::BackOffice, nullptr, 0, kPrintedAt);
     QCOMPARE(reportValue(rows, "Kassenendbestand (Soll):"), expectedText);
     QCOMPARE(reportValue(rows, "Bargeld-Differenz:"), money(formatAmount(0 - expected)));

@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "testsupport.h"
 
 #include "core/database.h"
 #include "core/defaults.h"
@@ -56,10 +57,10 @@ TestDatabase::TestDatabase(TestBackend backend, bool open)
                 return;
             }
         }
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"), QStringLiteral("ODBC"));
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCName"), source);
-        writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCPass"),
-                     scrambleText(pg.password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"), QStringLiteral("ODBC"));
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCName"), source);
+        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBODBCPass"),
+                   scrambleText(pg.password(), scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     }
     if (!open) return;
     if (!connectDatabase(&e))

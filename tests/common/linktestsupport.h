@@ -7,6 +7,7 @@
 
 #include "core/settings.h"
 #include "pos/terminallink.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -50,12 +51,12 @@ inline bool copyFolder(const QString& from, const QString& to) {
 // The current settings file as terminal `kassenId` in role `kassenStatus`,
 // its main till's companion on loopback at `mainTillPort`.
 inline void setTerminal(int kassenId, int kassenStatus, quint16 mainTillPort, const QString& key) {
-    writeSetting("GLOBAL", "KassenID", QString::number(kassenId));
-    writeSetting("GLOBAL", "KassenStatus", QString::number(kassenStatus));
-    writeSetting("PROGRAMM", "TerminalIP", "127.0.0.1");
-    writeSetting("PROGRAMM", "TerminalPort", QString::number(mainTillPort));
-    writeSetting("PROGRAMM", "LinkKey", key);
-    saveSettingsFile();
+    setSetting("GLOBAL", "KassenID", QString::number(kassenId));
+    setSetting("GLOBAL", "KassenStatus", QString::number(kassenStatus));
+    setSetting("PROGRAMM", "TerminalIP", "127.0.0.1");
+    setSetting("PROGRAMM", "TerminalPort", QString::number(mainTillPort));
+    setSetting("PROGRAMM", "LinkKey", key);
+    if (!saveSettingsFile()) qFatal("setTerminal: %s", qPrintable(settingsWriteError()));
 }
 
 // The replies that reached a terminal, in order.

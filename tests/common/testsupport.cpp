@@ -106,3 +106,9 @@ bool ignoresBrokenPipes(qint64 pid) {
     }
     return false;
 }
+
+void setSetting(const QString& section, const QString& key, const QString& value) {
+    if (!writeSetting(section, key, value))
+        qFatal("setSetting [%s] %s: %s", qPrintable(section), qPrintable(key),
+               qPrintable(settingsWriteError()));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testsupport.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -39,3 +40,8 @@ QString shippedFolder();
 // unset, LANG as given): printed dates follow it, so tests of printed
 // bytes fix it ("C": the program's language decides).
 void setMachineLocale(const QByteArray& lang);
+
+// Stores a setting a test starts from in data/config.ini.  A write that
+// fails ends the run at once: a test on settings other than it set would
+// test something else.
+void setSetting(const QString& section, const QString& key, const QString& value);

@@ -6,6 +6,7 @@
 #include "core/sqldialect.h"
 #include "dbfixture.h"
 #include "pgserver.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,8 +131,8 @@ void TestDatabaseLayer::connectFailures() {
     TestDatabase db(TestBackend::SQLite, false);
     QVERIFY2(db.ok(), qPrintable(db.error()));
     if (!fileBytes.isEmpty()) db.folder().writeFile(source, fileBytes);
-    writeSetting("GLOBAL", "DBConn", conn);
-    writeSetting("GLOBAL", conn.isEmpty() ? "DBPath" : "DBODBCName", source);
+    setSetting("GLOBAL", "DBConn", conn);
+    setSetting("GLOBAL", conn.isEmpty() ? "DBPath" : "DBODBCName", source);
     QString error;
     QVERIFY(!connectDatabase(&error));
     QVERIFY2(error.contains(cause), qPrintable(error));
@@ -166,10 +167,10 @@ void TestDatabaseLayer::serverConnectFailures() {
     QFETCH(QString, cause);
     KASSE_SKIP_WITHOUT_PG();
     TempProgramFolder folder;
-    writeSetting("GLOBAL", "DBConn", "ODBC");
-    writeSetting("GLOBAL", "DBODBCName", url.arg(PgServer::shared().port()));
-    writeSetting("GLOBAL", "DBODBCPass",
-                 scrambleText(password, scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+    setSetting("GLOBAL", "DBConn", "ODBC");
+    setSetting("GLOBAL", "DBODBCName", url.arg(PgServer::shared().port()));
+    setSetting("GLOBAL", "DBODBCPass",
+               scrambleText(password, scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     QString error;
     const bool opened = connectDatabase(&error);
     QVERIFY(!opened);
@@ -196,12 +197,12 @@ void TestDatabaseLayer::connectOpens() {
     if (db.skipped()) QSKIP("skipped: no PostgreSQL");
     QVERIFY2(db.ok(), qPrintable(db.error()));
     if (backend == TestBackend::PostgreSQL) {
-        writeSetting("GLOBAL", "DBODBCName", source.arg(PgServer::shared().port()).arg(db.serverDatabase()));
+        setSetting("GLOBAL", "DBODBCName", source.arg(PgServer::shared().port()).arg(db.serverDatabase()));
     } else if (!source.isEmpty()) {
         const QString target = appPath(source);
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (!QFile::exists(target)) QVERIFY(QFile::copy(db.folder().file("data/db_source.mdb"), target));
-        writeSetting("GLOBAL", "DBPath", source);
+        setSetting("GLOBAL", "DBPath", source);
     }
     QString error;
     QVERIFY2(connectDatabase(&error), qPrintable(error));
@@ -229,8 +230,8 @@ void TestDatabaseLayer::odbcDataSource() {
     QCOMPARE(objConn().driverName(), QString("QODBC"));
     QCOMPARE(sql::backend(objConn()), sql::Backend::PostgreSQL);
     const QString dsn = readSetting("GLOBAL", "DBODBCName");
-    writeSetting("GLOBAL", "DBODBCPass",
-                 scrambleText("falsch", scrambleKey(ScrambleKey::DatabasePassword), kScramble));
+    setSetting("GLOBAL", "DBODBCPass",
+               scrambleText("falsch", scrambleKey(ScrambleKey::DatabasePassword), kScramble));
     QString error;
     QVERIFY(!connectDatabase(&error));
     QVERIFY2(error.contains(dsn), qPrintable(error));
@@ -246,7 +247,7 @@ void TestDatabaseLayer::connectKeepsAnOpenConnection() {
     QVERIFY(sql::exec(objConn(), "INSERT INTO marker VALUES (1)"));
     // Another database in the settings: the connection moves there.
     QVERIFY(QFile::copy(db.folder().file("data/db_source.mdb"), db.folder().file("data/other.mdb")));
-    writeSetting("GLOBAL", "DBPath", db.folder().file("data/other.mdb"));
+    setSetting("GLOBAL", "DBPath", db.folder().file("data/other.mdb"));
     QVERIFY(connectDatabase());
     QVERIFY(!sql::exec(objConn(), "INSERT INTO marker VALUES (1)"));
     QVERIFY(objConn().databaseName().contains("other.mdb"));
@@ -731,7 +732,7 @@ void TestDatabaseLayer::copyDatabase() {
     QSqlDatabase::database("copy").close();
     QSqlDatabase::removeDatabase("copy");
     // Without a database path nothing is copied and the target stays.
-    writeSetting("GLOBAL", "DBPath", "");
+    setSetting("GLOBAL", "DBPath", "");
     const QByteArray kept = db.folder().readFile("export/db_gdpdu.mdb");
     QVERIFY(!copyDatabaseTo(target));
     QCOMPARE(db.folder().readFile("export/db_gdpdu.mdb"), kept);
@@ -750,7 +751,7 @@ void TestDatabaseLayer::databaseIdentity() {
     KASSE_TEST_DATABASE(db, backend);
     // Without the row every check fails, and a renewal only changes the setting.
     QVERIFY(!checkDatabaseIdentity());
-    renewDatabaseIdentityAt(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
+    QCOMPARE(renewDatabaseIdentityAt(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1))), std::nullopt);
     const QString token = readSetting("GLOBAL", "DBCheckSum");
     QCOMPARE(scrambleText(token, scrambleKey(ScrambleKey::Identity), kUnscramble), QString("04052026030201"));
     QVERIFY(!checkDatabaseIdentity());
@@ -758,13 +759,13 @@ void TestDatabaseLayer::databaseIdentity() {
     // The row as the upgrade makes it (NULL): the check passes.
     QVERIFY(sql::exec(objConn(), "INSERT INTO TBL_CONFIG (Setting, Value) VALUES ('DB_CHECKSUM', NULL)"));
     QVERIFY(checkDatabaseIdentity());
-    renewDatabaseIdentity();
+    QCOMPARE(renewDatabaseIdentity(), std::nullopt);
     QCOMPARE(sql::scalar(objConn(), "SELECT Value FROM TBL_CONFIG WHERE Setting = 'DB_CHECKSUM'").toString(),
              readSetting("GLOBAL", "DBCheckSum"));
     QVERIFY(checkDatabaseIdentity());
 
     // Another terminal's database (or a restored copy) holds another token.
-    writeSetting("GLOBAL", "DBCheckSum", token);
+    setSetting("GLOBAL", "DBCheckSum", token);
     QVERIFY(!checkDatabaseIdentity());
     closeDatabaseConnections();
     QVERIFY(!checkDatabaseIdentity());

@@ -267,7 +267,7 @@ void TestDbFaults::databaseFilesAreOwnerOnly() {
         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     closeDatabaseConnections();
     QFile::remove(db.folder().file("data/protokol.posdb"));
-    provideProtokolDatabase();
+    QVERIFY(provideProtokolDatabase());
     QVERIFY(QFile::exists(db.folder().file("data/protokol.posdb")));
     QCOMPARE(int(QFileInfo(db.folder().file("data/protokol.posdb")).permissions() & others), 0);
     QVERIFY(QFileInfo(db.folder().file("data/protokol.posdb")).permissions().testFlags(ownerOnly));

@@ -24,11 +24,11 @@ void TestFileHelpers::existsAndLength() {
 
 void TestFileHelpers::appendAndWrite() {
     TempProgramFolder folder;
-    appendLineToFile("eins", folder.file("a.txt"));
+    QVERIFY(appendLineToFile("eins", folder.file("a.txt")));
     QCOMPARE(folder.readFile("a.txt"), QByteArray("eins\r\n"));
-    appendLineToFile(QString::fromUtf8("zwei €"), folder.file("a.txt"));
+    QVERIFY(appendLineToFile(QString::fromUtf8("zwei €"), folder.file("a.txt")));
     QCOMPARE(folder.readFile("a.txt"), QByteArray("eins\r\nzwei \x80\r\n"));
-    writeTextFile("neu", folder.file("a.txt"));
+    QVERIFY(writeTextFile("neu", folder.file("a.txt")));
     QCOMPARE(folder.readFile("a.txt"), QByteArray("neu\r\n"));
     QVERIFY(writeAppFile("data\\bon_header.ini", "  Kopf  "));
     QCOMPARE(folder.readFile("data/bon_header.ini"), QByteArray("Kopf\r\n"));
@@ -51,7 +51,7 @@ void TestFileHelpers::headerFiles() {
     QVERIFY(QRegularExpression(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d;Datei erstellt\r\n$)")
                 .match(QString::fromLatin1(line))
                 .hasMatch());
-    appendLineToFile("x", folder.file("logs/3.4.13_file.log"));
+    QVERIFY(appendLineToFile("x", folder.file("logs/3.4.13_file.log")));
     QVERIFY(resetFileWithHeader(folder.file("logs/3.4.13_file.log")));
     QVERIFY(!folder.readFile("logs/3.4.13_file.log").contains("x\r\n"));
 }

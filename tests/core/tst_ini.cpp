@@ -37,17 +37,17 @@ void TestIni::settingsFileSurvivesAKilledWriter() {
     TempProgramFolder folder;
     // Enough keys that one write takes a while.
     for (int i = 0; i < 300; ++i)
-        writeSetting(QStringLiteral("S%1").arg(i % 10), QStringLiteral("Key%1").arg(i),
-                     QString(40, QChar('a' + i % 26)));
-    writeSetting("GLOBAL", "KassenStatus", "1");
-    writeSetting("LETZTE", "Zaehler", "0");
+        setSetting(QStringLiteral("S%1").arg(i % 10), QStringLiteral("Key%1").arg(i),
+                   QString(40, QChar('a' + i % 26)));
+    setSetting("GLOBAL", "KassenStatus", "1");
+    setSetting("LETZTE", "Zaehler", "0");
     const QString path = folder.file("data/config.ini");
     for (int round = 0; round < 25; ++round) {
         const pid_t pid = ::fork();
         QVERIFY(pid >= 0);
         if (pid == 0) {
             for (int i = 1; i <= 100000; ++i)
-                writeSetting("LETZTE", "Zaehler", QString::number(i));
+                setSetting("LETZTE", "Zaehler", QString::number(i));
             ::_exit(0);
         }
         ::usleep(useconds_t(2000 + (round * 7919) % 30000));

@@ -142,8 +142,8 @@ void tst_lookups::cleanupTestCase() {
 }
 
 void tst_lookups::writeFixtureSettings() {
-    writeSetting("GLOBAL", "TischMenge", "8");
-    writeSetting("GLOBAL", "DefaultKundenNr", "10001");
+    setSetting("GLOBAL", "TischMenge", "8");
+    setSetting("GLOBAL", "DefaultKundenNr", "10001");
 }
 
 void tst_lookups::setOperator(int kasse, const QString& kellner) {
@@ -989,7 +989,7 @@ void tst_lookups::getStartGeld_data() {
 void tst_lookups::getStartGeld() {
     QFETCH(QString, setting);
     QFETCH(double, expected);
-    writeSetting("GLOBAL", "StartGeld", setting);
+    setSetting("GLOBAL", "StartGeld", setting);
     QCOMPARE(::getStartGeld(), expected);
 }
 
@@ -1053,8 +1053,8 @@ void tst_lookups::masterLists() {
     if (kind == "tax") list = taxEntries(selected);
     if (kind == "zab") list = zAbschlagEntries(arg.section('|', 0, 0), arg.section('|', 1));
     if (kind == "kasse") {
-        writeSetting("GLOBAL", "NetzNummer", arg.section(';', 0, 0));
-        writeSetting("GLOBAL", "NetzName", arg.section(';', 1));
+        setSetting("GLOBAL", "NetzNummer", arg.section(';', 0, 0));
+        setSetting("GLOBAL", "NetzName", arg.section(';', 1));
         list = kasseEntries(selected, " -- auswählen -- ");
     }
     const QString diff = compareList(list, texts, data, position);
@@ -1077,8 +1077,8 @@ void tst_lookups::fillersOnComboBox() {
     fillComboZAbschlag(combo, 0, "", "");
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentIndex(), 0);
-    writeSetting("GLOBAL", "NetzNummer", "1|2");
-    writeSetting("GLOBAL", "NetzName", "Theke|Saal");
+    setSetting("GLOBAL", "NetzNummer", "1|2");
+    setSetting("GLOBAL", "NetzName", "Theke|Saal");
     fillComboKasse(combo, "2", "Alle");
     QCOMPARE(combo.currentText(), QString("2 - Saal"));
     QCOMPARE(combo.currentData().toInt(), 2);

@@ -161,7 +161,7 @@ void TestProgramEnd::backupCopy() {
     openTerminal();
     const QString backupFolder = folder == "-" ? m_folder->file("nowhere") : m_folder->file(folder);
     if (folder != "-") QDir().mkpath(backupFolder);
-    writeSetting("SERVICE", "DBsavepath", backupFolder);
+    setSetting("SERVICE", "DBsavepath", backupFolder);
     if (emptyPath) writeSetting("GLOBAL", "DBPath", "  ");
     const QDateTime now(QDate(2026, 12, 15), QTime(10, 30, 12));
 
@@ -215,7 +215,7 @@ void TestProgramEnd::endDialogLabels() {
     TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
     QVERIFY(ensureConfigFile());
     strLanguage = "german";
-    writeSetting("GLOBAL", "DBLastSecure", lastSecure);
+    setSetting("GLOBAL", "DBLastSecure", lastSecure);
     strKellnerID = operatorId;
     programEndServices().hasUserRight = [&](const QString& id, int right) {
         return right5 && id == operatorId && right == 5;
@@ -240,7 +240,7 @@ void TestProgramEnd::settingsButtonFollowsTheStaffRight() {
     QFETCH(QString, operatorId);
     QFETCH(bool, visible);
     openTerminal();
-    writeSetting("GLOBAL", "KassenID", "1");
+    setSetting("GLOBAL", "KassenID", "1");
     strKassenID = "1";
     intKassenID = 1;
     strKellnerID = operatorId;
@@ -282,7 +282,7 @@ void TestProgramEnd::endDialogBackup() {
     QFETCH(int, answer);
     openTerminal();
     const QString backupFolder = m_folder->file(folderExists ? "backupdata" : "no-such-folder");
-    writeSetting("SERVICE", "DBsavepath", backupFolder);
+    setSetting("SERVICE", "DBsavepath", backupFolder);
     intBackupOnly = backupOnly;
     const int linesBefore = int(journal().size());
     MsgBoxAnswerer answers({answer});
@@ -350,8 +350,8 @@ void TestProgramEnd::leavingThePos() {
     QFETCH(QString, dbSave);
     QFETCH(int, result);
     openTerminal();
-    writeSetting("SERVICE", "DBsave", dbSave);
-    writeSetting("GLOBAL", "DBConn", dbConn);
+    setSetting("SERVICE", "DBsave", dbSave);
+    setSetting("GLOBAL", "DBConn", dbConn);
     strLanguage = "german";
     bool ordersShown = false, leaveSent = false, posDisabled = false;
     programEndServices().openOrdersAtEnd = [&](QWidget* pos) {

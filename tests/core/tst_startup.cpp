@@ -258,7 +258,7 @@ void TestStartUp::unreadableDatabaseOpensTheSettingsDialog() {
     QFETCH(QString, cause);
     TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
     QVERIFY(ensureConfigFile());
-    writeSetting("GLOBAL", "DBPath", folder.file(file));
+    setSetting("GLOBAL", "DBPath", folder.file(file));
     if (present) folder.writeFile(file, content);
     const QDateTime written = QFileInfo(folder.file(file)).lastModified();
     bool settingsShown = false;
@@ -366,7 +366,7 @@ void TestStartUp::unusableSettingStopsWithItsName() {
     QFETCH(QString, value);
     TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
     QVERIFY(ensureConfigFile());
-    writeSetting(section, key, value);
+    setSetting(section, key, value);
     MsgBoxAnswerer answers;
     const StartUpOutcome out = runStartUp();
     QCOMPARE(int(out.result), int(StartUpResult::SettingsError));
@@ -415,11 +415,11 @@ void TestStartUp::programState() {
     QFETCH(double, expectedStartGeld);
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("GLOBAL", "Farbschema", farbschema);
-    writeSetting("PROGRAMM", "TerminalIP", terminalIP);
-    writeSetting("GLOBAL", "StartGeld", startGeld);
-    writeSetting("GLOBAL", "KassenID", "3");
-    writeSetting("PROGRAMM", "TerminalPort", "65535"); // TCP ports run past 32767
+    setSetting("GLOBAL", "Farbschema", farbschema);
+    setSetting("PROGRAMM", "TerminalIP", terminalIP);
+    setSetting("GLOBAL", "StartGeld", startGeld);
+    setSetting("GLOBAL", "KassenID", "3");
+    setSetting("PROGRAMM", "TerminalPort", "65535"); // TCP ports run past 32767
     QVERIFY(!readProgramState());
     QCOMPARE(varBtnBackColor, btnBack);
     QCOMPARE(strListForeColor, listFore);
@@ -445,8 +445,8 @@ void TestStartUp::migration() {
     QFETCH(bool, migrated);
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("GLOBAL", "Version", version);
-    writeSetting("GLOBAL", "DBPass", "geheim");
+    setSetting("GLOBAL", "Version", version);
+    setSetting("GLOBAL", "DBPass", "geheim");
     QVERIFY(!migrateSettings(version));
     const int key = scrambleKey(ScrambleKey::DatabasePassword);
     if (migrated) {
@@ -507,7 +507,7 @@ void TestStartUp::tipsWindowKeepsStatus() {
     QFETCH(QString, written);
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("GLOBAL", "Status", status);
+    setSetting("GLOBAL", "Status", status);
     auto* tip = new frmTip;
     tip->show();
     QCOMPARE(tip->loadAtStartup()->isChecked(), ticked);

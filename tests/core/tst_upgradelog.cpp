@@ -76,7 +76,7 @@ void TestUpgradeLog::programLogRotation() {
     if (size >= 0) folder.writeFile("logs/3.4.13_file.log", content);
     const QDateTime now(QDate(2026, 3, 5), QTime(9, 7, 1));
 
-    rotateProgramLogAt(now);
+    QVERIFY(rotateProgramLogAt(now));
 
     const QByteArray after = folder.readFile("logs/3.4.13_file.log");
     const QString kept = folder.file("logs/3.4.13_05.03.2026_09.07.log");

@@ -183,7 +183,7 @@ void TestCompanion::mainTillPortFromSettings() {
     QVERIFY(QDir(folder.path()).mkpath("data"));
     setProgramFolder(folder.path());
     loadSettingsFile();
-    writeSetting("PROGRAMM", "TerminalPort", stored);
+    setSetting("PROGRAMM", "TerminalPort", stored);
     QCOMPARE(int(companionConfigFromSettings().mainTillPort), port);
 }
 
@@ -733,10 +733,10 @@ void TestCompanion::programStartLinkStop() {
         // A terminal number whose link port is free.
         const int kassenId = freePort() - 4511;
         const quint16 tillPort = freePort();
-        writeSetting("GLOBAL", "KassenID", QString::number(kassenId));
-        writeSetting("GLOBAL", "KassenStatus", "1");
-        writeSetting("PROGRAMM", "TerminalPort", QString::number(tillPort));
-        writeSetting("PROGRAMM", "LinkKey", QString::fromUtf8(kKey));
+        setSetting("GLOBAL", "KassenID", QString::number(kassenId));
+        setSetting("GLOBAL", "KassenStatus", "1");
+        setSetting("PROGRAMM", "TerminalPort", QString::number(tillPort));
+        setSetting("PROGRAMM", "LinkKey", QString::fromUtf8(kKey));
         TerminalLink::Config tc;
         tc.kassenId = kassenId;
         tc.kassenStatus = 1;

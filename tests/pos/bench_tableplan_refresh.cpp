@@ -2,6 +2,7 @@
 // with 2,000 lines between them, some reserved.  Reports the median.
 
 #include "pos/tableplanpanel.h"
+#include "testsupport.h"
 
 #include "core/settings.h"
 #include "tischtestdb.h"
@@ -18,7 +19,7 @@ private slots:
 
 void BenchTablePlanRefresh::refresh() {
     KASSE_TISCH_DB(t, TestBackend::SQLite);
-    writeSetting("GLOBAL", "TischMenge", "200");
+    setSetting("GLOBAL", "TischMenge", "200");
     QVERIFY(t.db().transaction());
     for (int n = 1; n <= 100; ++n) {
         const int kasse = n % 3 == 0 ? 2 : 1;

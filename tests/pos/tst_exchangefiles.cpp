@@ -82,7 +82,7 @@ void TestExchangeFiles::openTablesScript() {
 
     // The main till's file: the script and one more line end.
     QVERIFY(QDir().mkpath(t.folder().file("postemp")));
-    writeOpenTablesFile(t.db(), 1);
+    QVERIFY(writeOpenTablesFile(t.db(), 1));
     QFile f(t.folder().file("postemp/import_1.impo"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), (expected + "\r\n").toLatin1());
@@ -92,12 +92,12 @@ void TestExchangeFiles::fileHelpers() {
     TempProgramFolder folder;
     const QString dir = folder.file("out");
     QVERIFY(QDir().mkpath(dir));
-    writeImpoFiles("DELETE FROM x", dir, "import_1", "2||3");
+    QVERIFY(writeImpoFiles("DELETE FROM x", dir, "import_1", "2||3"));
     QVERIFY(QFile::exists(dir + "/2-import_1.impo"));
     QVERIFY(QFile::exists(dir + "/3-import_1.impo"));
     QVERIFY(!QFile::exists(dir + "/-import_1.impo"));
-    appendTerminalFiles("a;b", dir, "Checksum.csv", "");
-    appendTerminalFiles("c;d", dir, "Checksum.csv", "");
+    QVERIFY(appendTerminalFiles("a;b", dir, "Checksum.csv", ""));
+    QVERIFY(appendTerminalFiles("c;d", dir, "Checksum.csv", ""));
     QFile c(dir + "/Checksum.csv");
     QVERIFY(c.open(QIODevice::ReadOnly));
     QCOMPARE(c.readAll(), QByteArray("a;b\r\nc;d\r\n"));

@@ -6,6 +6,7 @@
 #include "pos/floorplanpanel.h"
 #include "pos/posstate.h"
 #include "pos/touchbutton.h"
+#include "testsupport.h"
 
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -335,7 +336,7 @@ void TestFloorLevels::drawLevel() {
     QVERIFY2(t.isValid(), qPrintable(t.error()));
     t.exec("INSERT INTO tbl_personal (PersonalID, Login, Username, aktiv, tischColor) "
            "VALUES (5, 'Anna', 'Anna Berg', 1, '4242')");
-    writeSetting("GLOBAL", "TColorOtherUser", "777");
+    setSetting("GLOBAL", "TColorOtherUser", "777");
     // Designed at 12000 x 9000, shown in a frame of 15000 x 9000 twips.
     const qint64 level =
         addLevel(t, "Terrasse", 0, "1, 5",

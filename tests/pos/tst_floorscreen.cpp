@@ -16,6 +16,7 @@
 #include "pos/posstate.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -71,8 +72,8 @@ void TestFloorScreen::init() {
     intKassenID = 1;
     intKassenStatus = 0;
     intKassenBtnFont = 14;
-    writeSetting("GLOBAL", "TischFunktion", "1");
-    writeSetting("GLOBAL", "BedienerName", "1");
+    setSetting("GLOBAL", "TischFunktion", "1");
+    setSetting("GLOBAL", "BedienerName", "1");
 }
 
 void TestFloorScreen::cleanup() {

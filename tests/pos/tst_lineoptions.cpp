@@ -9,9 +9,10 @@
 #include "pos/frmbeilage.h"
 #include "pos/lineoptions.h"
 #include "pos/posstate.h"
-#include "printing/customerdisplay.h"
 #include "pos/terminalmessages.h"
 #include "pos/touchbutton.h"
+#include "printing/customerdisplay.h"
+#include "testsupport.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -415,7 +416,7 @@ void TestLineOptions::detailsDialog() {
     const qint64 speck = addIngredient("Speck", 1.5, 0);
     const qint64 kaese = addIngredient("Käse", 1.0, 2.5);
     addIngredient("Eis", 1.0, 0, 2); // a counter ingredient: no button on a kitchen line
-    writeSetting("PROGRAMM", "ZutatTasteSpalten", "0");
+    setSetting("PROGRAMM", "ZutatTasteSpalten", "0");
     OrderContext ctx = tableContext(monday(12, 0));
     const qint64 id = book(kPlain, ctx);
     exec("UPDATE tbl_temp SET tpProdVol = 3 WHERE ID = ?", {id});

@@ -20,6 +20,7 @@
 #include "pos/tableplanpanel.h"
 #include "pos/touchbutton.h"
 #include "stafffixture.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QLabel>
@@ -163,7 +164,7 @@ void TestPosScreen::setUpTerminal() {
     intArtikelPosition = 0;
     varBackground = QStringLiteral("12632256");
     applyColorScheme(1);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Status"), QStringLiteral("0")); // no tips window
+    setSetting(QStringLiteral("GLOBAL"), QStringLiteral("Status"), QStringLiteral("0")); // no tips window
 }
 
 void TestPosScreen::onPostgreSql() {
@@ -314,8 +315,8 @@ void TestPosScreen::everyCommandWordActs() {
 }
 
 Login* TestPosScreen::loginWithWaiterLock() {
-    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
+    setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KS"), QStringLiteral("1"));
+    setSetting(QStringLiteral("KELLNERSCHLOSS"), QStringLiteral("KSOUT"), QStringLiteral("out"));
     Login* login = Login::create();
     login->show();
     loginByTouch(login, QStringLiteral("anna"));
@@ -555,7 +556,7 @@ void TestPosScreen::unreachableDatabaseOpensTheSettings() {
         w->setAttribute(Qt::WA_DeleteOnClose);
         return w;
     });
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPath"), QStringLiteral("data\\fehlt.mdb"));
+    setSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBPath"), QStringLiteral("data\\fehlt.mdb"));
     MsgBoxAnswerer answers({1});
     Login* login = Login::create();
     unregisterProgramWindow(programwindows::DatabaseSettings);
@@ -583,8 +584,8 @@ void TestPosScreen::loginWithoutPasswordOrPastTheReloadLimit() {
     QFETCH(int, reloadCount);
     QFETCH(QString, window);
     QFETCH(QString, operatorId);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Operationstatus"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("Operationlogin"), QStringLiteral("0"));
+    setSetting(QStringLiteral("GLOBAL"), QStringLiteral("Operationstatus"), QStringLiteral("1"));
+    setSetting(QStringLiteral("GLOBAL"), QStringLiteral("Operationlogin"), QStringLiteral("0"));
     intReloadCount = reloadCount;
     Login* login = Login::create();
     QVERIFY(login->isUnloaded());

@@ -87,7 +87,7 @@ void addFixtureOrder() {
 void setSettings(const QString& section, const QStringList& assignments) {
     for (const QString& a : assignments) {
         const qsizetype eq = a.indexOf('=');
-        writeSetting(section, a.left(eq), a.mid(eq + 1));
+        setSetting(section, a.left(eq), a.mid(eq + 1));
     }
 }
 

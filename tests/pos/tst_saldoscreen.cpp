@@ -90,13 +90,13 @@ void TestSaldoScreen::init() {
     intKassenFormFont = 12;
     varBackground = QStringLiteral("12632256");
     applyColorScheme(1);
-    writeSetting("GLOBAL", "Status", "0");
-    writeSetting("GLOBAL", "Bonnummer", "0");
-    writeSetting("GLOBAL", "BedienerName", "1");
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "ThekePrint", "3");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
-    writeSetting("DRUCKER", "ThekePrinter", "file:data/theke.bin");
+    setSetting("GLOBAL", "Status", "0");
+    setSetting("GLOBAL", "Bonnummer", "0");
+    setSetting("GLOBAL", "BedienerName", "1");
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "ThekePrint", "3");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setSetting("DRUCKER", "ThekePrinter", "file:data/theke.bin");
     registerSaldoAction();
 }
 

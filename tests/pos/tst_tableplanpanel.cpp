@@ -2,6 +2,7 @@
 // refresh that shows another terminal's tables.
 
 #include "pos/tableplanpanel.h"
+#include "testsupport.h"
 
 #include "core/programstate.h"
 #include "core/settings.h"
@@ -55,7 +56,7 @@ void TestTablePlanPanel::init() {
     m_db.reset(); // the installation before goes first: both use the main connection
     m_db = std::make_unique<TischTestDb>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-    writeSetting("GLOBAL", "TischMenge", "30");
+    setSetting("GLOBAL", "TischMenge", "30");
     intKassenID = 1; // the terminal whose operator ids the staff names are read for
 }
 
@@ -199,7 +200,7 @@ void TestTablePlanPanel::menuKeys() {
     QFETCH(bool, allTheke);
     QFETCH(bool, newTheke);
     TischTestDb& t = *m_db;
-    writeSetting("GLOBAL", "MaxOrder", QString::number(maxOrder));
+    setSetting("GLOBAL", "MaxOrder", QString::number(maxOrder));
     for (int i = 1; i <= counterOrders; ++i)
         t.addOrder(120 + i, 120 + i, 2, 181, 1, 1, i);
     auto panel = makePanel(tischTerminal(t.db(), 1, 0, "181"));

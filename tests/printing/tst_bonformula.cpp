@@ -206,7 +206,7 @@ void TestBonFormula::defaultFormulasFromSettings() {
     const auto line =
         formatBonLine(row("12", "Pils", "2", "7,00", "7,7", "3,50"), "", f, BonFieldWords::fromLanguage());
     QCOMPARE(line, std::optional<QString>(" 2x Pils                      3,50   7,00"));
-    writeSetting("BON", "BBelegFormulaOne", "(Artikel)(5)()()()()()()()()()()()()()");
+    setSetting("BON", "BBelegFormulaOne", "(Artikel)(5)()()()()()()()()()()()()()");
     QCOMPARE(BonFormulas::fromSettings("BBelegFormulaOne", "BBelegFormulaMany").one,
              QString("(Artikel)(5)()()()()()()()()()()()()()"));
 }

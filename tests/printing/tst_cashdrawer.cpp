@@ -13,7 +13,7 @@ const QByteArray kKick = QByteArray::fromHex("1b70003c78");
 void setAll(const QStringList& assignments) {
     for (const QString& a : assignments) {
         const qsizetype eq = a.indexOf('=');
-        writeSetting("DRUCKER", a.left(eq), a.mid(eq + 1));
+        setSetting("DRUCKER", a.left(eq), a.mid(eq + 1));
     }
 }
 } // namespace
@@ -90,7 +90,7 @@ void TestCashDrawer::drawerOnItsOwnPort() {
     QFETCH(QByteArray, bytes);
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("DRUCKER", "CashDrawComp", port);
+    setSetting("DRUCKER", "CashDrawComp", port);
     const PrintResult r = openKassenladePort();
     QCOMPARE(int(r.status), status);
     if (r.failed()) QVERIFY(!r.error.isEmpty());

@@ -162,8 +162,8 @@ void TestCustomerDisplay::serialDisplayReceivesScreens() {
     PtyPair cable(folder.path());
     QVERIFY(cable.waitReady());
 
-    writeSetting("DRUCKER", "CustomerDisplayPort", cable.a);
-    writeSetting("GLOBAL", "smCurrency", "CHF");
+    setSetting("DRUCKER", "CustomerDisplayPort", cable.a);
+    setSetting("GLOBAL", "smCurrency", "CHF");
     PrintResult r = showDisplayArtikel(QString::fromUtf8("Käsespätzle"), 18.5);
     QCOMPARE(int(r.status), int(PrintResult::Queued)); // the till does not wait for the display
     const QByteArray article =
@@ -172,7 +172,7 @@ void TestCustomerDisplay::serialDisplayReceivesScreens() {
 
     // An explicit port is used even when the settings name none.
     cable.clearReceived();
-    writeSetting("DRUCKER", "CustomerDisplayPort", "");
+    setSetting("DRUCKER", "CustomerDisplayPort", "");
     r = showDisplayText("*** Vielen Dank! ***", cable.a);
     QCOMPARE(int(r.status), int(PrintResult::Queued)); // the till does not wait for the display
     QTRY_COMPARE_WITH_TIMEOUT(cable.receivedAtB(), kDefaultStart + "*** Vielen Dank! ***" + kCrLf + kCrLf,

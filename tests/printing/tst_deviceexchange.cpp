@@ -165,10 +165,10 @@ void TestDeviceExchange::overrunningDeviceCallIsGivenUp() {
 void TestDeviceExchange::displayScreensDoNotWait() {
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("DRUCKER", "PrinterTimeout", "800");
+    setSetting("DRUCKER", "PrinterTimeout", "800");
     HangingPrinter dead;
     QVERIFY(dead.ok());
-    writeSetting("DRUCKER", "CustomerDisplayPort", dead.printerName());
+    setSetting("DRUCKER", "CustomerDisplayPort", dead.printerName());
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(int(showDisplayText("Willkommen").status), int(PrintResult::Queued));
@@ -193,7 +193,7 @@ void TestDeviceExchange::displayScreensDoNotWait() {
     QVERIFY(newest.result().error.contains(QString::number(busy.port())));
 
     // A port name that cannot be used says so at once.
-    writeSetting("DRUCKER", "CustomerDisplayPort", "/etc/passwd");
+    setSetting("DRUCKER", "CustomerDisplayPort", "/etc/passwd");
     QVERIFY(showDisplayText("x").failed());
 }
 

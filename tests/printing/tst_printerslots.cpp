@@ -105,10 +105,10 @@ void TestPrinterSlots::routing() {
     QFETCH(QString, printer);
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("DRUCKER", "BonPrinter", "Bon");
-    writeSetting("DRUCKER", "ThekePrinter", "Theke");
-    writeSetting("DRUCKER", "KuechenPrinter3", "Kueche3");
-    writeSetting("DRUCKER", "KuechenPrint", value);
+    setSetting("DRUCKER", "BonPrinter", "Bon");
+    setSetting("DRUCKER", "ThekePrinter", "Theke");
+    setSetting("DRUCKER", "KuechenPrinter3", "Kueche3");
+    setSetting("DRUCKER", "KuechenPrint", value);
     QCOMPARE(readRoutingSlot("KuechenPrint"), slot);
     const PrinterSlotSettings s = readRoutedSlot("KuechenPrint");
     QCOMPARE(s.printerName, printer);
@@ -127,7 +127,7 @@ void TestPrinterSlots::defaultsPrintNowhere() {
     QCOMPARE(s.separator(), QString(42, '-'));
     QCOMPARE(s.profileName, QString("Epson TM88"));
     // A changed setting is seen at the next read.
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     QVERIFY(readRoutedSlot("RechnungPrint").hasPrinter());
 }
 

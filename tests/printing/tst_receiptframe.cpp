@@ -201,10 +201,10 @@ void TestReceiptFrame::headerAndFooter() {
     TempProgramFolder folder;
     folder.writeFile("data/bon_header.ini", headerFile);
     if (footerFile != "<missing>") folder.writeFile("data/bon_footer.ini", footerFile);
-    writeSetting("BON", "Sondernzeichen", "Ä|ä|Ö|ö|Ü|ü|ß|€");
-    writeSetting("BON", "SZCharcode", "142|132|153|148|154|129|225|238");
-    writeSetting("BON", "BonHeaderPosition", position);
-    writeSetting("BON", "BonFooterPosition", position);
+    setSetting("BON", "Sondernzeichen", "Ä|ä|Ö|ö|Ü|ü|ß|€");
+    setSetting("BON", "SZCharcode", "142|132|153|148|154|129|225|238");
+    setSetting("BON", "BonHeaderPosition", position);
+    setSetting("BON", "BonFooterPosition", position);
 
     ReceiptFrame f(testSlot(), loadReceiptLayout(1));
     f.headerBlock("Rechnung 00001");

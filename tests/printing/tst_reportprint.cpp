@@ -150,8 +150,8 @@ void tst_reportprint::layoutDocument() {
     QFETCH(QByteArray, expected);
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("BON", "BonHeaderPosition", headerPosition);
-    writeSetting("BON", "BonHeaderFont", "33");
+    setSetting("BON", "BonHeaderPosition", headerPosition);
+    setSetting("BON", "BonHeaderFont", "33");
     folder.writeFile("data/allbeleg_header.ini", "  Firma \xc3\xa4");
     PrinterSlotSettings slot = plainSlot();
     slot.logoTop = logo;
@@ -194,13 +194,13 @@ void tst_reportprint::cashReceiptTemplate() {
 void tst_reportprint::cashReceiptBytes() {
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("DRUCKER", "RechnungPrint", "1");
-    writeSetting("DRUCKER", "BonPrinter", "file:receipt.bin");
-    writeSetting("DRUCKER", "BPInitializes", "(27)(64)");
-    writeSetting("DRUCKER", "BPCutter", "(29)(86)(0)");
-    writeSetting("DRUCKER", "BPLogoVorne", "0");
-    writeSetting("DRUCKER", "BPCashDraw", "(27)(112)(0)(60)(120)");
-    writeSetting("GLOBAL", "Currency", "EUR");
+    setSetting("DRUCKER", "RechnungPrint", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:receipt.bin");
+    setSetting("DRUCKER", "BPInitializes", "(27)(64)");
+    setSetting("DRUCKER", "BPCutter", "(29)(86)(0)");
+    setSetting("DRUCKER", "BPLogoVorne", "0");
+    setSetting("DRUCKER", "BPCashDraw", "(27)(112)(0)(60)(120)");
+    setSetting("GLOBAL", "Currency", "EUR");
     folder.writeFile("data/allbeleg_header.ini", "Firma");
     folder.writeFile("data/beleg4.ini", " Entnahme [EinAusSum] [Waerung]");
     EinAusBonValues v;
@@ -215,28 +215,28 @@ void tst_reportprint::cashReceiptBytes() {
                                            "d\x01\x1dV\x00",
                                            9);
     // No drawer kick, whatever the slot's drawer flag.
-    writeSetting("DRUCKER", "CashDrawPort", "1");
+    setSetting("DRUCKER", "CashDrawPort", "1");
     QCOMPARE(einAusBonBytes(v).toHex(' '), expected.toHex(' '));
     QVERIFY(printEinAusBon(v).ok());
     QCOMPARE(folder.readFile("receipt.bin"), expected);
     // A routing key that names no receipt slot prints nothing.
-    writeSetting("DRUCKER", "RechnungPrint", "7");
+    setSetting("DRUCKER", "RechnungPrint", "7");
     QCOMPARE(printEinAusBon(v).status, PrintResult::NotConfigured);
 }
 
 void tst_reportprint::closingTemplateBytes() {
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting("DRUCKER", "BerichtPrint", "2");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:report.bin");
-    writeSetting("DRUCKER", "KPInitializes", "(27)(64)");
-    writeSetting("DRUCKER", "KPCutter", "(29)(86)(0)");
-    writeSetting("DRUCKER", "KPLogoVorne", "0");
-    writeSetting("BON", "BonHeaderFont", "33");
-    writeSetting("BON", "BonHeaderPosition", "2");
-    writeSetting("GLOBAL", "smCurrency", "EUR");
-    writeSetting("GLOBAL", "Currency", "CHF");
-    writeSetting("GLOBAL", "ZabschlagFile", "data\\beleg1.ini");
+    setSetting("DRUCKER", "BerichtPrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", "file:report.bin");
+    setSetting("DRUCKER", "KPInitializes", "(27)(64)");
+    setSetting("DRUCKER", "KPCutter", "(29)(86)(0)");
+    setSetting("DRUCKER", "KPLogoVorne", "0");
+    setSetting("BON", "BonHeaderFont", "33");
+    setSetting("BON", "BonHeaderPosition", "2");
+    setSetting("GLOBAL", "smCurrency", "EUR");
+    setSetting("GLOBAL", "Currency", "CHF");
+    setSetting("GLOBAL", "ZabschlagFile", "data\\beleg1.ini");
     folder.writeFile("data/allbeleg_header.ini", "  Firma");
     // Every placeholder once, one twice, one in lower case (left as it is).
     folder.writeFile("data/beleg1.ini",
@@ -288,7 +288,7 @@ void tst_reportprint::closingTemplateBytes() {
     QVERIFY(printZAbschlagVorlage(v).ok());
     QCOMPARE(folder.readFile("report.bin"), expected);
     // No report printer: nothing printed.
-    writeSetting("DRUCKER", "BerichtPrint", "0");
+    setSetting("DRUCKER", "BerichtPrint", "0");
     QCOMPARE(printZAbschlagVorlage(v).status, PrintResult::NotConfigured);
 }
 

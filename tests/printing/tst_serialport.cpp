@@ -120,7 +120,7 @@ void TestSerialPort::drawerOnASerialPort() {
     QVERIFY(ensureConfigFile());
     PtyPair cable(folder.path());
     QVERIFY(cable.waitReady());
-    writeSetting("DRUCKER", "CashDrawComp", cable.a + ":");
+    setSetting("DRUCKER", "CashDrawComp", cable.a + ":");
     const PrintResult r = openKassenladePort();
     QVERIFY2(r.ok(), qPrintable(r.error));
     QTRY_COMPARE_WITH_TIMEOUT(cable.receivedAtB(), QByteArray::fromHex("1b401b3d011b70003c78"), 20000);

@@ -12,6 +12,7 @@
 #include "reports/of_frmVerkaufsstatistik.h"
 #include "reports/reportexport.h"
 #include "reports/reportlist.h"
+#include "testsupport.h"
 
 #include <QHeaderView>
 #include <QPrinter>
@@ -77,7 +78,7 @@ PrintedReport openReport(const QString& name) {
         r = {w, {w->lvArtikelName()}, [w] { return w->printList(); }};
     } else if (name == "Berichtartikel") {
         // The article report prints where an A4 form printer is set.
-        writeSetting("DRUCKER", "FormularPrinterStandard", "PDF");
+        setSetting("DRUCKER", "FormularPrinterStandard", "PDF");
         auto w = std::make_shared<of_frmBerichtartikel>(ReportHost());
         r = {w, {w->lvArtikelName()}, [w] { return w->imgPrint_Click(); }};
     }

@@ -8,6 +8,7 @@
 #include "reports/cashjournal.h"
 #include "reports/of_frmKassenjournal.h"
 #include "reports/reportexport.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QSqlError>
@@ -134,7 +135,7 @@ void tst_cashjournal::bounds() {
     QFETCH(QString, total);
     KASSE_BILLING_FIXTURE(fx, backend);
     writeDefaultSettings();
-    writeSetting("GLOBAL", "smCurrency", "CHF");
+    setSetting("GLOBAL", "smCurrency", "CHF");
     journalDay(fx);
     of_frmKassenjournal w{of_frmKassenjournal::Options(), ReportHost()};
     w.fromField()->setText(from);

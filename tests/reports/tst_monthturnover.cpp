@@ -8,6 +8,7 @@
 #include "hangingprinter.h"
 #include "reports/of_frmMonatsumsatz.h"
 #include "reports/staffbilling.h"
+#include "testsupport.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -99,8 +100,8 @@ void tst_monthturnover::leapFebruary() {
     QFETCH(bool, categories);
     KASSE_BILLING_FIXTURE(fx, backend);
     writeDefaultSettings();
-    writeSetting("GLOBAL", "smCurrency", "CHF");
-    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    setSetting("GLOBAL", "smCurrency", "CHF");
+    setSetting("GLOBAL", "Gastprotokoll", "1");
     strLanguage = "german";
     leapMonth(fx);
     const MonthTurnoverView v = buildMonthTurnoverView(QDate(2024, 2, 1), categories);
@@ -142,7 +143,7 @@ void tst_monthturnover::equalLines() {
     QFETCH(TestBackend, backend);
     KASSE_BILLING_FIXTURE(fx, backend);
     writeDefaultSettings();
-    writeSetting("GLOBAL", "smCurrency", "CHF");
+    setSetting("GLOBAL", "smCurrency", "CHF");
     strLanguage = "german";
     const qint64 sold = addBill(fx, at(2024, 2, 5, 12, 0), "Bar", 2);
     const qint64 cancelled = addBill(fx, at(2024, 2, 6, 12, 0), "Bar", 2);
@@ -208,7 +209,7 @@ void tst_monthturnover::lineWithoutCategory() {
     QFETCH(TestBackend, backend);
     KASSE_BILLING_FIXTURE(fx, backend);
     writeDefaultSettings();
-    writeSetting("GLOBAL", "smCurrency", "CHF");
+    setSetting("GLOBAL", "smCurrency", "CHF");
     strLanguage = "german";
     fx.exec("UPDATE tbl_kategorien SET Catname = 'Vorspeisen' WHERE ID = 1");
     fx.exec("UPDATE tbl_kategorien SET Catname = 'Hauptgerichte' WHERE ID = 2");

@@ -1,10 +1,10 @@
 #include "../billing/billingfixture.h"
 #include "core/convert.h"
 #include "core/database.h"
-#include "core/programstate.h"
-#include "core/sqldialect.h"
 #include "core/msgbox.h"
+#include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "printing/a4listprint.h"
 #include "reports/articlereport.h"
 #include "reports/of_frmBerichtartikel.h"
@@ -12,6 +12,7 @@
 #include "reports/reportexport.h"
 #include "reports/salescharts.h"
 #include "reports/salesstatistics.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -516,7 +517,7 @@ void TestSalesStatistics::articlePage() {
         QVERIFY(!page.imgPrint_Click());
         QCOMPARE(page.lvArtikelName()->reportModel()->count(), 2);
     }
-    writeSetting("DRUCKER", "FormularPrinterStandard", "A4");
+    setSetting("DRUCKER", "FormularPrinterStandard", "A4");
     of_frmBerichtartikel page{ReportHost()};
     page.resize(800, 560);
     QVERIFY(page.imgPrint()->isEnabled());

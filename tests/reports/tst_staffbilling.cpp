@@ -7,6 +7,7 @@
 #include "reports/staffbilling.h"
 #include "reports/xreportpanel.h"
 #include "reports/xreportprint.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -290,7 +291,7 @@ void TestStaffBilling::staffSettlement() {
     QFETCH(QString, staffId);
     QFETCH(QStringList, expected);
     KASSE_TEST_DATABASE(db, backend);
-    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    setSetting("GLOBAL", "Gastprotokoll", "1");
     insertFixtureDay();
     const bool empty = QByteArray(QTest::currentDataTag()).endsWith("empty period");
     const QString from = empty ? "11.03.2026 00:00:00" : "10.03.2026 00:00:00";
@@ -323,7 +324,7 @@ void TestStaffBilling::staffSettlementFull() {
     QFETCH(TestBackend, backend);
     QFETCH(bool, withoutCategory);
     KASSE_TEST_DATABASE(db, backend);
-    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    setSetting("GLOBAL", "Gastprotokoll", "1");
     insertFixtureDay();
     if (withoutCategory) exec("UPDATE tbl_vwaren SET CatID = NULL WHERE CatID = 0");
     const QString from = "10.03.2026 00:00:00", to = "11.03.2026 00:00:00";
@@ -357,7 +358,7 @@ void TestStaffBilling::ratesWithCommaAndNamesWithoutCase_data() {
 void TestStaffBilling::ratesWithCommaAndNamesWithoutCase() {
     QFETCH(TestBackend, backend);
     KASSE_TEST_DATABASE(db, backend);
-    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    setSetting("GLOBAL", "Gastprotokoll", "1");
     insertFixtureDay();
     // The 7 % rate becomes 7,7 % (stored as a number), the cash method and
     // its bills "BAR", the storno bill "STORNO".
@@ -409,7 +410,7 @@ void TestStaffBilling::xReport_data() {
 void TestStaffBilling::xReport() {
     QFETCH(TestBackend, backend);
     KASSE_TEST_DATABASE(db, backend);
-    writeSetting("GLOBAL", "Gastprotokoll", "1");
+    setSetting("GLOBAL", "Gastprotokoll", "1");
     insertFixtureDay();
     const QDateTime from = at("00:00:00"), to = at("00:00:00", 11);
     const XReportView x = buildXReportView(objConn(), from, to, XReportOpenPeriod, 1, "Anna");
@@ -543,7 +544,7 @@ void TestStaffBilling::printedReport() {
                                                     {"BPTitleFont", "(16)"},
                                                     {"BPLinefeed", "(10)"},
                                                     {"BPCutter", "(29)(86)(1)"}})
-        writeSetting("DRUCKER", key, value);
+        setSetting("DRUCKER", key, value);
     db.folder().writeFile("data/allbeleg_header.ini", "Gasthaus Zur Linde");
     intKassenID = 1;
     strKellnerID = "181"; // terminal 1, staff member 1

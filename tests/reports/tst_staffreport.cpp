@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "reports/of_frmBedienerbericht.h"
+#include "testsupport.h"
 
 #include "core/database.h"
 #include "core/msgbox.h"
@@ -111,7 +112,7 @@ void tst_staffreport::a4PrintsNeedAFormPrinter() {
     QFETCH(bool, a4Shown);
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
-    writeSetting("DRUCKER", "FormularPrinter", formPrinter);
+    setSetting("DRUCKER", "FormularPrinter", formPrinter);
     of_frmBedienerbericht::Options options;
     options.adminPanel = panel;
     of_frmBedienerbericht w{options, ReportHost()};

@@ -8,6 +8,7 @@
 #include "reports/of_frmTischebericht.h"
 #include "reports/reportexport.h"
 #include "reports/tablereport.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -167,7 +168,7 @@ void TestTableReport::page() {
     addLine(fx, addBill(fx, 1, 1, 10, 5, now), "0101", 12.5, 2, 1);
     addLine(fx, addBill(fx, 2, 1, 10, 3, now), "0101", 4, 1, 1);
     addLine(fx, addBill(fx, 1, 1, 10, 4, now.addDays(-3)), "0101", 1, 1, 1);
-    writeSetting(QStringLiteral("GLOBAL"), QStringLiteral("TischFunktion"), QStringLiteral("1"));
+    setSetting(QStringLiteral("GLOBAL"), QStringLiteral("TischFunktion"), QStringLiteral("1"));
 
     of_frmTischebericht page{ReportHost()};
     QVERIFY(page.floorLevels());

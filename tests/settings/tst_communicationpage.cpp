@@ -15,6 +15,7 @@
 #include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 #include "settings/terminalsettings.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -44,12 +45,12 @@ QStringList asList(const Settings& s) {
 }
 
 void storeRole(const QStringList& s) {
-    writeSetting("GLOBAL", "KassenStatus", s[0]);
-    writeSetting("GLOBAL", "KassenID", s[1]);
-    writeSetting("PROGRAMM", "HauptKasseID", s[2]);
-    writeSetting("PROGRAMM", "TerminalIP", s[3]);
-    writeSetting("PROGRAMM", "TerminalPort", s[4]);
-    writeSetting("GLOBAL", "DBNetzwerk", s[5]);
+    setSetting("GLOBAL", "KassenStatus", s[0]);
+    setSetting("GLOBAL", "KassenID", s[1]);
+    setSetting("PROGRAMM", "HauptKasseID", s[2]);
+    setSetting("PROGRAMM", "TerminalIP", s[3]);
+    setSetting("PROGRAMM", "TerminalPort", s[4]);
+    setSetting("GLOBAL", "DBNetzwerk", s[5]);
 }
 
 bool isRefused(QLineEdit* box) {

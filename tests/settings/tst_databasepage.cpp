@@ -17,6 +17,7 @@
 #include "settings/of_frmSettings.h"
 #include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,11 +120,11 @@ void TestDatabasePage::loadShowsTheStoredView() {
     QFETCH(bool, server);
     m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    writeSetting("GLOBAL", "DBConn", dbConn);
-    writeSetting("GLOBAL", "DBPass", scrambleText("filepass", kKey, kScramble));
-    writeSetting("GLOBAL", "DBODBCName", "kasse-dsn");
-    writeSetting("GLOBAL", "DBODBCPass", scrambleText("srvpass", kKey, kScramble));
-    writeSetting("SERVICE", "DBsave", "1");
+    setSetting("GLOBAL", "DBConn", dbConn);
+    setSetting("GLOBAL", "DBPass", scrambleText("filepass", kKey, kScramble));
+    setSetting("GLOBAL", "DBODBCName", "kasse-dsn");
+    setSetting("GLOBAL", "DBODBCPass", scrambleText("srvpass", kKey, kScramble));
+    setSetting("SERVICE", "DBsave", "1");
     FakeHost host;
     QScopedPointer<QWidget> w(createOfficePage(OfficePage::Database, host, nullptr));
     auto* page = qobject_cast<of_frmSettings*>(w.data());
@@ -163,8 +164,8 @@ void TestDatabasePage::switchingWritesTheTypeAtOnce() {
     QFETCH(int, answer);
     m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    writeSetting("GLOBAL", "DBConn", "");
-    writeSetting("GLOBAL", "DBODBCName", "kasse-dsn");
+    setSetting("GLOBAL", "DBConn", "");
+    setSetting("GLOBAL", "DBODBCName", "kasse-dsn");
     MenuHost host;
     of_frmSettings page(&host);
     page.show();
@@ -203,7 +204,7 @@ void TestDatabasePage::savesEndTheProgram() {
     QFETCH(bool, written);
     m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    writeSetting("GLOBAL", "DBConn", server ? "ODBC" : "");
+    setSetting("GLOBAL", "DBConn", server ? "ODBC" : "");
     const QByteArray before = m_db->folder().readFile("data/config.ini");
     FakeHost host;
     auto* page = new of_frmSettings(&host);
@@ -310,7 +311,7 @@ void TestDatabasePage::backupListAndDeletes() {
     m_db = std::make_unique<TestDatabase>(TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
     const QString folder = m_db->folder().file("sicherung");
-    writeSetting("SERVICE", "DBsavepath", folder);
+    setSetting("SERVICE", "DBsavepath", folder);
     TempProgramFolder& f = m_db->folder();
     f.writeFile("sicherung/db_source_01.12.2026.mdb", QByteArray(1499, 'x'));
     f.writeFile("sicherung/db_source_02.12.2026.mdb", QByteArray(2500, 'x'));
@@ -417,7 +418,7 @@ void TestDatabasePage::firstOperationReset() {
         QVERIFY2(sql::exec(db, "INSERT INTO " + t + " DEFAULT VALUES"), qPrintable(t));
     QVERIFY(sql::exec(db, "INSERT INTO TBL_KUNDEN (KName) VALUES ('Gast')"));
     QVERIFY(sql::exec(db, "UPDATE tbl_BonNr SET BonNr = '123'"));
-    writeSetting("GLOBAL", "StartBonNummer", "00042");
+    setSetting("GLOBAL", "StartBonNummer", "00042");
     if (failing) {
         // The last statement of the reset fails: the ones before it are undone.
         QVERIFY(sql::exec(db, "DROP TABLE tbl_BonNr"));

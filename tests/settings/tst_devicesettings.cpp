@@ -208,9 +208,9 @@ void TestDeviceSettings::testButtonPrintsUnsavedFields() {
 // does not move its fields to another slot.
 void TestDeviceSettings::printerDialogKeepsItsSlot() {
     const QString kitchenCutter = readSetting("DRUCKER", "KPCutter");
-    writeSetting("DRUCKER", "KPCutter2", "(1)(2)");
-    writeSetting("DRUCKER", "KPLogoVorne2", "Logo");
-    writeSetting("DRUCKER", "KPLogoModusVorne2", "2");
+    setSetting("DRUCKER", "KPCutter2", "(1)(2)");
+    setSetting("DRUCKER", "KPLogoVorne2", "Logo");
+    setSetting("DRUCKER", "KPLogoModusVorne2", "2");
     frmPortSettings dialog;
     dialog.setProperty("intPrinterSlot", 4);
     dialog.setProperty("txtHiddenPort", "file:data/k2.bin");
@@ -281,14 +281,14 @@ void TestDeviceSettings::displayProfiles() {
 
 void TestDeviceSettings::displayDialog() {
     m_folder->writeFile("data/CDisplay.ini", "[EPSON]\r\nLinefeed=40##49##48##41##\r\n");
-    writeSetting("KundenLCD", "CDisplaySettings", "EPSON");
+    setSetting("KundenLCD", "CDisplaySettings", "EPSON");
     {
         frmCDisplaySetting dialog;
         QCOMPARE(dialog.findChild<QComboBox*>("cboxKASetting")->currentText(), QString("EPSON"));
         QCOMPARE(dialog.fields().lineFeed, QString("(10)"));
     }
     // A model the file does not hold: nothing selected, empty fields.
-    writeSetting("KundenLCD", "CDisplaySettings", "Fehlt");
+    setSetting("KundenLCD", "CDisplaySettings", "Fehlt");
     frmCDisplaySetting dialog;
     QCOMPARE(dialog.findChild<QComboBox*>("cboxKASetting")->currentIndex(), -1);
     QCOMPARE(dialog.fields().lineFeed, QString());
@@ -366,8 +366,8 @@ void TestDeviceSettings::portLists() {
 void TestDeviceSettings::hardwarePageOpensTheDialogs() {
     QVERIFY(hasProgramWindow("frmPortSettings"));
     QVERIFY(hasProgramWindow("frmCDisplaySetting"));
-    writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
-    writeSetting("DRUCKER", "CustomerDisplay", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
+    setSetting("DRUCKER", "CustomerDisplay", "1");
     of_frmHardware page(nullptr);
     page.show();
     auto* next = page.findChild<QPushButton*>("btnNextSettings");
@@ -402,9 +402,9 @@ void TestDeviceSettings::hardwarePageKeepsStoredTargets() {
     for (int i = 0; i < keys.size(); ++i) {
         // Each slot a target of its own, so a mix-up of slots shows too.
         stored[keys[i]] = i == 0 ? target : target + QString::number(i);
-        writeSetting("DRUCKER", keys[i], stored[keys[i]]);
+        setSetting("DRUCKER", keys[i], stored[keys[i]]);
     }
-    writeSetting("DRUCKER", "FormularPrinterStandard", "1");
+    setSetting("DRUCKER", "FormularPrinterStandard", "1");
     of_frmHardware page(nullptr);
     for (int i = 0; i < page.rows.size(); ++i) {
         QCOMPARE(page.rows[i].printers->currentText(), stored[keys[i]]);

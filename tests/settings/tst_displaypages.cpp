@@ -21,6 +21,7 @@
 #include "settings/settingsinstall.h"
 #include "settings/settingspages.h"
 #include "settings/tablenames.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -172,7 +173,7 @@ void TestDisplayPages::programSettingsSave() {
     QFETCH(QString, written);
     openDatabase(m_db, TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    writeSetting("GLOBAL", "TischFunktion", storedTableMode);
+    setSetting("GLOBAL", "TischFunktion", storedTableMode);
     ProgramDisplaySettings s = defaults();
     s.tischFunktion = loadProgramDisplaySettings().tischFunktion;
     for (const QString& c : change) {
@@ -232,8 +233,8 @@ void TestDisplayPages::runningProgramTakesTheValues() {
     openDatabase(m_db, TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
     applyColorScheme(1 - farbschema);
-    writeSetting("GLOBAL", "KassenID", "4");
-    writeSetting("GLOBAL", "KassenStatus", "1");
+    setSetting("GLOBAL", "KassenID", "4");
+    setSetting("GLOBAL", "KassenStatus", "1");
     intKassenID = 0;
     intKassenStatus = 0;
     ProgramDisplaySettings s = defaults();
@@ -262,10 +263,10 @@ void TestDisplayPages::runningProgramTakesTheValues() {
 void TestDisplayPages::programPageLoadsAndRefuses() {
     openDatabase(m_db, TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    writeSetting("GLOBAL", "Background", "255");
-    writeSetting("GLOBAL", "Farbschema", "0");
-    writeSetting("PROGRAMM", "screenresolution", "7"); // outside the list: "automatisch"
-    writeSetting("GLOBAL", "TischFunktion", "1");
+    setSetting("GLOBAL", "Background", "255");
+    setSetting("GLOBAL", "Farbschema", "0");
+    setSetting("PROGRAMM", "screenresolution", "7"); // outside the list: "automatisch"
+    setSetting("GLOBAL", "TischFunktion", "1");
     HostWithMenus host;
     of_frmSettProgramm page(&host);
     QCOMPARE(host.area, getLangText("0377"));
@@ -322,13 +323,13 @@ void TestDisplayPages::tableModeMenusFollowTheSave() {
     m.rights[StaffRight::Office] = m.rights[StaffRight::Settings] = 1;
     strKellnerID = QString("18%1").arg(StaffEditor(objConn()).save("", m, "pwchef").id);
     intKassenStatus = 0;
-    writeSetting("GLOBAL", "TischFunktion", "0");
+    setSetting("GLOBAL", "TischFunktion", "0");
     {
         of_mdiMain w;
         QVERIFY(w.menuAction("mnuSettTisch")->isEnabled());
         QVERIFY(!officeMenuEnabled("mnuTischEbene", w.menuContext()));
         // The floor-level mode was switched on in the settings file meanwhile.
-        writeSetting("GLOBAL", "TischFunktion", "1");
+        setSetting("GLOBAL", "TischFunktion", "1");
         w.menuClicked("mnuProgramm");
         auto* page = qobject_cast<of_frmSettProgramm*>(w.currentPage());
         QVERIFY(page);
@@ -381,8 +382,8 @@ void TestDisplayPages::previewLayout() {
 void TestDisplayPages::tableSettingsSave() {
     openDatabase(m_db, TestBackend::SQLite);
     QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
-    writeSetting("GLOBAL", "TischMenge", "");   // empty: 30
-    writeSetting("GLOBAL", "TColorFree", "grün"); // no colour number: the default
+    setSetting("GLOBAL", "TischMenge", "");     // empty: 30
+    setSetting("GLOBAL", "TColorFree", "grün"); // no colour number: the default
     FakeHost host;
     of_frmSettTische page(&host);
     QCOMPARE(host.area, getLangText("0393"));
@@ -432,7 +433,7 @@ void TestDisplayPages::storedValuesOutsideTheLists() {
     QFETCH(QString, shown);
     TempProgramFolder folder;
     QVERIFY(ensureConfigFile());
-    writeSetting(key.section('/', 0, 0), key.section('/', 1), stored);
+    setSetting(key.section('/', 0, 0), key.section('/', 1), stored);
     const TableNameSettings t = loadTableNameSettings();
     const ProgramDisplaySettings p = loadProgramDisplaySettings();
     const QMap<QString, qint64> values = {{"tables", t.tischMenge},        {"columns", t.cols},

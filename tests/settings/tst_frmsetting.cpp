@@ -10,6 +10,7 @@
 #include "dbfixture.h"
 #include "settings/frmsetting.h"
 #include "settings/settingsinstall.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,12 +137,12 @@ void TestFrmSetting::loadsTheStoredView() {
     QFETCH(QString, dbConn);
     QFETCH(bool, odbc);
     openTerminal();
-    writeSetting("GLOBAL", "DBConn", dbConn);
-    writeSetting("GLOBAL", "DBPass", scrambleText("filepass", kKey, kScramble));
-    writeSetting("GLOBAL", "DBODBCName", "kasse-dsn");
-    writeSetting("GLOBAL", "DBODBCPass", scrambleText("srvpass", kKey, kScramble));
+    setSetting("GLOBAL", "DBConn", dbConn);
+    setSetting("GLOBAL", "DBPass", scrambleText("filepass", kKey, kScramble));
+    setSetting("GLOBAL", "DBODBCName", "kasse-dsn");
+    setSetting("GLOBAL", "DBODBCPass", scrambleText("srvpass", kKey, kScramble));
     const QString backups = m_folder->file("backupdata");
-    writeSetting("SERVICE", "DBsavepath", backups);
+    setSetting("SERVICE", "DBsavepath", backups);
     m_folder->writeFile("backupdata/db_source_01.12.2026.mdb", "x");
     frmSetting dialog;
     QCOMPARE(dialog.windowTitle(), QString(" Belamir Rivesk ::: Datenbank - Einstellungen"));
@@ -185,7 +186,7 @@ void TestFrmSetting::connectToABackup() {
     QFETCH(int, answer);
     openTerminal();
     const QString backups = m_folder->file("backupdata");
-    writeSetting("SERVICE", "DBsavepath", backups);
+    setSetting("SERVICE", "DBsavepath", backups);
     QDir().mkpath(backups);
     QFile::copy(m_folder->file("data/db_source.mdb"), backups + "/db_source_01.12.2026.mdb");
     const QByteArray before = m_folder->readFile("data/config.ini");
@@ -303,7 +304,7 @@ void TestFrmSetting::testServerSource() {
         if (server->skipped()) QSKIP("skipped: no PostgreSQL");
         QVERIFY2(server->ok(), qPrintable(server->error()));
         name = readSetting("GLOBAL", "DBODBCName");
-        writeSetting("GLOBAL", "DBConn", "");
+        setSetting("GLOBAL", "DBConn", "");
         QVERIFY(openProtokolConnection());
     } else {
         openTerminal();
@@ -370,7 +371,7 @@ void TestFrmSetting::restoreDefaultPassword() {
 void TestFrmSetting::startUpOpensThisDialog() {
     TempProgramFolder folder(TempProgramFolder::CopyOfStaged);
     QVERIFY(ensureConfigFile());
-    writeSetting("GLOBAL", "DBPath", folder.file("data/gone.mdb"));
+    setSetting("GLOBAL", "DBPath", folder.file("data/gone.mdb"));
     QVERIFY(hasProgramWindow(programwindows::DatabaseSettings));
     MsgBoxAnswerer answers({1});
     const StartUpOutcome out = runStartUp();

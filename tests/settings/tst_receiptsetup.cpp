@@ -12,6 +12,7 @@
 #include "settings/of_frmSettFirmendaten.h"
 #include "settings/of_frmSettSondernzeichen.h"
 #include "settings/receiptsetup.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,7 +131,7 @@ void TestReceiptSetup::receiptTextFiles() {
 
 void TestReceiptSetup::receiptTextsPage() {
     FakeHost host;
-    writeSetting("BON", "BonHeaderPosition", "1");
+    setSetting("BON", "BonHeaderPosition", "1");
     m_db->folder().writeFile("data/bon_header.ini", "Zur Linde\r\n");
     QFile::remove(m_db->folder().file("data/bon_footer.ini")); // missing: an empty box
     of_frmSettBon page(&host);
@@ -144,14 +145,14 @@ void TestReceiptSetup::receiptTextsPage() {
     QCOMPARE(d.preview->toPlainText(),
              " 1x Artikel" + gap + "2,20   2,20\n" + " 4x Artikel" + gap + "2,20   8,80");
     // A failing save names the file and writes no journal line.
-    writeSetting("BON", "BonHeaderFile", "nofolder\\bon_header.ini");
+    setSetting("BON", "BonHeaderFile", "nofolder\\bon_header.ini");
     {
         MsgBoxAnswerer answers({1});
         page.saveDocument(1);
         QVERIFY(answers.calls().value(0).prompt.contains("nofolder"));
     }
     QVERIFY(!journalActions().contains(getLangText("0343")));
-    writeSetting("BON", "BonHeaderFile", "data\\bon_header.ini");
+    setSetting("BON", "BonHeaderFile", "data\\bon_header.ini");
     // Centred and saved: journal line and message.
     d.header->setPlainText("  Zur Linde  ");
     {
@@ -175,12 +176,12 @@ void TestReceiptSetup::receiptTextsPage() {
     page.showLayoutPreview("a\r\nb");
     QCOMPARE(page.document(1).preview->toPlainText(), QString("a\nb"));
     // Test print on a file: printer, with the receipt preview as article block.
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.out");
+    setSetting("DRUCKER", "BonPrinter", "file:bon.out");
     page.printTest(2);
     const QByteArray printed = m_db->folder().readFile("bon.out");
     QVERIFY(printed.contains("a\r\nb\n"));
     // No receipt printer: text 0345.
-    writeSetting("DRUCKER", "BonPrinter", "");
+    setSetting("DRUCKER", "BonPrinter", "");
     {
         MsgBoxAnswerer answers({1});
         page.printTest(1);
@@ -406,8 +407,8 @@ void TestReceiptSetup::companyHeader() {
 
 void TestReceiptSetup::companyPage() {
     FakeHost host;
-    writeSetting("FIRMA", "CheckData", "1|1"); // fewer marks: the rest unmarked
-    writeSetting("FIRMA", "Firma", "Zur Linde");
+    setSetting("FIRMA", "CheckData", "1|1"); // fewer marks: the rest unmarked
+    setSetting("FIRMA", "Firma", "Zur Linde");
     of_frmSettFirmendaten page(&host);
     QCOMPARE(host.area, getLangText("0354"));
     QVERIFY(page.Check[0]->isChecked() && page.Check[1]->isChecked() && !page.Check[2]->isChecked());
@@ -435,7 +436,7 @@ void TestReceiptSetup::companyPage() {
     QVERIFY(journalActions().contains(getLangText("0352")));
     // A header file that cannot be written is named; no success.
     page.chbKopfsave->setChecked(true);
-    writeSetting("BON", "BBelegHeaderFile", "nofolder\\bbeleg_header.ini");
+    setSetting("BON", "BBelegHeaderFile", "nofolder\\bbeleg_header.ini");
     {
         MsgBoxAnswerer answers({1});
         page.cmdAddressSave_Click();
@@ -479,8 +480,8 @@ void TestReceiptSetup::charactersThePrinterLacks() {
     QFETCH(QString, page);
     QFETCH(QString, field);
     QFETCH(QString, label);
-    writeSetting("FIRMA", "Firma", "Zur Linde");
-    writeSetting("FIRMA", "CheckData", "1|1|1|1|1|1|1|1|1|1");
+    setSetting("FIRMA", "Firma", "Zur Linde");
+    setSetting("FIRMA", "CheckData", "1|1|1|1|1|1|1|1|1|1");
     const QStringList files{"data/bon_header.ini",    "data/bon_footer.ini",      "data/bbeleg_header.ini",
                             "data/bbeleg_footer.ini", "data/allbeleg_header.ini", "data/config.ini"};
     QList<QByteArray> before;
@@ -580,12 +581,12 @@ void TestReceiptSetup::specialCharPairs() {
     QFETCH(QString, charsAfter);
     QFETCH(QString, codesAfter);
     QFETCH(int, refusal);
-    writeSetting("BON", "Sondernzeichen", chars);
-    writeSetting("BON", "SZCharcode", codes);
+    setSetting("BON", "Sondernzeichen", chars);
+    setSetting("BON", "SZCharcode", codes);
     const QStringList a = action.split(' ');
     auto text = [](const QString& t) { return t == "_" ? QString() : t; };
     if (a[0] == "delete")
-        deleteSpecialCharPair(a[1].toInt());
+        QCOMPARE(deleteSpecialCharPair(a[1].toInt()), std::nullopt);
     else if (a[0] == "edit")
         QCOMPARE(int(saveSpecialCharPair(a[1].toInt(), text(a[2]), a[3])), refusal);
     else
@@ -597,8 +598,8 @@ void TestReceiptSetup::specialCharPairs() {
 
 void TestReceiptSetup::specialCharPage() {
     FakeHost host;
-    writeSetting("BON", "Sondernzeichen", "Ä|ä");
-    writeSetting("BON", "SZCharcode", "142|132");
+    setSetting("BON", "Sondernzeichen", "Ä|ä");
+    setSetting("BON", "SZCharcode", "142|132");
     of_frmSettSondernzeichen page(&host);
     QCOMPARE(host.area, getLangText("0380"));
     QCOMPARE(page.lvZeichen->topLevelItemCount(), 2);
@@ -633,7 +634,7 @@ void TestReceiptSetup::specialCharPage() {
     QCOMPARE(bon("Sondernzeichen"), QString("ä|€"));
     QCOMPARE(page.lvZeichen->topLevelItemCount(), 2);
     // The code table on a printer that cannot be opened: text 0381.
-    writeSetting("DRUCKER", "BonPrinter", "/etc/passwd");
+    setSetting("DRUCKER", "BonPrinter", "/etc/passwd");
     {
         MsgBoxAnswerer answers({1});
         page.cmdPrint_Click();
@@ -660,11 +661,11 @@ void TestReceiptSetup::codeTable() {
     QFETCH(QString, start);
     QFETCH(QString, end);
     QFETCH(QByteArray, entries);
-    writeSetting("BON", "ZCodestart", start);
-    writeSetting("BON", "ZCodeend", end);
-    writeSetting("DRUCKER", "BonPrinter", "file:codes.out");
-    writeSetting("BON", "Sondernzeichen", "A");
-    writeSetting("BON", "SZCharcode", "90"); // never applied to the table
+    setSetting("BON", "ZCodestart", start);
+    setSetting("BON", "ZCodeend", end);
+    setSetting("DRUCKER", "BonPrinter", "file:codes.out");
+    setSetting("BON", "Sondernzeichen", "A");
+    setSetting("BON", "SZCharcode", "90"); // never applied to the table
     QVERIFY(printCodeTable().ok());
     const QByteArray job = m_db->folder().readFile("codes.out");
     const QByteArray heading("\x1b"
@@ -756,12 +757,13 @@ void TestReceiptSetup::layoutSave() {
 }
 
 void TestReceiptSetup::layoutEditor() {
-    writeBonSetting("Bon 3", "Onefield", "(Menge)(3)(x)(Artikel)(23)()(Preis)(7)()(Summe)(7)()()()()");
-    writeBonSetting("Bon 3", "Manyfield", "(PLU)(4)()");
-    writeBonSetting("Schmal", "Onefield", "(Artikel)(20)()(Summe)( 6 )()");
-    writeBonSetting("Schmal", "Manyfield", "");
-    writeSetting("BON", "Settingsname", "Bon 3");
-    writeSetting("BON", "BonFormulaMany", "(Menge)(2)(x)(Unbekannt)(5)(:)");
+    QVERIFY(
+        writeBonSetting("Bon 3", "Onefield", "(Menge)(3)(x)(Artikel)(23)()(Preis)(7)()(Summe)(7)()()()()"));
+    QVERIFY(writeBonSetting("Bon 3", "Manyfield", "(PLU)(4)()"));
+    QVERIFY(writeBonSetting("Schmal", "Onefield", "(Artikel)(20)()(Summe)( 6 )()"));
+    QVERIFY(writeBonSetting("Schmal", "Manyfield", ""));
+    setSetting("BON", "Settingsname", "Bon 3");
+    setSetting("BON", "BonFormulaMany", "(Menge)(2)(x)(Unbekannt)(5)(:)");
     of_frmBonSettings editor;
     QCOMPARE(editor.cmbStandardBon->count(), 2);
     QCOMPARE(editor.cmbStandardBon->currentText(), QString("Bon 3"));
@@ -817,7 +819,7 @@ void TestReceiptSetup::layoutEditor() {
 // name and says so, keeping the edit; with a name typed it stores the edit.
 void TestReceiptSetup::layoutEditorOnAFreshInstallation() {
     QFile::remove(m_db->folder().file("data/bonsettings.ini"));
-    writeSetting("BON", "Settingsname", "");
+    setSetting("BON", "Settingsname", "");
     of_frmBonSettings editor;
     QCOMPARE(editor.cmbStandardBon->count(), 0);
     editor.cmbBon[0]->setCurrentText("PLU");

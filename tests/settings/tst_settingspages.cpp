@@ -157,7 +157,7 @@ void TestSettingsPages::taxRateDelete() {
     QVERIFY(deleteTaxRate(objConn(), "2", "2,5"));
     QCOMPARE(scalarOf("SELECT COUNT(*) FROM tbl_Tax WHERE ID = 2").toInt(), 0);
     QVERIFY(journalActions().contains("Einstellungen - MwSt.-Satz 2,5 löschen"));
-    writeStandardTax("8,1");
+    QCOMPARE(writeStandardTax("8,1"), std::nullopt);
     QCOMPARE(readSetting("GLOBAL", "StandardTax"), QString("8,1"));
 }
 
@@ -270,7 +270,7 @@ void TestSettingsPages::functionSettingsSave() {
     QFETCH(QString, written);
     for (const QString& s : stored) {
         const qsizetype slash = s.indexOf('/'), eq = s.indexOf('=');
-        writeSetting(s.left(slash), s.mid(slash + 1, eq - slash - 1), s.mid(eq + 1));
+        setSetting(s.left(slash), s.mid(slash + 1, eq - slash - 1), s.mid(eq + 1));
     }
     FunctionSettingsModel model;
     model.load();
@@ -285,7 +285,9 @@ void TestSettingsPages::functionSettingsSave() {
         else
             model.setText(p[1], p.mid(2).join(':'));
     }
-    QCOMPARE(settingsTable(model.save()), written);
+    QList<std::pair<QString, QString>> saved;
+    QCOMPARE(model.save(&saved), std::nullopt);
+    QCOMPARE(settingsTable(saved), written);
     for (const QString& pair : written.split(';')) {
         const qsizetype slash = pair.indexOf('/'), eq = pair.indexOf('=');
         QCOMPARE(readSetting(pair.left(slash), pair.mid(slash + 1, eq - slash - 1)), pair.mid(eq + 1));
@@ -294,11 +296,11 @@ void TestSettingsPages::functionSettingsSave() {
 }
 
 void TestSettingsPages::functionSettingsLoad() {
-    writeSetting("DRUCKER", "RechnungPrint", "2");
-    writeSetting("DRUCKER", "CopyRechnungPrint", "4");
-    writeSetting("DRUCKER", "KuechenPrint", "0");
-    writeSetting("DRUCKER", "ThekePrint", "5");
-    writeSetting("GLOBAL", "Operationstatus", "0");
+    setSetting("DRUCKER", "RechnungPrint", "2");
+    setSetting("DRUCKER", "CopyRechnungPrint", "4");
+    setSetting("DRUCKER", "KuechenPrint", "0");
+    setSetting("DRUCKER", "ThekePrint", "5");
+    setSetting("GLOBAL", "Operationstatus", "0");
     FunctionSettingsModel model;
     model.load();
     const FunctionSettingEntry* rechnung = functionSettingEntry("ComboDrucker(0)");
@@ -370,7 +372,7 @@ void TestSettingsPages::hardwareSave() {
     s.waiterLockPassword = change == "pass";
     s.waiterLockText = change == "emptyText" ? "" : "out";
     QCOMPARE(settingsTable(hardwareTabValues(s, tab)), written);
-    saveHardwareTab(s, tab);
+    QCOMPARE(saveHardwareTab(s, tab), std::nullopt);
     const auto last = hardwareTabValues(s, tab).last();
     const QString section = last.first.contains('/') ? last.first.section('/', 0, 0) : "DRUCKER";
     QCOMPARE(readSetting(section, last.first.section('/', -1)), last.second);
@@ -384,15 +386,15 @@ void TestSettingsPages::hardwareSave() {
 }
 
 void TestSettingsPages::drawerTests() {
-    writeSetting("DRUCKER", "BPInitializes", "(27)(64)");
-    writeSetting("DRUCKER", "BPCashDraw", "(&H1B)(&H70)(&H0)(60)(120)");
-    writeSetting("DRUCKER", "TPInitializes", "(27)(116)");
-    writeSetting("DRUCKER", "TPCashDraw", "(27)(112)(1)");
+    setSetting("DRUCKER", "BPInitializes", "(27)(64)");
+    setSetting("DRUCKER", "BPCashDraw", "(&H1B)(&H70)(&H0)(60)(120)");
+    setSetting("DRUCKER", "TPInitializes", "(27)(116)");
+    setSetting("DRUCKER", "TPCashDraw", "(27)(112)(1)");
     QCOMPARE(drawerTestBytes("1"), QByteArray("\x1b@\x1b=\x01\x1bp\x00\x3c\x78", 10));
     QCOMPARE(drawerTestBytes("3"), QByteArray("\x1bt\x1b=\x01\x1bp\x01", 8));
     QCOMPARE(drawerTestBytes("4"), QByteArray("\x1b=\x01", 3));
     // The counter row tries its drawer with the command set that KuechenPrint picks.
-    writeSetting("DRUCKER", "KuechenPrint", "3");
+    setSetting("DRUCKER", "KuechenPrint", "3");
     QVERIFY(testDrawerViaPrinter("file:data/lade.bin", "KuechenPrint").ok());
     QCOMPARE(m_db->folder().readFile("data/lade.bin"), QByteArray("\x1bt\x1b=\x01\x1bp\x01", 8));
     QCOMPARE(testDrawerViaPrinter("", "KuechenPrint").error, getLangText("0210"));
@@ -472,16 +474,16 @@ void TestSettingsPages::testReceipt() {
     QFETCH(TestReceiptVariant, variant);
     QFETCH(QString, routing);
     QFETCH(QString, golden);
-    writeSetting("DRUCKER", "RechnungPrint", routing);
-    writeSetting("DRUCKER", "BPInitializes", "(27)(64)");
-    writeSetting("DRUCKER", "BPLinefeed", "(13)(10)");
-    writeSetting("DRUCKER", "BPCutter", "(29)(86)(1)");
-    writeSetting("DRUCKER", "BPTitleFont", "(16)");
-    writeSetting("DRUCKER", "BPLogoVorne", "2");
-    writeSetting("DRUCKER", "BPLogoModusVorne", "0");
-    writeSetting("GLOBAL", "smCurrency", "€");
-    writeSetting("BON", "BonHeaderPosition", "1");
-    writeSetting("BON", "BonFooterPosition", "5");
+    setSetting("DRUCKER", "RechnungPrint", routing);
+    setSetting("DRUCKER", "BPInitializes", "(27)(64)");
+    setSetting("DRUCKER", "BPLinefeed", "(13)(10)");
+    setSetting("DRUCKER", "BPCutter", "(29)(86)(1)");
+    setSetting("DRUCKER", "BPTitleFont", "(16)");
+    setSetting("DRUCKER", "BPLogoVorne", "2");
+    setSetting("DRUCKER", "BPLogoModusVorne", "0");
+    setSetting("GLOBAL", "smCurrency", "€");
+    setSetting("BON", "BonHeaderPosition", "1");
+    setSetting("BON", "BonFooterPosition", "5");
     m_db->folder().writeFile("data/bon_header.ini", "  Gasthaus Linde\r\nDorfstrasse 1");
     m_db->folder().writeFile("data/bon_footer.ini", "Auf Wiedersehen!   ");
     TestReceiptInput in = readTestReceiptInput(variant, 1, SpecialChars());
