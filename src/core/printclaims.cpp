@@ -7,11 +7,12 @@
 #include "core/sqldialect.h"
 #include "core/sqlread.h"
 
-#include <QHash>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QStringList>
 #include <limits>
+#include <set>
 
 namespace printflag {
 
@@ -40,8 +41,8 @@ namespace {
 const QString kRecordPrefix = QStringLiteral("Druckanspruch ");
 
 // The claims this process holds (a print of it under way).
-QSet<qint64>& heldMarks() {
-    static QSet<qint64> marks;
+std::set<qint64>& heldMarks() {
+    static std::set<qint64> marks;
     return marks;
 }
 
@@ -169,7 +170,7 @@ bool recordPrintClaim(const QSqlDatabase& db, const PrintClaim& claim, QString* 
 }
 
 void forgetPrintClaim(const PrintClaim& claim) {
-    heldMarks().remove(claim.mark);
+    heldMarks().erase(claim.mark);
 }
 
 QString settlePrintClaim(const QSqlDatabase& db, const PrintClaim& claim, const QSet<int>& failedModes) {
@@ -192,7 +193,7 @@ QString settlePrintClaim(const QSqlDatabase& db, const PrintClaim& claim, const 
                              [](const QString& e) { return e; });
     // Settled, or left to the release of stale claims (which may run in this
     // very process now that it no longer holds it).
-    heldMarks().remove(claim.mark);
+    heldMarks().erase(claim.mark);
     return error;
 }
 
@@ -253,7 +254,7 @@ QString releaseStalePrintClaims(const QSqlDatabase& db, int* released) {
     QString error;
     // The marks first, then the records: a claim committed in between has
     // its record, so a mark without one is a claim nothing will settle.
-    QHash<qint64, QString> marks; // claim -> column
+    QMap<qint64, QString> marks; // claim -> column
     for (const QString& column : {kTicketFlag, kTalonFlag}) {
         QList<QSqlRecord> rows;
         if (!sql::select(db, QStringLiteral("SELECT DISTINCT %1 FROM tbl_temp WHERE %1 < 0").arg(column), {},
@@ -276,7 +277,7 @@ QString releaseStalePrintClaims(const QSqlDatabase& db, int* released) {
     QSet<qint64> known;
     for (const ClaimRecord& c : std::as_const(records)) {
         known.insert(c.mark);
-        const bool ownGone = c.terminal == intKassenID && !heldMarks().contains(c.mark);
+        const bool ownGone = c.terminal == intKassenID && heldMarks().count(c.mark) == 0;
         if (ownGone || *now - c.at > staleClaimMs())
             stale.append({c.mark, c.column == kTalonFlag ? kTalonFlag : kTicketFlag,
                           QStringLiteral("Terminal %1").arg(c.terminal)});

@@ -14,7 +14,7 @@
 #include "printing/printerslots.h"
 
 #include <QCoreApplication>
-#include <QHash>
+#include <QMap>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
@@ -246,7 +246,7 @@ QString claimTicketLines(const SaldoContext& ctx, bool combine, TicketClaim& cla
                 read.append({id, item.col(wareCol::Mode).toInt()});
         }
     }
-    QHash<qint64, QString> claimed; // ID -> its flag on the ticket
+    QMap<qint64, QString> claimed; // ID -> its flag on the ticket
     for (const auto& [id, mode] : std::as_const(read)) {
         const QString flag = claimLine(ctx, claim.claim, id, &error);
         if (!error.isEmpty()) return error;
