@@ -81,11 +81,11 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "pos/customerlink.h"
 #include "pos/lineedit.h"
 #include "pos/linemove.h"
 #include "pos/orderentry.h"
 #include "pos/orderlist.h"
-#include "pos/customerlink.h"
 #include "pos/saldo.h"
 #include "pos/tablehandover.h"
 #include "pos/tableplan.h"
@@ -412,7 +412,8 @@ int saldo(qint64 order, const QString& go, bool talons = false) {
 // before the go: what the list says decides the road the screen takes, the
 // database may send it the other way.
 int cancelStale(qint64 order, const QString& go) {
-    writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrinter"), QStringLiteral("file:kueche.bin"));
+    writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrinter"),
+                 QStringLiteral("file:kueche.bin"));
     writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrint"), QStringLiteral("2"));
     const QString slipFile = appPath(QStringLiteral("kueche.bin"));
     QFile::remove(slipFile);
@@ -523,9 +524,9 @@ int reactivate(qint64 order, const QString& go) {
         out() << "FAILED no bill" << Qt::endl;
         return 1;
     }
-    const int units = sql::scalar(objConn(), QStringLiteral("SELECT SUM(ProdVol) FROM tbl_vwaren WHERE BonNr = ?"),
-                                  {bill})
-                          .toInt();
+    const int units =
+        sql::scalar(objConn(), QStringLiteral("SELECT SUM(ProdVol) FROM tbl_vwaren WHERE BonNr = ?"), {bill})
+            .toInt();
     if (!waitForGo(go)) return 2;
     const StornoOutcome o = reactivateBon(bill.toString(), true, {0, order}, operatorId());
     if (o.status == StornoOutcome::Booked)
