@@ -423,7 +423,8 @@ std::optional<QString> orderWaiterStaffId(QSqlDatabase& db, qint64 bonNr) {
         const QString prefix = QString::number(kassenId) + QLatin1Char('8');
         if (kassenId > 0 && id.startsWith(prefix) && id.size() > prefix.size()) return id.mid(prefix.size());
     }
-    QSqlQuery staff = prepareBooking(db, QStringLiteral("SELECT COUNT(*) FROM tbl_personal WHERE PersonalID = ?"));
+    QSqlQuery staff =
+        prepareBooking(db, QStringLiteral("SELECT COUNT(*) FROM tbl_personal WHERE PersonalID = ?"));
     for (qsizetype i = id.indexOf(QLatin1Char('8'), 1); i > 0 && i + 1 < id.size();
          i = id.indexOf(QLatin1Char('8'), i + 1)) {
         staff.addBindValue(id.mid(i + 1).toLongLong());

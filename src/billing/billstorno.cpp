@@ -100,7 +100,8 @@ QVariant numberOr0(const QVariant& v) {
 void insertReactivatedTisch(QSqlDatabase& db, const BillHeader& h, const ReactivationTarget& target,
                             const QString& operatorId) {
     {
-        QSqlQuery open = prepareBooking(db, QStringLiteral("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = ?"));
+        QSqlQuery open =
+            prepareBooking(db, QStringLiteral("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = ?"));
         open.addBindValue(target.tischNr);
         execBooking(open);
         const bool exists = open.next() && open.value(0).toLongLong() > 0;

@@ -43,8 +43,9 @@ QList<OpenOrderRow> listOpenOrders(const QSqlDatabase& db, const OpenOrderSelect
     QList<OpenOrderRow> rows;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    QString sql = QStringLiteral("SELECT BonNr, EbeneID, TischNr, settMode, PersonalID, KundenNr, KundenRabatt, "
-                                 "KassenID FROM tbl_tische WHERE BonNr <> 0");
+    QString sql =
+        QStringLiteral("SELECT BonNr, EbeneID, TischNr, settMode, PersonalID, KundenNr, KundenRabatt, "
+                       "KassenID FROM tbl_tische WHERE BonNr <> 0");
     if (selection.activeOnly) sql += QStringLiteral(" AND aktive = 1");
     QVariantList values;
     if (selection.kassenId != 0) {

@@ -111,7 +111,8 @@ namespace {
 // One attempt of the link: the order locked (and tbl_tische against another
 // terminal opening the same table), the lines counted, the row opened when
 // the order has none, customer and discount stored.
-CustomerLinkResult linkOnce(const CustomerLinkTarget& target, qint64 oKID, double rabatt, OpenedOrder& opened) {
+CustomerLinkResult linkOnce(const CustomerLinkTarget& target, qint64 oKID, double rabatt,
+                            OpenedOrder& opened) {
     CustomerLinkResult r;
     const TischContext& ctx = target.tisch;
     opened = OpenedOrder();
@@ -121,8 +122,8 @@ CustomerLinkResult linkOnce(const CustomerLinkTarget& target, qint64 oKID, doubl
         return r;
     }
     if (!lockOrders(ctx.db, {target.bonNr}, &r.error, true)) return r;
-    const QVariant lines =
-        sql::scalar(ctx.db, QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?"), {target.bonNr}, &r.error);
+    const QVariant lines = sql::scalar(
+        ctx.db, QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?"), {target.bonNr}, &r.error);
     if (!lines.isValid()) return r;
     if (target.hadLines && lines.toLongLong() == 0) {
         r.error = QStringLiteral("Die Bestellung %1 hat keine offene Position mehr: sie wurde inzwischen an "
@@ -130,22 +131,24 @@ CustomerLinkResult linkOnce(const CustomerLinkTarget& target, qint64 oKID, doubl
                       .arg(target.bonNr);
         return r;
     }
-    const QVariant rows =
-        sql::scalar(ctx.db, QStringLiteral("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = ?"), {target.bonNr}, &r.error);
+    const QVariant rows = sql::scalar(
+        ctx.db, QStringLiteral("SELECT COUNT(*) FROM tbl_tische WHERE BonNr = ?"), {target.bonNr}, &r.error);
     if (!rows.isValid()) return r;
     if (rows.toLongLong() == 0) {
         // A table without lines yet: the link opens its order.
         if (!openTischWithin(ctx, target.tischNr, target.bonNr, target.orderMode, opened, &r.error)) return r;
         if (opened.bonNr != target.bonNr) {
-            r.error = QStringLiteral("Der Tisch %1 wurde inzwischen an einer anderen Kasse mit der Bestellung %2 "
-                                     "geöffnet.")
-                          .arg(target.tischNr)
-                          .arg(opened.bonNr);
+            r.error =
+                QStringLiteral("Der Tisch %1 wurde inzwischen an einer anderen Kasse mit der Bestellung %2 "
+                               "geöffnet.")
+                    .arg(target.tischNr)
+                    .arg(opened.bonNr);
             opened = OpenedOrder();
             return r;
         }
     }
-    if (!sql::exec(ctx.db, QStringLiteral("UPDATE tbl_tische SET KundenRabatt = ?, KundenNr = ? WHERE BonNr = ?"),
+    if (!sql::exec(ctx.db,
+                   QStringLiteral("UPDATE tbl_tische SET KundenRabatt = ?, KundenNr = ? WHERE BonNr = ?"),
                    {rabatt, oKID, target.bonNr}, &r.error) ||
         !sql::exec(ctx.db, QStringLiteral("UPDATE tbl_temp SET tpKundenNr = ? WHERE tpBonID = ?"),
                    {oKID, target.bonNr}, &r.error))

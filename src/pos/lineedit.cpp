@@ -195,7 +195,8 @@ DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, 
             // screen (another terminal's Saldo may have sent it a moment ago,
             // or be printing it now).
             const qint64 units = qint64(std::ceil(entry.quantity));
-            const QString unsentOnly = afterSaldo ? QString() : QStringLiteral(" AND COALESCE(tpBestellPrint, 0) = 0");
+            const QString unsentOnly =
+                afterSaldo ? QString() : QStringLiteral(" AND COALESCE(tpBestellPrint, 0) = 0");
             int removed = 0;
             if (!sql::exec(ctx.db,
                            QStringLiteral("DELETE FROM tbl_temp WHERE ID = ? AND tpBonID = ? AND "
@@ -206,8 +207,9 @@ DeleteStep removeCancelledLine(const OrderContext& ctx, OrderEntryState& state, 
             if (removed != 1) {
                 QSqlQuery line(ctx.db);
                 if (!run(line,
-                         QStringLiteral("SELECT COALESCE(tpProdVol, 0), COALESCE(tpBestellPrint, 0) FROM tbl_temp "
-                                        "WHERE ID = ? AND tpBonID = ?"),
+                         QStringLiteral(
+                             "SELECT COALESCE(tpProdVol, 0), COALESCE(tpBestellPrint, 0) FROM tbl_temp "
+                             "WHERE ID = ? AND tpBonID = ?"),
                          {*id, ctx.bonNr}, &error))
                     return failed(error);
                 const bool exists = line.next();

@@ -81,11 +81,11 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "pos/customerlink.h"
 #include "pos/lineedit.h"
 #include "pos/linemove.h"
 #include "pos/orderentry.h"
 #include "pos/orderlist.h"
-#include "pos/customerlink.h"
 #include "pos/saldo.h"
 #include "pos/tablehandover.h"
 #include "pos/tableplan.h"
@@ -148,9 +148,12 @@ BillBooking wholeOrder(qint64 order, int* units = nullptr) {
     return billOf(order, grid.collectMarkedLines(0, QString()));
 }
 
-int settle(qint64 order, const QString& go) {
+// `pauseMs`: the booking pauses that long inside its transaction, once it
+// holds the order's lines.
+int settle(qint64 order, const QString& go, int pauseMs = 0) {
     int units = 0;
-    const BillBooking b = wholeOrder(order, &units);
+    BillBooking b = wholeOrder(order, &units);
+    if (pauseMs > 0) b.alsoBook = [pauseMs](QSqlDatabase&) { QThread::msleep(pauseMs); };
     if (!waitForGo(go)) return 2;
     const BookingResult r = bookRechnung(b);
     if (r.ok)
@@ -413,7 +416,8 @@ int saldo(qint64 order, const QString& go, bool talons = false) {
 // before the go: what the list says decides the road the screen takes, the
 // database may send it the other way.
 int cancelStale(qint64 order, const QString& go) {
-    writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrinter"), QStringLiteral("file:kueche.bin"));
+    writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrinter"),
+                 QStringLiteral("file:kueche.bin"));
     writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrint"), QStringLiteral("2"));
     const QString slipFile = appPath(QStringLiteral("kueche.bin"));
     QFile::remove(slipFile);
@@ -485,21 +489,6 @@ int linkCustomer(qint64 order, const QString& go) {
     return 0;
 }
 
-// settle with a pause inside the booking's transaction, once it holds the
-// order's lines.
-int settleSlowly(qint64 order, const QString& go) {
-    int units = 0;
-    BillBooking b = wholeOrder(order, &units);
-    b.alsoBook = [](QSqlDatabase&) { QThread::msleep(1200); };
-    if (!waitForGo(go)) return 2;
-    const BookingResult r = bookRechnung(b);
-    if (r.ok)
-        out() << "BOOKED " << r.rechnungsnr << ' ' << units << Qt::endl;
-    else
-        out() << "REFUSED " << int(r.status) << ' ' << r.error << Qt::endl;
-    return 0;
-}
-
 int zClose(const QString& go) {
     ZClosingRequest request;
     request.operatorId = operatorId();
@@ -524,9 +513,9 @@ int reactivate(qint64 order, const QString& go) {
         out() << "FAILED no bill" << Qt::endl;
         return 1;
     }
-    const int units = sql::scalar(objConn(), QStringLiteral("SELECT SUM(ProdVol) FROM tbl_vwaren WHERE BonNr = ?"),
-                                  {bill})
-                          .toInt();
+    const int units =
+        sql::scalar(objConn(), QStringLiteral("SELECT SUM(ProdVol) FROM tbl_vwaren WHERE BonNr = ?"), {bill})
+            .toInt();
     if (!waitForGo(go)) return 2;
     const StornoOutcome o = reactivateBon(bill.toString(), true, {0, order}, operatorId());
     if (o.status == StornoOutcome::Booked)
@@ -557,7 +546,7 @@ int runJob(const QString& job, qint64 order, const QString& go) {
     if (name == QLatin1String("cancelstale")) return cancelStale(order, go);
     if (name == QLatin1String("freetext")) return freeText(order, go);
     if (name == QLatin1String("link")) return linkCustomer(order, go);
-    if (name == QLatin1String("settleslow")) return settleSlowly(order, go);
+    if (name == QLatin1String("settleslow")) return settle(order, go, 1200);
     if (name == QLatin1String("zclose")) return zClose(go);
     if (name == QLatin1String("reactivate")) return reactivate(order, go);
     return 2;

@@ -311,13 +311,18 @@ void TestOpenOrders::waiterOfOrder_data() {
     QTest::addColumn<int>("staff");
     for (TestBackend b : testBackends()) {
         QTest::newRow(rowName(b, "back office of terminal 3, waiter 2 of terminal 2").constData())
-            << b << 3 << "282" << "282" << 2 << 2;
-        QTest::newRow(rowName(b, "the same close at terminal 2").constData()) << b << 2 << "282" << "282" << 2 << 2;
+            << b << 3 << "282"
+            << "282" << 2 << 2;
+        QTest::newRow(rowName(b, "the same close at terminal 2").constData()) << b << 2 << "282"
+                                                                              << "282" << 2 << 2;
         // The main till handed its order to waiter 1 of terminal 3.
-        QTest::newRow(rowName(b, "POS exit list of the main till, order of waiter 1 of terminal 3").constData())
-            << b << 1 << "381" << "381" << 1 << 1;
+        QTest::newRow(
+            rowName(b, "POS exit list of the main till, order of waiter 1 of terminal 3").constData())
+            << b << 1 << "381"
+            << "381" << 1 << 1;
         QTest::newRow(rowName(b, "handed to waiter 3 after the list was read").constData())
-            << b << 3 << "182" << "183" << 1 << 3;
+            << b << 3 << "182"
+            << "183" << 1 << 3;
     }
 }
 
@@ -343,9 +348,10 @@ void TestOpenOrders::waiterOfOrder() {
 
     const OpenOrderClosing c = closeOpenOrder(objConn(), orders.first());
     QVERIFY2(c.booking.ok, qPrintable(c.booking.error));
-    QCOMPARE(s.fx.scalar("SELECT PersonalID FROM tbl_bestellungen WHERE Rechnungsnr = ?", {c.booking.rechnungsnr})
-                 .toInt(),
-             staff);
+    QCOMPARE(
+        s.fx.scalar("SELECT PersonalID FROM tbl_bestellungen WHERE Rechnungsnr = ?", {c.booking.rechnungsnr})
+            .toInt(),
+        staff);
     QCOMPARE(s.fx.count("tbl_vwaren", "KellnerID <> ?", {QString::number(staff)}), 0);
     const XReportView x = buildXReportView(objConn(), from, QDateTime::currentDateTime().addSecs(60),
                                            XReportOpenPeriod, staff, "Kellner");

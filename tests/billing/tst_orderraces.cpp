@@ -280,10 +280,11 @@ void TestOrderRaces::runRaces() {
                 QVERIFY2(!results[i].contains(serverText, Qt::CaseInsensitive), qPrintable(info));
         }
         // An order has one table row, and a row with a customer has lines.
-        QCOMPARE(fx.scalar("SELECT COUNT(*) FROM (SELECT BonNr FROM tbl_tische WHERE BonNr <> 0 GROUP BY BonNr "
-                           "HAVING COUNT(*) > 1) twice")
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            fx.scalar("SELECT COUNT(*) FROM (SELECT BonNr FROM tbl_tische WHERE BonNr <> 0 GROUP BY BonNr "
+                      "HAVING COUNT(*) > 1) twice")
+                .toInt(),
+            0);
         QVERIFY2(fx.scalar("SELECT COUNT(*) FROM tbl_tische o WHERE KundenNr <> 0 AND NOT EXISTS "
                            "(SELECT 1 FROM tbl_temp t WHERE t.tpBonID = o.BonNr)")
                          .toInt() == 0,

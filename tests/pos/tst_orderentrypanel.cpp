@@ -267,8 +267,10 @@ void TestOrderEntryPanel::missingRightOpensTheGate() {
 void TestOrderEntryPanel::lineSentMeanwhileTakesTheReasonRoad_data() {
     QTest::addColumn<QString>("operatorId");
     QTest::addColumn<QString>("gate"); // "" when the reason panel opens at once
-    QTest::newRow("operator with the right for sent lines") << "181" << "";
-    QTest::newRow("operator without it") << "182" << "10";
+    QTest::newRow("operator with the right for sent lines") << "181"
+                                                            << "";
+    QTest::newRow("operator without it") << "182"
+                                         << "10";
 }
 
 // The list shows the soup unsent, but another terminal's Saldo has sent it
@@ -308,8 +310,9 @@ void TestOrderEntryPanel::lineSentMeanwhileTakesTheReasonRoad() {
         QCOMPARE(s.gates, QStringList{"9"});
         QVERIFY(s.panel.runGuardedAction(9));
     }
-    QCOMPARE(answers.prompts(), QStringList{"Die Position Tagessuppe wurde inzwischen an die Küche gesendet. Sie "
-                                            "wird mit Grund storniert, die Küche erhält den Storno-Bon."});
+    QCOMPARE(answers.prompts(),
+             QStringList{"Die Position Tagessuppe wurde inzwischen an die Küche gesendet. Sie "
+                         "wird mit Grund storniert, die Küche erhält den Storno-Bon."});
     QCOMPARE(count("SELECT COUNT(*) FROM tbl_temp WHERE tpProdName = 'Tagessuppe'"), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM TBL_MONITORING"), 0);
     // The list is read again and the soup chosen once more, now as sent.
