@@ -100,18 +100,10 @@ frmOrderSplitt2::frmOrderSplitt2(const PaymentContext& context, const QRect& are
 
 namespace {
 
-// The grid's columns as the order list's: seat, course, quantity and
-// amount as wide as their texts (seat and course only while a line has
-// one), the mark column as set, the name in the rest and whole at its
-// blanks.
+// The grid's columns as the order list's.
 void fitGridColumns(QTableWidget* grid, const QList<int>& setWidths) {
-    NameListOptions o;
-    o.setFont = grid->font();
-    o.setFont.setPointSize(intKassenTextFont > 0 ? intKassenTextFont : 12);
-    o.setWidths = setWidths;
-    o.keepSetWidth = {paygrid::Mark};
-    o.dropWhenEmpty = {paygrid::Sitz, paygrid::Gang};
-    fitNameList(grid, paygrid::Name, o);
+    fitOrderGrid(grid, setWidths, intKassenTextFont > 0 ? intKassenTextFont : 12,
+                 {paygrid::Mark, paygrid::Sitz, paygrid::Gang, paygrid::Name});
 }
 
 } // namespace

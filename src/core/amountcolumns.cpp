@@ -217,7 +217,8 @@ void fitAmountColumns(QTableWidget* grid, const QVector<int>& setWidths, const Q
     const QVector<int> widths = widenAmountColumns(setWidths, needed, nameColumn);
     grid->setTextElideMode(Qt::ElideRight);
     for (int c = 0; c < widths.size() && c < grid->columnCount(); ++c)
-        if (!grid->isColumnHidden(c) && grid->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Stretch &&
+        if (!grid->isColumnHidden(c) &&
+            grid->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Stretch &&
             grid->columnWidth(c) != widths[c])
             grid->setColumnWidth(c, widths[c]);
 }
@@ -434,4 +435,15 @@ void NameListTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option
     painter->drawText(QRectF(rest.adjusted(kListTextMargin, 0, -kListTextMargin, 0)),
                       index.siblingAtColumn(m_nameColumn).data().toString(), wrap);
     painter->restore();
+}
+
+void fitOrderGrid(QTableWidget* grid, const QVector<int>& setWidths, int pointSize,
+                  const OrderGridColumns& columns) {
+    NameListOptions o;
+    o.setFont = grid->font();
+    o.setFont.setPointSize(pointSize);
+    o.setWidths = setWidths;
+    o.keepSetWidth = {columns.mark};
+    o.dropWhenEmpty = {columns.seat, columns.course};
+    fitNameList(grid, columns.name, o);
 }

@@ -89,6 +89,19 @@ struct NameListOptions {
 void fitNameList(QTreeWidget* list, int nameColumn, const NameListOptions& options);
 void fitNameList(QTableWidget* grid, int nameColumn, const NameListOptions& options);
 
+// The grid of an order's units in the payment and move dialogs, fitted as
+// the order list: seat and course only while a line has one, quantity and
+// amount as wide as their texts, the mark column as set, the name in the
+// rest and whole at its blanks; `pointSize` is the set text size.
+struct OrderGridColumns {
+    int mark;
+    int seat;
+    int course;
+    int name;
+};
+void fitOrderGrid(QTableWidget* grid, const QVector<int>& setWidths, int pointSize,
+                  const OrderGridColumns& columns);
+
 // A tree whose rows can carry the name on a line of their own, across the
 // row under its short columns (set by fitNameList).
 class NameListTree : public QTreeWidget {

@@ -222,15 +222,9 @@ void frmOrderSplitt::layOut(const QRect& area) {
 }
 
 void frmOrderSplitt::fitGridColumns() {
-    // As the order list: seat and course only while a line has one, quantity
-    // and price as wide as their texts, the name whole at its blanks.
-    NameListOptions o;
-    o.setFont = MSFlexDefault->font();
-    o.setFont.setPointSize(intKassenTextFont > 0 ? intKassenTextFont : 12);
-    o.setWidths = m_gridWidths;
-    o.keepSetWidth = {splitgrid::Mark};
-    o.dropWhenEmpty = {splitgrid::Sitz, splitgrid::Gang};
-    fitNameList(MSFlexDefault, splitgrid::Name, o);
+    // As the order list and the payment dialog's grid.
+    fitOrderGrid(MSFlexDefault, m_gridWidths, intKassenTextFont > 0 ? intKassenTextFont : 12,
+                 {splitgrid::Mark, splitgrid::Sitz, splitgrid::Gang, splitgrid::Name});
 }
 
 qint64 frmOrderSplitt::sourceBonNr() const {
