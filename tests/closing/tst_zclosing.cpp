@@ -536,7 +536,7 @@ void tst_zclosing::reportSwitchesAndVariants() {
     KASSE_CLOSING_FIXTURE(fx, TestBackend::SQLite);
     fx.bookFixtureDay();
     QVERIFY(closeAt(kClosedAt).ok);
-    if (!switchedOff.isEmpty()) writeSetting("ZABSCHLAG", switchedOff, "0");
+    if (!switchedOff.isEmpty()) setSetting("ZABSCHLAG", switchedOff, "0");
     int flag = 1;
     const ReportRows rows = buildZReportView("1", ZReportVariant(variant), &flag);
     QStringList captions;

@@ -162,7 +162,7 @@ void TestProgramEnd::backupCopy() {
     const QString backupFolder = folder == "-" ? m_folder->file("nowhere") : m_folder->file(folder);
     if (folder != "-") QDir().mkpath(backupFolder);
     setSetting("SERVICE", "DBsavepath", backupFolder);
-    if (emptyPath) writeSetting("GLOBAL", "DBPath", "  ");
+    if (emptyPath) setSetting("GLOBAL", "DBPath", "  ");
     const QDateTime now(QDate(2026, 12, 15), QTime(10, 30, 12));
 
     const BackupOutcome first = runDatabaseBackup(ticked, now);

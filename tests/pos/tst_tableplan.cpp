@@ -1,6 +1,7 @@
 // Rules of the numbered table plan and of opening and freeing orders.
 
 #include "pos/tableplan.h"
+#include "testsupport.h"
 
 #include "core/settings.h"
 #include "tischtestdb.h"
@@ -137,7 +138,7 @@ void TestTablePlan::colourSettings() {
     QFETCH(QString, value);
     QFETCH(qint64, expected);
     TempProgramFolder folder;
-    if (!value.isNull()) writeSetting("GLOBAL", "TColorActUser", value);
+    if (!value.isNull()) setSetting("GLOBAL", "TColorActUser", value);
     QCOMPARE(readTischColours().actUser, expected);
     QCOMPARE(readTischColours().otherKasse, qint64(33023));
 }
