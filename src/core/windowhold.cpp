@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -70,6 +71,7 @@ public:
     WindowOwnership(QWidget* window, QWidget* owner) : QObject(window), m_window(window), m_owner(owner) {
         setObjectName(QString::fromLatin1(kOwnershipName));
         owner->installEventFilter(this);
+        window->installEventFilter(this);
         connect(owner, &QObject::destroyed, this, [this] { closeOwned(); });
     }
 
@@ -77,6 +79,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The window system's hide (a minimise) leaves the owner open.
         if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()) closeOwned();
+        // A window manager that minimises it anyway (its own title-bar key):
+        // it comes back at once, as the owner offers no way to bring it back.
+        if (watched == m_window && event->type() == QEvent::WindowStateChange &&
+            (m_window->windowState() & Qt::WindowMinimized)) {
+            QTimer::singleShot(0, m_window, [w = m_window] {
+                if (!w || !w->isVisible()) return;
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+                w->raise();
+                w->activateWindow();
+            });
+        }
         return false;
     }
 
@@ -101,9 +114,13 @@ void ownWindow(QWidget* window, QWidget* owner) {
     delete window->findChild<QObject*>(QString::fromLatin1(kOwnershipName), Qt::FindDirectChildrenOnly);
     // The window's own decorations without minimise and maximise (the
     // flags hold them unless the window chose its decorations).
+    // A plain window becomes a dialog: the X11 window system honours the
+    // owner (WM_TRANSIENT_FOR) of dialogs and tool windows only.
     const Qt::WindowFlags minMax = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
-    if (!window->isVisible() && (window->windowFlags() & minMax))
-        window->setWindowFlags((window->windowFlags() & ~minMax) | Qt::CustomizeWindowHint);
+    Qt::WindowFlags flags = window->windowFlags();
+    if (window->windowType() == Qt::Window) flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+    if (flags & minMax) flags = (flags & ~minMax) | Qt::CustomizeWindowHint;
+    if (!window->isVisible() && flags != window->windowFlags()) window->setWindowFlags(flags);
     // The native windows exist before the first show, so the window manager
     // reads the owner when it maps the window.
     window->winId();
