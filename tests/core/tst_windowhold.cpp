@@ -46,6 +46,12 @@ void TestWindowHold::ownedWindowGoesWithItsOwner() {
     QCOMPARE(windowOwner(owned), owner.data());
     QVERIFY(!(owned->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(owned->windowFlags() & Qt::WindowCloseButtonHint);
+    // The kind of window whose owner X11 honours (WM_TRANSIENT_FOR).
+    QCOMPARE(owned->windowType(), Qt::Dialog);
+    // A window manager that minimises it anyway: it comes back.
+    owned->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!(owned->windowState() & Qt::WindowMinimized));
+    QVERIFY(owned->isVisible());
 
     if (ownerEnds == "close") {
         owner->close();
