@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
 
 namespace {
 
@@ -138,7 +139,8 @@ QWidget* windowOwner(const QWidget* window) {
 
 namespace {
 
-int g_screenWaits = 0;
+// Counted from whatever thread waits; only the screen thread's events are judged.
+std::atomic<int> g_screenWaits{0};
 
 // Refuses the window system's close of every window but an open modal box.
 // Judged on the widget: a program's close() passes through the native window
