@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -80,6 +81,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The window system's hide (a minimise) leaves the owner open.
         if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()) closeOwned();
+        // A window manager's frame (its title bar) must not push the window's
+        // lower edge, and the keys there, under the screen's.
+        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+            keepOnScreen();
         // A window manager that minimises it anyway (its own title-bar key):
         // it comes back at once, as the owner offers no way to bring it back.
         if (watched == m_window && event->type() == QEvent::WindowStateChange &&
@@ -98,6 +103,16 @@ public:
     QWidget* owner() const { return m_owner; }
 
 private:
+    void keepOnScreen() {
+        const QScreen* screen = m_window ? m_window->screen() : nullptr;
+        if (!screen || !m_window->isVisible()) return;
+        const QRect room = screen->availableGeometry();
+        const QRect frame = m_window->frameGeometry();
+        int dy = 0;
+        if (frame.bottom() > room.bottom()) dy = room.bottom() - frame.bottom();
+        if (frame.top() + dy < room.top()) dy = room.top() - frame.top();
+        if (dy != 0) m_window->move(m_window->pos() + QPoint(0, dy));
+    }
     void closeOwned() {
         if (m_window && m_window->isVisible()) m_window->close();
     }
