@@ -4,8 +4,11 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
 
 namespace {
 
@@ -70,6 +73,7 @@ public:
     WindowOwnership(QWidget* window, QWidget* owner) : QObject(window), m_window(window), m_owner(owner) {
         setObjectName(QString::fromLatin1(kOwnershipName));
         owner->installEventFilter(this);
+        window->installEventFilter(this);
         connect(owner, &QObject::destroyed, this, [this] { closeOwned(); });
     }
 
@@ -77,6 +81,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The window system's hide (a minimise) leaves the owner open.
         if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()) closeOwned();
+        // A window manager's frame (its title bar) must not push the window's
+        // lower edge, and the keys there, under the screen's.
+        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+            keepOnScreen();
+        // A window manager that minimises it anyway (its own title-bar key):
+        // it comes back at once, as the owner offers no way to bring it back.
+        if (watched == m_window && event->type() == QEvent::WindowStateChange &&
+            (m_window->windowState() & Qt::WindowMinimized)) {
+            QTimer::singleShot(0, m_window, [w = m_window] {
+                if (!w || !w->isVisible()) return;
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+                w->raise();
+                w->activateWindow();
+            });
+        }
         return false;
     }
 
@@ -84,6 +103,16 @@ public:
     QWidget* owner() const { return m_owner; }
 
 private:
+    void keepOnScreen() {
+        const QScreen* screen = m_window ? m_window->screen() : nullptr;
+        if (!screen || !m_window->isVisible()) return;
+        const QRect room = screen->availableGeometry();
+        const QRect frame = m_window->frameGeometry();
+        int dy = 0;
+        if (frame.bottom() > room.bottom()) dy = room.bottom() - frame.bottom();
+        if (frame.top() + dy < room.top()) dy = room.top() - frame.top();
+        if (dy != 0) m_window->move(m_window->pos() + QPoint(0, dy));
+    }
     void closeOwned() {
         if (m_window && m_window->isVisible()) m_window->close();
     }
@@ -101,9 +130,13 @@ void ownWindow(QWidget* window, QWidget* owner) {
     delete window->findChild<QObject*>(QString::fromLatin1(kOwnershipName), Qt::FindDirectChildrenOnly);
     // The window's own decorations without minimise and maximise (the
     // flags hold them unless the window chose its decorations).
+    // A plain window becomes a dialog: the X11 window system honours the
+    // owner (WM_TRANSIENT_FOR) of dialogs and tool windows only.
     const Qt::WindowFlags minMax = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
-    if (!window->isVisible() && (window->windowFlags() & minMax))
-        window->setWindowFlags((window->windowFlags() & ~minMax) | Qt::CustomizeWindowHint);
+    Qt::WindowFlags flags = window->windowFlags();
+    if (window->windowType() == Qt::Window) flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+    if (flags & minMax) flags = (flags & ~minMax) | Qt::CustomizeWindowHint;
+    if (!window->isVisible() && flags != window->windowFlags()) window->setWindowFlags(flags);
     // The native windows exist before the first show, so the window manager
     // reads the owner when it maps the window.
     window->winId();
@@ -121,7 +154,8 @@ QWidget* windowOwner(const QWidget* window) {
 
 namespace {
 
-int g_screenWaits = 0;
+// Counted from whatever thread waits; only the screen thread's events are judged.
+std::atomic<int> g_screenWaits{0};
 
 // Refuses the window system's close of every window but an open modal box.
 // Judged on the widget: a program's close() passes through the native window

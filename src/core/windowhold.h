@@ -17,7 +17,8 @@ void holdWhileOpen(QWidget* window, std::function<void(bool enabled)> setBehindE
 void holdWhileOpen(QWidget* window, QWidget* behind);
 
 // Makes `window` (a top-level window) belong to `owner`'s window without
-// becoming its child: it is transient for the owner, so a window manager
+// becoming its child: it is transient for the owner (a plain window becomes
+// a dialog window, the kind whose owner X11 honours), so a window manager
 // keeps it above the owner (a touch on the full-screen POS screen does not
 // bury it), it offers no minimise (a full-screen till has no task bar to
 // bring it back from), and it closes when the owner is hidden by the program,

@@ -18,6 +18,9 @@ void closeByWindowSystem(QWidget* window) {
 
 bool isTransientFor(const QWidget* window, const QWidget* behind) {
     if (!window || !behind || !window->windowHandle() || !behind->window()->windowHandle()) return false;
+    // The X11 window system takes the owner of dialogs and tool windows only
+    // (a plain window is stacked on its own).
+    if (window->windowType() == Qt::Window) return false;
     const QWindow* target = behind->window()->windowHandle();
     for (const QWindow* w = window->windowHandle()->transientParent(); w; w = w->transientParent())
         if (w == target) return true;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -19,6 +20,7 @@ class TestWindowHold : public QObject {
 private slots:
     void ownedWindowGoesWithItsOwner_data();
     void ownedWindowGoesWithItsOwner();
+    void ownedWindowEndsOnTheScreen();
     void windowSystemCloseWaitsForTheStep_data();
     void windowSystemCloseWaitsForTheStep();
 };
@@ -46,6 +48,12 @@ void TestWindowHold::ownedWindowGoesWithItsOwner() {
     QCOMPARE(windowOwner(owned), owner.data());
     QVERIFY(!(owned->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(owned->windowFlags() & Qt::WindowCloseButtonHint);
+    // The kind of window whose owner X11 honours (WM_TRANSIENT_FOR).
+    QCOMPARE(owned->windowType(), Qt::Dialog);
+    // A window manager that minimises it anyway: it comes back.
+    owned->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!(owned->windowState() & Qt::WindowMinimized));
+    QVERIFY(owned->isVisible());
 
     if (ownerEnds == "close") {
         owner->close();
@@ -62,6 +70,21 @@ void TestWindowHold::ownedWindowGoesWithItsOwner() {
     QCOMPARE(!owned.isNull() && owned->isVisible(), ownedStays);
     delete owned.data();
     delete owner.data();
+}
+
+// A window placed so that its frame would end under the screen's lower edge
+// (a window manager's title bar pushes it down) moves up until it ends on it.
+void TestWindowHold::ownedWindowEndsOnTheScreen() {
+    QWidget owner;
+    owner.show();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owned(nullptr, Qt::Window);
+    owned.setGeometry(room.left() + 10, room.bottom() - 100, 200, 300);
+    ownWindow(&owned, &owner);
+    owned.show();
+    QTRY_VERIFY(owned.frameGeometry().bottom() <= room.bottom());
+    QVERIFY(owned.frameGeometry().top() >= room.top());
+    QCOMPARE(owned.height(), 300);
 }
 
 void TestWindowHold::windowSystemCloseWaitsForTheStep_data() {
