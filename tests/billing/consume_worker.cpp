@@ -89,7 +89,6 @@
 #include "pos/saldo.h"
 #include "pos/tablehandover.h"
 #include "pos/tableplan.h"
-#include "testsupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -374,8 +373,12 @@ int handOver(qint64 order, const QString& go) {
 // ticket (or, with `talons`, every talon) printed are counted.
 int saldo(qint64 order, const QString& go, bool talons = false) {
     if (talons) {
-        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoTalon"), QStringLiteral("1"));
-        setSetting(QStringLiteral("GLOBAL"), QStringLiteral("SaldoBon"), QStringLiteral("0"));
+        if (const auto error = writeSettingsOrSay(
+                {{QStringLiteral("GLOBAL"), QStringLiteral("SaldoTalon"), QStringLiteral("1")},
+                 {QStringLiteral("GLOBAL"), QStringLiteral("SaldoBon"), QStringLiteral("0")}})) {
+            out() << "REFUSED " << *error << Qt::endl;
+            return 1;
+        }
     }
     SaldoContext ctx;
     ctx.db = objConn();
