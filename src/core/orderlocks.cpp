@@ -64,7 +64,7 @@ OrderTableRemoval::OrderTableRemoval(const QSqlDatabase& db)
                 m_error = sql::errorText(q->lastError());
                 break;
             }
-        if (m_error.isEmpty()) m_error = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet.");
+        if (m_error.isEmpty()) m_error = sql::connectionLostText();
     }
 }
 
