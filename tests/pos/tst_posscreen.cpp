@@ -982,8 +982,8 @@ void TestPosScreen::checksAfterAServerRestartAreNoRefusal() {
         return closing && closing->isVisible();
     };
     if (check != QLatin1String("login")) {
-        // Anna lacks the closing right and meets the prompt; the chef holds it.
-        loginByTouch(login, check == QLatin1String("password") ? QStringLiteral("anna") : QStringLiteral("chef1"));
+        // Anna lacks the closing right and meets the prompt; Kasse holds it.
+        loginByTouch(login, check == QLatin1String("password") ? QStringLiteral("anna") : QStringLiteral("kasse"));
         m = frmMain::instance();
         QVERIFY(m);
         m->btnPic5_Click();
