@@ -263,6 +263,11 @@ QByteArray printSaldo(const MainTillInbox& inbox, const QStringList& f) {
         if (ok && item.col(wareCol::TalonPrint) == QLatin1String("0")) untaloned << id;
     }
     const SaldoOutcome out = sendSaldo(ctx);
+    if (!out.refused.isEmpty()) {
+        logMessage(QStringLiteral("Saldo von Terminal %1 für Bestellung %2 nicht gedruckt: %3")
+                       .arg(f[4], f[1], out.refused));
+        return kBerr;
+    }
     for (const QString& failure : out.failures)
         logMessage(failure);
     for (qint64 id : std::as_const(untaloned))

@@ -37,8 +37,14 @@ const QString kProtokolConnection = QStringLiteral("kasse_protokol");
 int g_shortPause = 333;
 int g_longPause = 1000;
 
+// With the driver's reason: opening a connection is said where the settings
+// are made (a wrong password, an unknown host) and logged.
 QString errorText(const QSqlError& e) {
-    return sql::errorText(e);
+    const QString text = sql::errorText(e);
+    QString reason = e.databaseText().trimmed();
+    if (reason.isEmpty()) reason = e.driverText().trimmed();
+    if (reason.isEmpty() || text.contains(reason)) return text;
+    return text + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
 void setError(QString* error, const QString& text) {
@@ -457,14 +463,6 @@ Regain regainConnection(const QSqlDatabase& connection, QString* why) {
     }
     if (isAlive(db)) return Regain::Answers;
     const QString name = db.connectionName();
-    {
-        QMutexLocker lock(&g_regainMutex);
-        const auto it = g_lastGone.constFind(name);
-        if (it != g_lastGone.cend() && !it->hasExpired(kRegainSpacingMs)) {
-            setError(why, sql::connectionLostText());
-            return Regain::Gone;
-        }
-    }
     ConnectionParams p = paramsOf(db);
     p.displayName = shownPlace(p);
     // An embedded file not (or no longer) at its path: the connection stays
@@ -472,11 +470,21 @@ Regain regainConnection(const QSqlDatabase& connection, QString* why) {
     // opened again.
     if (p.driver == QLatin1String("QSQLITE")) {
         const QFileInfo fi(p.displayName);
-        if (!fi.isFile() || fi.size() == 0) {
-            const QString problem = databaseFileProblem(db);
-            setError(why, problem.isEmpty() ? QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden.")
-                                                  .arg(QDir::toNativeSeparators(p.displayName))
-                                            : problem);
+        const QString shown = QDir::toNativeSeparators(p.displayName);
+        if (!fi.isFile()) {
+            setError(why, QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden.").arg(shown));
+            return Regain::Gone;
+        }
+        if (fi.size() == 0) {
+            setError(why, QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte) und damit beschädigt.").arg(shown));
+            return Regain::Gone;
+        }
+    }
+    {
+        QMutexLocker lock(&g_regainMutex);
+        const auto it = g_lastGone.constFind(name);
+        if (it != g_lastGone.cend() && !it->hasExpired(kRegainSpacingMs)) {
+            setError(why, sql::connectionLostText());
             return Regain::Gone;
         }
     }

@@ -54,7 +54,9 @@ QString databaseFailureText(const QString& what, const QString& reason) {
     // A connection lost under the step is opened again at once: with the
     // database back, the step was only cut off and may simply be repeated.
     if (reason == sql::connectionLostText() || databaseConnectionLost()) {
-        if (regainConnection(objConn()) == Regain::Gone) return noConnectionText(reason);
+        QString why;
+        if (regainConnection(objConn(), &why) == Regain::Gone)
+            return noConnectionText(why.isEmpty() || why == sql::connectionLostText() ? reason : why);
         return (what.isEmpty() ? QString() : what + QLatin1Char('\n')) + kInterruptedText;
     }
     return what.isEmpty() ? reason : what + QLatin1Char('\n') + reason;

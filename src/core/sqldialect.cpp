@@ -111,14 +111,18 @@ bool isConnectionLoss(const QSqlError& e) {
         e.databaseText().contains(QLatin1String("is locked"), Qt::CaseInsensitive))
         return false;
     // PostgreSQL: connection exceptions (class 08) and a server shut down.
-    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
-        e.type() == QSqlError::ConnectionError)
-        return true;
+    // (Qt's "connection error" type is no sign: SQLite gives it to every
+    // failed step, a trigger's refusal too.)
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))) return true;
     return soundsLikeLostConnection(e.databaseText()) || soundsLikeLostConnection(e.driverText());
 }
 
 QString connectionLostText() {
     return kLostText;
+}
+
+bool isLockWaitText(const QString& error) {
+    return error.contains(kLockWaitText);
 }
 
 bool isConflictText(const QString& error) {

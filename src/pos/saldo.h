@@ -89,6 +89,10 @@ struct SaldoOutcome {
     // The printed lines could not be marked as sent (a read-only or lost
     // database): what the database said; they print again at the next Saldo.
     QString markFailure;
+    // Nothing was printed: the order's lines are held by another session
+    // beyond the lock time-out (what the database said, in the program's
+    // words).  The order stays as it is; Saldo may be pressed again.
+    QString refused;
     // The message for the screen; empty when every print reached its printer
     // and its lines were marked as sent.
     QString message() const;

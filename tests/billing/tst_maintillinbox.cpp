@@ -576,6 +576,8 @@ void TestMainTillInbox::serverRestartUnderAnIdleMainTill() {
         return handedBillOf(c.order, s.grid.collectMarkedLines(0, "K-Rabatt"));
     }();
     QCOMPARE(handed.units.value(t.soup), 2.0);
+    const QByteArray bill = termmsg::requestMark(91) + termmsg::dueMark(termmsg::monotonicMs() + 60000) +
+                            termmsg::encode(t.billMessage(2, false));
 
     QVERIFY(PgServer::shared().pause());
     auto resume = qScopeGuard([] { PgServer::shared().resume(); });
@@ -583,8 +585,6 @@ void TestMainTillInbox::serverRestartUnderAnIdleMainTill() {
         QVERIFY(PgServer::shared().resume());
         resume.dismiss();
     }
-    const QByteArray bill = termmsg::requestMark(91) + termmsg::dueMark(termmsg::monotonicMs() + 60000) +
-                            termmsg::encode(t.billMessage(2, false));
     const QByteArray word = back ? QByteArray() : QByteArray("berr");
     QCOMPARE(t.answer(termmsg::connectCheck(2, "282")), back ? QByteArray("Coon") : word);
     QCOMPARE(t.answer(termmsg::saldo(5, "282", "Tisch 5", 2)), back ? kMainTillDone : word);

@@ -61,6 +61,7 @@ private slots:
     void lostServerIsSaidNeverShownAsFreeTables_data();
     void lostServerIsSaidNeverShownAsFreeTables();
     void planReadsItselfAgainOnceTheServerIsBack();
+    void planAfterAServerRestartSaysNoLoss();
     void checksAfterAServerRestartAreNoRefusal_data();
     void checksAfterAServerRestartAreNoRefusal();
     void vanishedFileIsSaidNeverShownAsFreeTables_data();
@@ -951,6 +952,35 @@ void TestPosScreen::table5ThreeArticlesBillAndLogOff() {
 
 QTEST_MAIN(TestPosScreen)
 #include "tst_posscreen.moc"
+
+// The server restarts while Anna is at table 5 (nobody notices it go).  The
+// plan, shown next, reads itself on a connection opened again: no "no
+// connection" box, no table unknown or free that is not, and table 5 is
+// Anna's with its soup.
+void TestPosScreen::planAfterAServerRestartSaysNoLoss() {
+    KASSE_SKIP_WITHOUT_PG();
+    onPostgreSql();
+    if (QTest::currentTestFailed()) return;
+    orderSoupAtTable5AsAnna();
+    if (QTest::currentTestFailed()) return;
+    frmMain* m = frmMain::instance();
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+
+    MsgBoxAnswerer answers;
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+    QVERIFY(m->frameM1()->isVisible());
+    QCOMPARE(answers.prompts(), QStringList());
+    QVERIFY(!m->tablePlan()->planUnread());
+    const TischColours colours = readTischColours();
+    QCOMPARE(m->tablePlan()->tischLabel(4)->backColour(), colours.actUser);
+    QCOMPARE(m->tablePlan()->tischLabel(5)->backColour(), colours.free);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    QCOMPARE(m->orderEntry()->LvWare()->topLevelItemCount(), 1);
+}
 
 void TestPosScreen::checksAfterAServerRestartAreNoRefusal_data() {
     QTest::addColumn<QString>("check"); // "login", "password" (the administrator prompt), "right"
