@@ -429,8 +429,9 @@ int messageTerminal(const QStringList& fields) {
 
 TerminalKnown isKnownTerminal(const QSqlDatabase& db, int number) {
     QString error;
-    const QVariant count = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM TBL_TERMINALE WHERE t_Nr = ?"),
-                                       {QString::number(number)}, &error);
+    const QVariant count =
+        sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM TBL_TERMINALE WHERE t_Nr = ?"),
+                    {QString::number(number)}, &error);
     if (!error.isEmpty() || !count.isValid()) return TerminalKnown::Unreadable;
     return count.toLongLong() > 0 ? TerminalKnown::Yes : TerminalKnown::No;
 }
@@ -488,9 +489,10 @@ QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& r
             logMessage(QStringLiteral("Nachricht %1 von unbekanntem Terminal %2").arg(type).arg(terminal));
             return termmsg::replyText(termmsg::Reply::Next);
         case TerminalKnown::Unreadable:
-            logMessage(QStringLiteral("Nachricht %1 von Terminal %2 nicht ausgeführt: die Datenbank antwortet nicht")
-                           .arg(type)
-                           .arg(terminal));
+            logMessage(
+                QStringLiteral("Nachricht %1 von Terminal %2 nicht ausgeführt: die Datenbank antwortet nicht")
+                    .arg(type)
+                    .arg(terminal));
             return kBerr;
         }
     }

@@ -16,9 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QMutex>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QUrl>
@@ -277,8 +277,9 @@ bool serverPortAnswers(const QSqlDatabase& db) {
 
 // The place a connection goes to, for messages and the log.
 QString shownPlace(const ConnectionParams& p) {
-    return p.driver == QLatin1String("QSQLITE") ? QUrl(p.databaseName.left(p.databaseName.indexOf('?'))).toLocalFile()
-                                                : p.databaseName;
+    return p.driver == QLatin1String("QSQLITE")
+               ? QUrl(p.databaseName.left(p.databaseName.indexOf('?'))).toLocalFile()
+               : p.databaseName;
 }
 
 // (Re)opens the named connection with `p`, keeping an open one with the same
@@ -476,7 +477,9 @@ Regain regainConnection(const QSqlDatabase& connection, QString* why) {
             return Regain::Gone;
         }
         if (fi.size() == 0) {
-            setError(why, QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte) und damit beschädigt.").arg(shown));
+            setError(
+                why,
+                QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte) und damit beschädigt.").arg(shown));
             return Regain::Gone;
         }
     }
@@ -492,7 +495,8 @@ Regain regainConnection(const QSqlDatabase& connection, QString* why) {
     QString error;
     bool opened = false;
     if (!serverPortAnswers(db))
-        error = QStringLiteral("%1: der Server %2:%3 antwortet nicht.").arg(p.displayName, p.host).arg(p.port);
+        error =
+            QStringLiteral("%1: der Server %2:%3 antwortet nicht.").arg(p.displayName, p.host).arg(p.port);
     else
         opened = openChecked(db, p, &error);
     QMutexLocker lock(&g_regainMutex);

@@ -50,12 +50,14 @@ bool lockOrders(const QSqlDatabase& db, const QList<qint64>& bonNrs, QString* er
 
 OrderTableRemoval::OrderTableRemoval(const QSqlDatabase& db)
     : m_lock(db), m_count(db), m_delete(db), m_deleteOwn(db) {
-    const QString lock = QStringLiteral("SELECT ID FROM tbl_tische WHERE BonNr = ? ORDER BY ID") + sql::forUpdate(db);
+    const QString lock =
+        QStringLiteral("SELECT ID FROM tbl_tische WHERE BonNr = ? ORDER BY ID") + sql::forUpdate(db);
     for (int attempt = 0;; ++attempt) {
         m_lock.setForwardOnly(true);
         m_count.setForwardOnly(true);
         m_prepared =
-            m_lock.prepare(lock) && m_count.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?")) &&
+            m_lock.prepare(lock) &&
+            m_count.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?")) &&
             m_delete.prepare(QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ?")) &&
             m_deleteOwn.prepare(QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ? AND KassenID = ?"));
         if (m_prepared) return;

@@ -34,10 +34,10 @@ const QString kStatementWaitText =
 // What libpq says (without an SQLSTATE) when the server went away under
 // the connection.
 bool soundsLikeLostConnection(const QString& reason) {
-    for (const char* words : {"server closed the connection", "no connection to the server",
-                              "terminating connection", "could not connect to server",
-                              "connection to server", "could not receive data from server",
-                              "could not send data to server", "connection not open", "SSL SYSCALL error"})
+    for (const char* words :
+         {"server closed the connection", "no connection to the server", "terminating connection",
+          "could not connect to server", "connection to server", "could not receive data from server",
+          "could not send data to server", "connection not open", "SSL SYSCALL error"})
         if (reason.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
     return false;
 }

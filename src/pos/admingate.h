@@ -17,9 +17,9 @@ int adminActionPasswordRight(int actionCode);
 class AdminGate {
 public:
     enum class Result {
-        NoAction, // no known action waits: the panel stays as it is
-        Refused,  // empty or wrong password, or no right: the panel stays open
-        Accepted, // the action may run; the gate is reset
+        NoAction,  // no known action waits: the panel stays as it is
+        Refused,   // empty or wrong password, or no right: the panel stays open
+        Accepted,  // the action may run; the gate is reset
         Unreadable // the staff could not be read: nobody refused, the panel stays open
     };
 

@@ -1225,8 +1225,8 @@ void frmMain::doAdminAction() {
         // Not "wrong password": it could not be checked.  The panel stays.
         const QSignalBlocker block(m_txtAdminPass);
         wipePasswordField(m_txtAdminPass);
-        sayDatabaseFailure(QStringLiteral("Das Passwort konnte nicht geprüft werden."), sql::connectionLostText(),
-                           this);
+        sayDatabaseFailure(QStringLiteral("Das Passwort konnte nicht geprüft werden."),
+                           sql::connectionLostText(), this);
         break;
     }
     case AdminGate::Result::Accepted:

@@ -270,7 +270,8 @@ void Login::checkLogin() {
         // Nobody is refused for a password that could not be checked.
         wipeText(typed);
         wipePasswordField(m_txtPass);
-        MsgCstm(kLoginUnreachableText, getLangText(QStringLiteral("0046")), 3, 1, false, {QStringLiteral("Ok")});
+        MsgCstm(kLoginUnreachableText, getLangText(QStringLiteral("0046")), 3, 1, false,
+                {QStringLiteral("Ok")});
         return;
     }
     if (d.route == LoginRoute::Refused) {

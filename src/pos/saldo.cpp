@@ -366,8 +366,7 @@ int countUntalonedLines(const QList<OrderListItem>& items, int mode) {
 }
 
 QString SaldoOutcome::message() const {
-    if (!refused.isEmpty())
-        return QStringLiteral("Es wurde nichts gedruckt.\r\n") + refused;
+    if (!refused.isEmpty()) return QStringLiteral("Es wurde nichts gedruckt.\r\n") + refused;
     QStringList parts;
     if (!failures.isEmpty())
         parts << failures.join(QStringLiteral("\r\n")) +

@@ -224,14 +224,16 @@ void decideBill() {
     if (state.kind == HandedBillState::Undecided || state.kind == HandedBillState::Unreadable) {
         // Asked again (the connection opened again on each try) until the
         // read-back's deadline; then the terminal says what it knows.
-        if (!g_wait.final || !g_wait.finalSince.isValid() || !g_wait.finalSince.hasExpired(billReadBackMs())) {
+        if (!g_wait.final || !g_wait.finalSince.isValid() ||
+            !g_wait.finalSince.hasExpired(billReadBackMs())) {
             g_wait.retry->start(1000);
             return;
         }
         stopBillWait();
         writeJournal(QStringLiteral("Terminal-Verbindung: Rechnung nicht zurückgelesen (%1)")
-                         .arg(state.kind == HandedBillState::Unreadable ? QStringLiteral("Datenbank nicht erreichbar")
-                                                                         : QStringLiteral("Zeilen gesperrt")));
+                         .arg(state.kind == HandedBillState::Unreadable
+                                  ? QStringLiteral("Datenbank nicht erreichbar")
+                                  : QStringLiteral("Zeilen gesperrt")));
         frmMain* screen = frmMain::instance();
         enableScreen(screen);
         frmSetup::closeSplash();
@@ -374,13 +376,15 @@ QString handedBillText(const HandedBillState& state, bool printed) {
     case HandedBillState::NotBooked:
         return QStringLiteral("FEHLER!\r\n\r\nDie Rechnung wurde nicht gebucht.");
     case HandedBillState::Unreadable:
-        return QStringLiteral("FEHLER!\r\n\r\nDie Datenbank ist nicht erreichbar: ob die Rechnung gebucht wurde, "
-                              "ist noch nicht bekannt.\r\nPrüfen Sie die Bestellung am Tischplan, sobald die "
-                              "Datenbank wieder erreichbar ist.");
+        return QStringLiteral(
+            "FEHLER!\r\n\r\nDie Datenbank ist nicht erreichbar: ob die Rechnung gebucht wurde, "
+            "ist noch nicht bekannt.\r\nPrüfen Sie die Bestellung am Tischplan, sobald die "
+            "Datenbank wieder erreichbar ist.");
     case HandedBillState::Undecided:
-        return QStringLiteral("FEHLER!\r\n\r\nDie Zeilen der Rechnung sind an einer anderen Kasse gesperrt: ob "
-                              "die Rechnung gebucht wurde, ist noch nicht bekannt.\r\nPrüfen Sie die Bestellung "
-                              "am Tischplan.");
+        return QStringLiteral(
+            "FEHLER!\r\n\r\nDie Zeilen der Rechnung sind an einer anderen Kasse gesperrt: ob "
+            "die Rechnung gebucht wurde, ist noch nicht bekannt.\r\nPrüfen Sie die Bestellung "
+            "am Tischplan.");
     }
     return QString();
 }

@@ -6,9 +6,9 @@
 #include "core/database.h"
 #include "core/defaults.h"
 #include "core/msgbox.h"
-#include "pgserver.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "pgserver.h"
 
 #include "core/windowregistry.h"
 #include "pos/frmmain.h"
@@ -24,9 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QScopeGuard>
 #include <QtTest>
 
 // The payment dialog on screen (offscreen): from the open table to the bytes
@@ -222,7 +222,7 @@ void TestPaymentDialog::serverRestartWhileTheDialogIsOpen() {
         QVERIFY(dlg);
         QVERIFY(PgServer::shared().resume());
         resume.dismiss();
-        QTest::qWait(1100); // the next attempt to open the connection is due
+        QTest::qWait(1100);                    // the next attempt to open the connection is due
         QVERIFY(databaseReachable(objConn())); // for the fixture's own reads
         QCOMPARE(fx.count("tbl_bestellungen"), 0);
         QCOMPARE(fx.count("tbl_temp", "tpBonID = 5"), 1);

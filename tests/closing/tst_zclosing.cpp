@@ -452,7 +452,8 @@ void tst_zclosing::closingAcrossAServerRestart() {
     const ZClosingResult r = closeAt(kClosedAt);
     QCOMPARE(r.ok, back);
     if (!back) {
-        QCOMPARE(r.error, QStringLiteral("Der Z-Abschlag konnte nicht beginnen: Keine Verbindung mit der Datenbank."));
+        QCOMPARE(r.error,
+                 QStringLiteral("Der Z-Abschlag konnte nicht beginnen: Keine Verbindung mit der Datenbank."));
         QVERIFY(PgServer::shared().resume());
         resume.dismiss();
         QTest::qWait(1100); // the next attempt to open the connection is due

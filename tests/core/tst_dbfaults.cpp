@@ -12,12 +12,12 @@
 #include "pgserver.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QSqlRecord>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -122,7 +122,8 @@ void TestDbFaults::lostServerIsNamedAndReconnected() {
     QVERIFY(databaseConnectionLost());
     const QString noConnection =
         QStringLiteral("Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.");
-    QCOMPARE(databaseFailureText(QStringLiteral("Die Buchung wurde nicht gespeichert."), error), noConnection);
+    QCOMPARE(databaseFailureText(QStringLiteral("Die Buchung wurde nicht gespeichert."), error),
+             noConnection);
     {
         MsgBoxAnswerer answers;
         // The table plan's refresh fails every two seconds: one box.
@@ -184,7 +185,8 @@ void TestDbFaults::restartedServerIsRegainedByTheNextStep() {
         ok = run.next() && run.value(0).toString() == QLatin1String("vorher");
     } else if (step == "transaction") {
         sql::WriteTransaction tx(objConn());
-        ok = tx.isActive() && sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error) && tx.commit();
+        ok = tx.isActive() && sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error) &&
+             tx.commit();
         if (!ok && error.isEmpty()) error = tx.error();
     } else {
         ok = sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error);
@@ -222,7 +224,8 @@ void TestDbFaults::waitsEndAtTheProgramsTimeOuts() {
     KASSE_SKIP_WITHOUT_PG();
     KASSE_TEST_DATABASE(db, TestBackend::PostgreSQL);
     auto setting = [](const char* name) {
-        return sql::scalar(objConn(), QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(name)})
+        return sql::scalar(objConn(), QStringLiteral("SELECT current_setting(?)"),
+                           {QString::fromLatin1(name)})
             .toString();
     };
     QCOMPARE(setting("lock_timeout"), QStringLiteral("3s"));
@@ -255,9 +258,10 @@ void TestDbFaults::waitsEndAtTheProgramsTimeOuts() {
     {
         sql::WriteTransaction tx(objConn());
         QVERIFY(tx.isActive());
-        const bool ok = wait == "lock"
-                            ? sql::exec(objConn(), QStringLiteral("UPDATE tbl_temp SET tpProdVol = 2"), {}, &error)
-                            : sql::exec(objConn(), QStringLiteral("SELECT pg_sleep(5)"), {}, &error);
+        const bool ok =
+            wait == "lock"
+                ? sql::exec(objConn(), QStringLiteral("UPDATE tbl_temp SET tpProdVol = 2"), {}, &error)
+                : sql::exec(objConn(), QStringLiteral("SELECT pg_sleep(5)"), {}, &error);
         QVERIFY(!ok);
     }
     QVERIFY2(waited.elapsed() < 2500, qPrintable(QString::number(waited.elapsed())));

@@ -1,16 +1,16 @@
 #include "core/database.h"
 #include "core/sqldialect.h"
+#include "pgserver.h"
 #include "pos/exchangefiles.h"
 #include "pos/linemove.h"
 #include "pos/terminallink.h"
-#include "pgserver.h"
 #include "tischtestdb.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "core/database.h"
-#include "core/lookups_staff.h"
 #include "core/language.h"
+#include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
@@ -1013,7 +1013,8 @@ void TestPosScreen::checksAfterAServerRestartAreNoRefusal() {
     };
     if (check != QLatin1String("login")) {
         // Anna lacks the closing right and meets the prompt; Kasse holds it.
-        loginByTouch(login, check == QLatin1String("password") ? QStringLiteral("anna") : QStringLiteral("kasse"));
+        loginByTouch(login,
+                     check == QLatin1String("password") ? QStringLiteral("anna") : QStringLiteral("kasse"));
         m = frmMain::instance();
         QVERIFY(m);
         m->btnPic5_Click();
@@ -1060,9 +1061,9 @@ void TestPosScreen::checksAfterAServerRestartAreNoRefusal() {
     // Said once, in the program's words; nothing refused, nothing opened.
     QCOMPARE(answers.calls().size(), 1);
     const QString said = answers.calls().first().prompt;
-    const QString expected = check == QLatin1String("login")
-                                 ? kLoginUnreachableText
-                                 : getLangText(QStringLiteral("0044")) + '\n' + getLangText(QStringLiteral("0045"));
+    const QString expected = check == QLatin1String("login") ? kLoginUnreachableText
+                                                             : getLangText(QStringLiteral("0044")) + '\n' +
+                                                                   getLangText(QStringLiteral("0045"));
     QCOMPARE(said, expected);
     if (check == QLatin1String("login")) {
         QVERIFY(!login->lblErr()->isVisible());
@@ -1070,7 +1071,8 @@ void TestPosScreen::checksAfterAServerRestartAreNoRefusal() {
         QVERIFY(login->txtPass()->text().isEmpty());
     } else if (check == QLatin1String("password")) {
         QVERIFY(m->pbAdminErr()->isVisible());
-        QVERIFY(m->findChild<QLabel*>(QStringLiteral("Label6"))->text() != getLangText(QStringLiteral("0482")));
+        QVERIFY(m->findChild<QLabel*>(QStringLiteral("Label6"))->text() !=
+                getLangText(QStringLiteral("0482")));
         QVERIFY(m->txtAdminPass()->text().isEmpty());
         QVERIFY(!closingShown());
     } else {

@@ -4,8 +4,8 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "hangingprinter.h"
-#include "pgserver.h"
 #include "orderentryfixture.h"
+#include "pgserver.h"
 #include "pos/saldo.h"
 #include "readonlyfile.h"
 #include "testsupport.h"
@@ -190,7 +190,6 @@ void applySaldoSettings() {
     for (const char* f : {"kueche.bin", "theke.bin", "kueche2.bin"})
         QFile::remove(programFile(f));
 }
-
 
 } // namespace
 
@@ -511,9 +510,10 @@ void TestSaldo::lockedOrderIsSaidWithinTheTimeOut() {
     waited.start();
     const SaldoOutcome out = sendSaldo(context());
     QVERIFY2(waited.elapsed() < 6000, qPrintable(QString::number(waited.elapsed())));
-    QVERIFY2(out.message().startsWith("Es wurde nichts gedruckt.\r\nEine andere Kasse oder ein anderes Programm "
-                                      "hält diese Daten gerade gesperrt"),
-             qPrintable(out.message()));
+    QVERIFY2(
+        out.message().startsWith("Es wurde nichts gedruckt.\r\nEine andere Kasse oder ein anderes Programm "
+                                 "hält diese Daten gerade gesperrt"),
+        qPrintable(out.message()));
     for (const char* foreign : {"lock", "timeout", "canceling", "tbl_"})
         QVERIFY2(!out.message().contains(QString::fromLatin1(foreign)), qPrintable(out.message()));
     QVERIFY(readAndRemove("kueche.bin").isEmpty());
