@@ -520,13 +520,7 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariant
         {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            bool ok = q.prepare(statement);
-            if (ok) {
-                for (const QVariant& v : values)
-                    q.addBindValue(v);
-                ok = q.exec();
-            }
-            if (ok) return q.next() ? q.value(0) : QVariant();
+            if (run(q, statement, values)) return q.next() ? q.value(0) : QVariant();
             failure = q.lastError();
         }
         if (attempt == 0 && regainsAfter(db, failure, statement)) continue;

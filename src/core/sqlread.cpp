@@ -42,13 +42,7 @@ bool select(const QSqlDatabase& db, const QString& statement, const QVariantList
         {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            bool ok = q.prepare(statement);
-            if (ok) {
-                for (const QVariant& v : values)
-                    q.addBindValue(v);
-                ok = q.exec();
-            }
-            if (ok) {
+            if (run(q, statement, values)) {
                 read = readAll(q, &why);
                 break;
             }
