@@ -6,12 +6,14 @@
 #include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/dbfailure.h"
 #include "core/handcursor.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_master.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "pos/poslayout.h"
 #include "printing/reportlists.h"
 #include "reports/reportexport.h"
@@ -280,6 +282,10 @@ QString of_frm_Start::headerText() const {
 
 void of_frm_Start::loadStartPage() {
     m_loaded = true;
+    m_unread.clear();
+    // A connection lost since the last page (a server restarted) is opened
+    // again before the page is read.
+    regainConnection(objConn());
     const QDateTime now = QDateTime::currentDateTime();
     if (!m_options.adminPanel) translateForm(this, QStringLiteral("of_frm_Start"));
     // The area hands its own copy of the setting to its panels.
@@ -290,7 +296,10 @@ void of_frm_Start::loadStartPage() {
 
     // The running turnover (the area shows its total as the paid amount too).
     const RunningTurnoverView turnover = setUmsatzView(objConn(), now);
-    if (!turnover.ok()) qWarning() << "Start page: running turnover not read:" << turnover.error;
+    if (!turnover.ok()) {
+        qWarning() << "Start page: running turnover not read:" << turnover.error;
+        m_unread = turnover.error;
+    }
     m_gesamtUmsatz = turnover.dblGesamtUmsatz;
     if (!m_options.adminPanel) {
         m_lvStat1->reportModel()->setRows(turnover.totals);
@@ -306,12 +315,25 @@ void of_frm_Start::loadStartPage() {
 
     if (m_options.adminPanel) {
         chooseView(QStringLiteral("cmdStart1"));
+        sayUnreadParts();
         return;
     }
     choosePanel(QStringLiteral("cmdStat1"));
     layoutStartPage();
     // The status bar names the page, as the menu does.
     if (m_host) m_host->setStatusPanels(QStringLiteral("Start-Statistik"), QStringLiteral(" "));
+    sayUnreadParts();
+}
+
+// Figures that could not be read are said, never shown as nothing open or
+// nothing sold.
+void of_frm_Start::sayUnreadParts() {
+    if (m_unread.isEmpty()) return;
+    reportDatabaseFailure(QStringLiteral("Die Statistik der Startseite konnte nicht gelesen werden."),
+                          sql::connectionLostText() == m_unread || databaseConnectionLost()
+                              ? sql::connectionLostText()
+                              : m_unread,
+                          this);
 }
 
 void of_frm_Start::showPanel() {
@@ -325,6 +347,7 @@ void of_frm_Start::setBedienerChart() {
     // A failed read leaves the chart as it was.
     if (!staff.ok()) {
         qWarning() << "Start page: staff chart not read:" << staff.error;
+        m_unread = staff.error;
         return;
     }
     QStringList names;
@@ -344,6 +367,7 @@ void of_frm_Start::setTageChart() {
     pumpMessages();
     if (!days.ok()) {
         qWarning() << "Start page: five-day chart not read:" << days.error;
+        m_unread = days.error;
         return;
     }
     QStringList rowLabels;
@@ -386,7 +410,10 @@ void of_frm_Start::setOffeneTischeView() {
     options.kassenId = intKassenID;
     options.floorMode = m_tischFunktion != 0;
     const DashboardOpenOrders open = dashboardOpenOrders(objConn(), options);
-    if (!open.error.isEmpty()) qWarning() << "Start page: open orders not read:" << open.error;
+    if (!open.error.isEmpty()) {
+        qWarning() << "Start page: open orders not read:" << open.error;
+        m_unread = open.error;
+    }
     m_lvOpenOrder->reportModel()->setRows(open.rows);
     m_offenSumme = open.dblOffenSumme;
     pumpMessages();

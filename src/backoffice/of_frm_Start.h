@@ -35,6 +35,7 @@ public:
     void setBedienerChart();
     void setTageChart();
     void setUpOpenOrderList();
+    void sayUnreadParts();
     void setOffeneTischeView();
 
     // The page's panel buttons (cmdStat1 ...) and the panel's view buttons
@@ -81,6 +82,7 @@ private:
     Options m_options;
     OfficeHost* m_host;
     bool m_loaded = false;
+    QString m_unread; // why a part of the page could not be read ("" when all was)
     int m_tischFunktion = 0;
     double m_gesamtUmsatz = 0;
     double m_offenSumme = 0;

@@ -1,9 +1,11 @@
 #include "backoffice/staffeditor.h"
 
+#include "core/database.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/passwords.h"
 #include "core/scrambler.h"
+#include "core/sqldialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -80,9 +82,10 @@ QString selectColumns() {
         .arg(rightColumnList());
 }
 
+// In the program's words (a lost connection, a lock held too long), never
+// the driver's alone where the program has its own.
 QString dbError(const QSqlQuery& q) {
-    const QString text = q.lastError().text().trimmed();
-    return text.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : text;
+    return sql::errorText(q.lastError());
 }
 
 } // namespace
@@ -179,6 +182,9 @@ bool StaffEditor::passwordInUse(const QString& password, int exceptId) const {
 
 StaffSaveResult StaffEditor::save(const QString& idText, const StaffMember& fields, const QString& password) {
     StaffSaveResult result;
+    // A connection lost since the page was read (a server restarted) is
+    // opened again before the step.
+    regainConnection(m_db);
     const QString id = idText.trimmed();
     StaffMember member = fields;
     const bool newPassword = !password.trimmed().isEmpty();
@@ -296,6 +302,7 @@ StaffDeleteOutcome StaffEditor::remove(const QString& idText, QString* error) {
     const int memberId = id.toInt(&ok);
     if (!ok) return StaffDeleteOutcome::NothingSelected;
     if (memberId == kAdministratorId) return StaffDeleteOutcome::Administrator;
+    regainConnection(m_db);
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("UPDATE tbl_personal SET aktiv = 0 WHERE PersonalID = ?"));
     q.addBindValue(memberId);

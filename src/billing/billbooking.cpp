@@ -354,7 +354,7 @@ void takeOpenUnits(QSqlDatabase& db, qint64 bonNr, qint64 lineId, double quantit
 }
 
 // A deadline on a PostgreSQL server: no statement and no lock wait of the
-// booking lasts past it (the settings go back to the server's defaults
+// booking lasts past it (the settings go back to the program's own
 // afterwards).  Elsewhere only the check before COMMIT holds it.
 class DeadlineWaits {
 public:
@@ -366,8 +366,8 @@ public:
     }
     ~DeadlineWaits() {
         if (!m_set) return;
-        sql::exec(m_db, QStringLiteral("SET lock_timeout = DEFAULT"));
-        sql::exec(m_db, QStringLiteral("SET statement_timeout = DEFAULT"));
+        // Back to the waits every step of this program runs with.
+        sql::applySessionWaits(m_db);
     }
     DeadlineWaits(const DeadlineWaits&) = delete;
     DeadlineWaits& operator=(const DeadlineWaits&) = delete;

@@ -2,35 +2,50 @@
 
 #include "core/orderlocks.h"
 
+#include <QDebug>
 #include <QSqlError>
 #include <cmath>
 
 namespace {
 
-// A lost lock conflict is said in the program's words alone (the booking is
-// run again); other failures name their statement.
-[[noreturn]] void throwFailed(const QString& statement, const QSqlError& e) {
+// A failed statement of a booking is said in the program's words (what
+// errorText gives); the statement goes to the log, never on screen.  A
+// connection lost outside the booking's transaction is opened again, so the
+// next press finds it open.
+[[noreturn]] void throwFailed(const QSqlDatabase& db, const QString& statement, const QSqlError& e) {
     const QString text = sql::errorText(e);
-    if (sql::isConflictText(text)) throw BookingError(text);
-    throw BookingError(statement + ": " + text);
+    qWarning().noquote() << "Buchung: Anweisung fehlgeschlagen:" << statement << "-" << text;
+    if (db.isValid()) sql::regainsAfter(db, e, statement);
+    throw BookingError(text);
 }
 
 } // namespace
 
 QSqlQuery prepareBooking(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    if (!q.prepare(sql)) throwFailed(sql, q.lastError());
+    if (!q.prepare(sql)) throwFailed(db, sql, q.lastError());
     return q;
 }
 
 void execBooking(QSqlQuery& query) {
-    if (!query.exec()) throwFailed(query.lastQuery(), query.lastError());
+    if (!query.exec()) throwFailed(QSqlDatabase(), query.lastQuery(), query.lastError());
 }
 
 QSqlQuery runBooking(QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    if (!q.exec(sql)) throwFailed(sql, q.lastError());
-    return q;
+    QSqlError failure;
+    {
+        QSqlQuery q(db);
+        if (q.exec(sql)) return q;
+        failure = q.lastError();
+    }
+    // A read before the booking's transaction runs once more on a
+    // connection opened again (a server restarted since the last booking).
+    if (sql::regainsAfter(db, failure, sql)) {
+        QSqlQuery again(db);
+        if (again.exec(sql)) return again;
+        failure = again.lastError();
+    }
+    throwFailed(QSqlDatabase(), sql, failure);
 }
 
 QVariant numberValue(double value) {

@@ -6,6 +6,7 @@
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/datenames.h"
+#include "core/dbfailure.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_master.h"
@@ -13,6 +14,7 @@
 #include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
+#include "core/sqldialect.h"
 #include "pos/frmmain.h"
 #include "pos/posstate.h"
 #include "pos/touchbutton.h"
@@ -507,7 +509,12 @@ void BillPanel::confirmStorno(int art, const StornoReason& reason) {
 }
 
 void BillPanel::cmdBonreaktivieren_Click() {
-    if (getUserRight(operatorId().trimmed().toLongLong(), 1) == 1) {
+    const std::optional<int> allowed = readUserRight(operatorId().trimmed().toLongLong(), 1);
+    if (!allowed) {
+        sayDatabaseFailure(kRightsUnreadable, sql::connectionLostText(), this);
+        return;
+    }
+    if (*allowed == 1) {
         openReactivation();
         return;
     }

@@ -13,11 +13,13 @@
 #include "core/numbertext.h"
 #include "core/orderlocks.h"
 #include "core/programstate.h"
+#include "core/sqldialect.h"
 #include "printing/receiptnumbers.h"
 #include "printing/receipts.h"
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <optional>
 
 namespace {
 
@@ -41,6 +43,17 @@ StornoOutcome fromBooking(const BookingResult& r, const LineList& lines) {
         o.status = StornoOutcome::Failed;
         o.error = r.error;
     }
+    return o;
+}
+
+// Before a cancellation or a reactivation: the connection lost since the
+// last step (a server restarted) is opened again, so that none of the reads
+// before the booking (is it cancelled, its payment, its lines) is taken for
+// nothing; without it the step stops in the program's words.
+std::optional<StornoOutcome> databaseGone() {
+    if (databaseReachable(objConn())) return std::nullopt;
+    StornoOutcome o;
+    o.error = sql::connectionLostText();
     return o;
 }
 
@@ -243,6 +256,7 @@ StornoOutcome stornoBonLine(const LineRow& shownLine, const StornoReason& reason
 
 StornoOutcome stornoBon(const QString& billId, const QString& cashmode, bool hasLines,
                         const StornoReason& reason, const QString& operatorId) {
+    if (auto gone = databaseGone()) return *gone;
     if (setStornoBon(billId)) return alreadyCancelled();
     const qint64 id = billId.trimmed().toLongLong();
     if (!hasLines) return bookWithoutStornoBill([id](QSqlDatabase& db) { flagBillCancelled(db, id); });
@@ -257,6 +271,7 @@ StornoOutcome stornoBon(const QString& billId, const QString& cashmode, bool has
 
 StornoOutcome reactivateBon(const QString& billId, bool hasLines, const ReactivationTarget& target,
                             const QString& operatorId) {
+    if (auto gone = databaseGone()) return *gone;
     if (setStornoBon(billId)) return alreadyCancelled();
     const qint64 id = billId.trimmed().toLongLong();
     QString cashmode;

@@ -2,6 +2,7 @@
 
 #include "billing/paymentsession.h"
 #include "core/convert.h"
+#include "core/database.h"
 #include "core/lookups_staff.h"
 #include "core/sqldialect.h"
 #include "core/sqlread.h"
@@ -55,7 +56,9 @@ QString handedBillRecord(int terminal, quint64 request) {
     return QStringLiteral("Terminalrechnung %1/%2").arg(terminal).arg(request);
 }
 
-HandedBillState readBackHandedBill(const HandedBill& bill, quint64 request, bool withdraw, int lockWaitMs) {
+namespace {
+
+HandedBillState readBackOnce(const HandedBill& bill, quint64 request, bool withdraw, int lockWaitMs) {
     HandedBillState state;
     QSqlDatabase db = bill.db;
     sql::WriteTransaction tx(db);
@@ -104,6 +107,17 @@ HandedBillState readBackHandedBill(const HandedBill& bill, quint64 request, bool
     for (auto it = bill.openBefore.cbegin(); unchanged && it != bill.openBefore.cend(); ++it)
         unchanged = open.contains(it.key()) && sameUnits(open.value(it.key()), it.value());
     state.kind = unchanged && !bill.openBefore.isEmpty() ? HandedBillState::Open : HandedBillState::NotBooked;
+    return state;
+}
+
+} // namespace
+
+HandedBillState readBackHandedBill(const HandedBill& bill, quint64 request, bool withdraw, int lockWaitMs) {
+    HandedBillState state = readBackOnce(bill, request, withdraw, lockWaitMs);
+    // A read that failed on a connection that is gone (and could not be
+    // opened again) is no lock to wait out: nothing is known.
+    if (state.kind == HandedBillState::Undecided && !databaseReachable(bill.db))
+        state.kind = HandedBillState::Unreadable;
     return state;
 }
 

@@ -38,6 +38,8 @@ inline const QString kWithdrawnBill = QStringLiteral("zurückgezogen");
 // for (at most `lockWaitMs` on a server, else Undecided).  Booked when the
 // record names a bill.  Otherwise, with `withdraw`, the record is written
 // as withdrawn before the answer is given: the answer then stands for good.
+// Unreadable when the database cannot be reached (the connection is opened
+// again on each call).
 HandedBillState readBackHandedBill(const HandedBill& bill, quint64 request, bool withdraw,
                                    int lockWaitMs = 500);
 // Drops the record once the terminal knows what became of the bill (a

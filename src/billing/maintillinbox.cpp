@@ -47,9 +47,10 @@ void pauseFor(const MainTillInbox& inbox, int ms) {
     inbox.pause ? inbox.pause(ms) : pauseKeepingScreenAlive(ms);
 }
 
-// The order list of an order as this till's screen would show it.
-QList<OrderListItem> orderItems(const QSqlDatabase& db, qint64 bonNr, const QString& kellnerID,
-                                qint64 kundenID, double kRabatt) {
+// The order list of an order as this till's screen would show it; nullopt
+// when it could not be read (never an empty order).
+std::optional<QList<OrderListItem>> orderItems(const QSqlDatabase& db, qint64 bonNr, const QString& kellnerID,
+                                               qint64 kundenID, double kRabatt) {
     OrderListQuery q;
     q.bonNr = bonNr;
     q.kellnerID = kellnerID.isEmpty() ? QStringLiteral("0") : kellnerID;
@@ -57,7 +58,15 @@ QList<OrderListItem> orderItems(const QSqlDatabase& db, qint64 bonNr, const QStr
     q.kundenRabatt = kRabatt;
     q.discountText = getLangText(QStringLiteral("0513"));
     const auto list = readOrderList(db, q);
-    return list ? list->items : QList<OrderListItem>();
+    if (!list) return std::nullopt;
+    return list->items;
+}
+
+QByteArray unreadableOrder(const QString& what, const QStringList& f) {
+    logMessage(QStringLiteral("%1 von Terminal %2 für Bestellung %3 nicht ausgeführt: die Bestellung konnte "
+                              "nicht gelesen werden")
+                   .arg(what, QString::number(messageTerminal(f)), f.value(1)));
+    return kBerr;
 }
 
 // --- 6: a bill ---------------------------------------------------------------------------
@@ -245,9 +254,16 @@ QByteArray printSaldo(const MainTillInbox& inbox, const QStringList& f) {
     ctx.tableCaption = f[3];
     ctx.gangVisible =
         readSetting(QStringLiteral("GLOBAL"), QStringLiteral("GangVisible")) == QLatin1String("0") ? 0 : 1;
-    ctx.items = orderItems(inbox.db, *order, f[2], 0, 0);
+    const auto items = orderItems(inbox.db, *order, f[2], 0, 0);
+    if (!items) return unreadableOrder(QStringLiteral("Saldo"), f);
+    ctx.items = *items;
     ctx.pause = [&inbox](int ms) { pauseFor(inbox, ms); };
     const SaldoOutcome out = sendSaldo(ctx);
+    if (!out.refused.isEmpty()) {
+        logMessage(QStringLiteral("Saldo von Terminal %1 für Bestellung %2 nicht gedruckt: %3")
+                       .arg(f[4], f[1], out.refused));
+        return kBerr;
+    }
     for (const QString& failure : out.failures)
         logMessage(failure);
     // A ticket that did not print keeps its lines unsent: the terminal says
@@ -347,7 +363,9 @@ QByteArray printInterimBill(const MainTillInbox& inbox, const QStringList& f) {
     ctx.tableCaption = f[7];
     ctx.kundenID = *customer;
     ctx.kRabatt = *discount;
-    ctx.items = orderItems(inbox.db, *order, f[2], *customer, *discount);
+    const auto items = orderItems(inbox.db, *order, f[2], *customer, *discount);
+    if (!items) return unreadableOrder(QStringLiteral("Zwischenrechnung"), f);
+    ctx.items = *items;
     ctx.pause = [&inbox](int ms) { pauseFor(inbox, ms); };
     const InterimBillOutcome out = runZwischenrechnung(ctx);
     if (!out.empty) writeJournal(QStringLiteral("Zwischenrechnung drücken: ") + ctx.tableCaption);
@@ -431,14 +449,19 @@ int messageTerminal(const QStringList& fields) {
     return n && *n < 100000 ? int(*n) : 0;
 }
 
-bool isKnownTerminal(const QSqlDatabase& db, int number) {
-    return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM TBL_TERMINALE WHERE t_Nr = ?"),
-                       {QString::number(number)})
-               .toLongLong() > 0;
+TerminalKnown isKnownTerminal(const QSqlDatabase& db, int number) {
+    QString error;
+    const QVariant count =
+        sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM TBL_TERMINALE WHERE t_Nr = ?"),
+                    {QString::number(number)}, &error);
+    if (!error.isEmpty() || !count.isValid()) return TerminalKnown::Unreadable;
+    return count.toLongLong() > 0 ? TerminalKnown::Yes : TerminalKnown::No;
 }
 
 bool registerKnownTerminal(const QSqlDatabase& db, int number) {
-    if (isKnownTerminal(db, number)) return true;
+    const TerminalKnown known = isKnownTerminal(db, number);
+    if (known == TerminalKnown::Yes) return true;
+    if (known == TerminalKnown::Unreadable) return false;
     return sql::exec(db, QStringLiteral("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES (?, ?)"),
                      {QString::number(number), QStringLiteral("Bestellterminal ") + QString::number(number)});
 }
@@ -469,17 +492,31 @@ QByteArray handleMainTillMessage(const MainTillInbox& inbox, const QByteArray& r
         logRefusedPeerInput(QStringLiteral("Nachricht ohne gültige Terminalnummer verworfen"), chunk);
         return kBerr;
     }
+    // The connection of an idle till may have been lost since the last
+    // message (a server restarted): it is opened again before the check.
+    if (needsTerminal) regainConnection(inbox.db);
     if (type == QLatin1String("772")) {
         if (!registerKnownTerminal(inbox.db, terminal)) {
             logMessage(QStringLiteral("Terminal %1 konnte nicht registriert werden").arg(terminal));
-            return kMainTillDone;
+            return kBerr;
         }
         logMessage(QStringLiteral("Terminal %1 registriert").arg(terminal));
         return termmsg::replyText(termmsg::Reply::Coon);
     }
-    if (needsTerminal && !isKnownTerminal(inbox.db, terminal)) {
-        logMessage(QStringLiteral("Nachricht %1 von unbekanntem Terminal %2").arg(type).arg(terminal));
-        return termmsg::replyText(termmsg::Reply::Next);
+    if (needsTerminal) {
+        switch (isKnownTerminal(inbox.db, terminal)) {
+        case TerminalKnown::Yes:
+            break;
+        case TerminalKnown::No:
+            logMessage(QStringLiteral("Nachricht %1 von unbekanntem Terminal %2").arg(type).arg(terminal));
+            return termmsg::replyText(termmsg::Reply::Next);
+        case TerminalKnown::Unreadable:
+            logMessage(
+                QStringLiteral("Nachricht %1 von Terminal %2 nicht ausgeführt: die Datenbank antwortet nicht")
+                    .arg(type)
+                    .arg(terminal));
+            return kBerr;
+        }
     }
     if (type == QLatin1String("0")) return termmsg::replyText(termmsg::Reply::Coon);
     if (type == QLatin1String("6")) return bookBill(inbox, fields, due, e.request, e.until);

@@ -17,6 +17,12 @@
 // "772" registers the sending terminal.  A terminal that is not in
 // TBL_TERMINALE gets "next" instead.  Everything else is logged.
 //
+// A message this till cannot check or carry out because its database does
+// not answer (even after opening the connection again) is answered "berr":
+// the terminal says the step was not done, or reads its bill back; never
+// "next" (which would ask to register a registered terminal) and never
+// "done" (which would leave it without a word).
+//
 // Every message gets exactly one answer, so the companion knows when the
 // next one may come: the reply for the order terminal ("bnok", "berr",
 // "next", "dnup", "Coon") or the acknowledgement "done", which the
@@ -72,10 +78,14 @@ std::optional<TerminalBill> parseBillMessage(const QStringList& fields, QString*
 // 0 when the message carries none or it is no number.
 int messageTerminal(const QStringList& fields);
 
-// Whether terminal `number` is in TBL_TERMINALE; adds it with the name
-// "Bestellterminal <number>" (no-op when it is there).
-bool isKnownTerminal(const QSqlDatabase& db, int number);
-bool registerKnownTerminal(const QSqlDatabase& db, int number);
+// Whether terminal `number` is in TBL_TERMINALE, or Unreadable when that
+// could not be read (the database unreachable even after opening the
+// connection again): never taken for an unknown terminal.
+enum class TerminalKnown { Yes, No, Unreadable };
+[[nodiscard]] TerminalKnown isKnownTerminal(const QSqlDatabase& db, int number);
+// Adds it with the name "Bestellterminal <number>" (no-op when it is
+// there); false when it is not registered now.
+[[nodiscard]] bool registerKnownTerminal(const QSqlDatabase& db, int number);
 
 // Installs the handler for this program's main till (the terminal link calls it).
 void installMainTillInbox();

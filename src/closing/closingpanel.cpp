@@ -5,6 +5,7 @@
 #include "closing/frmzaehlprotokoll.h"
 #include "core/convert.h"
 #include "core/database.h"
+#include "core/dbfailure.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/lookups_orders.h"
@@ -12,6 +13,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "pos/touchbutton.h"
 #include "printing/cashdrawer.h"
 #include "printing/templatereceipts.h"
@@ -261,7 +263,12 @@ void ClosingPanel::runClosingSequence() {
 }
 
 void ClosingPanel::cmdZEntnahme_Click() {
-    if (getUserRight(strKellnerID.toLongLong(), 6) == 0) {
+    const std::optional<int> allowed = readUserRight(strKellnerID.toLongLong(), 6);
+    if (!allowed) {
+        sayDatabaseFailure(kRightsUnreadable, sql::connectionLostText(), this);
+        return;
+    }
+    if (*allowed == 0) {
         if (m_host.openAdminGate) m_host.openAdminGate(6);
         return;
     }

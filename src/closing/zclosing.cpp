@@ -6,10 +6,12 @@
 #include "core/database.h"
 #include "core/journal.h"
 #include "core/lookups_staff.h"
+#include "core/orderlocks.h"
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 
+#include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
@@ -23,20 +25,29 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// A failed statement of the closing in the program's words; the statement
+// goes to the log.
+[[noreturn]] void throwFailed(const QString& statement, const QSqlError& e) {
+    const QString text = sql::errorText(e);
+    qWarning().noquote() << "Z-Abschlag: Anweisung fehlgeschlagen:" << statement << "-" << text;
+    throw ClosingError(text);
+}
+
 QSqlQuery run(QSqlDatabase& db, const QString& statement, const QVariantList& values = {}) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(statement)) throw ClosingError(statement + QStringLiteral(": ") + q.lastError().text());
+    if (!q.prepare(statement)) throwFailed(statement, q.lastError());
     for (const QVariant& v : values)
         q.addBindValue(v);
-    if (!q.exec()) throw ClosingError(statement + QStringLiteral(": ") + q.lastError().text());
+    if (!q.exec()) throwFailed(statement, q.lastError());
     return q;
 }
 
 bool looksBusy(const QString& error) {
     const QString e = error.toLower();
     return e.contains(QStringLiteral("locked")) || e.contains(QStringLiteral("busy")) ||
-           e.contains(QStringLiteral("lock timeout")) || e.contains(QStringLiteral("deadlock"));
+           e.contains(QStringLiteral("lock timeout")) || e.contains(QStringLiteral("deadlock")) ||
+           e.contains(QStringLiteral("gesperrt")) || sql::isConflictText(error);
 }
 
 QString busyMessage() {
@@ -108,6 +119,9 @@ ZClosingResult createZAbschlagOn(QSqlDatabase& db, const ZClosingRequest& reques
     const QString rNummer = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("StartBonNummer"));
     const QString bNummer = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("Bonnummer"));
 
+    // The closing reads and writes the whole period: its statements may take
+    // longer than a booking's.
+    const sql::LongerWaits longer(db, 300000);
     // tbl_BonNr first, in the order the bookings take their tables: the closing
     // waits for bookings under way, and they wait for it (no deadlock).
     sql::NumberTransaction tx(db, {QStringLiteral("tbl_BonNr"), QStringLiteral("tbl_zabschlag"),
@@ -245,7 +259,7 @@ ZClosingResult createZAbschlagOn(QSqlDatabase& db, const ZClosingRequest& reques
             u.prepare(QStringLiteral("UPDATE TBL_ZPROTOKOLL SET zZNr = ? WHERE zZNr = ?"));
             u.addBindValue(nr);
             u.addBindValue(kPendingClosing);
-            if (!u.exec()) throw ClosingError(u.lastError().text());
+            if (!u.exec()) throwFailed(u.lastQuery(), u.lastError());
             adopted = u.numRowsAffected();
             r.adoptedCashCount = adopted > 0;
         }

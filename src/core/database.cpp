@@ -11,12 +11,16 @@
 #include "core/version.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -33,8 +37,14 @@ const QString kProtokolConnection = QStringLiteral("kasse_protokol");
 int g_shortPause = 333;
 int g_longPause = 1000;
 
+// With the driver's reason: opening a connection is said where the settings
+// are made (a wrong password, an unknown host) and logged.
 QString errorText(const QSqlError& e) {
-    return sql::errorText(e);
+    const QString text = sql::errorText(e);
+    QString reason = e.databaseText().trimmed();
+    if (reason.isEmpty()) reason = e.driverText().trimmed();
+    if (reason.isEmpty() || text.contains(reason)) return text;
+    return text + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
 void setError(QString* error, const QString& text) {
@@ -235,6 +245,7 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
     q = QSqlQuery();
     sql::detectOdbcServer(db);
     sql::watchInterleavedReads(db);
+    sql::applySessionWaits(db);
     return true;
 }
 
@@ -244,6 +255,31 @@ bool isAlive(const QSqlDatabase& db) {
     if (!databaseFileProblem(db).isEmpty()) return false;
     QSqlQuery q(db);
     return q.exec(QStringLiteral("SELECT 1"));
+}
+
+// Connections that could not be opened again, by name: when the last try was.
+QMutex g_regainMutex;
+QHash<QString, QElapsedTimer> g_lastGone;
+constexpr int kRegainSpacingMs = 1000;
+constexpr int kKnockMs = 1000;
+
+// A server's port that does not accept a connection within a second: the
+// server is away (a knock costs no connect timeout of the driver).
+bool serverPortAnswers(const QSqlDatabase& db) {
+    if (db.driverName() != QLatin1String("QPSQL") || db.hostName().isEmpty() || db.hostName().startsWith('/'))
+        return true;
+    QTcpSocket knock;
+    knock.connectToHost(db.hostName(), quint16(db.port() > 0 ? db.port() : 5432));
+    const bool answered = knock.waitForConnected(kKnockMs);
+    knock.abort();
+    return answered;
+}
+
+// The place a connection goes to, for messages and the log.
+QString shownPlace(const ConnectionParams& p) {
+    return p.driver == QLatin1String("QSQLITE")
+               ? QUrl(p.databaseName.left(p.databaseName.indexOf('?'))).toLocalFile()
+               : p.databaseName;
 }
 
 // (Re)opens the named connection with `p`, keeping an open one with the same
@@ -416,10 +452,63 @@ bool reopenDatabase(QString* error) {
     if (isAlive(db)) return true;
     db.close();
     ConnectionParams p = paramsOf(db);
-    p.displayName = p.driver == QLatin1String("QSQLITE")
-                        ? QUrl(p.databaseName.left(p.databaseName.indexOf('?'))).toLocalFile()
-                        : p.databaseName;
+    p.displayName = shownPlace(p);
     return openChecked(db, p, error);
+}
+
+Regain regainConnection(const QSqlDatabase& connection, QString* why) {
+    QSqlDatabase db = connection;
+    if (!db.isValid()) {
+        setError(why, QStringLiteral("Die Datenbankverbindung ist nicht eingerichtet."));
+        return Regain::Gone;
+    }
+    if (isAlive(db)) return Regain::Answers;
+    const QString name = db.connectionName();
+    ConnectionParams p = paramsOf(db);
+    p.displayName = shownPlace(p);
+    // An embedded file not (or no longer) at its path: the connection stays
+    // as it is, so the file's reason can still be told; a file put back is
+    // opened again.
+    if (p.driver == QLatin1String("QSQLITE")) {
+        const QFileInfo fi(p.displayName);
+        const QString shown = QDir::toNativeSeparators(p.displayName);
+        if (!fi.isFile()) {
+            setError(why, QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden.").arg(shown));
+            return Regain::Gone;
+        }
+        if (fi.size() == 0) {
+            setError(
+                why,
+                QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte) und damit beschädigt.").arg(shown));
+            return Regain::Gone;
+        }
+    }
+    {
+        QMutexLocker lock(&g_regainMutex);
+        const auto it = g_lastGone.constFind(name);
+        if (it != g_lastGone.cend() && !it->hasExpired(kRegainSpacingMs)) {
+            setError(why, sql::connectionLostText());
+            return Regain::Gone;
+        }
+    }
+    db.close();
+    QString error;
+    bool opened = false;
+    if (!serverPortAnswers(db))
+        error =
+            QStringLiteral("%1: der Server %2:%3 antwortet nicht.").arg(p.displayName, p.host).arg(p.port);
+    else
+        opened = openChecked(db, p, &error);
+    QMutexLocker lock(&g_regainMutex);
+    if (!opened) {
+        g_lastGone[name].start();
+        qWarning().noquote() << "Datenbank: Verbindung" << name << "nicht wieder geöffnet:" << error;
+        setError(why, error);
+        return Regain::Gone;
+    }
+    g_lastGone.remove(name);
+    qWarning().noquote() << "Datenbank: Verbindung" << name << "wieder geöffnet";
+    return Regain::Reopened;
 }
 
 bool testDatabaseSettings(const DatabaseSettings& settings, QString* error) {

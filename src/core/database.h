@@ -36,6 +36,21 @@ bool connectDatabase(QString* error = nullptr);
 // Opens objConn once more with the settings it already has (the second
 // attempt of the start-up and of screens whose connectDatabase failed).
 bool reopenDatabase(QString* error = nullptr);
+// Keeps `db` (the main connection or another one the database layer opened)
+// usable after a failure: Answers when it still answers (the failure was
+// the statement's own), Reopened when it did not and was opened again with
+// its settings, Gone when the database cannot be reached now.  A server
+// whose port does not accept within a second counts as gone at once, and
+// after a failed attempt the next one comes a second later at the earliest,
+// so a screen that asks often is never held for long.  The driver's reason
+// goes to the log and to `why`.
+enum class Regain { Answers, Reopened, Gone };
+Regain regainConnection(const QSqlDatabase& db, QString* why = nullptr);
+// Before a step a person started: Answers or Reopened, else Gone (nothing
+// is shown; the caller says it in its own words).
+inline bool databaseReachable(const QSqlDatabase& db) {
+    return regainConnection(db) != Regain::Gone;
+}
 // For an embedded file: why the file the connection has open is no longer
 // the database at its path (removed, renamed, replaced, or cut to 0 bytes),
 // "" while it is and for servers.  SQLite answers every statement from a file

@@ -33,3 +33,9 @@ bool reconnectDatabaseQuietly();
 // "no connection" box per loss: a refresh that fails again while the server
 // is still away adds none (ensureDatabaseConnection always says).
 void reportDatabaseFailure(const QString& what, const QString& reason, QWidget* parent = nullptr);
+
+// The same for a step a person started (a key, a password): always says,
+// one box per press.  With the connection back by now (opened again here),
+// `what` and that the step may simply be repeated; without it the "no
+// connection" text.  Never the driver's words.
+void sayDatabaseFailure(const QString& what, const QString& reason, QWidget* parent = nullptr);

@@ -9,15 +9,22 @@
 namespace lookupsql {
 
 Run::Run(const QString& sql, const QVariantList& values) : m_query(objConn()) {
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) {
+    for (int attempt = 0;; ++attempt) {
+        m_query.setForwardOnly(true);
+        m_ok = m_query.prepare(sql);
+        if (m_ok) {
+            for (const QVariant& v : values)
+                m_query.addBindValue(v);
+            m_ok = m_query.exec();
+        }
+        if (m_ok) return;
         m_error = m_query.lastError();
-        return;
+        // A connection lost since the last look-up is opened again, and the
+        // look-up runs once more on it.
+        m_query = QSqlQuery();
+        if (attempt > 0 || !sql::regainsAfter(objConn(), m_error, sql)) return;
+        m_query = QSqlQuery(objConn());
     }
-    for (const QVariant& v : values)
-        m_query.addBindValue(v);
-    m_ok = m_query.exec();
-    if (!m_ok) m_error = m_query.lastError();
 }
 
 QVariant scalar(const QString& sql, const QVariantList& values, bool* ok) {

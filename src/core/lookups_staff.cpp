@@ -16,9 +16,17 @@ std::optional<qint64> staffIdOf(qint64 operatorId) {
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-QVariant staffColumn(qint64 staffId, const QString& column) {
+QVariant staffColumn(qint64 staffId, const QString& column, bool* ok = nullptr) {
     return lookupsql::scalar(QStringLiteral("SELECT %1 FROM tbl_personal WHERE PersonalID = ?").arg(column),
-                             {staffId});
+                             {staffId}, ok);
+}
+
+// The column of a right (getUserRight's numbering); empty for another number.
+QString rightColumn(int right) {
+    if (right >= 1 && right <= 9) return QStringLiteral("UserSetting%1").arg(right);
+    if (right == 10) return QStringLiteral("tischFree");
+    if (right == 11 || right == 12) return QStringLiteral("UserSetting%1").arg(right - 1);
+    return {};
 }
 
 QString staffText(std::optional<qint64> staffId, const QString& column) {
@@ -42,18 +50,17 @@ QString stripKassenPrefix(qint64 operatorId, int kassenId) {
 }
 
 int getUserRight(qint64 operatorId, int right) {
-    QString column;
-    if (right >= 1 && right <= 9)
-        column = QStringLiteral("UserSetting%1").arg(right);
-    else if (right == 10)
-        column = QStringLiteral("tischFree");
-    else if (right == 11 || right == 12)
-        column = QStringLiteral("UserSetting%1").arg(right - 1);
-    else
-        return 0;
+    return readUserRight(operatorId, right).value_or(0);
+}
+
+std::optional<int> readUserRight(qint64 operatorId, int right) {
+    const QString column = rightColumn(right);
+    if (column.isEmpty()) return 0;
     const std::optional<qint64> staffId = staffIdOf(operatorId);
     if (!staffId) return 0;
-    const QVariant v = staffColumn(*staffId, column);
+    bool ok = false;
+    const QVariant v = staffColumn(*staffId, column, &ok);
+    if (!ok) return std::nullopt;
     return v.isNull() ? 0 : v.toInt();
 }
 
@@ -65,6 +72,7 @@ int staffIdWithPasswordRight(const QString& password, int right) {
         QStringLiteral("SELECT PersonalID, Password, UserSetting%1 FROM tbl_personal WHERE aktiv = 1 "
                        "ORDER BY PersonalID")
             .arg(right));
+    if (!run.ok()) return kStaffUnreadable;
     while (run.next()) {
         if (!verifyPassword(password, run.value(1).toString())) continue;
         return run.value(2).toInt() == 1 ? run.value(0).toInt() : 0;
@@ -73,7 +81,7 @@ int staffIdWithPasswordRight(const QString& password, int right) {
 }
 
 bool checkRightByPassword(const QString& password, int right) {
-    return staffIdWithPasswordRight(password, right) != 0;
+    return staffIdWithPasswordRight(password, right) > 0;
 }
 
 QString getPersonalName(qint64 id, int kind, int operatorFlag) {

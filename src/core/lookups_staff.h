@@ -3,6 +3,7 @@
 #include "core/dropdown.h"
 
 #include <QString>
+#include <optional>
 
 class QComboBox;
 
@@ -27,6 +28,10 @@ QString stripKassenPrefix(qint64 operatorId, int kassenId);
 // The stored right (1 allowed, 0 not) of the staff member behind the operator
 // id; 0 for a right number outside 1..12 and for an unknown person.
 int getUserRight(qint64 operatorId, int right);
+// The same where a failed read must not count as "not allowed": nullopt when
+// the right could not be read (the database unreachable).
+std::optional<int> readUserRight(qint64 operatorId, int right);
+inline const QString kRightsUnreadable = QStringLiteral("Die Rechte konnten nicht geprüft werden.");
 
 // True when the active staff member whose password is the typed one has the
 // password right (1..11) set to 1.  The typed password is checked against the
@@ -34,7 +39,9 @@ int getUserRight(qint64 operatorId, int right);
 // one it matches decides.
 bool checkRightByPassword(const QString& password, int right);
 // The same check giving the staff id of the person who allowed it (for the
-// audit line of the administrator-password prompt); 0 when not allowed.
+// audit line of the administrator-password prompt); 0 when not allowed,
+// kStaffUnreadable when the staff could not be read (nobody was refused).
+inline constexpr int kStaffUnreadable = -1;
 int staffIdWithPasswordRight(const QString& password, int right);
 
 // Login (kind 1) or Username (any other kind) of a staff member; with a

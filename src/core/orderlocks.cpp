@@ -50,21 +50,39 @@ bool lockOrders(const QSqlDatabase& db, const QList<qint64>& bonNrs, QString* er
 
 OrderTableRemoval::OrderTableRemoval(const QSqlDatabase& db)
     : m_lock(db), m_count(db), m_delete(db), m_deleteOwn(db) {
-    m_lock.setForwardOnly(true);
-    m_count.setForwardOnly(true);
-    m_prepared =
-        m_lock.prepare(QStringLiteral("SELECT ID FROM tbl_tische WHERE BonNr = ? ORDER BY ID") +
-                       sql::forUpdate(db)) &&
-        m_count.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?")) &&
-        m_delete.prepare(QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ?")) &&
-        m_deleteOwn.prepare(QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ? AND KassenID = ?"));
-    if (!m_prepared) {
+    const QString lock =
+        QStringLiteral("SELECT ID FROM tbl_tische WHERE BonNr = ? ORDER BY ID") + sql::forUpdate(db);
+    for (int attempt = 0;; ++attempt) {
+        m_lock.setForwardOnly(true);
+        m_count.setForwardOnly(true);
+        m_prepared =
+            m_lock.prepare(lock) &&
+            m_count.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = ?")) &&
+            m_delete.prepare(QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ?")) &&
+            m_deleteOwn.prepare(QStringLiteral("DELETE FROM tbl_tische WHERE BonNr = ? AND KassenID = ?"));
+        if (m_prepared) return;
+        QSqlError failure;
         for (const QSqlQuery* q : {&m_lock, &m_count, &m_delete, &m_deleteOwn})
             if (q->lastError().isValid()) {
-                m_error = sql::errorText(q->lastError());
+                failure = q->lastError();
                 break;
             }
-        if (m_error.isEmpty()) m_error = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet.");
+        // A connection lost since the last step (a server restarted) is
+        // opened again, and the statements prepared on it.
+        if (attempt == 0) {
+            m_lock = QSqlQuery();
+            m_count = QSqlQuery();
+            m_delete = QSqlQuery();
+            m_deleteOwn = QSqlQuery();
+            const bool again = sql::regainsAfter(db, failure, lock);
+            m_lock = QSqlQuery(db);
+            m_count = QSqlQuery(db);
+            m_delete = QSqlQuery(db);
+            m_deleteOwn = QSqlQuery(db);
+            if (again) continue;
+        }
+        m_error = failure.isValid() ? sql::errorText(failure) : sql::connectionLostText();
+        return;
     }
 }
 

@@ -72,6 +72,9 @@ namespace sql {
 // program's words alone, never the server's, and isConflictText() knows
 // these words again inside a longer text.
 bool isConflictText(const QString& error);
+// A lock another session held beyond the program's lock time-out: nothing
+// was stored; run again only when a person asks (the holder may keep it).
+bool isLockWaitText(const QString& error);
 
 // Runs `attempt` (one whole transaction that returns its result) again while
 // the text `errorOf` gives for its result is a conflict, three times in all,

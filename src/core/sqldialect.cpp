@@ -1,8 +1,11 @@
 #include "core/sqldialect.h"
 
+#include "core/database.h"
 #include "core/orderlocks.h"
 #include "core/serverclock.h"
 
+#include <QDebug>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
@@ -20,6 +23,28 @@ const QString kBusyText =
 const QString kConflictText =
     QStringLiteral("Eine andere Kasse hat im selben Moment dieselbe Bestellung bearbeitet; es wurde nichts "
                    "gespeichert. Bitte noch einmal versuchen.");
+const QString kLostText = QStringLiteral("Keine Verbindung mit der Datenbank.");
+const QString kLockWaitText =
+    QStringLiteral("Eine andere Kasse oder ein anderes Programm hält diese Daten gerade gesperrt; es wurde "
+                   "nichts gespeichert. Bitte gleich noch einmal versuchen.");
+const QString kStatementWaitText =
+    QStringLiteral("Die Datenbank hat nicht rechtzeitig geantwortet; es wurde nichts gespeichert. Bitte "
+                   "noch einmal versuchen.");
+
+// What libpq says (without an SQLSTATE) when the server went away under
+// the connection.
+bool soundsLikeLostConnection(const QString& reason) {
+    for (const char* words :
+         {"server closed the connection", "no connection to the server", "terminating connection",
+          "could not connect to server", "connection to server", "could not receive data from server",
+          "could not send data to server", "connection not open", "SSL SYSCALL error"})
+        if (reason.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+void logDriverText(const QString& german, const QString& reason) {
+    qWarning().noquote() << "Datenbank:" << german << "(" + reason + ")";
+}
 
 } // namespace
 
@@ -29,7 +54,9 @@ QString errorText(const QSqlError& e) {
     // SQLite leaves "not an error" when Qt itself refused the statement
     // (several statements at once): Qt's own text says why.
     if (reason.isEmpty() || reason == QLatin1String("not an error")) reason = driver;
-    if (reason.isEmpty()) reason = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet.");
+    // No reason at all: the statement never reached a database (the
+    // connection closed after a failed attempt to open it again).
+    if (reason.isEmpty()) return kLostText;
     const QString code = e.nativeErrorCode().trimmed();
     QString german;
     // SQLite result codes (the primary code is what Qt reports).
@@ -55,12 +82,47 @@ QString errorText(const QSqlError& e) {
         return kConflictText;
     else if (code == QLatin1String("10"))
         german = QStringLiteral("Die Datenbankdatei kann nicht gelesen oder geschrieben werden.");
-    // PostgreSQL: connection exceptions (class 08) and a server shut down.
-    else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
-             e.type() == QSqlError::ConnectionError)
-        german = QStringLiteral("Keine Verbindung mit der Datenbank.");
+    // A lost connection and a wait beyond its time-out: what a person can
+    // act on, without the server's words (they go to the log).
+    if (german.isEmpty()) {
+        QString alone;
+        if (isConnectionLoss(e))
+            alone = kLostText;
+        else if (code == QLatin1String("55P03") ||
+                 reason.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive))
+            alone = kLockWaitText;
+        else if (code == QLatin1String("57014") ||
+                 reason.contains(QLatin1String("statement timeout"), Qt::CaseInsensitive))
+            alone = kStatementWaitText;
+        if (!alone.isEmpty()) {
+            logDriverText(alone, reason);
+            return alone;
+        }
+    }
     if (german.isEmpty()) return reason;
     return german + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+bool isConnectionLoss(const QSqlError& e) {
+    if (!e.isValid()) return false;
+    const QString code = e.nativeErrorCode().trimmed();
+    // A busy embedded file comes as a "connection error" too: it is not lost.
+    if (code == QLatin1String("5") || code == QLatin1String("6") ||
+        e.databaseText().contains(QLatin1String("is locked"), Qt::CaseInsensitive))
+        return false;
+    // PostgreSQL: connection exceptions (class 08) and a server shut down.
+    // (Qt's "connection error" type is no sign: SQLite gives it to every
+    // failed step, a trigger's refusal too.)
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))) return true;
+    return soundsLikeLostConnection(e.databaseText()) || soundsLikeLostConnection(e.driverText());
+}
+
+QString connectionLostText() {
+    return kLostText;
+}
+
+bool isLockWaitText(const QString& error) {
+    return error.contains(kLockWaitText);
 }
 
 bool isConflictText(const QString& error) {
@@ -76,7 +138,63 @@ QSet<QString> g_odbcPostgres;
 bool isOdbcDriver(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QODBC");
 }
+
+// Open NumberTransactions by connection name.
+QMutex g_txMutex;
+QHash<QString, int> g_openTransactions;
+
+void countTransaction(const QSqlDatabase& db, int step) {
+    QMutexLocker lock(&g_txMutex);
+    int& n = g_openTransactions[db.connectionName()];
+    n = qMax(0, n + step);
+    if (n == 0) g_openTransactions.remove(db.connectionName());
+}
+
+SessionWaits g_waits;
+
+// A statement that changes nothing: run once more on a connection opened
+// again, it cannot book anything twice.
+bool changesNothing(const QString& statement) {
+    const QString head = statement.trimmed().left(8).toUpper();
+    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("BEGIN")) ||
+           head.startsWith(QLatin1String("SET "));
+}
 } // namespace
+
+bool inTransaction(const QSqlDatabase& db) {
+    QMutexLocker lock(&g_txMutex);
+    return g_openTransactions.value(db.connectionName()) > 0;
+}
+
+bool regainsAfter(const QSqlDatabase& db, const QSqlError& e, const QString& statement) {
+    if (inTransaction(db) || (db.isOpen() && !isConnectionLoss(e))) return false;
+    return regainConnection(db) == Regain::Reopened && changesNothing(statement);
+}
+
+SessionWaits sessionWaits() {
+    return g_waits;
+}
+
+void setSessionWaits(const SessionWaits& waits) {
+    g_waits = waits;
+}
+
+bool applySessionWaits(const QSqlDatabase& db) {
+    if (backend(db) != Backend::PostgreSQL) return true;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, g_waits.lockMs))) &&
+           q.exec(QStringLiteral("SET statement_timeout = %1").arg(qMax(1, g_waits.statementMs)));
+}
+
+LongerWaits::LongerWaits(const QSqlDatabase& db, int statementMs) : m_db(db) {
+    if (backend(db) != Backend::PostgreSQL || statementMs <= g_waits.statementMs) return;
+    QSqlQuery q(db);
+    m_set = q.exec(QStringLiteral("SET statement_timeout = %1").arg(statementMs));
+}
+
+LongerWaits::~LongerWaits() {
+    if (m_set) applySessionWaits(m_db);
+}
 
 void detectOdbcServer(const QSqlDatabase& db) {
     if (!isOdbcDriver(db)) return;
@@ -277,18 +395,22 @@ std::optional<qint64> serverClockMs(const QSqlDatabase& db) {
 // NumberTransaction -------------------------------------------------------------
 
 NumberTransaction::NumberTransaction(QSqlDatabase db, const QStringList& lockTables) : m_db(std::move(db)) {
-    if (!m_db.isOpen()) {
-        m_error = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet.");
+    // A connection closed by a failed attempt to open it again is tried
+    // once more before the step (a server back by now).
+    if (!m_db.isOpen() && regainConnection(m_db) == Regain::Gone) {
+        m_error = kLostText;
         return;
     }
     if (isOdbcDriver(m_db)) {
         m_active = m_db.transaction();
         if (!m_active) m_error = errorText(m_db.lastError());
     } else {
+        // A connection lost since the last step is opened again by exec.
         const bool sqlite = backend(m_db) == Backend::SQLite;
         m_active =
             exec(m_db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}, &m_error);
     }
+    if (m_active) countTransaction(m_db, 1);
     if (m_active && backend(m_db) == Backend::PostgreSQL && !lockTables.isEmpty() &&
         !exec(m_db, QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(lockTables.join(", ")),
               {}, &m_error))
@@ -316,12 +438,14 @@ bool NumberTransaction::commit() {
         return false;
     }
     m_active = false;
+    countTransaction(m_db, -1);
     return true;
 }
 
 void NumberTransaction::rollback() {
     if (!m_active) return;
     m_active = false;
+    countTransaction(m_db, -1);
     if (isOdbcDriver(m_db))
         m_db.rollback();
     else
@@ -332,26 +456,33 @@ void NumberTransaction::rollback() {
 
 bool exec(const QSqlDatabase& db, const QString& statement, const QVariantList& values, QString* error,
           int* rowsAffected) {
-    QSqlQuery q(db);
-    bool ok;
-    if (values.isEmpty()) {
-        // Not prepared: PostgreSQL prepares only SELECT/INSERT/UPDATE/DELETE,
-        // and scripts hold BEGIN, LOCK, ALTER and the like.
-        ok = q.exec(statement);
-    } else {
-        ok = q.prepare(statement);
-        if (ok) {
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            ok = q.exec();
+    for (int attempt = 0;; ++attempt) {
+        QSqlError failure;
+        {
+            QSqlQuery q(db);
+            bool ok;
+            if (values.isEmpty()) {
+                // Not prepared: PostgreSQL prepares only SELECT/INSERT/UPDATE/DELETE,
+                // and scripts hold BEGIN, LOCK, ALTER and the like.
+                ok = q.exec(statement);
+            } else {
+                ok = q.prepare(statement);
+                if (ok) {
+                    for (const QVariant& v : values)
+                        q.addBindValue(v);
+                    ok = q.exec();
+                }
+            }
+            if (ok) {
+                if (rowsAffected) *rowsAffected = q.numRowsAffected();
+                return true;
+            }
+            failure = q.lastError();
         }
-    }
-    if (!ok) {
-        if (error) *error = errorText(q.lastError());
+        if (attempt == 0 && regainsAfter(db, failure, statement)) continue;
+        if (error) *error = errorText(failure);
         return false;
     }
-    if (rowsAffected) *rowsAffected = q.numRowsAffected();
-    return true;
 }
 
 bool run(QSqlQuery& q, const QString& statement, const QVariantList& values, QString* error) {
@@ -384,20 +515,18 @@ bool insertRow(const QSqlDatabase& db, const QString& insertStatement, const QVa
 
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
                 QString* error) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(statement);
-    if (ok) {
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        if (error) *error = errorText(q.lastError());
+    for (int attempt = 0;; ++attempt) {
+        QSqlError failure;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (run(q, statement, values)) return q.next() ? q.value(0) : QVariant();
+            failure = q.lastError();
+        }
+        if (attempt == 0 && regainsAfter(db, failure, statement)) continue;
+        if (error) *error = errorText(failure);
         return {};
     }
-    if (!q.next()) return {};
-    return q.value(0);
 }
 
 QList<ScriptStatement> splitScript(const QString& script) {

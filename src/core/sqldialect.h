@@ -142,8 +142,59 @@ using WriteTransaction = NumberTransaction;
 // The text of a failed statement, never empty: the program's German text
 // for what a person must act on (disk full, read-only or locked file, lost
 // connection) followed by the driver's own reason in brackets; otherwise the
-// driver's reason alone.
+// driver's reason alone.  A lost connection, a lock or a statement waited on
+// beyond its time-out: the program's words alone (the driver's go to the
+// log).
 QString errorText(const QSqlError& e);
+
+// Losing and regaining the connection -----------------------------------------------------
+// A statement that fails on a connection the server has dropped (stopped,
+// restarted, cut off) is a lost connection, never an answer: the helpers
+// below (exec, scalar, select) then open the connection again at once
+// (regainConnection in core/database.h) and, outside a transaction, run a
+// statement that changes nothing (SELECT, BEGIN, SET) once more on the new
+// connection, so a step after a server restart goes on by itself.  A write
+// is not run again (whether the server got it is not known); the next step
+// finds the connection open again.  The driver's own words go to the log,
+// the caller gets the program's.
+bool isConnectionLoss(const QSqlError& e);
+// Whether a NumberTransaction is open on `db` (a connection opened again
+// inside one would run the rest of it outside any transaction).
+bool inTransaction(const QSqlDatabase& db);
+// After `statement` failed with `e` on `db`: opens a lost connection again
+// (outside a transaction) and says whether to run the statement once more.
+bool regainsAfter(const QSqlDatabase& db, const QSqlError& e, const QString& statement);
+// The program's words for a lost connection, as errorText gives them.
+QString connectionLostText();
+
+// Waits ---------------------------------------------------------------------------------
+// Every connection to a server runs with a lock time-out and a statement
+// time-out the program chooses, so no step waits without an end for another
+// session's row lock or a server that does not answer: a few seconds for a
+// lock at the till, half a minute for one statement.  A step that may take
+// longer (a year's report, a closing) widens the statement time-out with
+// LongerWaits while it runs.  The embedded file waits for its write lock up
+// to its busy timeout (set where it is opened).
+struct SessionWaits {
+    int lockMs = 3000;
+    int statementMs = 30000;
+};
+SessionWaits sessionWaits();
+void setSessionWaits(const SessionWaits& waits); // tests: shorter
+// Sets the session's waits on a server connection (the database layer does
+// on every open; a step that changed them puts them back this way).
+bool applySessionWaits(const QSqlDatabase& db);
+class LongerWaits {
+public:
+    LongerWaits(const QSqlDatabase& db, int statementMs);
+    ~LongerWaits();
+    LongerWaits(const LongerWaits&) = delete;
+    LongerWaits& operator=(const LongerWaits&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_set = false;
+};
 
 // Small statement helpers ----------------------------------------------------------------
 // Prepares `statement`, binds `values` in order (positional "?"), runs it.

@@ -35,11 +35,23 @@ QList<QSqlRecord> readAll(QSqlQuery& q, QString* error) {
 
 bool select(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
             QList<QSqlRecord>* rows, QString* error) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     QString why;
     QList<QSqlRecord> read;
-    if (run(q, statement, values, &why)) read = readAll(q, &why);
+    for (int attempt = 0;; ++attempt) {
+        QSqlError failure;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (run(q, statement, values)) {
+                read = readAll(q, &why);
+                break;
+            }
+            failure = q.lastError();
+        }
+        if (attempt == 0 && regainsAfter(db, failure, statement)) continue;
+        why = errorText(failure);
+        break;
+    }
     if (rows) *rows = read;
     if (error) *error = why;
     return why.isEmpty();

@@ -1,5 +1,7 @@
 #include "pos/admingate.h"
 
+#include "core/lookups_staff.h"
+
 int adminActionPasswordRight(int actionCode) {
     switch (actionCode) {
     case 1:
@@ -39,6 +41,7 @@ AdminGate::Result AdminGate::confirm(const QString& password, const Authoriser& 
     const int right = adminActionPasswordRight(m_action);
     if (right == 0) return Result::NoAction;
     const int staffId = authorise ? authorise(password, right) : 0;
+    if (staffId == kStaffUnreadable) return Result::Unreadable;
     if (staffId <= 0) return Result::Refused;
     if (acceptedAction) *acceptedAction = m_action;
     if (authorisedBy) *authorisedBy = staffId;

@@ -17,14 +17,15 @@ int adminActionPasswordRight(int actionCode);
 class AdminGate {
 public:
     enum class Result {
-        NoAction, // no known action waits: the panel stays as it is
-        Refused,  // empty or wrong password, or no right: the panel stays open
-        Accepted  // the action may run; the gate is reset
+        NoAction,  // no known action waits: the panel stays as it is
+        Refused,   // empty or wrong password, or no right: the panel stays open
+        Accepted,  // the action may run; the gate is reset
+        Unreadable // the staff could not be read: nobody refused, the panel stays open
     };
 
     // Who may authorise: returns the staff id (PersonalID) of the active staff
     // member whose password it is when that member holds the password right,
-    // else 0.
+    // else 0; kStaffUnreadable when the staff could not be read.
     using Authoriser = std::function<int(const QString& password, int passwordRight)>;
 
     void open(int actionCode);

@@ -15,6 +15,7 @@
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "core/version.h"
 #include "core/windowhold.h"
 #include "core/windowregistry.h"
@@ -923,9 +924,17 @@ void frmMain::runFunctionButton(const QString& buttonName) {
     const FunctionRule rule = functionRule(buttonName);
     // The closing first removes stale table entries.
     if (buttonName == QLatin1String("cmdZAb")) cleanupTische();
-    if (rule.right != 0 && getUserRight(operatorNumber(), rule.right) != 1) {
-        openAdminGate(rule.gateCode);
-        return;
+    if (rule.right != 0) {
+        // A right that could not be read is no refusal: it is said as such.
+        const std::optional<int> allowed = readUserRight(operatorNumber(), rule.right);
+        if (!allowed) {
+            sayDatabaseFailure(kRightsUnreadable, sql::connectionLostText(), this);
+            return;
+        }
+        if (*allowed != 1) {
+            openAdminGate(rule.gateCode);
+            return;
+        }
     }
     showFunction(buttonName, rule.gateCode);
 }
@@ -1226,6 +1235,14 @@ void frmMain::doAdminAction() {
     case AdminGate::Result::Refused:
         refuseAdminPassword();
         break;
+    case AdminGate::Result::Unreadable: {
+        // Not "wrong password": it could not be checked.  The panel stays.
+        const QSignalBlocker block(m_txtAdminPass);
+        wipePasswordField(m_txtAdminPass);
+        sayDatabaseFailure(QStringLiteral("Das Passwort konnte nicht geprüft werden."),
+                           sql::connectionLostText(), this);
+        break;
+    }
     case AdminGate::Result::Accepted:
         writeJournal(adminGateJournalText(action, authorisedBy, strKellnerID));
         runAdminAction(action);

@@ -269,6 +269,14 @@ void Login::showError() {
 void Login::checkLogin() {
     QString typed = m_txtPass->text();
     const LoginDecision d = decideLogin(typed, currentLoginContext(), findStaff);
+    if (d.route == LoginRoute::Unreachable) {
+        // Nobody is refused for a password that could not be checked.
+        wipeText(typed);
+        wipePasswordField(m_txtPass);
+        MsgCstm(kLoginUnreachableText, getLangText(QStringLiteral("0046")), 3, 1, false,
+                {QStringLiteral("Ok")});
+        return;
+    }
     if (d.route == LoginRoute::Refused) {
         wipeText(typed);
         showError();
@@ -300,6 +308,7 @@ void Login::checkLogin() {
         break;
     }
     case LoginRoute::Refused:
+    case LoginRoute::Unreachable:
         break;
     }
     pumpMessages();

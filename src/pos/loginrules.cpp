@@ -5,7 +5,9 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 
-#include <QSqlQuery>
+#include "core/sqlread.h"
+
+#include <QSqlRecord>
 #include <QVariant>
 
 LoginContext currentLoginContext() {
@@ -26,35 +28,45 @@ QString pseudoOperatorId(int kassenId) {
     return QString::number(kassenId) + QStringLiteral("81");
 }
 
-std::optional<StaffLoginRow> findLoginStaff(const QString& typed, bool singleOperator) {
-    QSqlQuery q(objConn());
-    q.setForwardOnly(true);
+StaffLookup findLoginStaff(const QString& typed, bool singleOperator) {
     // Passwords are stored hashed, so the look-up checks the typed text
-    // against each candidate in turn instead of comparing in SQL.
-    const QString sql =
+    // against each candidate in turn instead of comparing in SQL.  The rows
+    // are read whole first (a connection lost since the last login is
+    // opened again there).
+    const QString statement =
         singleOperator ? QStringLiteral("SELECT PersonalID, Status, Password, UserSetting7 FROM tbl_personal "
                                         "WHERE PersonalID = 1")
                        : QStringLiteral("SELECT PersonalID, Status, Password, UserSetting7 FROM tbl_personal "
                                         "WHERE aktiv = 1 ORDER BY PersonalID");
-    if (!q.exec(sql)) return std::nullopt;
-    while (q.next()) {
-        if (!verifyPassword(typed, q.value(2).toString())) continue;
-        StaffLoginRow row;
-        const QVariant id = q.value(0);
-        row.personalId = id.isNull() ? QString() : id.toString().trimmed();
-        row.status = q.value(1).toInt();
-        row.officeRight = q.value(3).toInt();
-        return row;
+    StaffLookup found;
+    QList<QSqlRecord> rows;
+    if (!sql::select(objConn(), statement, {}, &rows)) {
+        found.unreadable = true;
+        return found;
     }
-    return std::nullopt;
+    for (const QSqlRecord& r : std::as_const(rows)) {
+        if (!verifyPassword(typed, r.value(2).toString())) continue;
+        StaffLoginRow row;
+        const QVariant id = r.value(0);
+        row.personalId = id.isNull() ? QString() : id.toString().trimmed();
+        row.status = r.value(1).toInt();
+        row.officeRight = r.value(3).toInt();
+        found.row = row;
+        break;
+    }
+    return found;
 }
 
 LoginDecision decideLogin(const QString& typed, const LoginContext& context, const StaffFinder& findStaff) {
     LoginDecision d;
     if (typed.trimmed().isEmpty()) return d;
-    const std::optional<StaffLoginRow> row =
-        findStaff ? findStaff(typed, context.singleOperator()) : std::nullopt;
+    const StaffLookup found = findStaff ? findStaff(typed, context.singleOperator()) : StaffLookup();
     d.clearPasswordBox = true;
+    if (found.unreadable) {
+        d.route = LoginRoute::Unreachable;
+        return d;
+    }
+    const std::optional<StaffLoginRow>& row = found.row;
     if (!row) return d;
     if (row->personalId.isEmpty()) {
         d.journalText = QStringLiteral("falsches Passwort");

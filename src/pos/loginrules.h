@@ -31,18 +31,30 @@ struct StaffLoginRow {
     int status = 0;      // tbl_personal.Status: 1 = starts in the back office
     int officeRight = 0; // UserSetting7 "Office": without it Status 1 does not open the back office
 };
+// What the look-up found: the member, nobody, or nothing known because the
+// staff could not be read (the database unreachable even after opening the
+// connection again): then nobody is refused.
+struct StaffLookup {
+    std::optional<StaffLoginRow> row;
+    bool unreadable = false;
+};
 // Finds the first staff member (ascending staff id) whose stored password the
 // typed text is: among the active staff, or in single-operator mode only
-// staff member 1, active or not.  nullopt when none (or on a database error).
-using StaffFinder = std::function<std::optional<StaffLoginRow>(const QString& typed, bool singleOperator)>;
-std::optional<StaffLoginRow> findLoginStaff(const QString& typed, bool singleOperator);
+// staff member 1, active or not.
+using StaffFinder = std::function<StaffLookup(const QString& typed, bool singleOperator)>;
+StaffLookup findLoginStaff(const QString& typed, bool singleOperator);
 
 enum class LoginRoute {
     Refused,              // the error mark "falsches Passwort"
     PosScreen,            // frmMain
     PosScreenAfterSplash, // the wait splash, then frmMain
-    BackOffice            // of_mdiMain
+    BackOffice,           // of_mdiMain
+    Unreachable           // the staff could not be read: said in words, nobody refused
 };
+// What the login says when the staff could not be read.
+inline const QString kLoginUnreachableText =
+    QStringLiteral("Die Datenbank ist nicht erreichbar; das Passwort konnte nicht geprüft werden.\r\n"
+                   "Bitte in einem Moment noch einmal versuchen.");
 
 struct LoginDecision {
     LoginRoute route = LoginRoute::Refused;

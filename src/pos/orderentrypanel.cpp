@@ -11,6 +11,7 @@
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 #include "pos/frmpreiseingabe.h"
 #include "pos/poskeyboard.h"
 #include "pos/posstate.h"
@@ -542,7 +543,16 @@ void OrderEntryPanel::populateWare() {
     const std::optional<OrderList> read = readOrderList(
         ctx.db, OrderListQuery{ctx.bonNr, ctx.kellnerID, ctx.kundenID, ctx.kundenRabatt,
                                ctx.kundenID != 0 ? getLangText(QStringLiteral("0513")) : QString()});
-    if (!read) return;
+    if (!read) {
+        // The order could not be read: the list says nothing it does not
+        // know (no other order's lines, no empty order), and the loss is said.
+        if (ctx.bonNr == 0 || ctx.kellnerID.isEmpty()) return;
+        m_list = OrderList();
+        LvWare()->clear();
+        reportDatabaseFailure(QStringLiteral("Die Bestellung konnte nicht gelesen werden."),
+                              sql::connectionLostText(), this);
+        return;
+    }
     m_list = *read;
     QTreeWidget* lv = LvWare();
     lv->clear();

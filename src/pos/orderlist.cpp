@@ -111,7 +111,8 @@ std::optional<OrderList> readOrderList(const QSqlDatabase& db, const OrderListQu
     // keeps the order of lines booked in the same second).  Read whole: the
     // ingredient names of each line are looked up on the way.
     QList<QSqlRecord> lines;
-    sql::select(
+    // A failed read is no empty order.
+    const bool read = sql::select(
         db,
         QStringLiteral(
             "SELECT ID, tpPLU, tpSitzplatz, tpGang, tpProdName, tpProdVol, tpProdPrice, tpProdTax, tpCatID, "
@@ -119,6 +120,7 @@ std::optional<OrderList> readOrderList(const QSqlDatabase& db, const OrderListQu
             "WHERE tpBonID = ? AND (tpPLU IS NULL OR tpPLU <> 'ZT') "
             "ORDER BY COALESCE(tpGang, ''), COALESCE(tpSitzplatz, ''), tpDate, ID"),
         {query.bonNr}, &lines);
+    if (!read) return std::nullopt;
     for (const QSqlRecord& q : std::as_const(lines)) {
         OrderListItem line;
         line.cols[wareCol::ID] = textOf(q.value(0));

@@ -55,8 +55,8 @@ struct OrderListQuery {
 
 // The items of the order (lines grouped by course, then seat, then booking
 // order, each with its sub-lines) and the total.  nullopt when no order is
-// open or nobody is logged in: the list then stays as it is.  A database
-// error gives what was read up to it.
+// open or nobody is logged in (the list then stays as it is), and when the
+// lines could not be read: a failed read is never an empty order.
 std::optional<OrderList> readOrderList(const QSqlDatabase& db, const OrderListQuery& query);
 
 // The ingredient sub-line names of one line's codes ("12a,15b"): one per

@@ -361,6 +361,7 @@ int countUntalonedLines(const QList<OrderListItem>& items, int mode) {
 }
 
 QString SaldoOutcome::message() const {
+    if (!refused.isEmpty()) return QStringLiteral("Es wurde nichts gedruckt.\r\n") + refused;
     QStringList parts;
     if (!failures.isEmpty())
         parts << failures.join(QStringLiteral("\r\n")) +
@@ -435,6 +436,12 @@ SaldoOutcome sendSaldo(const SaldoContext& ctx) {
         const QString claimError = sql::retryOnConflict([&] { return claimTicketLines(ctx, combine, claim); },
                                                         [](const QString& e) { return e; });
         claimed = claimError.isEmpty();
+        // Lines another till holds (it sends or books them right now) are
+        // not printed as read: they might print twice.
+        if (sql::isLockWaitText(claimError)) {
+            out.refused = claimError;
+            return out;
+        }
         if (claimed) {
             list = claim.list;
             lines = claim.lines;

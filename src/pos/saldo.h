@@ -92,6 +92,10 @@ struct [[nodiscard]] SaldoOutcome {
     // The ticket number counter (GLOBAL/Bonnummer) could not be stored: why.
     // The next Saldo may use a number again.
     QString numberFailure;
+    // Nothing was printed: the order's lines are held by another session
+    // beyond the lock time-out (what the database said, in the program's
+    // words).  The order stays as it is; Saldo may be pressed again.
+    QString refused;
     // The message for the screen; empty when every print reached its printer
     // and its lines were marked as sent.
     QString message() const;

@@ -41,6 +41,11 @@ void cmdSaldo_Click(frmMain& screen) {
     const SaldoOutcome out = sendSaldo(ctx);
     screen.setEnabled(true);
     if (out.empty) return;
+    // Nothing was sent: the order stays on the screen.
+    if (!out.refused.isEmpty()) {
+        MsgCstm(out.message(), QStringLiteral("Saldo"), 3, 1, false, {QStringLiteral("Ok")});
+        return;
+    }
     // Printers that failed and lines that could not be marked as sent.
     if (!out.message().isEmpty())
         MsgCstm(out.message(), QStringLiteral("Saldo"), 3, 1, false, {QStringLiteral("Ok")});

@@ -52,18 +52,39 @@ bool inOrderTransaction(const QSqlDatabase& db, const std::function<bool(QString
     return true;
 }
 
+// The connection a query runs on.
+QSqlDatabase connectionOf(const QSqlQuery& q) {
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == q.driver()) return db;
+    }
+    return {};
+}
+
+// A statement on `q`; a connection lost since the last step (a server
+// restarted) is opened again and a read runs once more on it.
 bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* error) {
-    if (!q.prepare(sql)) {
-        if (error) *error = sqlErrorText(q.lastError());
+    for (int attempt = 0;; ++attempt) {
+        bool ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (ok) return true;
+        const QSqlError failure = q.lastError();
+        const QSqlDatabase db = connectionOf(q);
+        if (attempt == 0 && db.isValid()) {
+            q = QSqlQuery();
+            if (sql::regainsAfter(db, failure, sql)) {
+                q = QSqlQuery(db);
+                continue;
+            }
+            q = QSqlQuery(db);
+        }
+        if (error) *error = sqlErrorText(failure);
         return false;
     }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error) *error = sqlErrorText(q.lastError());
-        return false;
-    }
-    return true;
 }
 
 void send(const TischContext& ctx, const QStringList& fields) {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -48,6 +49,7 @@ struct BillWait {
     bool final = false;   // no answer will come any more: the database decides
     bool refused = false; // the answer was "berr"
     bool printed = true;
+    QElapsedTimer finalSince; // since the wait ended: the read-back's deadline
 };
 BillWait g_wait;
 
@@ -189,6 +191,7 @@ void ensureBillTimers() {
                 return;
             }
             g_wait.final = true;
+            g_wait.finalSince.start();
             decideBill();
         });
     });
@@ -205,6 +208,7 @@ void startBillWait(quint64 request, HandedBillReadBack readBack, HandedBillForge
     g_wait.forget = std::move(forget);
     g_wait.active = true;
     g_wait.final = false;
+    g_wait.finalSince.invalidate();
     g_wait.refused = false;
     g_wait.printed = printed;
     g_wait.timer->start(billWaitMs());
@@ -217,8 +221,23 @@ void startBillWait(quint64 request, HandedBillReadBack readBack, HandedBillForge
 void decideBill() {
     if (!g_wait.active || !g_wait.readBack) return;
     const HandedBillState state = g_wait.readBack(g_wait.request, g_wait.final);
-    if (state.kind == HandedBillState::Undecided) {
-        g_wait.retry->start(1000);
+    if (state.kind == HandedBillState::Undecided || state.kind == HandedBillState::Unreadable) {
+        // Asked again (the connection opened again on each try) until the
+        // read-back's deadline; then the terminal says what it knows.
+        if (!g_wait.final || !g_wait.finalSince.isValid() ||
+            !g_wait.finalSince.hasExpired(billReadBackMs())) {
+            g_wait.retry->start(1000);
+            return;
+        }
+        stopBillWait();
+        writeJournal(QStringLiteral("Terminal-Verbindung: Rechnung nicht zurückgelesen (%1)")
+                         .arg(state.kind == HandedBillState::Unreadable
+                                  ? QStringLiteral("Datenbank nicht erreichbar")
+                                  : QStringLiteral("Zeilen gesperrt")));
+        frmMain* screen = frmMain::instance();
+        enableScreen(screen);
+        frmSetup::closeSplash();
+        MsgCstm2(handedBillText(state, false), QStringLiteral("FEHLER!"), 3, 1, false, kOk);
         return;
     }
     if (state.kind != HandedBillState::Booked && !g_wait.final) return;
@@ -387,10 +406,23 @@ QString handedBillText(const HandedBillState& state, bool printed) {
             "FEHLER!\r\n\r\nDie Rechnung wurde nicht gebucht.\r\nDie Bestellung ist weiter offen.");
     case HandedBillState::NotBooked:
         return QStringLiteral("FEHLER!\r\n\r\nDie Rechnung wurde nicht gebucht.");
+    case HandedBillState::Unreadable:
+        return QStringLiteral(
+            "FEHLER!\r\n\r\nDie Datenbank ist nicht erreichbar: ob die Rechnung gebucht wurde, "
+            "ist noch nicht bekannt.\r\nPrüfen Sie die Bestellung am Tischplan, sobald die "
+            "Datenbank wieder erreichbar ist.");
     case HandedBillState::Undecided:
-        break;
+        return QStringLiteral(
+            "FEHLER!\r\n\r\nDie Zeilen der Rechnung sind an einer anderen Kasse gesperrt: ob "
+            "die Rechnung gebucht wurde, ist noch nicht bekannt.\r\nPrüfen Sie die Bestellung "
+            "am Tischplan.");
     }
     return QString();
+}
+
+int billReadBackMs() {
+    const int s = readSettingInt(QStringLiteral("PROGRAMM"), QStringLiteral("BillReadBackSeconds"), 60);
+    return qBound(1, s, 3600) * 1000;
 }
 
 void showLinkPicture(frmMain& screen, bool up) {
@@ -456,6 +488,7 @@ void handleTerminalReply(frmMain* screen, const QByteArray& chunk) {
             // Past its deadline the main till books nothing more: the
             // database says whether it did before.
             g_wait.final = true;
+            g_wait.finalSince.start();
             g_wait.refused = true;
             decideBill();
         } else if (forBill) {

@@ -41,6 +41,7 @@ struct HandedBillState {
         Booked,    // booked under `rechnungsnr`
         Open,      // not booked; its units are still open
         NotBooked, // not booked; its units are no longer all open
+        Unreadable // the database could not be read (even after opening the connection again)
     };
     Kind kind = Undecided;
     QString rechnungsnr;
@@ -58,12 +59,19 @@ using HandedBillForget = std::function<void(quint64 request)>;
 // nothing on screen and is written to the journal.
 // `until`: the bill's deadline on the database server's clock, sent with
 // it (termmsg::untilMark): the main till books it only before then.
+// The read-back goes on while the database cannot be read or the bill's
+// lines stay locked (the connection is opened again on each try), at most
+// PROGRAMM/BillReadBackSeconds after the wait ended; then the terminal says
+// what it knows: that nobody can tell yet whether the bill was booked.
 bool sendBillOnTerminalLink(const QStringList& fields, HandedBillReadBack readBack,
                             HandedBillForget forget = nullptr, std::optional<qint64> until = std::nullopt);
 // Whether this order terminal still waits for what became of a bill.
 bool waitingForMainTill();
-// The terminal's words for a bill read back (empty while undecided).
+// The terminal's words for a bill read back; for Undecided and Unreadable
+// what it says when the read-back's deadline has passed.
 QString handedBillText(const HandedBillState& state, bool printed);
+// How long the read-back may go on after the wait (PROGRAMM/BillReadBackSeconds, 60 by default).
+int billReadBackMs();
 
 // Whether an order terminal can tell its main till now (the link flag is up
 // and its companion is linked).

@@ -13,10 +13,12 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "pgserver.h"
 #include "reports/staffbilling.h"
 #include "testsupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 // Storno bills of a bill line and of a whole bill, the reactivation of a
@@ -100,6 +102,8 @@ private slots:
     void failureLeavesNothing();
     void reactivation_data() { backendRows(); }
     void reactivation();
+    void reactivationAcrossAServerRestart_data();
+    void reactivationAcrossAServerRestart();
     void billList_data() { backendRows(); }
     void billList();
     void combinedReprint_data() { backendRows(); }
@@ -419,6 +423,48 @@ void TestBillStorno::searchRange() {
     if (!ok) return;
     QCOMPARE(r.from, expectFrom);
     QCOMPARE(r.to, expectTo);
+}
+
+void TestBillStorno::reactivationAcrossAServerRestart_data() {
+    QTest::addColumn<bool>("back"); // the server is back before the reactivation
+    QTest::newRow("postgresql: restarted") << true;
+    QTest::newRow("postgresql: away") << false;
+}
+
+// The server restarts (or stays away) while the reactivation dialog shows
+// the bill.  Restarted, the reactivation goes on by itself.  Away, it says
+// in the program's words that nothing was done and books nothing (no storno
+// bill from lines it could not read); once the server is back it books the
+// reactivation once.
+void TestBillStorno::reactivationAcrossAServerRestart() {
+    QFETCH(bool, back);
+    KASSE_SKIP_WITHOUT_PG();
+    StornoSetup s(TestBackend::PostgreSQL);
+    QVERIFY2(s.fx.db().ok(), qPrintable(s.fx.db().error()));
+    const BookingResult bill = s.bookBill();
+    QVERIFY2(bill.ok, qPrintable(bill.error));
+    const QString billId = QString::number(bill.billId);
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    if (back) {
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+    }
+    const StornoOutcome o = reactivateBon(billId, true, {0, 6}, "181");
+    if (!back) {
+        QCOMPARE(o.status, StornoOutcome::Failed);
+        QCOMPARE(o.error, sql::connectionLostText());
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+        QTest::qWait(1100); // the next attempt to open the connection is due
+        const StornoOutcome again = reactivateBon(billId, true, {0, 6}, "181");
+        QVERIFY2(again.booked(), qPrintable(again.error));
+    } else {
+        QVERIFY2(o.booked(), qPrintable(o.error));
+    }
+    QCOMPARE(s.fx.count("tbl_bestellungen"), 2); // the bill and one storno bill
+    QVERIFY(s.fx.count("tbl_temp", "tpBonID = 6") > 0);
+    QCOMPARE(reactivateBon(billId, true, {0, 7}, "181").status, StornoOutcome::AlreadyCancelled);
 }
 
 QTEST_MAIN(TestBillStorno)

@@ -13,6 +13,7 @@
 #include "hangingprinter.h"
 #include "inprocesslink.h"
 #include "mutation.h"
+#include "pgserver.h"
 #include "pos/terminalmessages.h"
 #include "saldoorder.h"
 #include "testsupport.h"
@@ -143,6 +144,8 @@ private slots:
     void twoTerminals();
     void textsAsStored_data();
     void textsAsStored();
+    void serverRestartUnderAnIdleMainTill_data();
+    void serverRestartUnderAnIdleMainTill();
 };
 
 void TestMainTillInbox::bill_data() {
@@ -791,3 +794,72 @@ void TestMainTillInbox::textsAsStored() {
 
 QTEST_MAIN(TestMainTillInbox)
 #include "tst_maintillinbox.moc"
+
+void TestMainTillInbox::serverRestartUnderAnIdleMainTill_data() {
+    QTest::addColumn<bool>("back"); // the server is back before the terminal's messages come
+    QTest::newRow("postgresql: restarted") << true;
+    QTest::newRow("postgresql: still away") << false;
+}
+
+// The database server restarts under an idle main till, then its known
+// terminal 2 checks the link, sends a Saldo, a bill, and terminal 3 asks to
+// be registered.  With the server back every message is carried out (the
+// till's connection is opened again first): never "next" for a registered
+// terminal.  With the server still away every message is answered "berr"
+// (the terminal says it was not done, or reads its bill back), never
+// "next" nor a bare "done"; nothing is booked, and the terminal's read-back
+// says that nothing can be known yet rather than "not booked".
+void TestMainTillInbox::serverRestartUnderAnIdleMainTill() {
+    QFETCH(bool, back);
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_INBOX(t, TestBackend::PostgreSQL);
+    const QSqlDatabase db = objConn();
+    const HandedBill handed = [&] {
+        PaymentContext c;
+        c.order.db = db;
+        c.order.kassenID = 2;
+        c.order.kassenStatus = 2;
+        c.order.kellnerID = "282";
+        c.order.bonNr = 5;
+        c.order.tischNr = 5;
+        c.splittMode = 2;
+        PaymentSession s(c);
+        s.load();
+        for (int r = 0, n = 0; r < s.grid.rowCount(); ++r)
+            if (s.grid.isItemRow(r) && s.grid.cell(r, paygrid::Name) == "Tagessuppe" && n++ < 2)
+                s.grid.toggleLineMark(r);
+        return handedBillOf(c.order, s.grid.collectMarkedLines(0, "K-Rabatt"));
+    }();
+    QCOMPARE(handed.units.value(t.soup), 2.0);
+    const QByteArray bill = termmsg::requestMark(91) + termmsg::dueMark(termmsg::monotonicMs() + 60000) +
+                            termmsg::encode(t.billMessage(2, false));
+
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    if (back) {
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+    }
+    const QByteArray word = back ? QByteArray() : QByteArray("berr");
+    QCOMPARE(t.answer(termmsg::connectCheck(2, "282")), back ? QByteArray("Coon") : word);
+    QCOMPARE(t.answer(termmsg::saldo(5, "282", "Tisch 5", 2)), back ? kMainTillDone : word);
+    QCOMPARE(t.take("data/kueche.bin").contains("Tagessuppe"), back);
+    QCOMPARE(handleMainTillMessage(t.inbox, bill), back ? QByteArray("bnok") : word);
+    QCOMPARE(t.answer(termmsg::registerTerminal(3, "381")), back ? QByteArray("Coon") : word);
+    const HandedBillState readBack = readBackHandedBill(handed, 91, true, 200);
+    QCOMPARE(int(readBack.kind), int(back ? HandedBillState::Booked : HandedBillState::Unreadable));
+    if (back) return;
+
+    QVERIFY(!handedBillText(readBack, true).contains(QStringLiteral("nicht gebucht")));
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+    QTest::qWait(1100); // the next attempt to open the connection is due
+    // The terminal, asking again, gets its bill withdrawn and the true
+    // answer; nothing was booked or registered.
+    QCOMPARE(int(readBackHandedBill(handed, 91, true, 200).kind), int(HandedBillState::Open));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
+    QCOMPARE(t.fx.count("TBL_TERMINALE", "t_Nr = '3'"), 0);
+    QCOMPARE(handleMainTillMessage(t.inbox, bill), QByteArray("berr"));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
+    QCOMPARE(t.answer(termmsg::connectCheck(2, "282")), QByteArray("Coon"));
+}

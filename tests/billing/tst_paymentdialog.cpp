@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "pgserver.h"
 #include "testsupport.h"
 
 #include "core/windowregistry.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -44,6 +46,8 @@ private slots:
     void billKeyOfThePosScreen();
     void closedWhileItPrints_data();
     void closedWhileItPrints();
+    void serverRestartWhileTheDialogIsOpen_data();
+    void serverRestartWhileTheDialogIsOpen();
 };
 
 // Whole-bill mode: every unit marked, cash typed on the keypad, "Bon
@@ -264,3 +268,76 @@ void TestPaymentDialog::closedWhileItPrints() {
 
 QTEST_MAIN(TestPaymentDialog)
 #include "tst_paymentdialog.moc"
+
+void TestPaymentDialog::serverRestartWhileTheDialogIsOpen_data() {
+    QTest::addColumn<bool>("back"); // the server is back before "Bon drucken" is pressed
+    QTest::newRow("postgresql: back before the press") << true;
+    QTest::newRow("postgresql: away at the first press") << false;
+}
+
+// The database server restarts while the payment dialog is open.  Once it
+// is back, "Bon drucken" books the bill (the connection is opened again by
+// the booking itself).  Pressed while it is away, the dialog says in the
+// program's words that nothing was booked (no statement, no driver text)
+// and books nothing; pressed again once the server is back, it books the
+// bill once.
+void TestPaymentDialog::serverRestartWhileTheDialogIsOpen() {
+    QFETCH(bool, back);
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_BILLING_FIXTURE(fx, TestBackend::PostgreSQL);
+    writeDefaultSettings();
+    strLanguage = "german";
+    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setReceiptCopyPause(0);
+    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+            "VALUES (5, 5, 0, 2, 1, 1, 1)");
+    fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
+    PaymentContext ctx;
+    ctx.order.db = objConn();
+    ctx.order.kassenID = 1;
+    ctx.order.kellnerID = "182";
+    ctx.order.bonNr = 5;
+    ctx.order.tischNr = 5;
+    ctx.order.tischCaption = "Tisch 5";
+    ctx.splittMode = 1;
+    QStringList commands;
+    ctx.restartCommand = [&](const QString& w) { commands << w; };
+    ctx.setPosEnabled = [](bool) {};
+    QPointer<frmOrderSplitt2> dlg = new frmOrderSplitt2(ctx, QRect(0, 0, 1024, 700));
+    auto closeDialog = qScopeGuard([&dlg] { delete dlg.data(); });
+    QVERIFY(dlg->loaded());
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QCOMPARE(dlg->lblTotal->text(), QString("13,00"));
+
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    MsgBoxAnswerer answers;
+    if (!back) {
+        QTest::mouseClick(dlg->cmdBonPrint, Qt::LeftButton);
+        QCOMPARE(answers.calls().size(), 1);
+        const QString said = answers.calls().first().prompt;
+        QVERIFY2(said.contains(QStringLiteral("Keine Verbindung mit der Datenbank")), qPrintable(said));
+        for (const char* foreign : {"SELECT", "FROM", "FATAL", "server", "(", "geöffnet"})
+            QVERIFY2(!said.contains(QString::fromUtf8(foreign)), qPrintable(said));
+        QVERIFY(dlg);
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+        QTest::qWait(1100);                    // the next attempt to open the connection is due
+        QVERIFY(databaseReachable(objConn())); // for the fixture's own reads
+        QCOMPARE(fx.count("tbl_bestellungen"), 0);
+        QCOMPARE(fx.count("tbl_temp", "tpBonID = 5"), 1);
+    } else {
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+    }
+    const int boxes = int(answers.calls().size());
+    QVERIFY(dlg && dlg->cmdBonPrint->isEnabled());
+    QTest::mouseClick(dlg->cmdBonPrint, Qt::LeftButton);
+    QTRY_VERIFY(dlg.isNull());
+    QCOMPARE(int(answers.calls().size()), boxes);
+    QCOMPARE(commands, QStringList({"reset"}));
+    QCOMPARE(fx.count("tbl_bestellungen"), 1);
+    QCOMPARE(fx.count("tbl_temp", "tpBonID = 5"), 0);
+    QCOMPARE(fx.count("tbl_tische", "BonNr = 5"), 0);
+}

@@ -10,7 +10,9 @@
 #include "core/scrambler.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "pgserver.h"
 #include "testsupport.h"
+#include <QScopeGuard>
 
 #include <QtTest>
 
@@ -71,6 +73,8 @@ private slots:
     void refusedWhenAnotherClosingWasStored_data() { backendRows(); }
     void refusedWhenAnotherClosingWasStored();
     void failedClosingLeavesNothing();
+    void closingAcrossAServerRestart_data();
+    void closingAcrossAServerRestart();
     void cashCountKeys_data();
     void cashCountKeys();
     void cashCountStorage_data() { backendRows(); }
@@ -421,6 +425,43 @@ void tst_zclosing::failedClosingLeavesNothing() {
     const ZClosingResult again = closeAt(kClosedAt);
     QVERIFY2(again.ok, qPrintable(again.error));
     QCOMPARE(again.nr, QString("1"));
+}
+
+void tst_zclosing::closingAcrossAServerRestart_data() {
+    QTest::addColumn<bool>("back"); // the server is back before the closing
+    QTest::newRow("postgresql: restarted") << true;
+    QTest::newRow("postgresql: away") << false;
+}
+
+// The server restarts (or stays away) between the day's bookings and the
+// Z closing.  Restarted, the closing goes on by itself on a connection
+// opened again.  Away, it says in the program's words that nothing was
+// stored (no statement, no driver text), stores nothing, and the same
+// closing works once the server is back.
+void tst_zclosing::closingAcrossAServerRestart() {
+    QFETCH(bool, back);
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_CLOSING_FIXTURE(fx, TestBackend::PostgreSQL);
+    fx.bookFixtureDay();
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    if (back) {
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+    }
+    const ZClosingResult r = closeAt(kClosedAt);
+    QCOMPARE(r.ok, back);
+    if (!back) {
+        QCOMPARE(r.error,
+                 QStringLiteral("Der Z-Abschlag konnte nicht beginnen: Keine Verbindung mit der Datenbank."));
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+        QTest::qWait(1100); // the next attempt to open the connection is due
+        const ZClosingResult again = closeAt(kClosedAt);
+        QVERIFY2(again.ok, qPrintable(again.error));
+    }
+    QCOMPARE(fx.count("tbl_zabschlag"), 1);
+    QCOMPARE(fx.count("tbl_bestellungen", "Zabschlag = '0'"), 0);
 }
 
 void tst_zclosing::cashCountKeys_data() {

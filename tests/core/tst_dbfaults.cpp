@@ -1,19 +1,23 @@
 #include "core/database.h"
 #include "core/dbfailure.h"
+#include "core/lookups_sql.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "core/sqlread.h"
 #include "core/startup.h"
 #include "dbfixture.h"
 #include "pgserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -31,6 +35,10 @@ private slots:
     void failedWritesAreNamed_data();
     void failedWritesAreNamed();
     void lostServerIsNamedAndReconnected();
+    void restartedServerIsRegainedByTheNextStep_data();
+    void restartedServerIsRegainedByTheNextStep();
+    void waitsEndAtTheProgramsTimeOuts_data();
+    void waitsEndAtTheProgramsTimeOuts();
     void vanishedFileIsNamedAndNothingIsBooked_data();
     void vanishedFileIsNamedAndNothingIsBooked();
     void writeTransactionsWaitForTheLock();
@@ -98,7 +106,7 @@ void TestDbFaults::failedWritesAreNamed() {
 }
 
 // A server stopped under a logged-in terminal: every step says "no
-// connection" with the driver's reason; once the server is back the next
+// connection" in the program's words (the driver's reason goes to the log); once the server is back the next
 // step, whichever it is, opens the connection again and works.
 void TestDbFaults::lostServerIsNamedAndReconnected() {
     KASSE_SKIP_WITHOUT_PG();
@@ -109,24 +117,23 @@ void TestDbFaults::lostServerIsNamedAndReconnected() {
 
     QString error;
     QVERIFY(!sql::exec(objConn(), kInsertLine, {QStringLiteral("weg")}, &error));
-    QVERIFY(!error.trimmed().isEmpty());
+    // The program's words alone, also in what a caller passes on.
+    QCOMPARE(error, sql::connectionLostText());
     QVERIFY(databaseConnectionLost());
     const QString noConnection =
-        QStringLiteral("Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.\n");
+        QStringLiteral("Keine Verbindung mit der Datenbank.\nÜberprüfen Sie Ihre Datenbank-Quelle.");
     QCOMPARE(databaseFailureText(QStringLiteral("Die Buchung wurde nicht gespeichert."), error),
-             noConnection + error);
+             noConnection);
     {
         MsgBoxAnswerer answers;
         // The table plan's refresh fails every two seconds: one box.
         reportDatabaseFailure(QString(), error);
         reportDatabaseFailure(QString(), error);
-        QCOMPARE(answers.prompts(), QStringList{noConnection + error});
+        QCOMPARE(answers.prompts(), QStringList{noConnection});
         // A key a person presses always says.
         QVERIFY(!ensureDatabaseConnection());
         QCOMPARE(answers.calls().size(), 2);
-        const QString prompt = answers.calls()[1].prompt;
-        QVERIFY2(prompt.startsWith(noConnection), qPrintable(prompt));
-        QVERIFY2(prompt.size() > noConnection.size() + 5, qPrintable(prompt)); // the driver's reason
+        QCOMPARE(answers.calls()[1].prompt, noConnection);
         QCOMPARE(answers.calls()[1].title, QString("Keine Verbindung mit der Datenbank ..."));
     }
 
@@ -137,6 +144,131 @@ void TestDbFaults::lostServerIsNamedAndReconnected() {
     QCOMPARE(answers.prompts(), QStringList());
     QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error));
     QCOMPARE(lineCount(), 2);
+}
+
+void TestDbFaults::restartedServerIsRegainedByTheNextStep_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("goesOn"); // the step itself works; else it fails in words and the next works
+    QTest::newRow("a value read") << "scalar" << true;
+    QTest::newRow("rows read") << "select" << true;
+    QTest::newRow("a look-up") << "lookup" << true;
+    QTest::newRow("a transaction") << "transaction" << true;
+    QTest::newRow("a write outside a transaction") << "write" << false;
+}
+
+// The server restarts between two steps of a terminal (nobody touched it
+// meanwhile).  The next step opens the connection again by itself: a read,
+// a look-up and a transaction simply work; a lone write, which may or may
+// not have reached the server, is not run twice but fails in the program's
+// words, and the step after it works.  Nothing is stored twice.
+void TestDbFaults::restartedServerIsRegainedByTheNextStep() {
+    QFETCH(QString, step);
+    QFETCH(bool, goesOn);
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_TEST_DATABASE(db, TestBackend::PostgreSQL);
+    QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("vorher")}));
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+
+    QString error;
+    bool ok = false;
+    if (step == "scalar") {
+        ok = sql::scalar(objConn(), QStringLiteral("SELECT COUNT(*) FROM tbl_temp"), {}, &error).toInt() == 1;
+    } else if (step == "select") {
+        QList<QSqlRecord> rows;
+        ok = sql::select(objConn(), QStringLiteral("SELECT tpProdName FROM tbl_temp"), {}, &rows, &error) &&
+             rows.size() == 1;
+    } else if (step == "lookup") {
+        lookupsql::Run run(QStringLiteral("SELECT tpProdName FROM tbl_temp"));
+        ok = run.next() && run.value(0).toString() == QLatin1String("vorher");
+    } else if (step == "transaction") {
+        sql::WriteTransaction tx(objConn());
+        ok = tx.isActive() && sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error) &&
+             tx.commit();
+        if (!ok && error.isEmpty()) error = tx.error();
+    } else {
+        ok = sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error);
+    }
+    QVERIFY2(ok == goesOn, qPrintable(error));
+    if (!goesOn) {
+        QCOMPARE(error, sql::connectionLostText());
+        QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("nachher")}, &error));
+    }
+    const int expected = step == "transaction" || step == "write" ? 2 : 1;
+    QCOMPARE(lineCount(), expected);
+}
+
+void TestDbFaults::waitsEndAtTheProgramsTimeOuts_data() {
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a row lock held by another session")
+        << "lock"
+        << "Eine andere Kasse oder ein anderes Programm hält diese Daten gerade gesperrt; es wurde nichts "
+           "gespeichert. Bitte gleich noch einmal versuchen.";
+    QTest::newRow("a statement that does not end")
+        << "statement"
+        << "Die Datenbank hat nicht rechtzeitig geantwortet; es wurde nichts gespeichert. Bitte noch einmal "
+           "versuchen.";
+}
+
+// Every server connection runs with the program's lock and statement
+// time-outs (a few seconds at the till): a row another session holds, or a
+// statement that does not end, fails within its time-out in the program's
+// words, and the connection goes on working.  A step that widens its
+// statement time-out gives it back afterwards.
+void TestDbFaults::waitsEndAtTheProgramsTimeOuts() {
+    QFETCH(QString, wait);
+    QFETCH(QString, said);
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_TEST_DATABASE(db, TestBackend::PostgreSQL);
+    auto setting = [](const char* name) {
+        return sql::scalar(objConn(), QStringLiteral("SELECT current_setting(?)"),
+                           {QString::fromLatin1(name)})
+            .toString();
+    };
+    QCOMPARE(setting("lock_timeout"), QStringLiteral("3s"));
+    QCOMPARE(setting("statement_timeout"), QStringLiteral("30s"));
+    const sql::SessionWaits before = sql::sessionWaits();
+    auto restore = qScopeGuard([before] { sql::setSessionWaits(before); });
+    sql::setSessionWaits({300, 600});
+    QVERIFY(sql::applySessionWaits(objConn()));
+    {
+        const sql::LongerWaits longer(objConn(), 5000);
+        QCOMPARE(setting("statement_timeout"), QStringLiteral("5s"));
+    }
+    QCOMPARE(setting("statement_timeout"), QStringLiteral("600ms"));
+    QVERIFY(sql::exec(objConn(), kInsertLine, {QStringLiteral("gesperrt")}));
+
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(objConn(), QStringLiteral("holder"));
+    auto closeOther = qScopeGuard([&other] {
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    });
+    if (wait == "lock") {
+        QVERIFY(other.open());
+        QVERIFY(sql::exec(other, QStringLiteral("BEGIN")));
+        QVERIFY(sql::exec(other, QStringLiteral("SELECT * FROM tbl_temp FOR UPDATE")));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    QString error;
+    {
+        sql::WriteTransaction tx(objConn());
+        QVERIFY(tx.isActive());
+        const bool ok =
+            wait == "lock"
+                ? sql::exec(objConn(), QStringLiteral("UPDATE tbl_temp SET tpProdVol = 2"), {}, &error)
+                : sql::exec(objConn(), QStringLiteral("SELECT pg_sleep(5)"), {}, &error);
+        QVERIFY(!ok);
+    }
+    QVERIFY2(waited.elapsed() < 2500, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(error, said);
+    if (wait == "lock") QVERIFY(sql::exec(other, QStringLiteral("ROLLBACK")));
+    QVERIFY(sql::exec(objConn(), QStringLiteral("UPDATE tbl_temp SET tpProdVol = 2"), {}, &error));
+    QCOMPARE(sql::scalar(objConn(), QStringLiteral("SELECT tpProdVol FROM tbl_temp")).toInt(), 2);
 }
 
 void TestDbFaults::vanishedFileIsNamedAndNothingIsBooked_data() {

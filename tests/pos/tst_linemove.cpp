@@ -1,11 +1,13 @@
 #include "core/database.h"
 #include "core/sqldialect.h"
+#include "pgserver.h"
 #include "pos/exchangefiles.h"
 #include "pos/linemove.h"
 #include "pos/terminallink.h"
 #include "tischtestdb.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -130,6 +132,8 @@ private slots:
     void messagesAndScript();
     void failureMovesNothing_data();
     void failureMovesNothing();
+    void moveAcrossAServerRestart_data();
+    void moveAcrossAServerRestart();
 };
 
 void TestLineMove::move_data() {
@@ -387,6 +391,54 @@ void TestLineMove::failureMovesNothing() {
     QCOMPARE(volumes(t, 7), QList<int>{});
     QCOMPARE(t.count("SELECT COUNT(*) FROM tbl_tische"), rows);
     QVERIFY(!journalActions().contains("Bestellung umsetzen"));
+}
+
+void TestLineMove::moveAcrossAServerRestart_data() {
+    QTest::addColumn<bool>("back"); // the server is back before "umsetzen" is pressed
+    QTest::newRow("postgresql: restarted") << true;
+    QTest::newRow("postgresql: away") << false;
+}
+
+// The move dialog shows order 5 when the server restarts (or stays away).
+// Restarted, the move goes on by itself on a connection opened again.
+// Away, it fails in the program's words and moves nothing; pressed again
+// once the server is back, it moves the units once.
+void TestLineMove::moveAcrossAServerRestart() {
+    QFETCH(bool, back);
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_TISCH_DB(t, TestBackend::PostgreSQL);
+    addOrder5(t);
+    OrderSplittSession s;
+    s.load(t.db(), 5, 0);
+    const QList<int> rows = unitRows(s.grid);
+    QCOMPARE(rows.size(), 4); // three Schnitzel and the free text
+    s.pressRow(rows.at(0), splitgrid::Mark);
+    LineMoveRequest r;
+    r.sourceBonNr = 5;
+    r.sourceTischNr = 5;
+    r.targetTischNr = 7;
+    r.units = markedUnits(s.grid);
+
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    if (back) {
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+    }
+    const LineMoveResult moved = moveLinesToTisch(context(t), r);
+    if (!back) {
+        QCOMPARE(moved.status, LineMoveResult::Failed);
+        QCOMPARE(moved.error, sql::connectionLostText());
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+        QTest::qWait(1100); // the next attempt to open the connection is due
+        const LineMoveResult again = moveLinesToTisch(context(t), r);
+        QVERIFY2(again.status == LineMoveResult::Moved, qPrintable(again.error));
+    } else {
+        QVERIFY2(moved.status == LineMoveResult::Moved, qPrintable(moved.error));
+    }
+    QCOMPARE(volumes(t, 5), (QList<int>{2, 0}));
+    QCOMPARE(volumes(t, 7), QList<int>{1});
 }
 
 QTEST_MAIN(TestLineMove)

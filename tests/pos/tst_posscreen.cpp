@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "core/language.h"
+#include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programfolder.h"
 #include "core/programstate.h"
@@ -10,6 +11,7 @@
 #include "pos/frmmain.h"
 #include "pos/functionpanel.h"
 #include "pos/login.h"
+#include "pos/loginrules.h"
 #include "pos/orderentrypanel.h"
 #include "pos/orderpanel.h"
 #include "pos/posinstall.h"
@@ -62,6 +64,9 @@ private slots:
     void lostServerIsSaidNeverShownAsFreeTables_data();
     void lostServerIsSaidNeverShownAsFreeTables();
     void planReadsItselfAgainOnceTheServerIsBack();
+    void planAfterAServerRestartSaysNoLoss();
+    void checksAfterAServerRestartAreNoRefusal_data();
+    void checksAfterAServerRestartAreNoRefusal();
     void vanishedFileIsSaidNeverShownAsFreeTables_data();
     void vanishedFileIsSaidNeverShownAsFreeTables();
     void cancellationThroughTheGateFreesTheTable();
@@ -750,8 +755,8 @@ void TestPosScreen::lostServerIsSaidNeverShownAsFreeTables() {
     auto saysNoConnection = [&](int boxes) {
         QCOMPARE(answers.calls().size(), boxes);
         const MsgBoxCall& box = answers.calls().last();
-        QVERIFY2(box.prompt.startsWith(noConnection), qPrintable(box.prompt));
-        QVERIFY2(box.prompt.size() > noConnection.size(), qPrintable(box.prompt)); // the driver's reason
+        // The program's words alone: the driver's reason goes to the log.
+        QCOMPARE(box.prompt, noConnection.chopped(1));
         QCOMPARE(box.title, getLangText(QStringLiteral("0046")));
     };
     int boxes = 0;
@@ -983,3 +988,139 @@ void TestPosScreen::table5ThreeArticlesBillAndLogOff() {
 
 QTEST_MAIN(TestPosScreen)
 #include "tst_posscreen.moc"
+
+// The server restarts while Anna is at table 5 (nobody notices it go).  The
+// plan, shown next, reads itself on a connection opened again: no "no
+// connection" box, no table unknown or free that is not, and table 5 is
+// Anna's with its soup.
+void TestPosScreen::planAfterAServerRestartSaysNoLoss() {
+    KASSE_SKIP_WITHOUT_PG();
+    onPostgreSql();
+    if (QTest::currentTestFailed()) return;
+    orderSoupAtTable5AsAnna();
+    if (QTest::currentTestFailed()) return;
+    frmMain* m = frmMain::instance();
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+
+    MsgBoxAnswerer answers;
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+    QVERIFY(m->frameM1()->isVisible());
+    QCOMPARE(answers.prompts(), QStringList());
+    QVERIFY(!m->tablePlan()->planUnread());
+    const TischColours colours = readTischColours();
+    QCOMPARE(m->tablePlan()->tischLabel(4)->backColour(), colours.actUser);
+    QCOMPARE(m->tablePlan()->tischLabel(5)->backColour(), colours.free);
+    QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
+    QCOMPARE(m->lngBonNr, 5);
+    QCOMPARE(m->orderEntry()->LvWare()->topLevelItemCount(), 1);
+}
+
+void TestPosScreen::checksAfterAServerRestartAreNoRefusal_data() {
+    QTest::addColumn<QString>("check"); // "login", "password" (the administrator prompt), "right"
+    QTest::addColumn<bool>("back");     // the server is back before the check
+    for (const char* check : {"login", "password", "right"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 after a restart").arg(check))) << check << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1 with the server away").arg(check))) << check << false;
+    }
+}
+
+// The server goes away (and, in one row of each pair, comes back) while a
+// till waits at its login, at the administrator prompt, or before a key
+// that checks the operator's right.  A check that could not read the staff
+// is never a refusal: after the restart it simply works (the connection is
+// opened again); with the server away it says so in the program's words,
+// with no "falsches Passwort" and no prompt for a right nobody denied; and
+// once the server is back the same check works.
+void TestPosScreen::checksAfterAServerRestartAreNoRefusal() {
+    QFETCH(QString, check);
+    QFETCH(bool, back);
+    KASSE_SKIP_WITHOUT_PG();
+    onPostgreSql();
+    if (QTest::currentTestFailed()) return;
+    Login* login = Login::create();
+    login->show();
+    frmMain* m = nullptr;
+    auto closingShown = [&] {
+        QWidget* closing = m->functionPanel()->panel(QStringLiteral("pbF4"));
+        return closing && closing->isVisible();
+    };
+    if (check != QLatin1String("login")) {
+        // Anna lacks the closing right and meets the prompt; Kasse holds it.
+        loginByTouch(login,
+                     check == QLatin1String("password") ? QStringLiteral("anna") : QStringLiteral("kasse"));
+        m = frmMain::instance();
+        QVERIFY(m);
+        m->btnPic5_Click();
+        if (check == QLatin1String("password")) {
+            QTest::mouseClick(m->functionPanel()->button(QStringLiteral("cmdZAb")), Qt::LeftButton);
+            QVERIFY(m->pbAdminErr()->isVisible());
+        }
+    }
+
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    if (back) {
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+    }
+    auto runCheck = [&] {
+        if (check == QLatin1String("login")) {
+            loginByTouch(login, QStringLiteral("anna"));
+            m = frmMain::instance();
+        } else if (check == QLatin1String("password")) {
+            QTest::keyClicks(m->txtAdminPass(), QStringLiteral("kasse"));
+            QTest::keyClick(m->txtAdminPass(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(m->functionPanel()->button(QStringLiteral("cmdZAb")), Qt::LeftButton);
+        }
+    };
+    auto checkedAndLetThrough = [&] {
+        if (check == QLatin1String("login")) {
+            QVERIFY(m && m->isVisible());
+            QCOMPARE(strKellnerID, QStringLiteral("1815"));
+            QVERIFY(!login->lblErr()->isVisible());
+        } else {
+            QVERIFY(!m->pbAdminErr()->isVisible());
+            QVERIFY(closingShown());
+        }
+    };
+    MsgBoxAnswerer answers;
+    runCheck();
+    if (back) {
+        QCOMPARE(answers.prompts(), QStringList());
+        checkedAndLetThrough();
+        return;
+    }
+    // Said once, in the program's words; nothing refused, nothing opened.
+    QCOMPARE(answers.calls().size(), 1);
+    const QString said = answers.calls().first().prompt;
+    const QString expected = check == QLatin1String("login") ? kLoginUnreachableText
+                                                             : getLangText(QStringLiteral("0044")) + '\n' +
+                                                                   getLangText(QStringLiteral("0045"));
+    QCOMPARE(said, expected);
+    if (check == QLatin1String("login")) {
+        QVERIFY(!login->lblErr()->isVisible());
+        QVERIFY(!frmMain::instance());
+        QVERIFY(login->txtPass()->text().isEmpty());
+    } else if (check == QLatin1String("password")) {
+        QVERIFY(m->pbAdminErr()->isVisible());
+        QVERIFY(m->findChild<QLabel*>(QStringLiteral("Label6"))->text() !=
+                getLangText(QStringLiteral("0482")));
+        QVERIFY(m->txtAdminPass()->text().isEmpty());
+        QVERIFY(!closingShown());
+    } else {
+        QVERIFY(!m->pbAdminErr()->isVisible());
+        QVERIFY(!closingShown());
+    }
+    // The server is back: the same check works (a second later at the
+    // latest, when the next attempt to open the connection is due).
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+    QTest::qWait(1100);
+    runCheck();
+    QCOMPARE(answers.calls().size(), 1);
+    checkedAndLetThrough();
+}

@@ -5,10 +5,14 @@
 #include "core/settings.h"
 #include "hangingprinter.h"
 #include "orderentryfixture.h"
+#include "pgserver.h"
 #include "pos/saldo.h"
 #include "readonlyfile.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -26,6 +30,7 @@ private slots:
     void cleanupTestCase() { releaseOrderDatabase(); }
     void init();
 
+    void lockedOrderIsSaidWithinTheTimeOut();
     void goldenTickets_data();
     void goldenTickets();
     void stornoSlip();
@@ -151,17 +156,8 @@ quint16 closedPort() {
     return port;
 }
 
-} // namespace
-
-void TestSaldo::initTestCase() {
-    setMachineLocale("C");
-    strLanguage = "german";
-    setTicketClock([] { return QDateTime(QDate(2024, 1, 2), QTime(12, 34)); });
-}
-
-void TestSaldo::init() {
-    ORDER_TEST_DATABASE(TestBackend::SQLite);
-    QVERIFY(ensureConfigFile());
+// The printers and ticket settings of the tests.
+void applySaldoSettings() {
     setSettings("DRUCKER", {"KuechenPrint=2",
                             "ThekePrint=3",
                             "CopyKuechenPrint=0",
@@ -193,6 +189,20 @@ void TestSaldo::init() {
                         "()()()(Preis)(12)()(Summe)(8)()()()()()()()"});
     for (const char* f : {"kueche.bin", "theke.bin", "kueche2.bin"})
         QFile::remove(programFile(f));
+}
+
+} // namespace
+
+void TestSaldo::initTestCase() {
+    setMachineLocale("C");
+    strLanguage = "german";
+    setTicketClock([] { return QDateTime(QDate(2024, 1, 2), QTime(12, 34)); });
+}
+
+void TestSaldo::init() {
+    ORDER_TEST_DATABASE(TestBackend::SQLite);
+    QVERIFY(ensureConfigFile());
+    applySaldoSettings();
 }
 
 void TestSaldo::goldenTickets_data() {
@@ -468,3 +478,53 @@ void TestSaldo::mergedLists() {
 
 QTEST_MAIN(TestSaldo)
 #include "tst_saldo.moc"
+
+// Another session holds the order (its table row, as a till does while it
+// sends or books it) for half a minute while Saldo is pressed.  Saldo waits
+// no longer than the program's lock time-out, prints nothing (the lines
+// might print twice), marks nothing, and says it in the program's words;
+// once the order is free, Saldo sends it.
+void TestSaldo::lockedOrderIsSaidWithinTheTimeOut() {
+    KASSE_SKIP_WITHOUT_PG();
+    ORDER_TEST_DATABASE(TestBackend::PostgreSQL);
+    QVERIFY(ensureConfigFile());
+    applySaldoSettings();
+    addFixtureOrder();
+    exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
+         "VALUES (5, 5, 0, 181, 1, 1, 1)");
+    QSqlDatabase holder = QSqlDatabase::cloneDatabase(objConn(), QStringLiteral("holder"));
+    auto closeHolder = qScopeGuard([&holder] {
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    });
+    QVERIFY(holder.open());
+    QSqlQuery hold(holder);
+    // The server ends the holder's session after 30 s: a wait without an
+    // end would last that long.
+    QVERIFY(hold.exec("SET idle_in_transaction_session_timeout = '30s'"));
+    QVERIFY(hold.exec("BEGIN"));
+    QVERIFY(hold.exec("SELECT ID FROM tbl_tische WHERE BonNr = 5 FOR UPDATE"));
+
+    QElapsedTimer waited;
+    waited.start();
+    const SaldoOutcome out = sendSaldo(context());
+    QVERIFY2(waited.elapsed() < 6000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(
+        out.message().startsWith("Es wurde nichts gedruckt.\r\nEine andere Kasse oder ein anderes Programm "
+                                 "hält diese Daten gerade gesperrt"),
+        qPrintable(out.message()));
+    for (const char* foreign : {"lock", "timeout", "canceling", "tbl_"})
+        QVERIFY2(!out.message().contains(QString::fromLatin1(foreign)), qPrintable(out.message()));
+    QVERIFY(readAndRemove("kueche.bin").isEmpty());
+    QVERIFY(readAndRemove("theke.bin").isEmpty());
+    QCOMPARE(sentCount(1), 1); // only the soup sent before
+    QCOMPARE(sentCount(2), 0);
+
+    QVERIFY(hold.exec("ROLLBACK"));
+    const SaldoOutcome again = sendSaldo(context());
+    QVERIFY2(again.message().isEmpty(), qPrintable(again.message()));
+    QVERIFY(!readAndRemove("kueche.bin").isEmpty());
+    QCOMPARE(sentCount(1), 5);
+    QCOMPARE(sentCount(2), 2);
+}
