@@ -419,9 +419,10 @@ int saldo(qint64 order, const QString& go, bool talons = false) {
 // before the go: what the list says decides the road the screen takes, the
 // database may send it the other way.
 int cancelStale(qint64 order, const QString& go) {
-    writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrinter"),
-                 QStringLiteral("file:kueche.bin"));
-    writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrint"), QStringLiteral("2"));
+    if (!writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrinter"),
+                      QStringLiteral("file:kueche.bin")) ||
+        !writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("KuechenPrint"), QStringLiteral("2")))
+        return 2;
     const QString slipFile = appPath(QStringLiteral("kueche.bin"));
     QFile::remove(slipFile);
     const OrderContext octx = orderContext(order);

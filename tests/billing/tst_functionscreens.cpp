@@ -8,6 +8,7 @@
 #include "pos/touchbutton.h"
 #include "posscreensession.h"
 #include "settings/settingsinstall.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -140,8 +141,8 @@ void TestFunctionScreens::turnoverKeysFollowTheSettings() {
     QFETCH(bool, xReportShown);
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
-    writeSetting("GLOBAL", "MonatsUmsatzKellner", monthly);
-    writeSetting("GLOBAL", "XUmsatzKellner", xReport);
+    setSetting("GLOBAL", "MonatsUmsatzKellner", monthly);
+    setSetting("GLOBAL", "XUmsatzKellner", xReport);
     strLanguage = "german";
     intKassenStatus = 0;
     Login* login = showLoginAt(QSize(1024, 768));

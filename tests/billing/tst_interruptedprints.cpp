@@ -8,6 +8,7 @@
 #include "hangingprinter.h"
 #include "pgserver.h"
 #include "saldoorder.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -112,12 +113,12 @@ void TestInterruptedPrints::killedAfterClaim() {
     layOrder(fx);
     HangingPrinter hanging;
     QVERIFY(hanging.ok());
-    writeSetting("DRUCKER", "KuechenPrint", "2");
-    writeSetting("DRUCKER", "KuechenPrinter", hanging.printerName());
-    writeSetting("DRUCKER", "PrinterTimeout", "60000");
+    setSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("DRUCKER", "KuechenPrinter", hanging.printerName());
+    setSetting("DRUCKER", "PrinterTimeout", "60000");
     for (const char* key : {"CopyKuechenPrint", "CopyKuechenPrint2", "CopyThekePrint"})
-        writeSetting("DRUCKER", key, "0");
-    writeSetting("GLOBAL", "CombineOrder", "1");
+        setSetting("DRUCKER", key, "0");
+    setSetting("GLOBAL", "CombineOrder", "1");
     Terminal killed{terminalFolder(fx, 2), 2, {}};
     Terminal after{nextTerminal == 2 ? killed.folder : terminalFolder(fx, 3), nextTerminal, {}};
     QVERIFY(killed.folder && after.folder);
@@ -193,12 +194,12 @@ void TestInterruptedPrints::killedAfterClaim() {
 void TestInterruptedPrints::serverRestartDuringSaldo() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::PostgreSQL);
     layOrder(fx);
-    writeSetting("GLOBAL", "SaldoBon", "1");
-    writeSetting("GLOBAL", "SaldoTalon", "0");
-    writeSetting("GLOBAL", "CombineOrder", "1");
-    writeSetting("DRUCKER", "KuechenPrint", "2");
+    setSetting("GLOBAL", "SaldoBon", "1");
+    setSetting("GLOBAL", "SaldoTalon", "0");
+    setSetting("GLOBAL", "CombineOrder", "1");
+    setSetting("DRUCKER", "KuechenPrint", "2");
     for (const char* key : {"CopyKuechenPrint", "CopyKuechenPrint2", "CopyThekePrint"})
-        writeSetting("DRUCKER", key, "0");
+        setSetting("DRUCKER", key, "0");
     auto resume = qScopeGuard([] { PgServer::shared().resume(); });
 
     bool restart = true;

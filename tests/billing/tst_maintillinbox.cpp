@@ -353,8 +353,8 @@ void TestMainTillInbox::talonsAcrossTills() {
         QVERIFY(s.refill(true));
         QCOMPARE(int(s.printTalons(1).status), int(TalonStatus::Printed));
     } else {
-        writeSetting("GLOBAL", "SaldoBon", "0");
-        writeSetting("GLOBAL", "SaldoTalon", "1");
+        setSetting("GLOBAL", "SaldoBon", "0");
+        setSetting("GLOBAL", "SaldoTalon", "1");
         QCOMPARE(t.answer(termmsg::saldo(5, "282", "Tisch 5", 2)), kMainTillDone);
     }
     QVERIFY(t.take("data/kueche.bin").contains("Tagessuppe"));
@@ -389,9 +389,9 @@ void TestMainTillInbox::failingTalonPrinter() {
     QFETCH(TestBackend, backend);
     QFETCH(QString, where);
     KASSE_INBOX(t, backend);
-    writeSetting("GLOBAL", "SaldoBon", "0");
-    writeSetting("GLOBAL", "SaldoTalon", "1");
-    writeSetting("DRUCKER", "KuechenPrinter", "file:nichtda/kueche.bin");
+    setSetting("GLOBAL", "SaldoBon", "0");
+    setSetting("GLOBAL", "SaldoTalon", "1");
+    setSetting("DRUCKER", "KuechenPrinter", "file:nichtda/kueche.bin");
     auto ask = [&]() -> QString {
         if (where == "payment") {
             MsgBoxAnswerer boxes;
@@ -413,7 +413,7 @@ void TestMainTillInbox::failingTalonPrinter() {
     QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 0);
     QCOMPARE(t.fx.count("TBL_CONFIG", "Setting LIKE 'Druckanspruch %'"), 0);
 
-    writeSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
+    setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
     QCOMPARE(ask(), QString());
     QCOMPARE(t.take("data/kueche.bin").count("Tagessuppe"), where == "saldo" ? 1 : 3);
     QCOMPARE(t.fx.scalar("SELECT tpBestellTalonPrint FROM tbl_temp WHERE ID = ?", {t.soup}).toInt(), 1);

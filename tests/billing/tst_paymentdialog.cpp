@@ -196,9 +196,9 @@ void TestPaymentDialog::closedWhileItPrints() {
     HangingPrinter printer;
     QVERIFY(printer.ok());
     for (const char* slot : {"BonPrinter", "KuechenPrinter", "ThekePrinter"})
-        writeSetting("DRUCKER", slot, printer.printerName());
-    writeSetting("DRUCKER", "PrinterTimeout", "1500");
-    writeSetting("GLOBAL", "Status", "0");
+        setSetting("DRUCKER", slot, printer.printerName());
+    setSetting("DRUCKER", "PrinterTimeout", "1500");
+    setSetting("GLOBAL", "Status", "0");
     setReceiptCopyPause(0);
     strLanguage = "german";
     intKassenStatus = 0;
@@ -287,7 +287,7 @@ void TestPaymentDialog::serverRestartWhileTheDialogIsOpen() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::PostgreSQL);
     writeDefaultSettings();
     strLanguage = "german";
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
+    setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     setReceiptCopyPause(0);
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
             "VALUES (5, 5, 0, 2, 1, 1, 1)");
