@@ -65,7 +65,8 @@ QString maxTextAsNumber(const QSqlDatabase& db, const QString& column);
 // server's (in a UTF-8 locale) every letter: installTextFunctions puts
 // Unicode ones in their place on an SQLite connection, so one search finds
 // the same rows on every backend.  The database layer calls it on every
-// SQLite connection it opens.
+// SQLite connection it opens, and refuses a server that folds otherwise
+// (serverFoldingProblem).
 void installTextFunctions(const QSqlDatabase& db);
 // The fold those functions apply, letter by letter by the one-letter mapping
 // of Unicode ("İ" -> "i"), as a server's UTF-8 locale does.

@@ -25,6 +25,17 @@ private slots:
     void subjectRefused();
 };
 
+namespace {
+// Staff member 181 at the till, its slips going to data/slip.bin.
+void slipsToFile(BillingFixture& fx) {
+    writeDefaultSettings();
+    strLanguage = "german";
+    strKellnerID = "181";
+    writeSetting("DRUCKER", "RechnungPrint", "1");
+    writeSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
+}
+} // namespace
+
 void tst_cashinout::keypad_data() {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("text");
@@ -95,11 +106,7 @@ void tst_cashinout::saving() {
     QFETCH(int, storedRate);
     QFETCH(QString, journal);
     KASSE_BILLING_FIXTURE(fx, backend);
-    writeDefaultSettings();
-    strLanguage = "german";
-    strKellnerID = "181";
-    writeSetting("DRUCKER", "RechnungPrint", "1");
-    writeSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
+    slipsToFile(fx);
 
     CashInOutPanel panel;
     panel.openKind(caption == "Entnahme" ? EinAusKind::Withdrawal : EinAusKind::Deposit);
@@ -152,11 +159,7 @@ void tst_cashinout::subjectRefused() {
     QFETCH(QString, subject);
     QFETCH(QString, named);
     KASSE_BILLING_FIXTURE(fx, backend);
-    writeDefaultSettings();
-    strLanguage = "german";
-    strKellnerID = "181";
-    writeSetting("DRUCKER", "RechnungPrint", "1");
-    writeSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
+    slipsToFile(fx);
     CashInOutPanel panel;
     panel.openKind(EinAusKind::Withdrawal);
     panel.txtEinAusSum()->setText("20");

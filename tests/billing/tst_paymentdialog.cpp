@@ -43,21 +43,16 @@ private slots:
     void billKeyOfThePosScreen();
 };
 
-// Whole-bill mode: every unit marked, cash typed on the keypad, "Bon
-// drucken": the bill is booked, its receipt goes to the file: printer, the
-// table is free and the POS screen is sent back to the table plan.
-void TestPaymentDialog::tableToReceipt() {
-    QFETCH(TestBackend, backend);
-    KASSE_BILLING_FIXTURE(fx, backend);
+namespace {
+// Table 5 of terminal 1, open and empty, its receipts going to bon.bin; the
+// payment dialog's context for its whole bill.
+PaymentContext table5(BillingFixture& fx) {
     writeDefaultSettings();
     strLanguage = "german";
     writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     setReceiptCopyPause(0);
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
             "VALUES (5, 5, 0, 2, 1, 1, 1)");
-    fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
-    fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
-
     PaymentContext ctx;
     ctx.order.db = objConn();
     ctx.order.kassenID = 1;
@@ -66,6 +61,19 @@ void TestPaymentDialog::tableToReceipt() {
     ctx.order.tischNr = 5;
     ctx.order.tischCaption = "Tisch 5";
     ctx.splittMode = 1;
+    return ctx;
+}
+} // namespace
+
+// Whole-bill mode: every unit marked, cash typed on the keypad, "Bon
+// drucken": the bill is booked, its receipt goes to the file: printer, the
+// table is free and the POS screen is sent back to the table plan.
+void TestPaymentDialog::tableToReceipt() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    PaymentContext ctx = table5(fx);
+    fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
+    fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
     QStringList commands;
     bool posEnabled = false;
     ctx.restartCommand = [&](const QString& w) { commands << w; };
@@ -128,21 +136,8 @@ void TestPaymentDialog::deliveryAddress() {
     QFETCH(QString, typed);
     QFETCH(QString, named);
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
-    writeDefaultSettings();
-    strLanguage = "german";
-    writeSetting("DRUCKER", "BonPrinter", "file:bon.bin");
-    setReceiptCopyPause(0);
-    fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (5, 5, 0, 2, 1, 1, 1)");
+    PaymentContext ctx = table5(fx);
     fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
-    PaymentContext ctx;
-    ctx.order.db = objConn();
-    ctx.order.kassenID = 1;
-    ctx.order.kellnerID = "182";
-    ctx.order.bonNr = 5;
-    ctx.order.tischNr = 5;
-    ctx.order.tischCaption = "Tisch 5";
-    ctx.splittMode = 1;
     ctx.restartCommand = [](const QString&) {};
     ctx.setPosEnabled = [](bool) {};
     QPointer<frmOrderSplitt2> dlg = new frmOrderSplitt2(ctx, QRect(0, 0, 1024, 700));
