@@ -127,6 +127,7 @@ private:
     int mainNr = 0;
     int terminalNr = 0;
     int terminal3Nr = 0;
+    QString op; // staff member 2 at this order terminal
     int nextTable = 10;
     QMap<qint64, bool> said; // table -> the terminal said "booked"
 };
@@ -145,6 +146,7 @@ void TestShippedBillFaults::initTestCase() {
     QVERIFY(mainNr != 0);
     terminalNr = mainNr + 1;
     terminal3Nr = mainNr + 2;
+    op = QString::number(terminalNr) + "82";
     writeSetting("PROGRAMM", "BillWaitSeconds", QString::number(kBillWaitSeconds));
 
     // The main till in a copy of the release folder, printing into files.
@@ -261,11 +263,11 @@ void TestShippedBillFaults::faultDuringBill() {
     // A table of its own: two soups and a beer.
     const qint64 table = nextTable++;
     fx->exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-             "VALUES (?, ?, 0, 282, 1, 1, ?)",
-             {table, table, terminalNr});
+             "VALUES (?, ?, 0, ?, 1, 1, ?)",
+             {table, table, op.toLongLong(), terminalNr});
     fx->addOrderLine(table, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
     fx->addOrderLine(table, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
-    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282' WHERE tpBonID = ?", {table});
+    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = ? WHERE tpBonID = ?", {op, table});
 
     // Where the main till is to stop: reading whether the terminal is known,
     // drawing the bill number, or its last statement before COMMIT.
@@ -285,7 +287,7 @@ void TestShippedBillFaults::faultDuringBill() {
         c.order.db = objConn();
         c.order.kassenID = terminalNr;
         c.order.kassenStatus = 2;
-        c.order.kellnerID = "282";
+        c.order.kellnerID = op;
         c.order.bonNr = table;
         c.order.tischNr = table;
         c.order.tischCaption = QString("Tisch %1").arg(table);
@@ -360,11 +362,11 @@ void TestShippedBillFaults::faultDuringBill() {
 qint64 TestShippedBillFaults::newTable() {
     const qint64 table = nextTable++;
     fx->exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-             "VALUES (?, ?, 0, 282, 1, 1, ?)",
-             {table, table, terminalNr});
+             "VALUES (?, ?, 0, ?, 1, 1, ?)",
+             {table, table, op.toLongLong(), terminalNr});
     fx->addOrderLine(table, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
     fx->addOrderLine(table, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
-    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282' WHERE tpBonID = ?", {table});
+    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = ? WHERE tpBonID = ?", {op, table});
     return table;
 }
 
@@ -373,7 +375,7 @@ void TestShippedBillFaults::settle(qint64 table) {
     c.order.db = objConn();
     c.order.kassenID = terminalNr;
     c.order.kassenStatus = 2;
-    c.order.kellnerID = "282";
+    c.order.kellnerID = op;
     c.order.bonNr = table;
     c.order.tischNr = table;
     c.order.tischCaption = QString("Tisch %1").arg(table);
@@ -490,7 +492,7 @@ void TestShippedBillFaults::delayDuringBill() {
             c.order.db = objConn();
             c.order.kassenID = terminalNr;
             c.order.kassenStatus = 2;
-            c.order.kellnerID = "282";
+            c.order.kellnerID = op;
             c.order.bonNr = table;
             c.order.tischNr = table;
             PaymentSession s(c);

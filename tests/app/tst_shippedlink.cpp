@@ -63,6 +63,7 @@ void TestShippedLink::orderTerminalAndMainTill() {
     QVERIFY(mainNr != 0);
     const int terminalNr = mainNr + 1;
     const QString terminalText = QString::number(terminalNr);
+    const QString op = terminalText + "82"; // staff member 2 at the order terminal
 
     // The main till: a copy of the release program folder with these settings
     // and audit log, its printers writing into files there.
@@ -120,20 +121,20 @@ void TestShippedLink::orderTerminalAndMainTill() {
 
     // Table 5 of the order terminal: two soups and a beer, booked there.
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (5, 5, 0, 282, 1, 1, ?)",
-            {terminalNr});
+            "VALUES (5, 5, 0, ?, 1, 1, ?)",
+            {op.toLongLong(), terminalNr});
     const qint64 soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
     fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
     const qint64 schnitzel = fx.addOrderLine(5, "0301", "Wiener Schnitzel", 16.5, 1, 7.7, 2.5);
-    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282'");
+    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = ?", {op});
 
     // Unknown to the main till: "next", nothing printed; once registered the
     // Saldo prints the kitchen ticket at the main till.
-    const QStringList saldo = termmsg::saldo(5, "282", "Tisch 5", terminalNr);
+    const QStringList saldo = termmsg::saldo(5, op, "Tisch 5", terminalNr);
     QVERIFY(link.send(saldo));
     QVERIFY(replies.waitFor("next"));
     QCOMPARE(fx.count("TBL_TERMINALE"), 0);
-    QVERIFY(link.send(termmsg::registerTerminal(terminalNr, "282")));
+    QVERIFY(link.send(termmsg::registerTerminal(terminalNr, op)));
     QTRY_COMPARE_WITH_TIMEOUT(fx.count("TBL_TERMINALE", "t_Nr = ?", {terminalText}), 1, 60000);
     QVERIFY(link.send(saldo));
     const QString kitchen = mainTill.filePath("data/kueche.bin");
@@ -145,8 +146,8 @@ void TestShippedLink::orderTerminalAndMainTill() {
     // The schnitzel, already in the kitchen, is cancelled on the order
     // terminal with the slip wanted: the slip comes out where its ticket did.
     fx.exec("DELETE FROM tbl_temp WHERE ID = ?", {schnitzel});
-    QVERIFY(link.send({"4", "282", QString::number(schnitzel), "5", "Storno-Bestellung", "Wiener Schnitzel",
-                       "1", "1", "Tisch 5", "1", terminalText, "1"}));
+    QVERIFY(link.send({"4", op, QString::number(schnitzel), "5", "Storno-Bestellung", "Wiener Schnitzel", "1",
+                       "1", "Tisch 5", "1", terminalText, "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes(kitchen).contains("Storno"), 60000);
     QCOMPARE(fileBytes(kitchen).count("Wiener Schnitzel"), 2);
     QVERIFY(!QFile::exists(fx.folder().file("data/nie.bin")));

@@ -134,7 +134,7 @@ QStringList orderTerminalBill(qint64 order, const QString& caption, const QStrin
     c.order.db = objConn();
     c.order.kassenID = terminal;
     c.order.kassenStatus = 2;
-    c.order.kellnerID = QStringLiteral("282");
+    c.order.kellnerID = QString::number(terminal) + QStringLiteral("82"); // its staff member 2
     c.order.bonNr = order;
     c.order.tischNr = order;
     c.order.tischCaption = caption;

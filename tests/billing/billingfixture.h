@@ -47,7 +47,7 @@ private:
     TestDatabase m_db;
 };
 
-// Message "6" as order terminal `terminal` (operator 282) builds it for order and
+// Message "6" as order terminal `terminal` (operator: its staff member 2) builds it for order and
 // table `order` (caption `caption`): `units` units of the article `name`
 // marked, and every other unit as well when `others`; cash "50", tip 1,5,
 // two guests.

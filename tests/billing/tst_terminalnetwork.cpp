@@ -53,6 +53,7 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     const int mainNr = freeTerminalNumbers(2);
     QVERIFY(mainNr != 0);
     const int terminalNr = mainNr + 1;
+    const QString op = QString::number(terminalNr) + "82"; // staff member 2 at this terminal
 
     // The main till: its own folder, printers writing into files there.
     writeSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
@@ -108,18 +109,18 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
 
     // Table 5 of this terminal: three soups and a beer booked here.
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (5, 5, 0, 282, 1, 1, ?)",
-            {terminalNr});
+            "VALUES (5, 5, 0, ?, 1, 1, ?)",
+            {op.toLongLong(), terminalNr});
     const qint64 soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 3, 7.7, 2.5);
     fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
-    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282'");
+    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = ?", {op});
 
     // Not yet known to the main till: "next", and nothing printed until it
     // is registered.
-    const QStringList saldo = termmsg::saldo(5, "282", "Tisch 5", terminalNr);
+    const QStringList saldo = termmsg::saldo(5, op, "Tisch 5", terminalNr);
     QVERIFY(link.send(saldo));
     QVERIFY(replies.waitFor("next"));
-    QVERIFY(link.send(termmsg::registerTerminal(terminalNr, "282")));
+    QVERIFY(link.send(termmsg::registerTerminal(terminalNr, op)));
     QVERIFY(replies.waitFor("Coon"));
     QVERIFY(link.send(saldo));
     const QString kitchen = mainTill.filePath("data/kueche.bin");
@@ -159,8 +160,8 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     ::kill(pid_t(pid), SIGKILL);
     QVERIFY(replies.waitFor("Noon"));
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (6, 6, 0, 282, 1, 1, ?)",
-            {terminalNr});
+            "VALUES (6, 6, 0, ?, 1, 1, ?)",
+            {op.toLongLong(), terminalNr});
     fx.addOrderLine(6, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
     {
         PaymentContext c;
@@ -168,7 +169,7 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
         c.order.kassenID = terminalNr;
         c.order.kassenStatus = 2;
         c.order.hauptkasseOnline = false; // as "Noon" set it
-        c.order.kellnerID = "282";
+        c.order.kellnerID = op;
         c.order.bonNr = 6;
         c.order.tischNr = 6;
         PaymentSession s(c);
@@ -198,7 +199,7 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     reader.add(stranger.readAll());
     QVERIFY(!reader.next().has_value()); // no proof of the main till
     // The order terminal stays linked meanwhile.
-    QVERIFY(link.send(termmsg::connectCheck(2, "282")));
+    QVERIFY(link.send(termmsg::connectCheck(terminalNr, op)));
     QVERIFY(replies.waitFor("Coon"));
 
     link.endCompanion();
