@@ -19,7 +19,9 @@ const QString kColumns = QStringLiteral(
 QList<ArticleListRow> readRows(const QSqlDatabase& db, const QString& where, const QVariant& value) {
     QList<ArticleListRow> rows;
     QSqlQuery q(db);
-    if (!q.prepare(kColumns + where + QStringLiteral(" ORDER BY a.SortID, a.ID"))) return rows;
+    if (!q.prepare(kColumns + where + QStringLiteral(" ORDER BY ") +
+                   sql::nullsSmallest(QStringLiteral("a.SortID")) + QStringLiteral(", a.ID")))
+        return rows;
     q.addBindValue(value);
     if (!q.exec()) return rows;
     while (q.next()) {

@@ -88,8 +88,9 @@ int deleteKategorieArtikel(const QSqlDatabase& db, int catId) {
     QList<Row> rows;
     {
         QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral(
-                "SELECT ID, ProdName, PLU, Price FROM tbl_artikel WHERE CatID = ? ORDER BY SortID, ID")))
+        if (!q.prepare(
+                QStringLiteral("SELECT ID, ProdName, PLU, Price FROM tbl_artikel WHERE CatID = ? ORDER BY ") +
+                sql::nullsSmallest(QStringLiteral("SortID")) + QStringLiteral(", ID")))
             return -1;
         q.addBindValue(catId);
         if (!q.exec()) return -1;

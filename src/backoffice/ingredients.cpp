@@ -184,8 +184,10 @@ bool deleteIngredient(const QSqlDatabase& db, qint64 id, const QString& name, QS
 
 std::optional<QList<SideDish>> readSideDishList(const QSqlDatabase& db, QString* error) {
     QSqlQuery q(db);
-    if (!sql::run(q, QStringLiteral("SELECT ID, Beilage, SortID FROM tbl_beilage ORDER BY SortID, ID"), {},
-                  error))
+    if (!sql::run(q,
+                  QStringLiteral("SELECT ID, Beilage, SortID FROM tbl_beilage ORDER BY ") +
+                      sql::nullsSmallest(QStringLiteral("SortID")) + QStringLiteral(", ID"),
+                  {}, error))
         return std::nullopt;
     QList<SideDish> list;
     while (q.next())

@@ -51,6 +51,13 @@ EinAusSaveResult saveEinAus(const QString& caption, const QString& amountText, c
     }
     const EinAusKind kind = einAusKindOf(caption);
     if (kind == EinAusKind::None) return r;
+    // The subject is kept nowhere but on the slip: what the printer cannot
+    // print as typed is refused before anything is booked.
+    if (auto refusal = windows1252Refusal(QStringLiteral("Verwendungszweck"), subject)) {
+        r.refusedSubject = true;
+        r.message = *refusal;
+        return r;
+    }
     CashSlipBooking slip;
     slip.withdrawal = kind == EinAusKind::Withdrawal;
     slip.amount = *amount;

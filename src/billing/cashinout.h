@@ -35,7 +35,8 @@ enum class EinAusKind { None, Deposit, Withdrawal };
 EinAusKind einAusKindOf(const QString& caption);
 
 struct EinAusSaveResult {
-    bool invalidAmount = false; // mark the amount field (&HC0C0FF)
+    bool invalidAmount = false;  // mark the amount field (&HC0C0FF)
+    bool refusedSubject = false; // the subject holds what the slip cannot print; nothing booked
     bool booked = false;
     BookingResult booking; // when booked (or when the booking failed: its error)
     PrintResult printed;   // the receipt
@@ -44,6 +45,8 @@ struct EinAusSaveResult {
 
 // Saving (cmdEinAusSave): with a numeric amount and a known kind, books the
 // cash slip under a new number and prints its receipt.  The rate is the
-// chosen comboTax text rounded to a whole number (halves to even).
+// chosen comboTax text rounded to a whole number (halves to even).  A
+// subject with characters the slip printer cannot print (windows1252Refusal)
+// books nothing; `message` names them.
 EinAusSaveResult saveEinAus(const QString& caption, const QString& amountText, const QString& rateText,
                             const QString& subject, const QString& operatorId);

@@ -305,11 +305,15 @@ DeleteResult deleteCustomer(const QString& okidText, int kassenStatus) {
     return deleteCustomer(ok ? oKID : 0, kassenStatus);
 }
 
-QList<std::pair<QString, QString>> printedCustomerTexts(const CustomerFields& f) {
-    return {{QStringLiteral("Kundennummer"), f.number}, {QStringLiteral("Firma"), f.salutation},
-            {QStringLiteral("Name"), f.name},           {QStringLiteral("Strasse"), f.street},
-            {QStringLiteral("PLZ"), f.postcode},        {QStringLiteral("Ort"), f.town},
-            {QStringLiteral("Karte"), f.card},          {QStringLiteral("Bemerkung"), f.remark}};
+QList<TypedText> printedCustomerTexts(const CustomerFields& f) {
+    return {{QStringLiteral("Kundennummer"), f.number},
+            {QStringLiteral("Firma"), f.salutation},
+            {QStringLiteral("Name"), f.name},
+            {QStringLiteral("Strasse"), f.street},
+            {QStringLiteral("PLZ"), f.postcode},
+            {QStringLiteral("Ort"), f.town},
+            {QStringLiteral("Karte"), f.card},
+            {QStringLiteral("Bemerkung"), f.remark, LineBreaks::Allowed}};
 }
 
 } // namespace customers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/convert.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -144,6 +146,6 @@ DeleteResult deleteCustomer(const QString& okidText, int kassenStatus);
 
 // The texts of a customer that bills and slips print, as (field name, text)
 // for the check of characters outside Windows-1252 where they are typed.
-QList<std::pair<QString, QString>> printedCustomerTexts(const CustomerFields& fields);
+QList<TypedText> printedCustomerTexts(const CustomerFields& fields);
 
 } // namespace customers

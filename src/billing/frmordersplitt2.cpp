@@ -258,6 +258,11 @@ void frmOrderSplitt2::buildControls() {
         txtAdress->setFocus();
     });
     connect(save, &QPushButton::clicked, this, [this] {
+        // The address is printed on the bill: refused, and the panel stays
+        // open, when the printer cannot print it as typed.
+        if (refusedOutsideWindows1252(
+                {{QStringLiteral("Lieferadresse"), txtAdress->toPlainText(), LineBreaks::Allowed}}, this))
+            return;
         m_session->address = txtAdress->toPlainText();
         pbAdresse->hide();
         chLieferAdress->setChecked(false);

@@ -1,5 +1,7 @@
 #include "core/clszip.h"
 
+#include "core/convert.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,34 @@ QString zipErrorText(zip_error_t* e) {
     return text;
 }
 } // namespace
+
+QString zipPasswordRule() {
+    return QStringLiteral(
+               "Erlaubt sind die Buchstaben A-Z und a-z ohne Umlaute, Ziffern, Leerzeichen und die "
+               "Satzzeichen der Tastatur (druckbares ASCII), höchstens %1 Zeichen.")
+        .arg(kMaxPassword - 1);
+}
+
+std::optional<QString> zipPasswordRefusal(const QString& password) {
+    QStringList outside;
+    for (qsizetype i = 0; i < password.size(); ++i) {
+        QString character(password.at(i));
+        if (password.at(i).isHighSurrogate() && i + 1 < password.size() &&
+            password.at(i + 1).isLowSurrogate())
+            character += password.at(++i);
+        else if (password.at(i).unicode() >= 0x20 && password.at(i).unicode() < 0x7F)
+            continue;
+        if (!outside.contains(character)) outside << character;
+    }
+    if (!outside.isEmpty())
+        return QStringLiteral("Das Passwort enthält Zeichen, die das Archiv nicht sicher aufnimmt: %1. %2")
+            .arg(namedCharacters(outside), zipPasswordRule());
+    if (password.size() >= kMaxPassword)
+        return QStringLiteral("Das Passwort ist %1 Zeichen lang. %2")
+            .arg(password.size())
+            .arg(zipPasswordRule());
+    return std::nullopt;
+}
 
 int clsZip::Zip() {
     m_error.clear();
@@ -44,9 +74,9 @@ int clsZip::Zip() {
         QString answer;
         bool cancel = false;
         if (PasswordRequest) PasswordRequest(answer, kMaxPassword, false, cancel);
-        answer = answer.trimmed();
         if (cancel || answer.isEmpty()) return fail(QStringLiteral("Kein Passwort angegeben."));
-        password = answer.left(kMaxPassword - 1).toLatin1();
+        if (const auto refusal = zipPasswordRefusal(answer)) return fail(*refusal);
+        password = answer.toLatin1();
     }
 
     int error = 0;

@@ -3,12 +3,21 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Builds zip archives from a list of files (libzip).  Each run adds the
 // listed files to the archive, which is created when missing; an entry of the
 // same name is replaced.  With Encrypt every entry gets the traditional
 // PKWARE encryption, which the archive tools of auditors and older systems
 // read; the password comes from PasswordRequest at each run.
+// What an archive password may hold: the traditional encryption defines no
+// character set, so only printable ASCII (blank to "~", at most 255
+// characters) opens the archive with the same password in every tool.
+QString zipPasswordRule();
+// The message naming what `password` holds beyond that rule, or nullopt
+// when the password is used as typed.  An empty password is not checked here.
+std::optional<QString> zipPasswordRefusal(const QString& password);
+
 class clsZip {
 public:
     QString ZipFile;
@@ -25,7 +34,9 @@ public:
 
     // Asked for the password when Encrypt is on: fill `password`, or set
     // `cancel`.  `confirm` is true when a password was given before in this
-    // run.  A cancelled or empty answer stops the run (nothing is added).
+    // run.  A cancelled or empty answer stops the run (nothing is added); so
+    // does one that zipPasswordRefusal refuses.  The password is used as
+    // typed, blanks included.
     std::function<void(QString& password, int maxLength, bool confirm, bool& cancel)> PasswordRequest;
 
     // Runs the archive; the result code (0 success) is kept for Success().

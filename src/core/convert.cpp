@@ -388,22 +388,76 @@ QStringList charactersOutsideWindows1252(const QString& text) {
     return out;
 }
 
+bool isControlCharacter(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+namespace {
+bool isLineBreak(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+} // namespace
+
+QStringList charactersUnfitForDevices(const QString& text, LineBreaks lineBreaks) {
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        QString character(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            character += text.at(++i);
+        else if (isControlCharacter(c) ? lineBreaks == LineBreaks::Allowed && isLineBreak(c)
+                                       : windows1252Code(c) >= 0)
+            continue;
+        if (!out.contains(character)) out << character;
+    }
+    return out;
+}
+
 QString namedCharacters(const QStringList& characters) {
     QStringList named;
-    for (const QString& c : characters)
-        named << QStringLiteral("„%1“ (U+%2)")
-                     .arg(c)
-                     .arg(QString::number(c.toUcs4().value(0), 16).toUpper(), 4, QLatin1Char('0'));
+    for (const QString& c : characters) {
+        const QString code = QStringLiteral("U+%1").arg(QString::number(c.toUcs4().value(0), 16).toUpper(), 4,
+                                                        QLatin1Char('0'));
+        if (c.size() == 1 && isControlCharacter(c.at(0)))
+            named << QStringLiteral("%1 (%2)").arg(isLineBreak(c.at(0)) ? QStringLiteral("Zeilenumbruch")
+                                                                        : QStringLiteral("Steuerzeichen"),
+                                                   code);
+        else
+            named << QStringLiteral("„%1“ (%2)").arg(c, code);
+    }
     return named.join(QStringLiteral(", "));
 }
 
-std::optional<QString> windows1252Refusal(const QString& field, const QString& text) {
-    const QStringList outside = charactersOutsideWindows1252(text);
-    if (outside.isEmpty()) return std::nullopt;
+std::optional<QString> windows1252Refusal(const QString& field, const QString& text, LineBreaks lineBreaks) {
+    const QStringList unfit = charactersUnfitForDevices(text, lineBreaks);
+    if (unfit.isEmpty()) return std::nullopt;
     return QStringLiteral(
                "„%1“ enthält Zeichen, die Bondrucker und Exportdateien nicht darstellen können: %2. "
                "Bitte ersetzen; es wurde nichts gespeichert.")
-        .arg(field, namedCharacters(outside));
+        .arg(field, namedCharacters(unfit));
+}
+
+std::optional<QString> windows1252Refusal(const QList<TypedText>& texts) {
+    for (const TypedText& t : texts)
+        if (auto refusal = windows1252Refusal(t.field, t.text, t.lineBreaks)) return refusal;
+    return std::nullopt;
+}
+
+std::optional<QString> importedLineRefusal(int line, const QStringList& texts) {
+    QStringList unfit;
+    for (const QString& text : texts)
+        for (const QString& c : charactersUnfitForDevices(text))
+            if (!unfit.contains(c)) unfit << c;
+    if (unfit.isEmpty()) return std::nullopt;
+    return QStringLiteral("Zeile %1: %2").arg(line).arg(namedCharacters(unfit));
+}
+
+QString withoutControlCharacters(const QString& text, LineBreaks lineBreaks) {
+    QString out = text;
+    for (QChar& c : out)
+        if (isControlCharacter(c) && !(lineBreaks == LineBreaks::Allowed && isLineBreak(c)))
+            c = QLatin1Char('?');
+    return out;
 }
 
 Windows1252File windows1252File(const QString& text, int firstLine) {
@@ -420,6 +474,20 @@ Windows1252File windows1252File(const QString& text, int firstLine) {
             file.changedLines << QStringLiteral("Zeile %1: %2").arg(line).arg(namedCharacters(outside));
         ++line;
         start = end + 1;
+    }
+    return file;
+}
+
+Windows1252File windows1252Records(const QStringList& records, int firstLine) {
+    Windows1252File file;
+    int line = firstLine;
+    for (const QString& record : records) {
+        const QStringList unfit = charactersUnfitForDevices(record);
+        if (!unfit.isEmpty())
+            file.changedLines << QStringLiteral("Zeile %1: %2").arg(line).arg(namedCharacters(unfit));
+        file.bytes += toWindows1252(withoutControlCharacters(record, LineBreaks::Refused));
+        file.bytes += "\r\n";
+        ++line;
     }
     return file;
 }

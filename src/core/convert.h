@@ -121,16 +121,50 @@ QString fromWindows1252(const QByteArray& bytes);
 // Code (0..255) of one character in Windows-1252, -1 when it has none.
 int windows1252Code(QChar c);
 
+// A control character (U+0000-U+001F, U+007F): a printer or a display takes
+// it as a command (ESC opens the drawer, a line feed ends a record), so it
+// never comes from data.
+bool isControlCharacter(QChar c);
+
+// Whether a typed text may hold line breaks (CR, LF): only fields that are
+// several lines where they are typed and printed (an address, a receipt
+// header, a remark).
+enum class LineBreaks { Refused, Allowed };
+
 // The characters of `text` that Windows-1252 cannot hold, each once, in the
 // order they first appear (a character beyond the 16-bit range is one, not
 // two halves).
 QStringList charactersOutsideWindows1252(const QString& text);
-// Those characters as a message names them: „Ł“ (U+0141), „☕“ (U+2615).
+// Those and the control characters of `text` (CR and LF too unless
+// `lineBreaks` allows them): what a printer, the display or a Windows-1252
+// file must not get from a text, each once, in the order they appear.
+QStringList charactersUnfitForDevices(const QString& text, LineBreaks lineBreaks = LineBreaks::Refused);
+// Those characters as a message names them: „Ł“ (U+0141), „☕“ (U+2615);
+// a control character by its code alone: Steuerzeichen (U+001B),
+// Zeilenumbruch (U+000A).
 QString namedCharacters(const QStringList& characters);
 // For a text typed for a printer, the customer display or a Windows-1252
 // file: the message that names the field and the characters the target
-// cannot hold (nothing was stored), or nullopt when every character fits.
-std::optional<QString> windows1252Refusal(const QString& field, const QString& text);
+// cannot hold or must not get (nothing was stored), or nullopt when every
+// character fits.
+std::optional<QString> windows1252Refusal(const QString& field, const QString& text,
+                                          LineBreaks lineBreaks = LineBreaks::Refused);
+// A typed text as a page checks it: the field's name, the text, and whether
+// the field is one of several lines.
+struct TypedText {
+    QString field;
+    QString text;
+    LineBreaks lineBreaks = LineBreaks::Refused;
+};
+// The refusal for the first of `texts` that does not fit, nullopt when all fit.
+std::optional<QString> windows1252Refusal(const QList<TypedText>& texts);
+// The same for one line of an imported file: "Zeile 3: „Ł“ (U+0141)", or
+// nullopt when the line's texts fit.
+std::optional<QString> importedLineRefusal(int line, const QStringList& texts);
+// A text of data on its way to a printer or the display: each control
+// character becomes "?" (only a printer profile's own codes command the
+// device); line breaks stay where `lineBreaks` allows them.
+QString withoutControlCharacters(const QString& text, LineBreaks lineBreaks);
 
 // A file of stored data for another program: its Windows-1252 bytes and the
 // lines (counted from 1, split at line ends) that held characters the code
@@ -142,6 +176,11 @@ struct Windows1252File {
 // `firstLine`: the number of the text's first line in its file (a file
 // written in parts).
 Windows1252File windows1252File(const QString& text, int firstLine = 1);
+// A file of records, one per line, each ended by CR LF: a control
+// character inside a record (a line break in a stored name) would split it
+// or command the reader, so it becomes "?" and its line is named like a
+// character the code page lacks.
+Windows1252File windows1252Records(const QStringList& records, int firstLine = 1);
 // What an export says when it had to change lines of `fileName`: "" when it
 // changed none.
 QString changedLinesNote(const QString& fileName, const QStringList& changedLines);

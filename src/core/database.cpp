@@ -241,6 +241,11 @@ bool openChecked(QSqlDatabase& db, const ConnectionParams& p, QString* error) {
         if (sqlite3* connection = sqliteHandle(db))
             sqlite3_commit_hook(connection, refuseCommitIntoVanishedFile, connection);
         sql::installTextFunctions(db);
+    } else if (const QString problem = sql::serverFoldingProblem(db); !problem.isEmpty()) {
+        setError(error, QStringLiteral("%1: %2").arg(p.displayName, problem));
+        q = QSqlQuery();
+        db.close();
+        return false;
     }
     q = QSqlQuery();
     sql::detectOdbcServer(db);

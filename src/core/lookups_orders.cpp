@@ -5,6 +5,7 @@
 #include "core/numbertext.h"
 #include "core/programstate.h"
 #include "core/settings.h"
+#include "core/sqldialect.h"
 
 #include <QComboBox>
 #include <QSet>
@@ -315,7 +316,8 @@ QString getEbeneName(qint64 ebeneId) {
 DropDownList ebeneEntries() {
     DropDownList list;
     list.add(QStringLiteral("Ebene auswählen"));
-    Run run(QStringLiteral("SELECT E_NAME, E_OID FROM TBL_TISCH_EBENE ORDER BY E_SORT, E_ID"));
+    Run run(QStringLiteral("SELECT E_NAME, E_OID FROM TBL_TISCH_EBENE ORDER BY ") +
+            sql::nullsSmallest(QStringLiteral("E_SORT")) + QStringLiteral(", E_ID"));
     while (run.next())
         list.add(textOrEmpty(run.value(0)), run.value(1).toInt());
     return list;

@@ -515,13 +515,10 @@ int msgBoxButtons(QWidget* owner, const QString& prompt, const QString& title, c
     return result;
 }
 
-bool refusedOutsideWindows1252(const QList<std::pair<QString, QString>>& fields, QWidget* parent) {
-    for (const auto& [field, text] : fields)
-        if (const auto refusal = windows1252Refusal(field, text)) {
-            systemMessage(*refusal, QString(), 0, parent);
-            return true;
-        }
-    return false;
+bool refusedOutsideWindows1252(const QList<TypedText>& fields, QWidget* parent) {
+    const auto refusal = windows1252Refusal(fields);
+    if (refusal) systemMessage(*refusal, QString(), 0, parent);
+    return refusal.has_value();
 }
 
 void systemMessage(const QString& text, const QString& title, int msgIcon, QWidget* parent) {

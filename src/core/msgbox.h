@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/convert.h"
+
 #include <QDialog>
 #include <QList>
 #include <QRect>
@@ -54,10 +56,11 @@ void systemMessage(const QString& text, const QString& title = QString(), int ms
                    QWidget* parent = nullptr);
 
 // For texts typed for a printer, the customer display or a Windows-1252
-// file, as (field name, text) pairs: shows the message naming the first
-// field with characters the target cannot hold (windows1252Refusal) and
-// gives true; false when every text fits.  The caller then stores nothing.
-bool refusedOutsideWindows1252(const QList<std::pair<QString, QString>>& fields, QWidget* parent);
+// file: shows the message naming the first field with characters the target
+// cannot hold or must not get (windows1252Refusal: a control character, a
+// line break where the field is one line) and gives true; false when every
+// text fits.  The caller then stores nothing.
+bool refusedOutsideWindows1252(const QList<TypedText>& fields, QWidget* parent);
 
 // --- Layout ------------------------------------------------------------------
 

@@ -279,6 +279,48 @@ QString maxTextAsNumber(const QSqlDatabase& db, const QString& column) {
 }
 
 namespace {
+QString foldedCase(const QString& text, bool upper) {
+    QList<uint> codes = text.toUcs4();
+    for (uint& c : codes) {
+        // Qt leaves a letter whose full mapping is two letters as it is;
+        // its one-letter mapping, which a server's locale uses, is "i" for
+        // the only such capital ("İ", U+0130).
+        if (!upper && c == 0x130)
+            c = 'i';
+        else
+            c = upper ? QChar::toUpper(c) : QChar::toLower(c);
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+}
+} // namespace
+
+QString foldedLower(const QString& text) {
+    return foldedCase(text, false);
+}
+
+QString foldedUpper(const QString& text) {
+    return foldedCase(text, true);
+}
+
+QString serverFoldingProblem(const QSqlDatabase& db) {
+    // Capitals of several scripts, "İ" among them: a server folds them all
+    // or its searches find other rows than the program's own.
+    const QString sample = QStringLiteral("ÄÖÜÉÈÇİΣЖŁ");
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT lower('%1')").arg(sample)) || !q.next())
+        return QStringLiteral("Die Groß-/Kleinschreibung des Servers lässt sich nicht prüfen: %1")
+            .arg(q.lastError().text());
+    const QString folded = q.value(0).toString();
+    if (folded == foldedLower(sample)) return QString();
+    return QStringLiteral(
+               "Die Datenbank setzt Buchstaben außerhalb von ASCII nicht in Kleinbuchstaben um (lower('%1') "
+               "ergibt '%2', erwartet '%3'): Suchen ohne Groß-/Kleinschreibung fänden hier andere Zeilen. "
+               "Legen Sie die Datenbank mit UTF-8 und einer UTF-8-Zeichentyp-Einstellung an, z. B. "
+               "createdb --encoding=UTF8 --locale=C.UTF-8 --template=template0 NAME.")
+        .arg(sample, folded, foldedLower(sample));
+}
+
+namespace {
 // lower() or upper() of one value, letter by letter as Unicode maps it (the
 // simple mapping a server's UTF-8 locale uses too); NULL stays NULL.
 void foldText(sqlite3_context* context, sqlite3_value* value, bool upper) {
@@ -300,10 +342,8 @@ void foldText(sqlite3_context* context, sqlite3_value* value, bool upper) {
         out = QByteArray(bytes, size);
         out = upper ? out.toUpper() : out.toLower();
     } else {
-        QList<uint> codes = QString::fromUtf8(bytes, size).toUcs4();
-        for (uint& c : codes)
-            c = upper ? QChar::toUpper(c) : QChar::toLower(c);
-        out = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size()).toUtf8();
+        const QString text = QString::fromUtf8(bytes, size);
+        out = (upper ? sql::foldedUpper(text) : sql::foldedLower(text)).toUtf8();
     }
     sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }

@@ -65,8 +65,19 @@ QString maxTextAsNumber(const QSqlDatabase& db, const QString& column);
 // server's (in a UTF-8 locale) every letter: installTextFunctions puts
 // Unicode ones in their place on an SQLite connection, so one search finds
 // the same rows on every backend.  The database layer calls it on every
-// SQLite connection it opens.
+// SQLite connection it opens, and refuses a server that folds otherwise
+// (serverFoldingProblem).
 void installTextFunctions(const QSqlDatabase& db);
+// The fold those functions apply, letter by letter by the one-letter mapping
+// of Unicode ("İ" -> "i"), as a server's UTF-8 locale does.
+QString foldedLower(const QString& text);
+QString foldedUpper(const QString& text);
+// A server whose lower() does not fold as foldedLower does (a database whose
+// character type is C or POSIX, or whose encoding is SQL_ASCII, folds ASCII
+// only; an ICU locale maps "İ" to two letters) would find other rows: the
+// message that says so and how to create the database, or "" when it folds
+// alike.  The database layer refuses such a server when it connects.
+QString serverFoldingProblem(const QSqlDatabase& db);
 // Case-insensitive equality of a text expression and a placeholder:
 // "SELECT ... WHERE " + textEquals(db, "KNummer", "?").
 QString textEquals(const QSqlDatabase& db, const QString& expression, const QString& placeholder);

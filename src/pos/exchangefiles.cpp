@@ -417,8 +417,14 @@ bool importMasterDataFile(const QString& path, int mode, QString* error) {
         for (const QString& line : lines) {
             ++lineNo;
             if (line.trimmed().isEmpty()) continue;
-            // A NUL cuts a text in many programs: the record is not what it looks like.
-            if (line.contains(QChar(0))) throw RecordError{QStringLiteral("Nullzeichen im Datensatz")};
+            // Its texts reach printers, the display and exports: a control
+            // character (a NUL cuts a text, ESC commands the printer, a lone
+            // line feed splits the record of the next export) or a character
+            // they lack refuses the file, named with its line.
+            if (const QStringList unfit = charactersUnfitForDevices(line); !unfit.isEmpty())
+                throw RecordError{
+                    QStringLiteral("Zeichen, die Bondrucker und Exportdateien nicht darstellen können: ") +
+                    namedCharacters(unfit)};
             const QStringList fields = line.split(QLatin1Char(';'));
             const QString logLine = importMasterDataRecord(db, fields);
             if (!logLine.isEmpty()) journal << logLine;

@@ -44,7 +44,8 @@ FileWriteResult writeOpenTablesFile(const QSqlDatabase& db, int kassenId);
 // the reason in `error`: one without a record of what its mode replaces (an
 // article, a customer, a level: an empty, cut or foreign file would empty
 // the tables), and one with a record that cannot be stored: a record type
-// not listed above, a NUL, too few fields, a value that is no number or
+// not listed above, a control character or a character outside Windows-1252
+// (named), too few fields, a value that is no number or
 // date where one is needed, a price that is not a plain amount from 0 to
 // 9.999.999,99, an article number that is no whole number above 0, a PLU
 // that another article keeps, a refused statement.  A new article takes the

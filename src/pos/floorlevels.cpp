@@ -64,7 +64,8 @@ std::optional<QList<EbeneRow>> readEbenen(const QSqlDatabase& db, QString* error
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!sql::run(q,
-                  QStringLiteral("SELECT %1 FROM TBL_TISCH_EBENE ORDER BY E_SORT, E_ID")
+                  (QStringLiteral("SELECT %1 FROM TBL_TISCH_EBENE ORDER BY ") +
+                   sql::nullsSmallest(QStringLiteral("E_SORT")) + QStringLiteral(", E_ID"))
                       .arg(QLatin1String(kEbeneColumns)),
                   {}, error))
         return std::nullopt;

@@ -71,7 +71,11 @@ BeilageLayout layoutBeilageButtons(int count, QSize dialog, int pbMainWidth, int
 QStringList readBeilageNames(const QSqlDatabase& db) {
     QStringList names;
     QSqlQuery q(db);
-    if (!sql::run(q, QStringLiteral("SELECT Beilage FROM tbl_beilage ORDER BY SortID, ID"), {})) return names;
+    if (!sql::run(q,
+                  QStringLiteral("SELECT Beilage FROM tbl_beilage ORDER BY ") +
+                      sql::nullsSmallest(QStringLiteral("SortID")) + QStringLiteral(", ID"),
+                  {}))
+        return names;
     while (q.next())
         names << (q.value(0).isNull() ? QString() : q.value(0).toString());
     return names;

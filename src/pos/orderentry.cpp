@@ -609,8 +609,8 @@ QList<ArticleKey> readArticleKeys(const QSqlDatabase& db, int catId) {
     QList<ArticleKey> keys;
     QSqlQuery q(db);
     if (!run(q,
-             QStringLiteral(
-                 "SELECT oID, ProdName, ProdColor FROM tbl_artikel WHERE CatID = ? ORDER BY SortID, ID"),
+             QStringLiteral("SELECT oID, ProdName, ProdColor FROM tbl_artikel WHERE CatID = ? ORDER BY ") +
+                 sql::nullsSmallest(QStringLiteral("SortID")) + QStringLiteral(", ID"),
              {catId}, nullptr))
         return keys;
     while (q.next())

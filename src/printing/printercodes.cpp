@@ -77,13 +77,15 @@ std::optional<QString> replaceSonderzeichen(const QString& text, const SpecialCh
 }
 
 QByteArray toPrinterBytes(const QString& text) {
-    return toWindows1252(text);
+    return toWindows1252(withoutControlCharacters(text, LineBreaks::Allowed));
 }
 
 std::optional<QByteArray> printerText(const QString& text, const SpecialChars& lists) {
-    const auto mapped = replaceSonderzeichen(text, lists);
+    // The data loses its control characters before the mapping puts in the
+    // profile's codes, which may well be below 0x20.
+    const auto mapped = replaceSonderzeichen(withoutControlCharacters(text, LineBreaks::Allowed), lists);
     if (!mapped) return std::nullopt;
-    return toPrinterBytes(*mapped);
+    return toWindows1252(*mapped);
 }
 
 QString encodeCharCodes(const QString& text) {

@@ -33,11 +33,16 @@ struct SpecialChars {
 // list has more items than the code list or a code is not a number 0..255.
 std::optional<QString> replaceSonderzeichen(const QString& text, const SpecialChars& lists);
 
-// The bytes of a document text in which every character stands for one byte:
-// mapped characters stand for their codes, everything else is Windows-1252.
+// The bytes of a text of data as Windows-1252.  A control character of the
+// data (ESC, NUL, ...) would command the printer or the display (open the
+// drawer, cut): it is sent as "?"; only line breaks (CR, LF) pass, as the
+// line ends of a header, an address or a customer block.
 QByteArray toPrinterBytes(const QString& text);
 
-// Mapped and converted in one go; nullopt as replaceSonderzeichen.
+// Mapped and converted in one go: the data's control characters go as in
+// toPrinterBytes before the special characters become their codes (a
+// printer profile's own codes, which pass whatever their value); nullopt as
+// replaceSonderzeichen.
 std::optional<QByteArray> printerText(const QString& text, const SpecialChars& lists);
 
 // The character-code form in which display control strings are stored:

@@ -100,7 +100,7 @@ int csvColumnWidthTwips(int fieldCount) {
 
 QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo,
                             const std::function<void(int copied)>& afterRow, QList<int>* refusedLines,
-                            QList<int>* badPriceLines) {
+                            QList<int>* badPriceLines, QStringList* badTextLines) {
     QList<ImportRow> out;
     auto cell = [&](const QStringList& row, int field) {
         return field >= 1 && field <= file.fieldCount ? row.value(field - 1) : QString();
@@ -113,6 +113,15 @@ QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fie
         const int line = file.lineNumbers.value(r, r + 1);
         if (row.size() < needed) {
             if (refusedLines) refusedLines->append(line);
+            continue;
+        }
+        // Names and codes reach printers and the display: a control
+        // character (ESC p opens the drawer, a line feed splits the record
+        // of the next export) or a character they lack refuses the line.
+        if (const auto refusal =
+                importedLineRefusal(line, {cell(row, fields[0]), cell(row, fields[1]), cell(row, fields[2]),
+                                           cell(row, fields[3]), cell(row, fields[4])})) {
+            if (badTextLines) badTextLines->append(*refusal);
             continue;
         }
         // A price the article editor and the record file refuse is not
@@ -145,6 +154,14 @@ QString refusedCsvPriceLinesText(const QList<int>& lines) {
     return QStringLiteral("Nicht übernommen, weil der Preis kein Betrag von 0 bis 9.999.999,99 mit höchstens "
                           "zwei Nachkommastellen ist: Zeile ") +
            numbers.join(QStringLiteral(", "));
+}
+
+QString refusedCsvTextLinesText(const QStringList& lines) {
+    if (lines.isEmpty()) return QString();
+    return QStringLiteral(
+               "Nicht übernommen, weil Bondrucker und Exportdateien diese Zeichen nicht darstellen "
+               "können:\r\n") +
+           lines.join(QStringLiteral("\r\n"));
 }
 
 std::optional<double> importPrice(const QString& text) {
@@ -185,6 +202,13 @@ ImportSaveOutcome saveImportRows(const QList<ImportRow>& rows, const QList<bool>
         const auto priceHH = importPrice(row.priceHH);
         if (!price || !priceHH) {
             out.refused << r;
+            continue;
+        }
+        // The list's cells may have been edited since the file was read.
+        if (const auto refusal = windows1252Refusal(
+                {{QStringLiteral("Artikelname"), row.name}, {QStringLiteral("PLU"), row.plu}})) {
+            out.refused << r;
+            out.failed << row.name + QStringLiteral(": ") + *refusal;
             continue;
         }
         QStringList columns{QStringLiteral("ProdName"),  QStringLiteral("PLU"),
@@ -245,15 +269,16 @@ ImportSaveOutcome saveImportRows(const QList<ImportRow>& rows, const QList<bool>
 }
 
 QByteArray articleCsvBytes(const QList<QStringList>& rows, QStringList* changedLines) {
-    QString out;
+    QStringList records{QString()};
     for (const char* code : {"0172", "0173", "0174", "0175", "0176", "0177"})
-        out += getLangText(QString::fromLatin1(code)) + QLatin1Char(';');
+        records.last() += getLangText(QString::fromLatin1(code)) + QLatin1Char(';');
     for (const QStringList& row : rows) {
-        out += kCrLf;
+        records << QString();
         for (const QString& cell : row)
-            out += cell + QLatin1Char(';');
+            records.last() += cell + QLatin1Char(';');
     }
-    Windows1252File file = windows1252File(out + kCrLf);
+    // One record per line: a line break in a stored name is no record end.
+    Windows1252File file = windows1252Records(records);
     if (changedLines) *changedLines = file.changedLines;
     return file.bytes;
 }

@@ -43,14 +43,19 @@ using CsvFieldChoice = std::array<int, 5>;
 // rather than stored at price 0 and VAT 0: it is not copied, and its line
 // goes to `refusedLines`.  A row whose chosen price or happy-hour price
 // importPrice refuses is not copied either; its line goes to `badPriceLines`.
+// A row with a control character (a line break inside a field too) or a
+// character outside Windows-1252 in a chosen field is not copied; its line
+// and those characters go to `badTextLines` ("Zeile 3: Steuerzeichen (U+001B)").
 // `afterRow` hears after each row how many rows are copied so far.
 QList<ImportRow> mapCsvRows(const CsvImportFile& file, const CsvFieldChoice& fields, bool firstRowToo,
                             const std::function<void(int copied)>& afterRow = {},
-                            QList<int>* refusedLines = nullptr, QList<int>* badPriceLines = nullptr);
+                            QList<int>* refusedLines = nullptr, QList<int>* badPriceLines = nullptr,
+                            QStringList* badTextLines = nullptr);
 // The messages that name the refused lines ("" for none): missing fields,
-// prices refused.
+// prices refused, characters refused.
 QString refusedCsvLinesText(const QList<int>& lines);
 QString refusedCsvPriceLinesText(const QList<int>& lines);
+QString refusedCsvTextLinesText(const QStringList& lines);
 
 // A price cell as typed in another program, by the rule of typed prices and
 // of the record file: "2,50", "2.50" and "1.234,50" alike, at most two
@@ -71,7 +76,8 @@ enum class ImportWay { SaveButton, Drop };
 struct ImportSaveOutcome {
     QList<int> saved;   // rows stored as new articles
     QList<int> removed; // rows to take off the list: the saved ones and checked rows without a name
-    QList<int> refused; // checked rows whose price or happy-hour price is no number (kept, marked)
+    QList<int> refused; // checked rows whose price is no number or whose name or PLU has characters
+                        // printers must not get (kept, marked; the latter also in `failed`)
     QStringList failed; // "name: error" of rows the database refused (kept)
 };
 

@@ -154,7 +154,8 @@ void of_frmExportArtikel::fillExportList(const QString& category) {
         statement += QStringLiteral(" WHERE tbl_artikel.CatID = ?");
         values << category.toLongLong();
     }
-    statement += QStringLiteral(" ORDER BY tbl_artikel.SortID ASC");
+    statement += QStringLiteral(" ORDER BY ") + sql::nullsSmallest(QStringLiteral("tbl_artikel.SortID")) +
+                 QStringLiteral(", tbl_artikel.ID");
     QSqlQuery q(objConn());
     int count = 0;
     if (sql::run(q, statement, values)) {
@@ -639,15 +640,17 @@ void of_frmCSVOrder::cmdImport_Click() {
     ListProgress progress(ListView1->topLevelItemCount());
     QList<int> refused;
     QList<int> badPrices;
+    QStringList badTexts;
     articleImportHandoff().rows = mapCsvRows(
         m_file, fields, !chbKopf->isChecked(),
         [&](int copied) {
             if (const std::optional<int> percent = progress.afterRow(copied)) PicLoadBar->setValue(*percent);
         },
-        &refused, &badPrices);
+        &refused, &badPrices, &badTexts);
     pumpMessages();
     QStringList messages;
-    for (const QString& text : {refusedCsvLinesText(refused), refusedCsvPriceLinesText(badPrices)})
+    for (const QString& text : {refusedCsvLinesText(refused), refusedCsvPriceLinesText(badPrices),
+                                refusedCsvTextLinesText(badTexts)})
         if (!text.isEmpty()) messages << text;
     if (!messages.isEmpty()) systemMessage(messages.join(QStringLiteral("\r\n")), QString(), 3, this);
     if (m_host) m_host->openOfficePage(OfficePage::ImportArticles);

@@ -495,7 +495,8 @@ QByteArray gdpduCsvBytes(const GdpduTable& table, QStringList* changedLines) {
     lines << line(table.columns);
     for (const QStringList& row : table.rows)
         lines << line(row);
-    Windows1252File file = windows1252File(lines.join(kCrLf) + kCrLf);
+    // One record per line: a control character left in a cell becomes "?".
+    Windows1252File file = windows1252Records(lines);
     if (changedLines) *changedLines = file.changedLines;
     return file.bytes;
 }
@@ -514,6 +515,7 @@ std::optional<QString> checkGdpduOptions(const GdpduExportOptions& o, const QStr
         if (o.password != repeatedPassword) return getLangText(QStringLiteral("0187"));
         if (o.password.trimmed().isEmpty())
             return QStringLiteral("Ein verschlüsseltes Archiv braucht ein Passwort.");
+        if (auto refusal = zipPasswordRefusal(o.password)) return refusal;
     }
     return std::nullopt;
 }

@@ -101,7 +101,8 @@ struct GdpduExportOptions {
 
 // Refuses what the export cannot do, with the message: no medium name, a
 // medium name with a character XML cannot hold, an encrypted archive whose
-// passwords differ (language text 0187) or are empty.
+// passwords differ (language text 0187), are empty or hold what
+// zipPasswordRefusal names (the password is used as typed).
 std::optional<QString> checkGdpduOptions(const GdpduExportOptions& options, const QString& repeatedPassword);
 
 struct GdpduExportResult {

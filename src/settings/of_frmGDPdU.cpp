@@ -2,6 +2,7 @@
 
 #include "backoffice/officehost.h"
 #include "core/childevents.h"
+#include "core/clszip.h"
 #include "core/journal.h"
 #include "core/language.h"
 #include "core/msgbox.h"
@@ -146,6 +147,10 @@ of_frmGDPdU::of_frmGDPdU(OfficeHost* host, QWidget* parent) : QWidget(parent), m
     }
     form2->addRow(QStringLiteral("Passwort:"), txtZipPass);
     form2->addRow(QStringLiteral("Passwort wiederholen:"), txtZipPass2);
+    auto* passwordRule = new QLabel(zipPasswordRule(), FrameCSV2);
+    passwordRule->setObjectName(QStringLiteral("lblZipPassRule"));
+    passwordRule->setWordWrap(true);
+    form2->addRow(QString(), passwordRule);
     auto* next2 = namedButton(QStringLiteral("cmdCSVSave2"), QStringLiteral("weiter..."), FrameCSV2);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(next2);

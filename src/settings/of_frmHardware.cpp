@@ -239,6 +239,11 @@ of_frmHardware::of_frmHardware(OfficeHost* host, QWidget* parent) : QWidget(pare
         pbKAText->show();
     });
     connect(textSave, &QPushButton::clicked, this, [this, before, after, pbKAText] {
+        // Both greetings go to the display as they are typed, one line each.
+        if (refusedOutsideWindows1252({{QStringLiteral("Begrüßung beim Start der Kasse"), before->text()},
+                                       {QStringLiteral("Begrüßung nach Bondruck"), after->text()}},
+                                      this))
+            return;
         if (const auto error = writeSettingsOrSay(
                 {{QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextBefore"), before->text()},
                  {QStringLiteral("DRUCKER"), QStringLiteral("CDisplayTextAfter"), after->text()}})) {

@@ -104,8 +104,10 @@ BonTexts loadBonTexts(int document) {
 std::optional<QString> saveBonTexts(int document, const BonTexts& texts) {
     // The receipt printer prints Windows-1252 only: what it cannot print is
     // refused before anything is written.
-    if (auto refusal = windows1252Refusal(QStringLiteral("Kopfzeile"), texts.header.text)) return refusal;
-    if (auto refusal = windows1252Refusal(QStringLiteral("Fußzeile"), texts.footer.text)) return refusal;
+    if (auto refusal =
+            windows1252Refusal({{QStringLiteral("Kopfzeile"), texts.header.text, LineBreaks::Allowed},
+                                {QStringLiteral("Fußzeile"), texts.footer.text, LineBreaks::Allowed}}))
+        return refusal;
     const QString p = bonTextPrefix(document);
     const std::pair<const char*, const BonTextBlock*> blocks[] = {{"Header", &texts.header},
                                                                   {"Footer", &texts.footer}};
@@ -221,7 +223,9 @@ std::optional<QString> saveCompanyData(const CompanyData& data, bool writeHeader
         CompanyData typed = data;
         const auto fields = companyFields(typed);
         for (int i = 0; i < 11; ++i)
-            if (auto refusal = windows1252Refusal(QString::fromLatin1(kFirmaLabels[i]), *fields[i]))
+            // The free text ("Sonstiges") is the one field of several lines.
+            if (auto refusal = windows1252Refusal(QString::fromLatin1(kFirmaLabels[i]), *fields[i],
+                                                  i == 10 ? LineBreaks::Allowed : LineBreaks::Refused))
                 return refusal;
     }
     CompanyData d = data;

@@ -122,6 +122,13 @@ private:
     QProcess till;
     TerminalLink* link = nullptr;
     QTimer watch;
+    // The main till and the two order terminals: numbers whose link ports
+    // are free (a till on this machine keeps 4512 to 4514).
+    std::vector<std::unique_ptr<QTcpServer>> tillOfThisMachine;
+    int mainNr = 0;
+    int terminalNr = 0;
+    int terminal3Nr = 0;
+    QString op; // staff member 2 at this order terminal
     int nextTable = 10;
     QMap<qint64, bool> said; // table -> the terminal said "booked"
 };
@@ -135,6 +142,12 @@ void TestShippedBillFaults::initTestCase() {
     QVERIFY2(fx->db().ok(), qPrintable(fx->db().error()));
     const quint16 port = freePort();
     QVERIFY(port != 0);
+    tillOfThisMachine = holdProductLinkPorts();
+    mainNr = freeTerminalNumbers(3);
+    QVERIFY(mainNr != 0);
+    terminalNr = mainNr + 1;
+    terminal3Nr = mainNr + 2;
+    op = QString::number(terminalNr) + "82";
     setSetting("PROGRAMM", "BillWaitSeconds", QString::number(kBillWaitSeconds));
 
     // The main till in a copy of the release folder, printing into files.
@@ -143,27 +156,29 @@ void TestShippedBillFaults::initTestCase() {
     setSetting("GLOBAL", "BedienerName", "1");
     // The main till's companion gives up on an answer after 4 s.
     setSetting("PROGRAMM", "LinkAnswerSeconds", "4");
-    setTerminal(1, 1, port, kKey);
+    setTerminal(mainNr, 1, port, kKey);
     QVERIFY(mainTill.isValid());
     QVERIFY(copyFolder(release, mainTill.path()));
     QVERIFY(copyFile(fx->folder().file("data/config.ini"), mainTill.filePath("data/config.ini")));
     QVERIFY(copyFile(fx->folder().file("data/protokol.posdb"), mainTill.filePath("data/protokol.posdb")));
 
-    // A second order terminal, number 3, with its own companion.
+    // A second order terminal with its own companion.
     setSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
-    setTerminal(3, 2, port, kKey);
+    setTerminal(terminal3Nr, 2, port, kKey);
     QVERIFY(terminal3.isValid());
     QVERIFY(copyFile(fx->folder().file("data/config.ini"), terminal3.filePath("data/config.ini")));
     QVERIFY(copyFile(release + "/palvenor", terminal3.filePath("palvenor")));
-    fx->exec("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES ('3', 'Bestellterminal 3')");
+    fx->exec("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES (?, 'Bestellterminal 3')",
+             {QString::number(terminal3Nr)});
 
-    // This order terminal: number 2, known to the main till.
-    setTerminal(2, 2, port, kKey);
+    // This order terminal, known to the main till.
+    setTerminal(terminalNr, 2, port, kKey);
     QVERIFY(copyFile(release + "/palvenor", fx->folder().path() + "/palvenor"));
-    intKassenID = 2;
+    intKassenID = terminalNr;
     intKassenStatus = 2;
     strTerminalIP = "127.0.0.1";
-    fx->exec("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES ('2', 'Bestellterminal 2')");
+    fx->exec("INSERT INTO TBL_TERMINALE (t_Nr, t_name) VALUES (?, 'Bestellterminal 2')",
+             {QString::number(terminalNr)});
     installBilling();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -249,11 +264,11 @@ void TestShippedBillFaults::faultDuringBill() {
     // A table of its own: two soups and a beer.
     const qint64 table = nextTable++;
     fx->exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-             "VALUES (?, ?, 0, 282, 1, 1, 2)",
-             {table, table});
+             "VALUES (?, ?, 0, ?, 1, 1, ?)",
+             {table, table, op.toLongLong(), terminalNr});
     fx->addOrderLine(table, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
     fx->addOrderLine(table, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
-    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282' WHERE tpBonID = ?", {table});
+    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = ? WHERE tpBonID = ?", {op, table});
 
     // Where the main till is to stop: reading whether the terminal is known,
     // drawing the bill number, or its last statement before COMMIT.
@@ -271,9 +286,9 @@ void TestShippedBillFaults::faultDuringBill() {
     {
         PaymentContext c;
         c.order.db = objConn();
-        c.order.kassenID = 2;
+        c.order.kassenID = terminalNr;
         c.order.kassenStatus = 2;
-        c.order.kellnerID = "282";
+        c.order.kellnerID = op;
         c.order.bonNr = table;
         c.order.tischNr = table;
         c.order.tischCaption = QString("Tisch %1").arg(table);
@@ -348,20 +363,20 @@ void TestShippedBillFaults::faultDuringBill() {
 qint64 TestShippedBillFaults::newTable() {
     const qint64 table = nextTable++;
     fx->exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-             "VALUES (?, ?, 0, 282, 1, 1, 2)",
-             {table, table});
+             "VALUES (?, ?, 0, ?, 1, 1, ?)",
+             {table, table, op.toLongLong(), terminalNr});
     fx->addOrderLine(table, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
     fx->addOrderLine(table, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
-    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282' WHERE tpBonID = ?", {table});
+    fx->exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = ? WHERE tpBonID = ?", {op, table});
     return table;
 }
 
 void TestShippedBillFaults::settle(qint64 table) {
     PaymentContext c;
     c.order.db = objConn();
-    c.order.kassenID = 2;
+    c.order.kassenID = terminalNr;
     c.order.kassenStatus = 2;
-    c.order.kellnerID = "282";
+    c.order.kellnerID = op;
     c.order.bonNr = table;
     c.order.tischNr = table;
     c.order.tischCaption = QString("Tisch %1").arg(table);
@@ -476,9 +491,9 @@ void TestShippedBillFaults::delayDuringBill() {
         {
             PaymentContext c;
             c.order.db = objConn();
-            c.order.kassenID = 2;
+            c.order.kassenID = terminalNr;
             c.order.kassenStatus = 2;
-            c.order.kellnerID = "282";
+            c.order.kellnerID = op;
             c.order.bonNr = table;
             c.order.tischNr = table;
             PaymentSession s(c);
@@ -526,12 +541,12 @@ void TestShippedBillFaults::delayDuringBill() {
             QCOMPARE(int(prompts->prompts().size()), before);
             lastWord.clear();
         } else {
-            // Terminal 3 bills its own table over its own companion.
+            // The second order terminal bills its own table over its own companion.
             lastTable = newTable();
-            fx->exec("UPDATE tbl_tische SET KassenID = 3 WHERE BonNr = ?", {lastTable});
+            fx->exec("UPDATE tbl_tische SET KassenID = ? WHERE BonNr = ?", {terminal3Nr, lastTable});
             TerminalLink::Config c3 = link->config();
-            c3.kassenId = 3;
-            c3.tcpPort = termmsg::linkPort(3);
+            c3.kassenId = terminal3Nr;
+            c3.tcpPort = termmsg::linkPort(terminal3Nr);
             c3.udpPort = 0;
             c3.companionPath = terminal3.filePath("palvenor");
             c3.companionArguments = {"--program-dir", terminal3.path()};
@@ -540,14 +555,14 @@ void TestShippedBillFaults::delayDuringBill() {
             QVERIFY2(link3.open(), qPrintable(link3.error()));
             QVERIFY(link3.startCompanion());
             QVERIFY(replies3.waitFor("Coon"));
-            QStringList bill =
-                orderTerminalBill(lastTable, QString("Tisch %1").arg(lastTable), "Tagessuppe", 2, true);
-            bill[16] = "3";
+            QStringList bill = orderTerminalBill(lastTable, QString("Tisch %1").arg(lastTable), "Tagessuppe",
+                                                 2, true, 1, terminalNr);
+            bill[16] = QString::number(terminal3Nr);
             const quint64 request = link3.sendRequest(bill);
             QVERIFY(request != 0);
             QTest::qWait(200);
             ::kill(pid_t(till.processId()), SIGCONT);
-            // Terminal 3 hears the answer to its own bill, never A's.
+            // The second order terminal hears the answer to its own bill, never A's.
             QVERIFY(replies3.waitFor(termmsg::requestMark(request) + "bnok"));
             QTest::qWait(500);
             for (const QByteArray& r : std::as_const(replies3.seen))

@@ -57,6 +57,14 @@ void TestShippedLink::orderTerminalAndMainTill() {
     const QString terminalFolder = fx.folder().path();
     const quint16 port = freePort();
     QVERIFY(port != 0);
+    // The main till and the order terminal by numbers whose link ports are
+    // free: a till on this machine keeps 4512 to 4514 meanwhile.
+    const auto tillOfThisMachine = holdProductLinkPorts();
+    const int mainNr = freeTerminalNumbers(2);
+    QVERIFY(mainNr != 0);
+    const int terminalNr = mainNr + 1;
+    const QString terminalText = QString::number(terminalNr);
+    const QString op = terminalText + "82"; // staff member 2 at the order terminal
 
     // The main till: a copy of the release program folder with these settings
     // and audit log, its printers writing into files there.
@@ -66,20 +74,20 @@ void TestShippedLink::orderTerminalAndMainTill() {
     setSetting("DRUCKER", "ThekePrint", "2");
     setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
     setSetting("GLOBAL", "BedienerName", "1");
-    setTerminal(1, 1, port, kKey);
+    setTerminal(mainNr, 1, port, kKey);
     QTemporaryDir mainTill;
     QVERIFY(mainTill.isValid());
     QVERIFY(copyFolder(release, mainTill.path()));
     QVERIFY(copyFile(fx.folder().file("data/config.ini"), mainTill.filePath("data/config.ini")));
     QVERIFY(copyFile(fx.folder().file("data/protokol.posdb"), mainTill.filePath("data/protokol.posdb")));
 
-    // The order terminal: number 2 in the test's folder with the release
+    // The order terminal: the next number, in the test's folder with the release
     // companion, printing nothing itself.
     setSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
     setSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
-    setTerminal(2, 2, port, kKey);
+    setTerminal(terminalNr, 2, port, kKey);
     QVERIFY(copyFile(release + "/palvenor", terminalFolder + "/palvenor"));
-    intKassenID = 2;
+    intKassenID = terminalNr;
     intKassenStatus = 2;
     strTerminalIP = "127.0.0.1";
 
@@ -114,20 +122,21 @@ void TestShippedLink::orderTerminalAndMainTill() {
 
     // Table 5 of the order terminal: two soups and a beer, booked there.
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (5, 5, 0, 282, 1, 1, 2)");
+            "VALUES (5, 5, 0, ?, 1, 1, ?)",
+            {op.toLongLong(), terminalNr});
     const qint64 soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 2, 7.7, 2.5);
     fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
     const qint64 schnitzel = fx.addOrderLine(5, "0301", "Wiener Schnitzel", 16.5, 1, 7.7, 2.5);
-    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282'");
+    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = ?", {op});
 
     // Unknown to the main till: "next", nothing printed; once registered the
     // Saldo prints the kitchen ticket at the main till.
-    const QStringList saldo = termmsg::saldo(5, "282", "Tisch 5", 2);
+    const QStringList saldo = termmsg::saldo(5, op, "Tisch 5", terminalNr);
     QVERIFY(link.send(saldo));
     QVERIFY(replies.waitFor("next"));
     QCOMPARE(fx.count("TBL_TERMINALE"), 0);
-    QVERIFY(link.send(termmsg::registerTerminal(2, "282")));
-    QTRY_COMPARE_WITH_TIMEOUT(fx.count("TBL_TERMINALE", "t_Nr = '2'"), 1, 60000);
+    QVERIFY(link.send(termmsg::registerTerminal(terminalNr, op)));
+    QTRY_COMPARE_WITH_TIMEOUT(fx.count("TBL_TERMINALE", "t_Nr = ?", {terminalText}), 1, 60000);
     QVERIFY(link.send(saldo));
     const QString kitchen = mainTill.filePath("data/kueche.bin");
     QTRY_VERIFY_WITH_TIMEOUT(fx.count("tbl_temp", "tpBestellPrint = 1") == 3, 60000);
@@ -138,16 +147,16 @@ void TestShippedLink::orderTerminalAndMainTill() {
     // The schnitzel, already in the kitchen, is cancelled on the order
     // terminal with the slip wanted: the slip comes out where its ticket did.
     fx.exec("DELETE FROM tbl_temp WHERE ID = ?", {schnitzel});
-    QVERIFY(link.send({"4", "282", QString::number(schnitzel), "5", "Storno-Bestellung", "Wiener Schnitzel",
-                       "1", "1", "Tisch 5", "1", "2", "1"}));
+    QVERIFY(link.send({"4", op, QString::number(schnitzel), "5", "Storno-Bestellung", "Wiener Schnitzel", "1",
+                       "1", "Tisch 5", "1", terminalText, "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes(kitchen).contains("Storno"), 60000);
     QCOMPARE(fileBytes(kitchen).count("Wiener Schnitzel"), 2);
     QVERIFY(!QFile::exists(fx.folder().file("data/nie.bin")));
 
     // One of the two soups: booked and printed at the main till under the
     // order terminal's staff member; then the rest frees the table.
-    auto billOf = [](int soups, bool beer) {
-        return orderTerminalBill(5, "Tisch 5", "Tagessuppe", soups, beer);
+    auto billOf = [terminalNr](int soups, bool beer) {
+        return orderTerminalBill(5, "Tisch 5", "Tagessuppe", soups, beer, 1, terminalNr);
     };
     QVERIFY(link.send(billOf(1, false)));
     QVERIFY(replies.waitFor("bnok"));

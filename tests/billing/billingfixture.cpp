@@ -128,13 +128,13 @@ QStringList unitRow(const QString& plu, const QString& name, const QString& pric
     return r;
 }
 
-QStringList orderTerminalBill(qint64 order, const QString& caption, const QString& name, int units, bool others,
-                              int printMode) {
+QStringList orderTerminalBill(qint64 order, const QString& caption, const QString& name, int units,
+                              bool others, int printMode, int terminal) {
     PaymentContext c;
     c.order.db = objConn();
-    c.order.kassenID = 2;
+    c.order.kassenID = terminal;
     c.order.kassenStatus = 2;
-    c.order.kellnerID = QStringLiteral("282");
+    c.order.kellnerID = QString::number(terminal) + QStringLiteral("82"); // its staff member 2
     c.order.bonNr = order;
     c.order.tischNr = order;
     c.order.tischCaption = caption;

@@ -47,12 +47,12 @@ private:
     TestDatabase m_db;
 };
 
-// Message "6" as order terminal 2 (operator 282) builds it for order and
+// Message "6" as order terminal `terminal` (operator: its staff member 2) builds it for order and
 // table `order` (caption `caption`): `units` units of the article `name`
 // marked, and every other unit as well when `others`; cash "50", tip 1,5,
 // two guests.
-QStringList orderTerminalBill(qint64 order, const QString& caption, const QString& name, int units, bool others,
-                              int printMode = 1);
+QStringList orderTerminalBill(qint64 order, const QString& caption, const QString& name, int units,
+                              bool others, int printMode = 1, int terminal = 2);
 
 // A program folder of its own for another terminal (`terminal` its
 // number) on the fixture's database: its settings and audit log copied, the

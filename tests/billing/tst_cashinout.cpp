@@ -22,7 +22,20 @@ private slots:
     void keypad();
     void saving_data();
     void saving();
+    void subjectRefused_data();
+    void subjectRefused();
 };
+
+namespace {
+// Staff member 181 at the till, its slips going to data/slip.bin.
+void slipsToFile(BillingFixture& fx) {
+    writeDefaultSettings();
+    strLanguage = "german";
+    strKellnerID = "181";
+    setSetting("DRUCKER", "RechnungPrint", "1");
+    setSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
+}
+} // namespace
 
 void tst_cashinout::keypad_data() {
     QTest::addColumn<QStringList>("keys");
@@ -94,11 +107,7 @@ void tst_cashinout::saving() {
     QFETCH(int, storedRate);
     QFETCH(QString, journal);
     KASSE_BILLING_FIXTURE(fx, backend);
-    writeDefaultSettings();
-    strLanguage = "german";
-    strKellnerID = "181";
-    setSetting("DRUCKER", "RechnungPrint", "1");
-    setSetting("DRUCKER", "BonPrinter", "file:" + fx.folder().file("data/slip.bin"));
+    slipsToFile(fx);
 
     CashInOutPanel panel;
     panel.openKind(caption == "Entnahme" ? EinAusKind::Withdrawal : EinAusKind::Deposit);
@@ -127,6 +136,54 @@ void tst_cashinout::saving() {
     QFile slip(fx.folder().file("data/slip.bin"));
     QVERIFY(slip.open(QIODevice::ReadOnly));
     QVERIFY(slip.readAll().contains("Verwendungszweck: Wechselgeld"));
+}
+
+// The subject is kept only on the slip: one the printer cannot print as
+// typed books nothing, names the characters and stays in the field; the
+// corrected subject is booked and printed byte for byte.
+void tst_cashinout::subjectRefused_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("named");
+    for (TestBackend b : testBackends()) {
+        KASSE_BACKEND_ROW(b, "Polish town and a sun")
+            << QString("Wechselgeld Łódź ☀") << "„Ł“ (U+0141), „ź“ (U+017A), „☀“ (U+2600)";
+        KASSE_BACKEND_ROW(b, "drawer kick")
+            << QString("Wechselgeld \x1bp") + QChar(0) << "Steuerzeichen (U+001B), Steuerzeichen (U+0000)";
+    }
+    KASSE_BACKEND_ROW(TestBackend::SQLite, "line break")
+        << QString("Wechsel\ngeld") << "Zeilenumbruch (U+000A)";
+}
+
+void tst_cashinout::subjectRefused() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, subject);
+    QFETCH(QString, named);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    slipsToFile(fx);
+    CashInOutPanel panel;
+    panel.openKind(EinAusKind::Withdrawal);
+    panel.txtEinAusSum()->setText("20");
+    panel.txtEinAusBetreff()->setText(subject);
+    MsgBoxAnswerer answers;
+    panel.cmdEinAusSave_Click();
+    QCOMPARE(answers.prompts().size(), 1);
+    const QString said = answers.prompts().first();
+    QVERIFY2(said.startsWith("„Verwendungszweck“ enthält Zeichen,") && said.contains(": " + named + ". "),
+             qPrintable(said));
+    QVERIFY(panel.lastSave().refusedSubject && !panel.lastSave().booked);
+    QCOMPARE(fx.count("tbl_bestellungen"), 0);
+    QVERIFY(!QFile::exists(fx.folder().file("data/slip.bin")));
+    QCOMPARE(panel.txtEinAusBetreff()->text(), subject);
+    QCOMPARE(panel.txtEinAusSum()->text(), QString("20"));
+
+    panel.txtEinAusBetreff()->setText("Wechselgeld Bern 2");
+    panel.cmdEinAusSave_Click();
+    QCOMPARE(answers.prompts().value(1), QString("Die Entnahme wurde erfolgreich gebucht."));
+    QCOMPARE(fx.count("tbl_bestellungen"), 1);
+    QFile slip(fx.folder().file("data/slip.bin"));
+    QVERIFY(slip.open(QIODevice::ReadOnly));
+    QVERIFY(slip.readAll().contains("Verwendungszweck: Wechselgeld Bern 2"));
 }
 
 QTEST_MAIN(tst_cashinout)

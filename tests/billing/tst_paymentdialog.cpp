@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -43,6 +44,8 @@ private slots:
     void initTestCase() { installBilling(); }
     void tableToReceipt_data() { backendRows(); }
     void tableToReceipt();
+    void deliveryAddress_data();
+    void deliveryAddress();
     void billKeyOfThePosScreen();
     void closedWhileItPrints_data();
     void closedWhileItPrints();
@@ -50,21 +53,16 @@ private slots:
     void serverRestartWhileTheDialogIsOpen();
 };
 
-// Whole-bill mode: every unit marked, cash typed on the keypad, "Bon
-// drucken": the bill is booked, its receipt goes to the file: printer, the
-// table is free and the POS screen is sent back to the table plan.
-void TestPaymentDialog::tableToReceipt() {
-    QFETCH(TestBackend, backend);
-    KASSE_BILLING_FIXTURE(fx, backend);
+namespace {
+// Table 5 of terminal 1, open and empty, its receipts going to bon.bin; the
+// payment dialog's context for its whole bill.
+PaymentContext table5(BillingFixture& fx) {
     writeDefaultSettings();
     strLanguage = "german";
     setSetting("DRUCKER", "BonPrinter", "file:bon.bin");
     setReceiptCopyPause(0);
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
             "VALUES (5, 5, 0, 2, 1, 1, 1)");
-    fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
-    fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
-
     PaymentContext ctx;
     ctx.order.db = objConn();
     ctx.order.kassenID = 1;
@@ -73,6 +71,19 @@ void TestPaymentDialog::tableToReceipt() {
     ctx.order.tischNr = 5;
     ctx.order.tischCaption = "Tisch 5";
     ctx.splittMode = 1;
+    return ctx;
+}
+} // namespace
+
+// Whole-bill mode: every unit marked, cash typed on the keypad, "Bon
+// drucken": the bill is booked, its receipt goes to the file: printer, the
+// table is free and the POS screen is sent back to the table plan.
+void TestPaymentDialog::tableToReceipt() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    PaymentContext ctx = table5(fx);
+    fx.addOrderLine(5, "2201", "Lagerbier 5dl", 6.5, 2, 7.7, 2.5);
+    fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
     QStringList commands;
     bool posEnabled = false;
     ctx.restartCommand = [&](const QString& w) { commands << w; };
@@ -118,6 +129,59 @@ void TestPaymentDialog::tableToReceipt() {
     const QString nr = fx.scalar("SELECT Rechnungsnr FROM tbl_bestellungen").toString();
     QVERIFY(printBookedBill(billId, nr, 1).receipt.ok());
     QCOMPARE(fx.folder().readFile("bon.bin"), printed);
+}
+
+// The delivery address is printed on the bill: one the printer cannot print
+// as typed is refused by name and the panel stays open with it; the
+// corrected address is printed as typed, its lines included.
+void TestPaymentDialog::deliveryAddress_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("Polish town") << QString("90-001 Łódź\nul. Piotrkowska 3") << "„Ł“ (U+0141), „ź“ (U+017A)";
+    QTest::newRow("escape code") << QString("Weg 1\x1b@\n8000 Zürich") << "Steuerzeichen (U+001B)";
+    QTest::newRow("tab") << QString("Weg\t1") << "Steuerzeichen (U+0009)";
+}
+
+void TestPaymentDialog::deliveryAddress() {
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    PaymentContext ctx = table5(fx);
+    fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
+    ctx.restartCommand = [](const QString&) {};
+    ctx.setPosEnabled = [](bool) {};
+    QPointer<frmOrderSplitt2> dlg = new frmOrderSplitt2(ctx, QRect(0, 0, 1024, 700));
+    QVERIFY(dlg->loaded());
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    auto* save = dlg->pbAdresse->findChild<QPushButton*>("cmdAdresseSave");
+    QVERIFY(save);
+
+    QTest::mouseClick(dlg->chLieferAdress, Qt::LeftButton);
+    QVERIFY(dlg->pbAdresse->isVisible());
+    dlg->txtAdress->setPlainText(typed);
+    MsgBoxAnswerer answers;
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(answers.prompts().size(), 1);
+    QVERIFY2(answers.prompts().first().startsWith("„Lieferadresse“ enthält Zeichen,") &&
+                 answers.prompts().first().contains(": " + named + ". "),
+             qPrintable(answers.prompts().first()));
+    QVERIFY(dlg->pbAdresse->isVisible());
+    QCOMPARE(dlg->txtAdress->toPlainText(), typed);
+
+    // Corrected: taken, and printed with its line break.
+    const QString address = "90-001 Lodz\nul. Piotrkowska 3";
+    dlg->txtAdress->setPlainText(address);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(answers.prompts().size(), 1);
+    QVERIFY(!dlg->pbAdresse->isVisible());
+    QTest::mouseClick(dlg->cmd1all.at(8), Qt::LeftButton);
+    QTest::mouseClick(dlg->cmd1all.at(9), Qt::LeftButton);
+    QTest::mouseClick(dlg->cmdBonPrint, Qt::LeftButton);
+    QTRY_VERIFY(dlg.isNull());
+    QCOMPARE(answers.prompts().size(), 1);
+    QCOMPARE(fx.scalar("SELECT Artikel FROM tbl_bestellungen").toString(), address);
+    QVERIFY(fx.folder().readFile("bon.bin").contains("90-001 Lodz\nul. Piotrkowska 3"));
 }
 
 // The bill key of the POS screen opens this dialog on the table's order; the

@@ -48,21 +48,28 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     QTemporaryDir mainTill;
     QVERIFY(mainTill.isValid());
     const quint16 port = freePort();
+    // The main till and this terminal by numbers whose link ports are free:
+    // a till on this machine keeps 4512 to 4514 meanwhile.
+    const auto tillOfThisMachine = holdProductLinkPorts();
+    const int mainNr = freeTerminalNumbers(2);
+    QVERIFY(mainNr != 0);
+    const int terminalNr = mainNr + 1;
+    const QString op = QString::number(terminalNr) + "82"; // staff member 2 at this terminal
 
     // The main till: its own folder, printers writing into files there.
     setSetting("DRUCKER", "BonPrinter", "file:data/bon.bin");
     setSetting("DRUCKER", "KuechenPrint", "2");
     setSetting("DRUCKER", "ThekePrint", "2");
     setSetting("DRUCKER", "KuechenPrinter", "file:data/kueche.bin");
-    setTerminal(1, 1, port, kKey);
+    setTerminal(mainNr, 1, port, kKey);
     QVERIFY(copyFolder(terminalFolder, mainTill.path()));
     QVERIFY(QFileInfo(mainTill.filePath("palvenor")).isExecutable());
 
-    // This order terminal: number 2 in the test's folder, printing nothing itself.
+    // This order terminal: the next number, in the test's folder, printing nothing itself.
     setSetting("DRUCKER", "BonPrinter", "file:data/nie.bin");
     setSetting("DRUCKER", "KuechenPrinter", "file:data/nie.bin");
-    setTerminal(2, 2, port, kKey);
-    intKassenID = 2;
+    setTerminal(terminalNr, 2, port, kKey);
+    intKassenID = terminalNr;
     intKassenStatus = 2;
     strTerminalIP = "127.0.0.1";
 
@@ -103,17 +110,18 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
 
     // Table 5 of this terminal: three soups and a beer booked here.
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (5, 5, 0, 282, 1, 1, 2)");
+            "VALUES (5, 5, 0, ?, 1, 1, ?)",
+            {op.toLongLong(), terminalNr});
     const qint64 soup = fx.addOrderLine(5, "0101", "Tagessuppe", 8.5, 3, 7.7, 2.5);
     fx.addOrderLine(5, "2201", "Lagerbier", 6.5, 1, 7.7, 2.5);
-    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = '282'");
+    fx.exec("UPDATE tbl_temp SET tpTerminalID = ID, tpKellnerID = ?", {op});
 
     // Not yet known to the main till: "next", and nothing printed until it
     // is registered.
-    const QStringList saldo = termmsg::saldo(5, "282", "Tisch 5", 2);
+    const QStringList saldo = termmsg::saldo(5, op, "Tisch 5", terminalNr);
     QVERIFY(link.send(saldo));
     QVERIFY(replies.waitFor("next"));
-    QVERIFY(link.send(termmsg::registerTerminal(2, "282")));
+    QVERIFY(link.send(termmsg::registerTerminal(terminalNr, op)));
     QVERIFY(replies.waitFor("Coon"));
     QVERIFY(link.send(saldo));
     const QString kitchen = mainTill.filePath("data/kueche.bin");
@@ -126,8 +134,8 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
 
     // Two of the three soups, then the rest: each bill is booked and printed
     // at the main till; the second frees the table.
-    auto billOf = [](int soups, bool beer) {
-        return orderTerminalBill(5, "Tisch 5", "Tagessuppe", soups, beer);
+    auto billOf = [terminalNr](int soups, bool beer) {
+        return orderTerminalBill(5, "Tisch 5", "Tagessuppe", soups, beer, 1, terminalNr);
     };
     QVERIFY(link.send(billOf(2, false)));
     QVERIFY(replies.waitFor("bnok"));
@@ -153,15 +161,16 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     ::kill(pid_t(pid), SIGKILL);
     QVERIFY(replies.waitFor("Noon"));
     fx.exec("INSERT INTO tbl_tische (BonNr, TischNr, EbeneID, PersonalID, settMode, aktive, KassenID) "
-            "VALUES (6, 6, 0, 282, 1, 1, 2)");
+            "VALUES (6, 6, 0, ?, 1, 1, ?)",
+            {op.toLongLong(), terminalNr});
     fx.addOrderLine(6, "0101", "Tagessuppe", 8.5, 1, 7.7, 2.5);
     {
         PaymentContext c;
         c.order.db = objConn();
-        c.order.kassenID = 2;
+        c.order.kassenID = terminalNr;
         c.order.kassenStatus = 2;
         c.order.hauptkasseOnline = false; // as "Noon" set it
-        c.order.kellnerID = "282";
+        c.order.kellnerID = op;
         c.order.bonNr = 6;
         c.order.tischNr = 6;
         PaymentSession s(c);
@@ -191,7 +200,7 @@ void TestTerminalNetwork::mainTillAndOrderTerminal() {
     reader.add(stranger.readAll());
     QVERIFY(!reader.next().has_value()); // no proof of the main till
     // The order terminal stays linked meanwhile.
-    QVERIFY(link.send(termmsg::connectCheck(2, "282")));
+    QVERIFY(link.send(termmsg::connectCheck(terminalNr, op)));
     QVERIFY(replies.waitFor("Coon"));
 
     link.endCompanion();

@@ -19,6 +19,9 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 namespace linktest {
 
 // A free port the settings can hold (they read it as a 16-bit number).
@@ -29,6 +32,35 @@ inline quint16 freePort() {
         if (s.listen(QHostAddress::LocalHost, port)) return port;
     }
     return 0;
+}
+
+// The first of `count` terminal numbers in a row whose link ports (4511 +
+// number) are free on loopback: a till running on this machine (terminals
+// 1 to 3 on 4512 to 4514) or another test run keeps its own.  The ports lie
+// below those freePort() gives, so the two never meet.  0 when none is found.
+inline int freeTerminalNumbers(int count) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int first = 20 + QRandomGenerator::global()->bounded(15000 - count);
+        bool free = true;
+        for (int k = 0; k < count && free; ++k) {
+            QTcpServer s;
+            free = s.listen(QHostAddress::LocalHost, quint16(4511 + first + k));
+        }
+        if (free) return first;
+    }
+    return 0;
+}
+
+// Stands in for a till running on this machine: holds the link ports of
+// terminals 1 to 3 (4512 to 4514) where nobody holds them yet, for as long
+// as the returned servers live.
+inline std::vector<std::unique_ptr<QTcpServer>> holdProductLinkPorts() {
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    for (int terminal = 1; terminal <= 3; ++terminal) {
+        auto s = std::make_unique<QTcpServer>();
+        if (s->listen(QHostAddress::LocalHost, quint16(4511 + terminal))) held.push_back(std::move(s));
+    }
+    return held;
 }
 
 // Copies a program folder with its files' modes; the lock of a running

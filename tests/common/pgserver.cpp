@@ -312,6 +312,19 @@ bool PgServer::createDatabase(const QString& name, bool seed, QString* error) {
     return adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, tpl), error);
 }
 
+bool PgServer::createEmptyDatabase(const QString& name, const QString& encoding, const QString& locale,
+                                   QString* error) {
+    if (!available()) {
+        if (error) *error = m_reason;
+        return false;
+    }
+    if (!adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name), error)) return false;
+    return adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING '%2' LC_COLLATE '%3' "
+                                    "LC_CTYPE '%3'")
+                         .arg(name, encoding, locale),
+                     error);
+}
+
 bool PgServer::dropDatabase(const QString& name, QString* error) {
     if (!available()) return false;
     return adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), error);

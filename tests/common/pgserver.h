@@ -30,6 +30,10 @@ public:
     // name is dropped first.
     bool createDatabase(const QString& name, bool seed = true, QString* error = nullptr);
     bool dropDatabase(const QString& name, QString* error = nullptr);
+    // Creates the empty database `name` with its own encoding and locale
+    // ("SQL_ASCII" and "C" as a plain initdb on a C system makes it).
+    bool createEmptyDatabase(const QString& name, const QString& encoding, const QString& locale,
+                             QString* error = nullptr);
     // "postgresql://pos@127.0.0.1:<port>/<name>": the GLOBAL/DBODBCName of a
     // terminal that uses this database.
     QString url(const QString& name) const;

@@ -32,6 +32,8 @@ private slots:
     void windows1252();
     void outsideWindows1252_data();
     void outsideWindows1252();
+    void controlCharacters_data();
+    void controlCharacters();
 };
 
 void TestConvert::amountFormat_data() {
@@ -315,6 +317,54 @@ void TestConvert::outsideWindows1252() {
     QCOMPARE(windows1252File(text, 7).changedLines,
              named.isEmpty() ? QStringList() : QStringList{"Zeile 7: " + named});
     QCOMPARE(changedLinesNote("a.csv", file.changedLines).isEmpty(), named.isEmpty());
+}
+
+// Control characters are commands to printers, displays and the readers of
+// exported files: a typed text with one is refused by name (line breaks
+// only where the field is one of several lines), and a file record loses
+// them to "?" with its line named.
+void TestConvert::controlCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lineBreaksAllowed");
+    QTest::addColumn<QString>("named"); // "" = the text fits
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("drawer kick from an import")
+        << QString("Drawer \x1bp") + QChar(0) + QString("\x19\u00fa Kick") << false
+        << "Steuerzeichen (U+001B), Steuerzeichen (U+0000), Steuerzeichen (U+0019)"
+        << QByteArray("Drawer ?p??\xfa Kick\r\n");
+    QTest::newRow("line break in a one-line field")
+        << QString("Suppe\nZeile2;4,50") << false << "Zeilenumbruch (U+000A)"
+        << QByteArray("Suppe?Zeile2;4,50\r\n");
+    QTest::newRow("line breaks in an address")
+        << QString("Weg 1\r\n8000 Zürich") << true << "" << QByteArray("Weg 1??8000 Z\xfcrich\r\n");
+    QTest::newRow("tab and DEL, each once")
+        << QString("a\tb\x7f\t") << true << "Steuerzeichen (U+0009), Steuerzeichen (U+007F)"
+        << QByteArray("a?b??\r\n");
+    QTest::newRow("with characters the code page lacks")
+        << QString("Łódź\x1b") << true << "„Ł“ (U+0141), „ź“ (U+017A), Steuerzeichen (U+001B)"
+        << QByteArray("?\xf3"
+                      "d??\r\n");
+    QTest::newRow("blank, tilde, euro fit") << QString(" ~ €") << false << "" << QByteArray(" ~ \x80\r\n");
+}
+
+void TestConvert::controlCharacters() {
+    QFETCH(QString, text);
+    QFETCH(bool, lineBreaksAllowed);
+    QFETCH(QString, named);
+    QFETCH(QByteArray, record);
+    const LineBreaks breaks = lineBreaksAllowed ? LineBreaks::Allowed : LineBreaks::Refused;
+    const auto refusal = windows1252Refusal("Lieferadresse", text, breaks);
+    QCOMPARE(refusal.has_value(), !named.isEmpty());
+    if (refusal) QVERIFY2(refusal->contains(": " + named + ". "), qPrintable(*refusal));
+    // An imported line is refused with its number and the same characters;
+    // line breaks are never part of one.
+    const auto line = importedLineRefusal(4, {"0101", text});
+    const QString lineNamed = namedCharacters(charactersUnfitForDevices(text));
+    QCOMPARE(line.value_or(QString()), lineNamed.isEmpty() ? QString() : "Zeile 4: " + lineNamed);
+    // As a record of a file: one line whatever the text holds.
+    const Windows1252File file = windows1252Records({"Kopf;", text}, 1);
+    QCOMPARE(file.bytes, "Kopf;\r\n" + record);
+    QCOMPARE(file.changedLines, lineNamed.isEmpty() ? QStringList() : QStringList{"Zeile 2: " + lineNamed});
 }
 
 // "System short date" and "system time": the machine's locale where one is

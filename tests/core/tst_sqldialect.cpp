@@ -1,10 +1,14 @@
 #include "core/database.h"
 #include "core/orderlocks.h"
 #include "core/programfolder.h"
+#include "core/settings.h"
 #include "core/sqldialect.h"
 #include "core/sqlread.h"
 #include "dbfixture.h"
+#include "pgserver.h"
+#include "testsupport.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 #include <QSqlQuery>
@@ -22,6 +26,8 @@ private slots:
     void maxOfTextNumbers();
     void caseInsensitiveText_data();
     void caseInsensitiveText();
+    void serverFolding_data();
+    void serverFolding();
     void limitAndIndexColumn_data();
     void limitAndIndexColumn();
     void publicIds_data();
@@ -119,6 +125,13 @@ void TestSqlDialect::caseInsensitiveText() {
     const QString like = "SELECT COUNT(*) FROM TBL_KUNDEN WHERE " + sql::textLike(c, "KName", "?");
     for (const char* typed : {"CRÈME", "äpfel", "ÄPFELSTRUDEL", "BRÛLÉE", "øre"})
         QVERIFY2(sql::scalar(c, like, {sql::containsPattern(QString::fromUtf8(typed))}).toInt() == 1, typed);
+    // A dotted capital I folds to "i" as a server's locale folds it; Greek
+    // and Cyrillic capitals fold too.
+    QVERIFY(sql::exec(c, "INSERT INTO TBL_KUNDEN (KNummer, KName) VALUES (?, ?)",
+                      {QString("İ-2"), QString("İstanbul Kebap ΕΛΛΗΝΙΚΑ Жар")}));
+    for (const char* typed : {"istanbul", "İSTANBUL", "ελλην", "ЖАР", "жар"})
+        QVERIFY2(sql::scalar(c, like, {sql::containsPattern(QString::fromUtf8(typed))}).toInt() == 1, typed);
+    QCOMPARE(sql::scalar(c, where, {QString("i-2")}).toInt(), 1);
     for (const char* typed : {"apfel", "creme", "%", "_"})
         QVERIFY2(sql::scalar(c, like, {sql::containsPattern(QString::fromUtf8(typed))}).toInt() == 0, typed);
     QCOMPARE(sql::scalar(c, "SELECT lower(KName) FROM TBL_KUNDEN WHERE KNummer = 'Ä-1'").toString(),
@@ -126,6 +139,55 @@ void TestSqlDialect::caseInsensitiveText() {
     QCOMPARE(sql::scalar(c, "SELECT upper(KName) FROM TBL_KUNDEN WHERE KNummer = 'Ä-1'").toString(),
              QString("CRÈME BRÛLÉE ÄPFELSTRUDEL ØRE"));
     QVERIFY(sql::scalar(c, "SELECT lower(KFirma) FROM TBL_KUNDEN WHERE KNummer = 'Ä-1'").isNull());
+}
+
+// A server database whose lower() folds ASCII only (character type C or
+// POSIX, encoding SQL_ASCII) would find other rows than the embedded file:
+// the connection is refused with the way to create it; a UTF-8 database
+// with a UTF-8 character type is taken.
+void TestSqlDialect::serverFolding_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("taken");
+    for (TestBackend b : {TestBackend::PostgreSQL, TestBackend::OdbcPostgreSQL}) {
+        QTest::newRow(rowName(b, "UTF8, C.UTF-8")) << b << "UTF8"
+                                                   << "C.UTF-8" << true;
+        QTest::newRow(rowName(b, "UTF8, C")) << b << "UTF8"
+                                             << "C" << false;
+        QTest::newRow(rowName(b, "SQL_ASCII, C")) << b << "SQL_ASCII"
+                                                  << "C" << false;
+    }
+}
+
+void TestSqlDialect::serverFolding() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QString, encoding);
+    QFETCH(QString, locale);
+    QFETCH(bool, taken);
+    KASSE_TEST_DATABASE(db, backend);
+    PgServer& pg = PgServer::shared();
+    const QString name = pg.uniqueDatabaseName("locale");
+    QString e;
+    QVERIFY2(pg.createEmptyDatabase(name, encoding, locale, &e), qPrintable(e));
+    const auto drop = qScopeGuard([&] {
+        closeDatabaseConnections();
+        pg.dropDatabase(name);
+    });
+    const QString source = backend == TestBackend::PostgreSQL ? pg.url(name) : pg.odbcDataSource(name);
+    QVERIFY(!source.isEmpty());
+    setSetting("GLOBAL", "DBODBCName", source);
+    closeDatabaseConnections();
+    e.clear();
+    QCOMPARE(connectDatabase(&e), taken);
+    if (taken) {
+        QVERIFY2(e.isEmpty(), qPrintable(e));
+        QCOMPARE(sql::scalar(objConn(), "SELECT lower('İSTANBUL ÄPFEL')").toString(),
+                 QString("istanbul äpfel"));
+    } else {
+        QVERIFY2(e.contains("nicht in Kleinbuchstaben um") && e.contains("--locale=C.UTF-8"), qPrintable(e));
+        QVERIFY(!objConn().isOpen());
+    }
 }
 
 void TestSqlDialect::limitAndIndexColumn_data() {

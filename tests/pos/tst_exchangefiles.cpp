@@ -261,9 +261,19 @@ void TestExchangeFiles::masterDataRefused_data() {
             "Zeile 3: PriceHH ist kein Preis von 0 bis 9.999.999,99: 1,005");
         row("ingredient price above the most", 1, kCola + pommes + "3;0;Eis;10000000;0;0;0;1\r\n",
             "Zeile 3: Preis1 ist kein Preis von 0 bis 9.999.999,99: 10000000");
+        const QString unfit = "Zeile 3: Zeichen, die Bondrucker und Exportdateien nicht darstellen können: ";
         row("NUL in a name", 1,
             pommes + kCola + QByteArray("2;12;300;0;Wein") + '\0' + " und Bier;1;5;1;7,7;;1;0;0;1;2,5\r\n",
-            "Zeile 3: Nullzeichen im Datensatz");
+            unfit + "Steuerzeichen (U+0000)");
+        row("drawer kick in a name", 1,
+            pommes + kCola + QByteArray("2;12;300;0;Drawer \x1bp") + '\0' +
+                "\x19\xfa Kick;1;5;1;7,7;;1;0;0;1;2,5\r\n",
+            unfit + "Steuerzeichen (U+001B), Steuerzeichen (U+0000), Steuerzeichen (U+0019)");
+        row("line break in a name", 1, pommes + kCola + "2;12;300;0;Wein\nZeile2;1;5;1;7,7;;1;0;0;1;2,5\r\n",
+            unfit + "Zeilenumbruch (U+000A)");
+        row("customer town beyond Windows-1252", 2,
+            pommes + kCola + "8;K9;;Neu;;;\xc5\x81\xc3\xb3\x64\xc5\xba;;0;;;;9\r\n",
+            unfit + "„Ł“ (U+0141), „ź“ (U+017A)");
         row("two articles with one PLU", 1, pommes + kCola + "2;12;101;0;Wein;1;9,8;1;7,7;;1;0;0;1;2,5\r\n",
             "Zeile 3: Die PLU 101 hat schon ein anderer Artikel");
         row("a kept article's PLU", 2, "8;K9;;Neu;;;;;0;;;;9\r\n2;12;200;0;Wein;1;9,8;1;7,7;;1;0;0;1;2,5\r\n",

@@ -74,6 +74,19 @@ void TestPrinterCodes::specialCharacters_data() {
         << chars << codes << QString::fromUtf8("Café") << true << QByteArray("Caf\xe9");
     QTest::newRow("outside the code page")
         << chars << codes << QString::fromUtf8("a→b") << true << QByteArray("a?b");
+    // Control characters of the data never reach the printer as commands;
+    // a profile's own code below 0x20 does, and line ends pass.
+    QTest::newRow("stored name with a drawer kick: ESC p NUL 0x19")
+        << chars << codes
+        << QString::fromUtf8("Drawer \x1bp") + QChar(0) + QString::fromUtf8("\x19\xc3\xba Kick") << true
+        << QByteArray("Drawer ?p??\xfa Kick");
+    QTest::newRow("tab, DEL, form feed")
+        << chars << codes << QString::fromUtf8("a\tb\x7f\x0c") << true << QByteArray("a?b??");
+    QTest::newRow("line ends of an address pass")
+        << chars << codes << QString::fromUtf8("Weg 1\r\n8000 Zürich") << true
+        << QByteArray("Weg 1\r\n8000 Z\x81rich");
+    QTest::newRow("a profile's code below 0x20 passes, the same byte typed does not")
+        << QString::fromUtf8("§") << "27" << QString::fromUtf8("§@\x1b@") << true << QByteArray("\x1b@?@");
     QTest::newRow("no lists") << ""
                               << "" << QString::fromUtf8("Grüße") << true
                               << QByteArray("Gr\xfc\xdf"
@@ -100,6 +113,9 @@ void TestPrinterCodes::specialCharacters() {
     const auto out = printerText(text, lists);
     QCOMPARE(out.has_value(), valid);
     if (valid) QCOMPARE(*out, bytes);
+    // Without the mapping (plain text of a document): the data's control
+    // characters go the same way.
+    if (valid && lists.characters.isEmpty()) QCOMPARE(RawDocument(lists).plainText(text).data(), bytes);
 }
 
 void TestPrinterCodes::charCodes_data() {

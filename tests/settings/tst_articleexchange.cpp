@@ -1,10 +1,12 @@
 #include "../billing/billingfixture.h"
+#include "backoffice/ingredients.h"
 #include "core/database.h"
 #include "core/language.h"
 #include "core/listsort.h"
 #include "core/msgbox.h"
 #include "core/programstate.h"
 #include "fakeofficehost.h"
+#include "pos/lineoptions.h"
 #include "pos/orderentry.h"
 #include "settings/articleexchange.h"
 #include "settings/articlepages.h"
@@ -34,6 +36,10 @@ private slots:
     void mapping();
     void prices_data();
     void prices();
+    void unfitTextsRefused_data();
+    void unfitTextsRefused();
+    void keyOrderAlike_data() { backendRows(); }
+    void keyOrderAlike();
     void csvExport();
     void scriptStatements();
     void roundTrip_data() { backendRows(); }
@@ -204,6 +210,95 @@ void TestArticleExchange::prices() {
         QCOMPARE(*p, value);
 }
 
+// A name or PLU with a control character (ESC p opens the drawer on every
+// receipt naming it; a line feed splits the record of the next export) or
+// a character the printers lack: the file's line is refused and named, the
+// other lines are stored, nothing of that line.  A row edited in the list
+// is checked again when it is saved.
+void TestArticleExchange::unfitTextsRefused_data() {
+    QTest::addColumn<TestBackend>("backend");
+    QTest::addColumn<QByteArray>("line"); // line 3 of the file, between two good ones
+    QTest::addColumn<QString>("named");   // what the message names for line 3
+    for (TestBackend b : testBackends()) {
+        QTest::newRow(rowName(b, "drawer kick in a name"))
+            << b << QByteArray("9;Drawer \x1bp") + '\0' + QByteArray("\x19\xfa Kick;4,50;;7,7;")
+            << "Zeile 3: Steuerzeichen (U+001B), Steuerzeichen (U+0000), Steuerzeichen (U+0019)";
+        QTest::newRow(rowName(b, "line break in a name"))
+            << b << QByteArray("9;Suppe\nZeile2;4,50;;7,7;") << "Zeile 3: Zeilenumbruch (U+000A)";
+        QTest::newRow(rowName(b, "tab in a PLU"))
+            << b << QByteArray("9\t1;Suppe;4,50;;7,7;") << "Zeile 3: Steuerzeichen (U+0009)";
+        QTest::newRow(rowName(b, "name beyond Windows-1252"))
+            << b << QByteArray("9;\xc5\x81\xc3\xb3\x64\xc5\xba Pierogi;4,50;;7,7;")
+            << "Zeile 3: „Ł“ (U+0141), „ź“ (U+017A)";
+    }
+}
+
+void TestArticleExchange::unfitTextsRefused() {
+    QFETCH(TestBackend, backend);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, named);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    const int category = 3;
+    fx.exec("DELETE FROM tbl_artikel WHERE CatID = ?", {category});
+    const CsvImportFile file =
+        parseImportCsv("PLU;Name;VK;HH;MwSt;\r\n7;Cola;2,50;;7,7;\r\n" + line + "\r\n8;Tee;3,10;;7,7;\r\n");
+    QList<int> refused;
+    QList<int> badPrices;
+    QStringList badTexts;
+    QList<ImportRow> rows = mapCsvRows(file, {1, 2, 3, 4, 5}, false, {}, &refused, &badPrices, &badTexts);
+    QCOMPARE(badTexts, QStringList{named});
+    QVERIFY(refused.isEmpty() && badPrices.isEmpty());
+    QVERIFY2(refusedCsvTextLinesText(badTexts).endsWith("\r\n" + named),
+             qPrintable(refusedCsvTextLinesText(badTexts)));
+    QCOMPARE(rows.size(), 2);
+    // The same text typed into the list afterwards.
+    const QStringList typed =
+        (line.contains("Pierogi") ? QString::fromUtf8(line) : QString::fromLatin1(line)).split(';');
+    rows << ImportRow{typed.value(0), typed.value(1), "4,50", "", "7,7"};
+    const ImportSaveOutcome out =
+        saveImportRows(rows, {true, true, true}, category, {}, true, ImportWay::SaveButton);
+    QCOMPARE(out.saved, QList<int>({0, 1}));
+    QCOMPARE(out.refused, QList<int>({2}));
+    QCOMPARE(out.failed.size(), 1);
+    QVERIFY2(out.failed.first().contains("“ enthält Zeichen,"), qPrintable(out.failed.first()));
+    QCOMPARE(fx.scalar("SELECT COUNT(*) FROM tbl_artikel WHERE CatID = 3").toInt(), 2);
+    QCOMPARE(
+        fx.scalar("SELECT COUNT(*) FROM tbl_artikel WHERE CatID = 3 AND ProdName IN ('Cola', 'Tee')").toInt(),
+        2);
+}
+
+// Keys without a sort place (the master-data import stores an empty field
+// as NULL) and keys of one sort place come in one order on every backend:
+// the unplaced first, equal places by their number.
+void TestArticleExchange::keyOrderAlike() {
+    QFETCH(TestBackend, backend);
+    KASSE_BILLING_FIXTURE(fx, backend);
+    fx.exec("DELETE FROM tbl_artikel WHERE CatID = 3");
+    fx.exec("DELETE FROM tbl_beilage");
+    const QList<std::pair<const char*, QVariant>> rows{
+        {"Bier", 2}, {"ohne 1", QVariant()}, {"Apfel", 1}, {"ohne 2", QVariant()}, {"Anis", 2}};
+    int id = 900;
+    for (const auto& [name, sort] : rows) {
+        ++id;
+        fx.exec("INSERT INTO tbl_artikel (ID, oID, PLU, ProdName, Price, CatID, SortID) VALUES (?, ?, ?, ?, "
+                "1, 3, ?)",
+                {id, id, QString::number(id), QString(name), sort});
+        fx.exec("INSERT INTO tbl_beilage (Beilage, SortID) VALUES (?, ?)", {QString(name), sort});
+    }
+    const QStringList expected{"ohne 1", "ohne 2", "Apfel", "Bier", "Anis"};
+    QStringList keys;
+    for (const ArticleKey& k : readArticleKeys(objConn(), 3))
+        keys << k.caption;
+    QCOMPARE(keys, expected);
+    QCOMPARE(readBeilageNames(objConn()), expected);
+    const auto list = ingredients::readSideDishList(objConn());
+    QVERIFY(list);
+    QStringList names;
+    for (const ingredients::SideDish& d : *list)
+        names << d.name;
+    QCOMPARE(names, expected);
+}
+
 void TestArticleExchange::csvExport() {
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     QStringList changed{"stale"};
@@ -219,6 +314,14 @@ void TestArticleExchange::csvExport() {
                         "0101;K\xe4se;1;;7,7;Speisen;\r\n0102;?\xf3"
                         "d? Pierogi;2;;7,7;Speisen;\r\n"));
     QCOMPARE(changed, QStringList{"Zeile 3: „Ł“ (U+0141), „ź“ (U+017A)"});
+    // A stored name with a line break stays one record: read back, the file
+    // has one article, not a bogus second one ("Zeile2" at "4,50").
+    const QByteArray bytes =
+        articleCsvBytes({{"0103", "Suppe\r\nZeile2", "4,50", "", "7,7", "Speisen"}}, &changed);
+    QCOMPARE(bytes, QByteArray("PLU;Artikelname;Preis;Happy-Hour-Preis;MwSt.;Warengruppe;\r\n"
+                               "0103;Suppe??Zeile2;4,50;;7,7;Speisen;\r\n"));
+    QCOMPARE(changed, QStringList{"Zeile 2: Zeilenumbruch (U+000D), Zeilenumbruch (U+000A)"});
+    QCOMPARE(parseImportCsv(bytes).rows.size(), 2);
 }
 
 void TestArticleExchange::scriptStatements() {

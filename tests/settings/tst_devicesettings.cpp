@@ -55,6 +55,8 @@ private slots:
 
     void portLists();
     void hardwarePageOpensTheDialogs();
+    void displayTextsRefused_data();
+    void displayTextsRefused();
     void hardwarePageKeepsStoredTargets_data();
     void hardwarePageKeepsStoredTargets();
 
@@ -383,6 +385,53 @@ void TestDeviceSettings::hardwarePageOpensTheDialogs() {
             w->close();
         }
     QCOMPARE(open, 1);
+}
+
+// The display's greetings go to it as typed, one line each: a character
+// it cannot show or a control character is refused by name, both stored
+// texts stay; texts that fit are stored as typed.
+void TestDeviceSettings::displayTextsRefused_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("refusal"); // "" stored
+    QTest::newRow("Polish greeting")
+        << QString("Witamy w Łodzi") << "Danke"
+        << "„Begrüßung beim Start der Kasse“ enthält Zeichen, die Bondrucker und "
+           "Exportdateien nicht darstellen können: „Ł“ (U+0141).";
+    QTest::newRow("clear-screen code after the bill")
+        << "Willkommen" << QString("Danke\x0c")
+        << "„Begrüßung nach Bondruck“ enthält Zeichen, die "
+           "Bondrucker und Exportdateien nicht darstellen können: "
+           "Steuerzeichen (U+000C).";
+    QTest::newRow("line break") << QString("Grüezi\nmitenand") << "Danke"
+                                << "Zeilenumbruch (U+000A)";
+    QTest::newRow("fits") << QString("Grüße à 5 €") << "*** Vielen Dank! ***"
+                          << "";
+}
+
+void TestDeviceSettings::displayTextsRefused() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, refusal);
+    setSetting("DRUCKER", "CDisplayTextBefore", "Herzlich willkommen!");
+    setSetting("DRUCKER", "CDisplayTextAfter", "*** Vielen Dank! ***");
+    setSetting("DRUCKER", "CustomerDisplay", "1");
+    of_frmHardware page(nullptr);
+    QVERIFY(page.findChild<QPushButton*>("cmdKATextSave")->isEnabled());
+    page.findChild<QPushButton*>("cmdKATexte")->click();
+    page.findChild<QLineEdit*>("txtKABeforeText")->setText(before);
+    page.findChild<QLineEdit*>("txtKAAfterText")->setText(after);
+    MsgBoxAnswerer answers;
+    page.findChild<QPushButton*>("cmdKATextSave")->click();
+    QCOMPARE(answers.prompts().size(), 1);
+    if (refusal.isEmpty()) {
+        QCOMPARE(readSetting("DRUCKER", "CDisplayTextBefore"), before);
+        QCOMPARE(readSetting("DRUCKER", "CDisplayTextAfter"), after);
+        return;
+    }
+    QVERIFY2(answers.prompts().first().contains(refusal), qPrintable(answers.prompts().first()));
+    QCOMPARE(readSetting("DRUCKER", "CDisplayTextBefore"), QString("Herzlich willkommen!"));
+    QCOMPARE(readSetting("DRUCKER", "CDisplayTextAfter"), QString("*** Vielen Dank! ***"));
 }
 
 // Printers that are no CUPS queue are printers too: the page shows them as

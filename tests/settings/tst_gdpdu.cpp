@@ -44,6 +44,8 @@ private slots:
     void exportToFolder_data() { backendRows(); }
     void exportToFolder();
     void exportToZip();
+    void passwordAsTyped_data();
+    void passwordAsTyped();
     void exportFailures_data();
     void exportFailures();
     void refusedOptions_data();
@@ -405,6 +407,45 @@ void TestGdpdu::exportToZip() {
     QCOMPARE(run("unzip", {"-t", archive}), 0);
 }
 
+// The archive opens with the password exactly as typed, blanks included;
+// one the archive cannot hold as typed makes no archive and is named.
+void TestGdpdu::passwordAsTyped_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("opensWith");   // empty: refused
+    QTest::addColumn<QStringList>("refusedWith"); // for a refusal: what the message names
+    QTest::newRow("blanks around") << QString("  Schluessel 2026 ") << QStringList{"  Schluessel 2026 "}
+                                   << QStringList{"Schluessel 2026", "  Schluessel 2026"};
+    QTest::newRow("marks") << QString("a\"b'c\\d;e") << QStringList{"a\"b'c\\d;e"} << QStringList{"a\"b'c"};
+    QTest::newRow("umlaut and euro") << QString("Schlüssel€ 2026 ") << QStringList{}
+                                     << QStringList{"„ü“ (U+00FC), „€“ (U+20AC)", "druckbares ASCII"};
+}
+
+void TestGdpdu::passwordAsTyped() {
+    QFETCH(QString, password);
+    QFETCH(QStringList, opensWith);
+    QFETCH(QStringList, refusedWith);
+    KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
+    QTemporaryDir target;
+    GdpduExportOptions o = options(target.path(), "CD 1");
+    o.zip = true;
+    o.encrypt = true;
+    o.password = password;
+    const GdpduExportResult r = runGdpduExport(o);
+    const QString archive = target.filePath("CD 1.zip");
+    if (opensWith.isEmpty()) {
+        QVERIFY(!r.ok());
+        for (const QString& named : refusedWith)
+            QVERIFY2(r.error.contains(named), qPrintable(r.error));
+        QVERIFY(!QFileInfo::exists(archive));
+        return;
+    }
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    for (const QString& typed : opensWith)
+        QCOMPARE(run("unzip", {"-t", "-P", typed, archive}), 0);
+    for (const QString& other : refusedWith)
+        QVERIFY(run("unzip", {"-t", "-P", other, archive}) != 0);
+}
+
 void TestGdpdu::exportFailures_data() {
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QString>("obstacle"); // "file" medium folder is a file, "dir" archive is a folder
@@ -460,6 +501,15 @@ void TestGdpdu::refusedOptions_data() {
                               << "geheim"
                               << "geheim"
                               << "";
+    QTest::newRow("umlaut and euro named") << "CD 1" << QString("Schlüssel€ 2026 ")
+                                           << QString("Schlüssel€ 2026 ") << "„ü“ (U+00FC), „€“ (U+20AC)";
+    QTest::newRow("a tab named") << "CD 1" << QString("ge\theim") << QString("ge\theim")
+                                 << "Steuerzeichen (U+0009)";
+    QTest::newRow("256 characters") << "CD 1" << QString(256, 'a') << QString(256, 'a') << "256 Zeichen";
+    QTest::newRow("blanks around and every ASCII mark are part of it")
+        << "CD 1" << QString(" !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ ")
+        << QString(" !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ ") << "";
+    QTest::newRow("255 characters") << "CD 1" << QString(255, 'a') << QString(255, 'a') << "";
 }
 
 void TestGdpdu::refusedOptions() {
@@ -926,10 +976,16 @@ void TestGdpdu::companyFieldsRefuseWhatXmlCannotHold() {
                  qPrintable(refusal.value_or("saved")));
         QCOMPARE(readSetting("FIRMA", keys[i]), before);
     }
-    // Tab and line breaks are text XML holds: the other lines stay as they were.
+    // Line breaks are text XML holds, and the free text is several lines on
+    // the receipt; a tab XML holds too, but the receipt printer would take it
+    // as a command: refused by the printer's rule.
     CompanyData d = loadCompanyData();
-    d.sonstig = "Zeile 1\r\nZeile\t2";
+    d.sonstig = "Zeile 1\r\nZeile 2";
     QVERIFY(!saveCompanyData(d, false));
+    d.sonstig = "Zeile 1\r\nZeile\t2";
+    const auto tab = saveCompanyData(d, false);
+    QVERIFY2(tab && tab->contains("„Sonstiges“") && tab->contains("Steuerzeichen (U+0009)"),
+             qPrintable(tab.value_or("saved")));
 }
 
 // A supplier stored with a control character before such characters were

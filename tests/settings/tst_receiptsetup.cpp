@@ -275,11 +275,12 @@ void TestReceiptSetup::pageValuesReadBackAfterRestart_data() {
                                           << "txtEmail"
                                           << "FIRMA"
                                           << "Email" << QString("a@x.de; b@x.de");
+    // (A one-line field refuses a line break: it would split its receipt line.)
     QTest::newRow("pasted lines that look like a section")
         << "firma"
-        << "txtInhaber"
+        << "txtSonstig"
         << "FIRMA"
-        << "Inhaber" << QString("Anna\r\n[GLOBAL]\r\nKassenID=9");
+        << "Sonstig" << QString("Anna\n[GLOBAL]\nKassenID=9");
     QTest::newRow("= [ ] # and the euro") << "firma"
                                           << "txtStrasse"
                                           << "FIRMA"
