@@ -410,7 +410,8 @@ int saldo(qint64 order, const QString& go, bool talons = false) {
         return PendingPrint(PrintResult::done());
     };
     if (!waitForGo(go)) return 2;
-    sendSaldo(ctx);
+    // The test reads what the race left in the database, not the print.
+    (void)sendSaldo(ctx);
     out() << "SENT " << units << Qt::endl;
     return 0;
 }

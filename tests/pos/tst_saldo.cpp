@@ -406,7 +406,7 @@ void TestSaldo::pausesLetTheScreenRun() {
     setSettings("DRUCKER", {"CopyKuechenPrint=4"});
     QList<int> pauses;
     SaldoContext ctx = context(&pauses);
-    sendSaldo(ctx);
+    QVERIFY(sendSaldo(ctx).failures.isEmpty());
     QCOMPARE(pauses, (QList<int>{1000, 1000})); // around the copy of the kitchen ticket
     // The copy goes to the second kitchen printer with its own command set.
     const QByteArray copy = readAndRemove("kueche2.bin");

@@ -132,9 +132,9 @@ void TestCustomerDisplay::amountLines() {
 void TestCustomerDisplay::posCallsTheInstalledDisplay() {
     Recorder recorder;
     setCustomerDisplay(&recorder);
-    showDisplayText("Willkommen");
-    showDisplayLines("Gesamt", "Tisch 1");
-    showDisplayArtikel("Pils", 3.5);
+    QVERIFY(showDisplayText("Willkommen").ok());
+    QVERIFY(showDisplayLines("Gesamt", "Tisch 1").ok());
+    QVERIFY(showDisplayArtikel("Pils", 3.5).ok());
     setCustomerDisplay(nullptr);
     QCOMPARE(recorder.calls, QStringList({"text:Willkommen@", "lines:Gesamt|Tisch 1", "artikel:Pils|3.5"}));
 
