@@ -331,7 +331,7 @@ void TestLineMove::messagesAndScript() {
 
     TischContext ctx = context(t, 1);
     ctx.sendTerminalMessage = [&link](const QStringList& fields) { link.send(fields); };
-    ctx.writeOpenTablesSnapshot = [&t] { writeOpenTablesFile(t.db(), 1); };
+    ctx.writeOpenTablesSnapshot = [&t] { QVERIFY(writeOpenTablesFile(t.db(), 1)); };
     OrderSplittSession s;
     s.load(t.db(), 7, 0);
     s.selectAll();
