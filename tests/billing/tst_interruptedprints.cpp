@@ -236,7 +236,8 @@ void TestInterruptedPrints::serverRestartDuringSaldo() {
         QCOMPARE(row.value(12), QString("3")); // printed as a repeat
     QCOMPARE(fx.count("tbl_temp", "tpBestellPrint = 1"), 2);
     printed.clear();
-    saldo();
+    const SaldoOutcome third = saldo();
+    QVERIFY2(third.message().isEmpty(), qPrintable(third.message()));
     QVERIFY(printed.isEmpty());
 }
 
