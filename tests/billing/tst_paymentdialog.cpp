@@ -309,9 +309,11 @@ void TestPaymentDialog::closedWhileItPrints() {
         QCOMPARE(fx.count("tbl_temp", "tpBonID = ?", {bon}), 0);
         QTRY_VERIFY(dlg.isNull());
     } else {
-        // The unit has its talon; a dialog that refused the close is usable
+        // The printer never answered: the talon is said not printed and the
+        // unit stays to be printed; a dialog that refused the close is usable
         // and leaves by the next close.
-        QCOMPARE(fx.count("tbl_temp", "tpBonID = ? AND tpBestellTalonPrint = 1", {bon}), 1);
+        QCOMPARE(answers.prompts().filter("Talons wurden nicht gedruckt").size(), 1);
+        QCOMPARE(fx.count("tbl_temp", "tpBonID = ? AND COALESCE(tpBestellTalonPrint, 0) = 0", {bon}), 1);
         QCOMPARE(fx.count("tbl_bestellungen", "1 = 1"), 0);
         QCOMPARE(dlg.isNull(), !byWindowSystem);
         if (dlg) {
