@@ -254,6 +254,9 @@ void TestAdminArea::areaButtonsSwitchPanels() {
     FakePanels panels;
     for (const char* name : {"pbZAb", "pbHH", "pbKunden", "pbMonatUmz"})
         setAdminPanelFactory(name, {});
+    // The start page cannot read its figures here and says so in a box
+    // (never as nothing sold); the box is answered so that switching goes on.
+    MsgBoxAnswerer answers;
     frmAdminOffice area(nullptr, QSize(1024, 768));
     QCOMPARE(area.geometry(), QRect(0, 0, 1024, 768));
     QCOMPARE(area.visiblePanel(), QString("pbStart"));

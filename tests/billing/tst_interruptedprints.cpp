@@ -222,22 +222,18 @@ void TestInterruptedPrints::serverRestartDuringSaldo() {
     };
     const SaldoOutcome first = saldo();
     QCOMPARE(printed.size(), 2);
-    QVERIFY2(first.message().contains("noch einmal gedruckt"), qPrintable(first.message()));
     resume.dismiss();
+    // The settling finds the connection gone, opens it again and settles:
+    // the screen says nothing went wrong, and the database agrees.
+    QVERIFY2(first.message().isEmpty(), qPrintable(first.message()));
+    QCOMPARE(fx.count("tbl_temp", "tpBestellPrint = 1"), 2);
+    QCOMPARE(fx.count("tbl_temp", "tpBestellPrint < 0"), 0);
+    QCOMPARE(fx.count("TBL_CONFIG", "Setting LIKE 'Druckanspruch%'"), 0);
 
-    // The next Saldo, on the connection opened again.
-    QString error;
-    QVERIFY2(reopenDatabase(&error), qPrintable(error));
+    // The next Saldo prints nothing again.
     printed.clear();
     const SaldoOutcome second = saldo();
     QVERIFY2(second.message().isEmpty(), qPrintable(second.message()));
-    QCOMPARE(printed.size(), 2);
-    for (const TicketRow& row : std::as_const(printed))
-        QCOMPARE(row.value(12), QString("3")); // printed as a repeat
-    QCOMPARE(fx.count("tbl_temp", "tpBestellPrint = 1"), 2);
-    printed.clear();
-    const SaldoOutcome third = saldo();
-    QVERIFY2(third.message().isEmpty(), qPrintable(third.message()));
     QVERIFY(printed.isEmpty());
 }
 
