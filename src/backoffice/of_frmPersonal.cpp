@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +34,8 @@ constexpr int kRightsLeft = 3600;
 constexpr int kRightsPitchX = 2700;
 constexpr int kRightsPitchY = 660;
 constexpr int kRightsGroupWidth = 120 + 3 * kRightsPitchX + 60;
+// The controls of three columns with the group's border after them.
+constexpr int kRightsControlsWidth = 120 + 2 * kRightsPitchX + 2580 + 45;
 
 // Selector places in the frame: three columns of four rows.  Column 1 Office,
 // Z-Abschlag, Happy-Hour, +/- Funktion; column 2 Artikelverwaltung,
@@ -413,8 +416,11 @@ void of_frmPersonal::placeRights(int columns) {
     }
     place(cmdTischColor, 2, 3, 0, 0, 2580, 420);
     const int groupHeight = 3060 + (rows - 4) * kRightsPitchY;
-    fraRechte->setGeometry(
-        twips(kRightsLeft, 60, kRightsGroupWidth - (3 - columns) * kRightsPitchX, groupHeight));
+    // The group as designed, or as wide as the page leaves it (its border
+    // after the controls).
+    const QRect group =
+        twips(kRightsLeft, 60, kRightsGroupWidth - (3 - columns) * kRightsPitchX, groupHeight);
+    fraRechte->setGeometry(group.adjusted(0, 0, std::min(0, width() - 1 - group.right()), 0));
     const int listTop = kListTop + (rows - 4) * kRightsPitchY;
     LvPersonal->setGeometry(0, twipsToPixels(listTop), qMax(0, width() - twipsToPixels(kListMargin)),
                             qMax(0, height() - twipsToPixels(listTop + kListMargin)));
@@ -425,5 +431,5 @@ void of_frmPersonal::resizeEvent(QResizeEvent* event) {
     // The rights in three columns beside the fields where the page is wide
     // enough, else in two (the third column's entries under them); the list
     // takes the rest of the page below.
-    placeRights(width() >= twipsToPixels(kRightsLeft + kRightsGroupWidth) ? 3 : 2);
+    placeRights(width() >= twipsToPixels(kRightsLeft + kRightsControlsWidth) ? 3 : 2);
 }

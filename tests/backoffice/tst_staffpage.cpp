@@ -297,9 +297,7 @@ void TestStaffPage::panelDifferences() {
     QVERIFY(panel->hiddenIdField()->text().isEmpty());
     // The list takes the panel below the fields, columns scaled to it.
     const QRect list = panel->staffList()->geometry();
-    // (the panel is narrower than the rights' three columns: they take two
-    // and the list begins two rows lower)
-    QCOMPARE(list.top(), 224 + 2 * 660 / 15);
+    QCOMPARE(list.top(), 224);
     QCOMPARE(list.width(), panel->width() - 16);
     const double factor = list.width() * 15.0 / 13250;
     QCOMPARE(panel->staffList()->header()->sectionSize(1), qRound(1700 * factor / 15));
@@ -323,7 +321,7 @@ void TestStaffPage::rightsInsideThePanel_data() {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<int>("columns");
     QTest::newRow("800x600") << QSize(800, 600) << 2;
-    QTest::newRow("1024x768") << QSize(1024, 768) << 2;
+    QTest::newRow("1024x768") << QSize(1024, 768) << 3;
     QTest::newRow("1920x1080") << QSize(1920, 1080) << 3;
 }
 
