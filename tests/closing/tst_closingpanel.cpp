@@ -269,18 +269,8 @@ void tst_closingpanel::cashCountEndsOnTheScreen() {
     panel->cmdZprotokoll_Click();
     QPointer<frmZaehlprotokoll> dialog = panel->cashCountDialog();
     QVERIFY(dialog);
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->frameGeometry().top() < dialog->geometry().top(), 5000);
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(dialog->frameGeometry()),
-                              qPrintable(QStringLiteral("frame %1,%2 %3x%4 on a screen %5x%6")
-                                             .arg(dialog->frameGeometry().x())
-                                             .arg(dialog->frameGeometry().y())
-                                             .arg(dialog->frameGeometry().width())
-                                             .arg(dialog->frameGeometry().height())
-                                             .arg(area.width())
-                                             .arg(area.height())),
-                              3000);
+    const QString frame = waitForFrameOnScreen(dialog.data());
+    QVERIFY2(frame.isEmpty(), qPrintable(frame));
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
         if (!w->isVisible() || (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w))) continue;
         const QRect inDialog(w->mapTo(dialog, QPoint(0, 0)), w->size());

@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
+#include <QWidget>
 
 namespace {
 
@@ -72,4 +76,21 @@ QString runUnderWindowManager(QSize screen, const QString& testFunction, bool* s
     if (!finished) return QStringLiteral("the run under the window manager did not end:\n") + output;
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return output;
     return QString();
+}
+
+QString waitForFrameOnScreen(QWidget* window) {
+    if (!QTest::qWaitForWindowExposed(window)) return QStringLiteral("the window was not shown");
+    // The window manager's frame around it.
+    if (!QTest::qWaitFor([window] { return window->frameGeometry().top() < window->geometry().top(); }, 5000))
+        return QStringLiteral("no frame around the window");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); }, 3000)) return QString();
+    const QRect f = window->frameGeometry();
+    return QStringLiteral("frame %1,%2 %3x%4 on a screen %5x%6")
+        .arg(f.x())
+        .arg(f.y())
+        .arg(f.width())
+        .arg(f.height())
+        .arg(area.width())
+        .arg(area.height());
 }

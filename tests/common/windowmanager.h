@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QString>
 
+class QWidget;
+
 // Runs one test function of the running test program once more in a child
 // under a real window manager: a private X server (Xvfb) of the given size
 // with openbox framing its windows (title bars, WM_DELETE_WINDOW), on the xcb
@@ -13,3 +15,8 @@ QString runUnderWindowManager(QSize screen, const QString& testFunction, bool* s
 
 // True in the child that runUnderWindowManager started.
 bool underWindowManager();
+
+// Waits until the window manager framed the shown `window` and its frame
+// lies inside the screen's available area: "" then, else where the frame
+// is (after a few seconds).
+QString waitForFrameOnScreen(QWidget* window);

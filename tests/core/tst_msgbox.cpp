@@ -388,19 +388,8 @@ void TestMsgBox::tallBoxEndsOnTheScreen() {
         box = std::make_unique<frmMsgBox2>();
     box->setUp(text, QStringLiteral("Saldo"), 3, 1, false, {QStringLiteral("Ok")});
     box->show();
-    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    // The window manager's frame around it.
-    QTRY_VERIFY_WITH_TIMEOUT(box->frameGeometry().top() < box->geometry().top(), 5000);
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(box->frameGeometry()),
-                              qPrintable(QStringLiteral("frame %1,%2 %3x%4 on a screen %5x%6")
-                                             .arg(box->frameGeometry().x())
-                                             .arg(box->frameGeometry().y())
-                                             .arg(box->frameGeometry().width())
-                                             .arg(box->frameGeometry().height())
-                                             .arg(area.width())
-                                             .arg(area.height())),
-                              3000);
+    const QString frame = waitForFrameOnScreen(box.get());
+    QVERIFY2(frame.isEmpty(), qPrintable(frame));
     const QLabel* label = box->messageLabel();
     const QRect needed =
         QFontMetrics(label->font())
