@@ -1,8 +1,8 @@
 #include "backoffice/of_frmPersonal.h"
 
-#include "core/amountcolumns.h"
 #include "backoffice/officehost.h"
 #include "backoffice/officewindowrules.h"
+#include "core/amountcolumns.h"
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/journal.h"
@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +30,12 @@ QRect twips(int x, int y, int w, int h) {
 
 constexpr int kListTop = 3360;
 constexpr int kListMargin = 240;
+constexpr int kRightsLeft = 3600;
+constexpr int kRightsPitchX = 2700;
+constexpr int kRightsPitchY = 660;
+constexpr int kRightsGroupWidth = 120 + 3 * kRightsPitchX + 60;
+// The controls of three columns with the group's border after them.
+constexpr int kRightsControlsWidth = 120 + 2 * kRightsPitchX + 2580 + 45;
 
 // Selector places in the frame: three columns of four rows.  Column 1 Office,
 // Z-Abschlag, Happy-Hour, +/- Funktion; column 2 Artikelverwaltung,
@@ -117,16 +124,11 @@ void of_frmPersonal::buildControls() {
 
     fraRechte = new QGroupBox(QStringLiteral("Berechtigungen"), this);
     fraRechte->setObjectName("fraRechte");
-    fraRechte->setGeometry(twips(3600, 60, 8280, 3060));
     for (const SelectorPlace& place : kSelectorPlaces) {
-        const int x = 120 + place.column * 2700;
-        const int y = 300 + place.row * 660;
         auto* l = new QLabel(staffRightLabel(place.right), fraRechte);
         l->setObjectName(QStringLiteral("lblPersonal%1").arg(place.right + 1));
-        l->setGeometry(twips(x, y + 60, 1650, 300));
         auto* c = new QComboBox(fraRechte);
         c->setObjectName(QStringLiteral("cmbPersonal%1").arg(place.right + 1));
-        c->setGeometry(twips(x + 1650, y, 930, 375));
         lblPersonal[size_t(place.right)] = l;
         cmbPersonal[size_t(place.right)] = c;
     }
@@ -135,7 +137,6 @@ void of_frmPersonal::buildControls() {
     cmbPersonal[StaffRight::PlusMinus]->setVisible(m_options.adminPanel);
     cmdTischColor = new QPushButton(QStringLiteral("Tischfarbe"), fraRechte);
     cmdTischColor->setObjectName("cmdTischColor");
-    cmdTischColor->setGeometry(twips(120 + 2 * 2700, 300 + 3 * 660, 2580, 420));
     setTableColour(kDefaultTableColor);
 
     LvPersonal = new QTreeWidget(this);
@@ -143,7 +144,7 @@ void of_frmPersonal::buildControls() {
     LvPersonal->setRootIsDecorated(false);
     LvPersonal->setAllColumnsShowFocus(true);
     LvPersonal->setSelectionMode(QAbstractItemView::SingleSelection);
-    LvPersonal->setGeometry(twips(0, kListTop, 12000 - kListMargin, 3000));
+    placeRights(3);
 
     populateRechte();
 
@@ -394,10 +395,41 @@ void of_frmPersonal::cmdTischColor_Click() {
     setTableColour(chosen < 0 ? kDefaultTableColor : chosen);
 }
 
+void of_frmPersonal::placeRights(int columns) {
+    // Where a place of the three-column design goes in `columns` columns: a
+    // place past the last column moves under the others, row after row.
+    const auto at = [columns](int column, int row) {
+        if (column < columns) return QPoint(column, row);
+        const int index = (column - columns) * 4 + row;
+        return QPoint(index % columns, 4 + index / columns);
+    };
+    int rows = 4;
+    const auto place = [&](QWidget* w, int column, int row, int dx, int dy, int width, int height) {
+        const QPoint p = at(column, row);
+        rows = qMax(rows, p.y() + 1);
+        w->setGeometry(
+            twips(120 + p.x() * kRightsPitchX + dx, 300 + p.y() * kRightsPitchY + dy, width, height));
+    };
+    for (const SelectorPlace& s : kSelectorPlaces) {
+        place(lblPersonal[size_t(s.right)], s.column, s.row, 0, 60, 1650, 300);
+        place(cmbPersonal[size_t(s.right)], s.column, s.row, 1650, 0, 930, 375);
+    }
+    place(cmdTischColor, 2, 3, 0, 0, 2580, 420);
+    const int groupHeight = 3060 + (rows - 4) * kRightsPitchY;
+    // The group as designed, or as wide as the page leaves it (its border
+    // after the controls).
+    const QRect group =
+        twips(kRightsLeft, 60, kRightsGroupWidth - (3 - columns) * kRightsPitchX, groupHeight);
+    fraRechte->setGeometry(group.adjusted(0, 0, std::min(0, width() - 1 - group.right()), 0));
+    const int listTop = kListTop + (rows - 4) * kRightsPitchY;
+    LvPersonal->setGeometry(0, twipsToPixels(listTop), qMax(0, width() - twipsToPixels(kListMargin)),
+                            qMax(0, height() - twipsToPixels(listTop + kListMargin)));
+}
+
 void of_frmPersonal::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The list takes the rest of the page below the fields.
-    const int top = twipsToPixels(kListTop);
-    LvPersonal->setGeometry(0, top, qMax(0, width() - twipsToPixels(kListMargin)),
-                            qMax(0, height() - top - twipsToPixels(kListMargin)));
+    // The rights in three columns beside the fields where the page is wide
+    // enough, else in two (the third column's entries under them); the list
+    // takes the rest of the page below.
+    placeRights(width() >= twipsToPixels(kRightsLeft + kRightsControlsWidth) ? 3 : 2);
 }

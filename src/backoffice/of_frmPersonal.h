@@ -82,6 +82,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Places the rights' labels, lists and colour key in `columns` columns
+    // (3 or 2), the group around them and the list below the group.
+    void placeRights(int columns);
     void buildControls();
     void loadPage();
     void selectMember(QTreeWidgetItem* item);

@@ -14,6 +14,7 @@
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
+#include "core/windowhold.h"
 #include "pos/touchbutton.h"
 #include "printing/cashdrawer.h"
 #include "printing/templatereceipts.h"
@@ -331,5 +332,7 @@ void ClosingPanel::cmdZprotokoll_Click() {
     const QWidget* screen = window();
     dialog->move(screen->x() + screen->width() / 2 - dialog->width() / 2,
                  screen->y() + screen->height() / 2 - dialog->height() / 2);
+    // Its keys stay on the screen under a window manager's title bar.
+    keepWindowOnScreen(dialog);
     dialog->show();
 }

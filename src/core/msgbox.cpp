@@ -1,6 +1,7 @@
 #include "core/msgbox.h"
 
 #include "core/convert.h"
+#include "core/windowhold.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -38,12 +40,6 @@ int bottomOf(const QRect& r) {
 }
 int rightOf(const QRect& r) {
     return r.x() + r.width();
-}
-
-QSize screenTwips() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    const QSize size = s ? s->geometry().size() : QSize(1024, 768);
-    return size * kTwipsPerPixel;
 }
 
 QString boxTitle(const QString& title) {
@@ -304,7 +300,6 @@ MsgBoxForm::MsgBoxForm(int form, QWidget* parent)
 
 void MsgBoxForm::setUp(const QString& Promt, const QString& Title, int MsgIcon, int DefaultBtn,
                        bool ShowDontAsk, const QStringList& captions) {
-    const MsgBoxDesign& d = msgBoxDesign(m_form);
     m_clicked = 0;
     m_dontAsk = false;
     setWindowTitle(boxTitle(Title));
@@ -320,9 +315,23 @@ void MsgBoxForm::setUp(const QString& Promt, const QString& Title, int MsgIcon, 
         break;
     }
 
+    m_call = {Promt, captions, DefaultBtn, ShowDontAsk};
+    layOut();
+}
+
+// Everything of the box placed in the room the screen leaves it (its frame
+// under a window manager taken off once known).
+void MsgBoxForm::layOut() {
+    const MsgBoxDesign& d = msgBoxDesign(m_form);
+    const QString& Promt = m_call.promt;
+    const QStringList& captions = m_call.captions;
+    const int MsgIcon = m_icon;
+    const bool ShowDontAsk = m_call.showDontAsk;
+    const QRect room = windowClientRoom(this);
+    m_roomTwips = room.size() * kTwipsPerPixel;
     m_lblMsg->setText(Promt);
     const QStringList texts = captions.isEmpty() ? QStringList{QString()} : captions;
-    m_layout = layoutMsgBox(d, int(texts.size()), MsgIcon, ShowDontAsk, DefaultBtn, screenTwips());
+    m_layout = layoutMsgBox(d, int(texts.size()), MsgIcon, ShowDontAsk, m_call.defaultBtn, m_roomTwips);
     fitMessage(Promt);
     m_lblMsg->setGeometry(px(m_layout.label));
 
@@ -353,7 +362,9 @@ void MsgBoxForm::setUp(const QString& Promt, const QString& Title, int MsgIcon, 
     m_chkDontAsk->setVisible(ShowDontAsk);
 
     setFixedSize(px(m_layout.boxWidth), px(m_layout.boxHeight));
-    move(px(m_layout.boxLeft), px(m_layout.boxTop));
+    // The frame's top left corner: the room's less the frame.
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    move(room.topLeft() - frameOffset + QPoint(px(m_layout.boxLeft), px(m_layout.boxTop)));
 
     // The default button comes first in the focus order and answers Enter.
     QPushButton* def = m_buttons[m_layout.defaultButton - 1];
@@ -381,13 +392,29 @@ void MsgBoxForm::fitMessage(const QString& text) {
         f.setPointSizeF(f.pointSizeF() - 0.5);
         r = needed(f);
     }
-    int missing = growMsgBoxForText(m_layout, r.height() * kTwipsPerPixel, screenTwips());
+    int missing = growMsgBoxForText(m_layout, r.height() * kTwipsPerPixel, m_roomTwips);
     while (missing > 0 && f.pointSizeF() > 6) {
         f.setPointSizeF(f.pointSizeF() - 0.5);
         r = needed(f);
         missing = r.height() * kTwipsPerPixel - m_layout.label.height();
     }
     m_lblMsg->setFont(f);
+}
+
+bool MsgBoxForm::event(QEvent* e) {
+    const bool done = QDialog::event(e);
+    // Under a window manager the frame is known once the box is shown and
+    // placed: a frame past the screen's available area lays the box out
+    // again in the room the frame leaves.
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Move) && !m_call.promt.isNull())
+        QTimer::singleShot(0, this, [self = QPointer<MsgBoxForm>(this)] {
+            if (!self || !self->isVisible()) return;
+            const QRect area = self->screen() ? self->screen()->availableGeometry() : QRect();
+            if (area.isEmpty() || area.contains(self->frameGeometry())) return;
+            if (windowClientRoom(self).size() * kTwipsPerPixel != self->m_roomTwips) self->layOut();
+            moveFrameOntoScreen(self);
+        });
+    return done;
 }
 
 void MsgBoxForm::btnAction_Click(int index) {

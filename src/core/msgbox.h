@@ -121,12 +121,22 @@ public:
     void reject() override;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void layOut();
     void btnAction_Click(int index);
     void fitMessage(const QString& text);
+    struct Call {
+        QString promt;
+        QStringList captions;
+        int defaultBtn = 1;
+        bool showDontAsk = false;
+    };
+    Call m_call;
+    QSize m_roomTwips;
     int m_form;
     int m_icon = 0;
     int m_clicked = 0;

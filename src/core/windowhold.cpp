@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -103,16 +105,7 @@ public:
     QWidget* owner() const { return m_owner; }
 
 private:
-    void keepOnScreen() {
-        const QScreen* screen = m_window ? m_window->screen() : nullptr;
-        if (!screen || !m_window->isVisible()) return;
-        const QRect room = screen->availableGeometry();
-        const QRect frame = m_window->frameGeometry();
-        int dy = 0;
-        if (frame.bottom() > room.bottom()) dy = room.bottom() - frame.bottom();
-        if (frame.top() + dy < room.top()) dy = room.top() - frame.top();
-        if (dy != 0) m_window->move(m_window->pos() + QPoint(0, dy));
-    }
+    void keepOnScreen() { moveFrameOntoScreen(m_window); }
     void closeOwned() {
         if (m_window && m_window->isVisible()) m_window->close();
     }
@@ -121,6 +114,78 @@ private:
 };
 
 } // namespace
+
+QRect windowClientRoom(const QWidget* window) {
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return QRect();
+    const QRect area = screen->availableGeometry();
+    if (!window || !window->isWindow()) return area;
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return area.adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
+                         inner.right() - frame.right(), inner.bottom() - frame.bottom());
+}
+
+bool moveFrameOntoScreen(QWidget* window) {
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen || !window->isVisible() || !window->isWindow()) return false;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QPoint shift;
+    if (frame.bottom() > room.bottom()) shift.ry() = room.bottom() - frame.bottom();
+    if (frame.top() + shift.y() < room.top()) shift.ry() = room.top() - frame.top();
+    if (frame.right() > room.right()) shift.rx() = room.right() - frame.right();
+    if (frame.left() + shift.x() < room.left()) shift.rx() = room.left() - frame.left();
+    if (shift.isNull()) return false;
+    window->move(window->pos() + shift);
+    return true;
+}
+
+namespace {
+
+const char* const kOnScreenName = "kasseKeepOnScreen";
+
+// Lives as a child of the window it keeps on the screen.
+class OnScreenKeeper : public QObject {
+public:
+    explicit OnScreenKeeper(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(QString::fromLatin1(kOnScreenName));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && !m_fitting &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+             event->type() == QEvent::Resize))
+            // After the window system's own handling of the event (its frame
+            // and place are known then).
+            QTimer::singleShot(0, this, [this] { fit(); });
+        return false;
+    }
+
+private:
+    void fit() {
+        if (!m_window || !m_window->isVisible() || m_fitting) return;
+        m_fitting = true;
+        const QRect room = windowClientRoom(m_window);
+        if (m_window->height() > room.height() && room.height() > 0)
+            m_window->resize(m_window->width(), std::max(m_window->minimumHeight(), room.height()));
+        moveFrameOntoScreen(m_window);
+        m_fitting = false;
+    }
+    QPointer<QWidget> m_window;
+    bool m_fitting = false;
+};
+
+} // namespace
+
+void keepWindowOnScreen(QWidget* window) {
+    if (!window ||
+        window->findChild<QObject*>(QString::fromLatin1(kOnScreenName), Qt::FindDirectChildrenOnly))
+        return;
+    new OnScreenKeeper(window);
+}
 
 void ownWindow(QWidget* window, QWidget* owner) {
     if (!window || !owner) return;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QRect;
 class QWidget;
 
 // A window that disables another while it is open gives it back on every way
@@ -28,6 +29,22 @@ void holdWhileOpen(QWidget* window, QWidget* behind);
 void ownWindow(QWidget* window, QWidget* owner);
 // The window `window` belongs to (ownWindow), nullptr when none or gone.
 QWidget* windowOwner(const QWidget* window);
+
+// The room for a window's own area on its screen: the screen's available
+// area (less panels and docks) less the window system's frame around the
+// window (title bar, borders) as far as it is known (once the window manager
+// framed the shown window; none before).  A window laid out in this room
+// ends on the screen with its frame.
+QRect windowClientRoom(const QWidget* window);
+// Moves a shown top-level window whose frame reaches past its screen's
+// available area back inside (a frame taller than the area: its top edge at
+// the area's top).  Returns true when it moved.
+bool moveFrameOntoScreen(QWidget* window);
+// Keeps a top-level window whole on its screen under a window manager: each
+// time it is shown, moved or framed, a frame taller than the available area
+// makes the window lower (down to its minimum height), and a frame past the
+// area's edges brings it back inside.
+void keepWindowOnScreen(QWidget* window);
 
 // While one lives, the program waits inside a step (a print, a pause, a
 // pump of the screen's events) with the window system's events running: the

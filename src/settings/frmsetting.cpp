@@ -1,5 +1,6 @@
 #include "settings/frmsetting.h"
 
+#include "core/amountcolumns.h"
 #include "core/childevents.h"
 #include "core/convert.h"
 #include "core/database.h"
@@ -103,7 +104,8 @@ std::optional<QString> saveOdbcSettings(const QString& name, const QString& plai
 bool testEmbeddedConnection(const QString& path, const QString& plainPassword, QString* error) {
     DatabaseSettings s;
     s.path = path;
-    s.pass = plainPassword.trimmed().isEmpty() ? QString() : scrambleText(plainPassword, passwordKey(), kScramble);
+    s.pass =
+        plainPassword.trimmed().isEmpty() ? QString() : scrambleText(plainPassword, passwordKey(), kScramble);
     return testDatabaseSettings(s, error);
 }
 
@@ -331,6 +333,7 @@ void frmSetting::fillBackupList() {
         item->setTextAlignment(1, Qt::AlignCenter);
         m_list->addTopLevelItem(item);
     }
+    widenColumnsToTitles(m_list);
 }
 
 void frmSetting::ConnOption_Click(int index) {
@@ -407,8 +410,8 @@ bool askRestoreDefaultPassword(QWidget* owner) {
     const QString prompt =
         QStringLiteral("Achtung!\n\nWollen Sie wirklich das Datenbank-Passwort wiederherstellen.\n"
                        "Danach Verbindung testen und speichern.");
-    if (msgBoxButtons(owner, prompt, QStringLiteral("Standardpasswort wiederherstellen..."), QStringLiteral("OK"),
-                      QStringLiteral("Abbrechen"), QString()) != 1)
+    if (msgBoxButtons(owner, prompt, QStringLiteral("Standardpasswort wiederherstellen..."),
+                      QStringLiteral("OK"), QStringLiteral("Abbrechen"), QString()) != 1)
         return false;
     writeJournal(QStringLiteral("Datenbankpasswort wiederherstellen"));
     return true;

@@ -35,6 +35,8 @@ private slots:
     void singleOperatorModeEditsMemberOne();
     void colourButton();
     void panelDifferences();
+    void rightsInsideThePanel_data();
+    void rightsInsideThePanel();
 };
 
 namespace {
@@ -313,6 +315,70 @@ void TestStaffPage::panelDifferences() {
     setSetting("GLOBAL", "Operationlogin", "0");
     frmAdminOffice locked(nullptr, QSize(1024, 768));
     QVERIFY(!locked.button("cmdPersonal")->isEnabled());
+}
+
+void TestStaffPage::rightsInsideThePanel_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("800x600") << QSize(800, 600) << 2;
+    QTest::newRow("1024x768") << QSize(1024, 768) << 3;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 3;
+}
+
+// The administration area's staff panel at every screen size: every right
+// (label and list) and the table-colour key lie whole inside the rights'
+// group and the panel, on no other control; the member list begins below
+// the group.  A narrow panel takes the rights in two columns.
+void TestStaffPage::rightsInsideThePanel() {
+    QFETCH(QSize, screen);
+    QFETCH(int, columns);
+    KASSE_TEST_DATABASE(db, TestBackend::SQLite);
+    intKassenID = 1;
+    strKellnerID = "181";
+    frmAdminOffice area(nullptr, screen);
+    area.show();
+    area.button("cmdPersonal")->click();
+    auto* panel = qobject_cast<of_frmPersonal*>(area.panel("pbPersonal"));
+    QVERIFY(panel && panel->isVisible());
+    auto* group = panel->findChild<QWidget*>("fraRechte");
+    QVERIFY(group);
+    const QRect groupRect = group->geometry();
+    QVERIFY2(panel->rect().contains(groupRect),
+             qPrintable(QStringLiteral("rights' group at %1,%2 %3x%4 in a panel %5x%6")
+                            .arg(groupRect.x())
+                            .arg(groupRect.y())
+                            .arg(groupRect.width())
+                            .arg(groupRect.height())
+                            .arg(panel->width())
+                            .arg(panel->height())));
+    QList<QWidget*> controls;
+    QSet<int> lefts;
+    for (int right = 0; right < kStaffRightCount; ++right) {
+        auto* label = panel->findChild<QLabel*>(QStringLiteral("lblPersonal%1").arg(right + 1));
+        QVERIFY(label && label->isVisible());
+        controls << label << panel->rightSelector(right);
+        lefts << label->x();
+    }
+    controls << panel->findChild<QWidget*>("cmdTischColor");
+    QCOMPARE(lefts.size(), columns);
+    for (QWidget* w : controls) {
+        const QRect inGroup = w->geometry();
+        QVERIFY2(group->rect().contains(inGroup),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside its group %6x%7")
+                                .arg(w->objectName())
+                                .arg(inGroup.x())
+                                .arg(inGroup.y())
+                                .arg(inGroup.width())
+                                .arg(inGroup.height())
+                                .arg(group->width())
+                                .arg(group->height())));
+        for (QWidget* other : controls)
+            QVERIFY2(other == w || !other->geometry().intersects(inGroup),
+                     qPrintable(w->objectName() + " on " + other->objectName()));
+    }
+    const QRect list = panel->staffList()->geometry();
+    QVERIFY(list.top() > groupRect.bottom());
+    QVERIFY(list.height() > 60 && list.bottom() < panel->height());
 }
 
 QTEST_MAIN(TestStaffPage)

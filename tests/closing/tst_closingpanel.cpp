@@ -10,9 +10,14 @@
 #include "core/sqldialect.h"
 #include "pos/touchbutton.h"
 #include "testsupport.h"
+#include "windowmanager.h"
 
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -51,6 +56,8 @@ private slots:
     void withdrawalBeforeClosing_data();
     void withdrawalBeforeClosing();
     void cashCountDialog();
+    void cashCountEndsOnTheScreen_data();
+    void cashCountEndsOnTheScreen();
 };
 
 void tst_closingpanel::summaryAndDifferenceRule_data() {
@@ -229,6 +236,55 @@ void tst_closingpanel::cashCountDialog() {
     panel.cashCountDialog()->cmdClose_Click();
     QCOMPARE(host.counted, 0.0);
     QCOMPARE(fx.count("TBL_ZPROTOKOLL"), 0);
+}
+
+void tst_closingpanel::cashCountEndsOnTheScreen_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+// The cash count under a window manager (openbox on a private X server), over
+// a full-screen window as on the till: its frame with the title bar ends on
+// the screen and every key and field lies whole inside it.
+void tst_closingpanel::cashCountEndsOnTheScreen() {
+    QFETCH(QSize, screen);
+    if (!underWindowManager()) {
+        bool skipped = false;
+        const QString fault = runUnderWindowManager(
+            screen, QStringLiteral("cashCountEndsOnTheScreen:") + QTest::currentDataTag(), &skipped);
+        if (skipped) QSKIP("Xvfb or openbox is not installed");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        return;
+    }
+    KASSE_CLOSING_FIXTURE(fx, TestBackend::SQLite);
+    fx.bookFixtureDay();
+    Host host;
+    QWidget till;
+    auto* panel = new ClosingPanel(&till);
+    panel->setPauseMs(0);
+    host.attach(*panel);
+    till.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    panel->openPanel();
+    panel->cmdZprotokoll_Click();
+    QPointer<frmZaehlprotokoll> dialog = panel->cashCountDialog();
+    QVERIFY(dialog);
+    const QString frame = waitForFrameOnScreen(dialog.data());
+    QVERIFY2(frame.isEmpty(), qPrintable(frame));
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w))) continue;
+        const QRect inDialog(w->mapTo(dialog, QPoint(0, 0)), w->size());
+        QVERIFY2(dialog->rect().contains(inDialog) && w->height() >= w->minimumSizeHint().height(),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(w->objectName())
+                                .arg(inDialog.x())
+                                .arg(inDialog.y())
+                                .arg(inDialog.width())
+                                .arg(inDialog.height())
+                                .arg(dialog->width())
+                                .arg(dialog->height())));
+    }
+    dialog->cmdClose_Click();
 }
 
 QTEST_MAIN(tst_closingpanel)

@@ -1,5 +1,6 @@
 #include "core/msgbox.h"
 #include "testsupport.h"
+#include "windowmanager.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,8 @@ private slots:
     void growsDownToTheScreen();
     void ownerGoesWhileOpen_data();
     void ownerGoesWhileOpen();
+    void tallBoxEndsOnTheScreen_data();
+    void tallBoxEndsOnTheScreen();
 };
 
 static const QSize k1024(1024 * 15, 768 * 15);
@@ -352,6 +355,49 @@ void TestMsgBox::growsDownToTheScreen() {
     QCOMPARE(L.buttons[1].top(), before.buttons[1].top() + grow);
     QCOMPARE(L.check.top(), before.check.top() + grow);
     QVERIFY(L.boxTop >= 0 && L.boxTop + L.boxHeight <= screen.height());
+}
+
+void TestMsgBox::tallBoxEndsOnTheScreen_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("narrow box, 800x600") << 1 << QSize(800, 600);
+    QTest::newRow("wide box, 800x600") << 2 << QSize(800, 600);
+    QTest::newRow("narrow box, 1024x768") << 1 << QSize(1024, 768);
+}
+
+// A box taller than the screen's room under a window manager (openbox on a
+// private X server): its frame with the title bar ends on the screen, the
+// whole message shows and the button lies inside the box.
+void TestMsgBox::tallBoxEndsOnTheScreen() {
+    QFETCH(int, form);
+    QFETCH(QSize, screen);
+    if (!underWindowManager()) {
+        bool skipped = false;
+        const QString fault = runUnderWindowManager(
+            screen, QStringLiteral("tallBoxEndsOnTheScreen:") + QTest::currentDataTag(), &skipped);
+        if (skipped) QSKIP("Xvfb or openbox is not installed");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        return;
+    }
+    QCOMPARE(QGuiApplication::primaryScreen()->size(), screen);
+    const QString text = longestPrinterFailure() + QStringLiteral("\r\n\r\n") + longestPrinterFailure();
+    std::unique_ptr<MsgBoxForm> box;
+    if (form == 1)
+        box = std::make_unique<frmMsgBox>();
+    else
+        box = std::make_unique<frmMsgBox2>();
+    box->setUp(text, QStringLiteral("Saldo"), 3, 1, false, {QStringLiteral("Ok")});
+    box->show();
+    const QString frame = waitForFrameOnScreen(box.get());
+    QVERIFY2(frame.isEmpty(), qPrintable(frame));
+    const QLabel* label = box->messageLabel();
+    const QRect needed =
+        QFontMetrics(label->font())
+            .boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap | Qt::AlignHCenter, text);
+    QVERIFY2(needed.height() <= label->height(),
+             qPrintable(QStringLiteral("text %1 high, label %2").arg(needed.height()).arg(label->height())));
+    QVERIFY(box->rect().contains(box->button(0)->geometry()));
+    QVERIFY(box->button(0)->geometry().top() >= label->geometry().bottom());
 }
 
 void TestMsgBox::ownerGoesWhileOpen_data() {

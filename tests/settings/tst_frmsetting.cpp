@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -156,6 +157,15 @@ void TestFrmSetting::loadsTheStoredView() {
         QCOMPARE(dialog.txtDBPass()->echoMode(), QLineEdit::Password);
         QCOMPARE(dialog.LvDBList()->topLevelItemCount(), 1);
         QCOMPARE(dialog.LvDBList()->headerItem()->text(0), QString("Datei"));
+        // Every column title ("Größe (KB)" beside the name) reads whole.
+        const QFontMetrics titles(dialog.LvDBList()->header()->font());
+        for (int c = 0; c < dialog.LvDBList()->columnCount(); ++c) {
+            const QString title = dialog.LvDBList()->headerItem()->text(c);
+            QVERIFY2(
+                titles.horizontalAdvance(title) + 8 <= dialog.LvDBList()->columnWidth(c),
+                qPrintable(
+                    QStringLiteral("\"%1\" in %2 pixels").arg(title).arg(dialog.LvDBList()->columnWidth(c))));
+        }
         QCOMPARE(dialog.cmdDBDelete()->text(), QString("verbinden"));
         QVERIFY(!dialog.cmdDBDelete()->isEnabled());
     }
