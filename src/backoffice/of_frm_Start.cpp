@@ -19,7 +19,6 @@
 #include "reports/reportexport.h"
 #include "reports/reportlist.h"
 
-#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -45,23 +44,6 @@ constexpr qint64 kViewButtonChosen = 0x40C0;
 constexpr qint64 kViewButtonOther = 0x996667;
 // The widths of the administration area's open-orders columns, in twips.
 constexpr double kAdminOpenOrderColumns = 400 + 1800 + 1800 + 1200 + 1350;
-
-// While a part of the page could not be read, the page tries again this often.
-constexpr int kRetryUnreadPageMs = 2000;
-const QString kOpenOrdersHeading = QStringLiteral("Im Moment sind folgende Bestellungen noch offen.");
-const QString kOpenOrdersUnread = QStringLiteral(
-    "Die offenen Bestellungen konnten nicht gelesen werden (keine Verbindung mit der Datenbank). "
-    "Sie werden gelesen, sobald die Datenbank wieder antwortet.");
-const QString kChartUnread = QStringLiteral("nicht gelesen: keine Verbindung mit der Datenbank");
-
-// A chart whose figures could not be read shows none: never an empty or
-// zero chart that looks like nothing sold.
-void markChartUnread(QChartView* view) {
-    view->chart()->removeAllSeries();
-    for (QAbstractAxis* axis : view->chart()->axes())
-        view->chart()->removeAxis(axis);
-    view->chart()->setTitle(kChartUnread);
-}
 
 QString css(qint64 colour) {
     return colorFromRgbNumber(colour).name();
@@ -159,7 +141,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, bool bold) {
 of_frm_Start::of_frm_Start(const Options& options, OfficeHost* host, QWidget* parent)
     : QWidget(parent), m_options(options), m_host(host), m_controls(startPageDesign()) {
     setAttribute(Qt::WA_StyledBackground);
-    connect(&m_retry, &QTimer::timeout, this, &of_frm_Start::retryUnreadPage);
     if (options.adminPanel) {
         setObjectName(QStringLiteral("pbStart"));
         buildAdminPanel();
@@ -168,27 +149,6 @@ of_frm_Start::of_frm_Start(const Options& options, OfficeHost* host, QWidget* pa
     setObjectName(QStringLiteral("of_frm_Start"));
     buildPage();
     loadStartPage();
-}
-
-QLabel* of_frm_Start::openOrdersHeading() const {
-    return qobject_cast<QLabel*>(
-        control(m_options.adminPanel ? QStringLiteral("lblStartText1") : QStringLiteral("Label2")));
-}
-
-// A part not read is read again once the database answers; said once only.
-void of_frm_Start::retryUnreadPage() {
-    if (m_unread.isEmpty()) {
-        m_retry.stop();
-        return;
-    }
-    // Not under an open box: the page behind it would change while it speaks.
-    if (QApplication::activeModalWidget()) return;
-    // Knocked at first (no connect wait on a server that is away); once it
-    // answers, the loss is over and a later one is said again.
-    if (regainConnection(objConn()) == Regain::Gone || !reconnectDatabaseQuietly()) return;
-    m_retrying = true;
-    loadStartPage();
-    m_retrying = false;
 }
 
 template <typename T>
@@ -253,7 +213,7 @@ void of_frm_Start::buildPage() {
     m_charts[1] = named(makeChartView(stat2, "MSChart2"), "MSChart2");
     keepAxisClearOfLeftEdge(m_charts[0]);
     keepAxisClearOfLeftEdge(m_charts[1]);
-    named(makeLabel(stat3, kOpenOrdersHeading, false), "Label2");
+    named(makeLabel(stat3, QStringLiteral("Im Moment sind folgende Bestellungen noch offen."), false), "Label2");
     m_lvOpenOrder = named(new ReportListView(stat3), "lvOpenOrder");
     m_charts[2] = named(makeChartView(stat3, "MSChart3"), "MSChart3");
 
@@ -276,7 +236,9 @@ void of_frm_Start::buildAdminPanel() {
     m_dateTime->setContentsMargins(0, 0, 8, 0); // the label is flush with the screen's edge
     for (QLabel* l : {m_dateTime, static_cast<QLabel*>(control(QStringLiteral("lblStartDate")))})
         l->setStyleSheet(QStringLiteral("color: white;"));
-    QLabel* openHeading = named(makeLabel(this, kOpenOrdersHeading, false), "lblStartText1");
+    QLabel* openHeading =
+        named(makeLabel(this, QStringLiteral("Im Moment sind folgende Bestellungen noch offen."), false),
+              "lblStartText1");
     openHeading->setStyleSheet(QStringLiteral("color: white;"));
     openHeading->setWordWrap(true);
     m_lvOpenOrder = named(new ReportListView(this), "lvOpenOrder");
@@ -334,8 +296,7 @@ void of_frm_Start::loadStartPage() {
 
     // The running turnover (the area shows its total as the paid amount too).
     const RunningTurnoverView turnover = setUmsatzView(objConn(), now);
-    m_turnoverUnread = !turnover.ok();
-    if (m_turnoverUnread) {
+    if (!turnover.ok()) {
         qWarning() << "Start page: running turnover not read:" << turnover.error;
         m_unread = turnover.error;
     }
@@ -367,12 +328,7 @@ void of_frm_Start::loadStartPage() {
 // Figures that could not be read are said, never shown as nothing open or
 // nothing sold.
 void of_frm_Start::sayUnreadParts() {
-    if (m_unread.isEmpty()) {
-        m_retry.stop();
-        return;
-    }
-    if (!m_retry.isActive()) m_retry.start(kRetryUnreadPageMs);
-    if (m_retrying) return;
+    if (m_unread.isEmpty()) return;
     reportDatabaseFailure(QStringLiteral("Die Statistik der Startseite konnte nicht gelesen werden."),
                           sql::connectionLostText() == m_unread || databaseConnectionLost()
                               ? sql::connectionLostText()
@@ -388,10 +344,10 @@ void of_frm_Start::setBedienerChart() {
     const StaffTurnover staff =
         staffTurnover(objConn(), getLastZAbschlagDate(), QDateTime::currentDateTime());
     pumpMessages();
+    // A failed read leaves the chart as it was.
     if (!staff.ok()) {
         qWarning() << "Start page: staff chart not read:" << staff.error;
         m_unread = staff.error;
-        markChartUnread(m_charts[0]);
         return;
     }
     QStringList names;
@@ -412,7 +368,6 @@ void of_frm_Start::setTageChart() {
     if (!days.ok()) {
         qWarning() << "Start page: five-day chart not read:" << days.error;
         m_unread = days.error;
-        markChartUnread(m_charts[1]);
         return;
     }
     QStringList rowLabels;
@@ -426,9 +381,8 @@ void of_frm_Start::setTageChart() {
             columns[c].values << days.grid[i][c];
     }
     const QString since = formatDateText(today.addDays(-4));
-    const QString title = m_options.adminPanel
-                              ? QStringLiteral("Tagesumsätze seit  ") + since
-                              : getLangText(QStringLiteral("0133")) + QLatin1Char(' ') + since;
+    const QString title = m_options.adminPanel ? QStringLiteral("Tagesumsätze seit  ") + since
+                                               : getLangText(QStringLiteral("0133")) + QLatin1Char(' ') + since;
     fillBarChart(m_charts[1], title, rowLabels, columns, true, -90);
 }
 
@@ -456,16 +410,10 @@ void of_frm_Start::setOffeneTischeView() {
     options.kassenId = intKassenID;
     options.floorMode = m_tischFunktion != 0;
     const DashboardOpenOrders open = dashboardOpenOrders(objConn(), options);
-    QLabel* heading = openOrdersHeading();
     if (!open.error.isEmpty()) {
-        // No list and no "offen" bar: never "nothing open" for orders unread.
         qWarning() << "Start page: open orders not read:" << open.error;
         m_unread = open.error;
-        if (heading) heading->setText(kOpenOrdersUnread);
-        markChartUnread(m_charts[2]);
-        return;
     }
-    if (heading) heading->setText(kOpenOrdersHeading);
     m_lvOpenOrder->reportModel()->setRows(open.rows);
     m_offenSumme = open.dblOffenSumme;
     pumpMessages();
@@ -477,11 +425,6 @@ void of_frm_Start::setOffeneTischeView() {
     QStringList names;
     for (const QString& part : rowLabel.split(QLatin1Char('|')))
         names << part.trimmed();
-    // The paid bar is the running turnover: unread, the chart shows neither.
-    if (m_turnoverUnread) {
-        markChartUnread(m_charts[2]);
-        return;
-    }
     fillBarChart(m_charts[2], QString(), {QString()},
                  {{names.value(0), {m_gesamtUmsatz}}, {names.value(1), {m_offenSumme}}}, true);
     for (QAbstractAxis* axis : m_charts[2]->chart()->axes(Qt::Horizontal))
@@ -555,8 +498,8 @@ bool of_frm_Start::eventFilter(QObject* watched, QEvent* event) {
     // The columns share the list's width: on a small screen they shrink so
     // that every one stays in view, on a large one they use the room.
     if (watched == m_lvOpenOrder && event->type() == QEvent::Resize) {
-        const double available =
-            (m_lvOpenOrder->width() - 2 * m_lvOpenOrder->frameWidth() - 20) * poslayout::kTwipsPerPixel;
+        const double available = (m_lvOpenOrder->width() - 2 * m_lvOpenOrder->frameWidth() - 20) *
+                                 poslayout::kTwipsPerPixel;
         m_lvOpenOrder->setWidthFactor(available / kAdminOpenOrderColumns);
     }
     return QWidget::eventFilter(watched, event);
@@ -579,8 +522,7 @@ PrintResult of_frm_Start::printCategoriesBon() {
 bool of_frm_Start::printA4(ReportListView* list, const QString& titleKey) {
     QWidget* main = m_host ? m_host->hostWindow() : window();
     const ReportListModel* model = list->reportModel();
-    return printReportListA4(this, main, model->headers(), model->rows(), getLangText(titleKey), QString(),
-                             1400);
+    return printReportListA4(this, main, model->headers(), model->rows(), getLangText(titleKey), QString(), 1400);
 }
 
 bool of_frm_Start::printTotalsA4() {

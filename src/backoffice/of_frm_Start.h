@@ -4,7 +4,6 @@
 #include "printing/deviceexchange.h"
 
 #include <QHash>
-#include <QTimer>
 #include <QWidget>
 
 class OfficeHost;
@@ -72,11 +71,10 @@ protected:
 
 private:
     void buildPage();
-    QLabel* openOrdersHeading() const;
-    void retryUnreadPage();
     void buildAdminPanel();
     QWidget* control(const QString& name) const { return m_named.value(name); }
-    template <typename T> T* named(T* widget, const char* name);
+    template <typename T>
+    T* named(T* widget, const char* name);
     void colourPanelButtons(const QString& chosen);
     void applyPlaces();
     bool printA4(ReportListView* list, const QString& titleKey);
@@ -85,9 +83,6 @@ private:
     OfficeHost* m_host;
     bool m_loaded = false;
     QString m_unread; // why a part of the page could not be read ("" when all was)
-    bool m_turnoverUnread = false;
-    QTimer m_retry;          // reads the page again while a part is unread
-    bool m_retrying = false; // a read again says nothing more
     int m_tischFunktion = 0;
     double m_gesamtUmsatz = 0;
     double m_offenSumme = 0;

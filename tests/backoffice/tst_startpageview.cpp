@@ -11,7 +11,6 @@
 #include "dbfixture.h"
 #include "fakeofficehost.h"
 #include "hangingprinter.h"
-#include "pgserver.h"
 #include "printing/a4listprint.h"
 #include "printing/printerslots.h"
 #include "printing/reportlists.h"
@@ -25,7 +24,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -144,8 +142,6 @@ private slots:
     void layout_data();
     void layout();
     void wideToNarrow();
-    void unreadFiguresAreSaidAndReadAgain_data();
-    void unreadFiguresAreSaidAndReadAgain();
 
 private:
     void backends() {
@@ -395,68 +391,6 @@ void tst_StartPageView::wideToNarrow() {
         for (const char* panel : {"pbUmsatz", "pbStat1", "pbStat2", "pbStat3"})
             QCOMPARE(c.visible.value(panel), QString(panel) == shown);
     }
-}
-
-void tst_StartPageView::unreadFiguresAreSaidAndReadAgain_data() {
-    QTest::addColumn<bool>("adminPanel");
-    QTest::newRow("start page") << false;
-    QTest::newRow("administration area") << true;
-}
-
-// The server is away when the page opens, while table 5 holds an open order
-// of 12,00.  The page says once that there is no connection and
-// shows none of them: no empty order list under "noch offen", no chart with
-// nothing sold.  Once the server is back the page reads itself again, with
-// no further box: table 5's order and the paid/open bars are there.
-void tst_StartPageView::unreadFiguresAreSaidAndReadAgain() {
-    QFETCH(bool, adminPanel);
-    KASSE_SKIP_WITHOUT_PG();
-    KASSE_TEST_DATABASE(db, TestBackend::PostgreSQL);
-    QVERIFY(insertOpenPeriod(QDateTime::currentDateTime()));
-    intKassenID = 1;
-    strKellnerID = "181";
-
-    QVERIFY(PgServer::shared().pause());
-    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
-    MsgBoxAnswerer answers;
-    PageWindow host;
-    std::unique_ptr<frmAdminOffice> area;
-    std::unique_ptr<QWidget> widget;
-    of_frm_Start* page = nullptr;
-    if (adminPanel) {
-        area = std::make_unique<frmAdminOffice>(nullptr, QSize(1024, 768));
-        page = qobject_cast<of_frm_Start*>(area->panel("pbStart"));
-    } else {
-        widget.reset(createOfficePage(OfficePage::Start, host, &host.window));
-        page = qobject_cast<of_frm_Start*>(widget.get());
-    }
-    QVERIFY(page);
-    auto* heading = page->findChild<QLabel*>(adminPanel ? "lblStartText1" : "Label2");
-    QVERIFY(heading);
-
-    QCOMPARE(answers.calls().size(), 1);
-    QVERIFY2(answers.calls().first().prompt.startsWith("Keine Verbindung mit der Datenbank."),
-             qPrintable(answers.calls().first().prompt));
-    QVERIFY(heading->text().startsWith("Die offenen Bestellungen konnten nicht gelesen werden"));
-    QCOMPARE(page->lvOpenOrder()->reportModel()->count(), 0);
-    for (int n = 1; n <= 3; ++n) {
-        QVERIFY2(page->chart(n)->chart()->series().isEmpty(), qPrintable(QString::number(n)));
-        QVERIFY(page->chart(n)->chart()->title().startsWith("nicht gelesen"));
-    }
-    // Tries while the server is away say nothing more.
-    QTest::qWait(3000);
-    QCOMPARE(answers.calls().size(), 1);
-
-    QVERIFY(PgServer::shared().resume());
-    resume.dismiss();
-    QTRY_COMPARE_WITH_TIMEOUT(page->lvOpenOrder()->reportModel()->count(), adminPanel ? 3 : 1, 20000);
-    QCOMPARE(answers.calls().size(), 1);
-    QCOMPARE(heading->text(), QString("Im Moment sind folgende Bestellungen noch offen."));
-    QCOMPARE(page->dblOffenSumme(), adminPanel ? 17.5 : 12.0);
-    QCOMPARE(barsOf(page->chart(3)).value("bezahlt"), QList<double>({30.0}));
-    QCOMPARE(barsOf(page->chart(3)).value("offen"), QList<double>({adminPanel ? 17.5 : 12.0}));
-    QVERIFY(!barsOf(page->chart(1)).isEmpty());
-    QVERIFY(!barsOf(page->chart(2)).isEmpty());
 }
 
 QTEST_MAIN(tst_StartPageView)
