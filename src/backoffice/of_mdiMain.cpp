@@ -28,6 +28,9 @@
 
 namespace {
 
+// While the rights could not be read, the window reads them again this often.
+constexpr int kRetryRightsMs = 2000;
+
 QPointer<of_mdiMain> g_backOffice;
 
 void runStep(const std::function<void()>& step) {
@@ -180,15 +183,13 @@ bool of_mdiMain::loadWindow() {
     resize(officeMinimumSize().boundedTo(screenRoom()));
 
     // 5.-7. Menus by rights, settings and terminal role.
-    const qint64 operatorId = strKellnerID.toLongLong();
-    m_context.rightArticles = getUserRight(operatorId, 4);
-    m_context.rightSettings = getUserRight(operatorId, 5);
-    m_context.rightCustomers = getUserRight(operatorId, 8);
+    const bool rightsRead = readMenuRights();
     m_context.kassenStatus = intKassenStatus;
     m_context.tischFunktion = readSettingInt(QStringLiteral("GLOBAL"), QStringLiteral("TischFunktion"), 0);
     m_context.dbConn = readSetting(QStringLiteral("GLOBAL"), QStringLiteral("DBConn"));
     applyMenuStates();
 
+    if (!rightsRead) sayRightsUnread();
     unloadOfficeChild();
     if (m_context.kassenStatus == 2) {
         intOfficePage = OfficePage::None;
@@ -197,6 +198,44 @@ bool of_mdiMain::loadWindow() {
     }
 
     return true;
+}
+
+// The rights the menus follow.  A right that could not be read grants
+// nothing (its menu stays grey), but it is no refusal: the window says so
+// and reads the rights again until the database answers.
+bool of_mdiMain::readMenuRights() {
+    const qint64 operatorId = strKellnerID.toLongLong();
+    const std::optional<int> articles = readUserRight(operatorId, 4);
+    const std::optional<int> settings = readUserRight(operatorId, 5);
+    const std::optional<int> customers = readUserRight(operatorId, 8);
+    m_context.rightArticles = articles.value_or(0);
+    m_context.rightSettings = settings.value_or(0);
+    m_context.rightCustomers = customers.value_or(0);
+    m_rightsUnread = !articles || !settings || !customers;
+    return !m_rightsUnread;
+}
+
+void of_mdiMain::sayRightsUnread() {
+    if (!m_rightsRetry) {
+        m_rightsRetry = new QTimer(this);
+        m_rightsRetry->setInterval(kRetryRightsMs);
+        connect(m_rightsRetry, &QTimer::timeout, this, &of_mdiMain::retryMenuRights);
+    }
+    m_rightsRetry->start();
+    systemMessage(kRightsUnreadable +
+                      QStringLiteral("\nDie Menüs, für die ein Recht nötig ist, bleiben grau, "
+                                     "bis die Datenbank wieder antwortet."),
+                  QStringLiteral("Rechte"), 1, this);
+}
+
+void of_mdiMain::retryMenuRights() {
+    if (!m_rightsUnread) {
+        m_rightsRetry->stop();
+        return;
+    }
+    if (regainConnection(objConn()) == Regain::Gone || !readMenuRights()) return;
+    m_rightsRetry->stop();
+    applyMenuStates();
 }
 
 void of_mdiMain::applyMenuStates() {

@@ -12,6 +12,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 // The back-office main window: the menu bar by the operator's rights and the
@@ -48,6 +49,8 @@ public:
     void menuClicked(const QString& control);
     // What the menus were enabled by at the last load.
     const OfficeMenuContext& menuContext() const { return m_context; }
+    // True while a right of the menus could not be read (they are read again).
+    bool rightsUnread() const { return m_rightsUnread; }
 
     // The window's state that other windows read.  The page code is the
     // program's shared value, so core's unloadOfficeChild sees what the
@@ -77,12 +80,17 @@ private:
     bool loadWindow();
     void buildMenus();
     void applyMenuStates();
+    bool readMenuRights();
+    void sayRightsUnread();
+    void retryMenuRights();
     void openPageFromMenu(int code);
     void showPage(int code);
 
     bool m_loaded = false;
     bool m_leaving = false; // "Kasse", "beenden" or a failed load close the window themselves
     OfficeMenuContext m_context;
+    bool m_rightsUnread = false;
+    QTimer* m_rightsRetry = nullptr;
     QHash<QString, QAction*> m_actions;
     QWidget* m_pageArea = nullptr;
     QScrollArea* m_pageScroll = nullptr;

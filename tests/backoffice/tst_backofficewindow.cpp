@@ -5,16 +5,21 @@
 #include "backoffice/officepages.h"
 #include "backoffice/staffeditor.h"
 #include "core/database.h"
+#include "core/lookups_staff.h"
 #include "core/msgbox.h"
 #include "core/programend.h"
 #include "core/programstate.h"
 #include "core/settings.h"
 #include "core/sqldialect.h"
 #include "dbfixture.h"
+#include "pgserver.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 // The back-office window on the shipped database: menus by the rights of the
@@ -38,6 +43,7 @@ private slots:
     void beendenReachesTheProgramEnd();
     void smallWindowGrowsToTheMinimum();
     void unreachableDatabase();
+    void unreadRightsAreSaidAndReadAgain();
 
 private:
     OfficeNavigation m_saved;
@@ -340,6 +346,52 @@ void TestBackOfficeWindow::unreachableDatabase() {
     QCOMPARE(m_calls, QStringList{"dbSettings"});
     QTRY_VERIFY(!guard);
     QVERIFY(!m_calls.contains("quit"));
+}
+
+// Another session holds the staff table while a member with every right
+// opens the back office: the rights cannot be read.  The window says so
+// (no silent grey "Personal"), keeps the menus that need a right grey
+// meanwhile, and enables them by itself once the rights read again.
+void TestBackOfficeWindow::unreadRightsAreSaidAndReadAgain() {
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_TEST_DATABASE(db, TestBackend::PostgreSQL);
+    logIn(1, 1, 1);
+    const sql::SessionWaits saved = sql::sessionWaits();
+    sql::setSessionWaits({300, saved.statementMs});
+    QVERIFY(sql::applySessionWaits(objConn()));
+    auto restoreWaits = qScopeGuard([saved] {
+        sql::setSessionWaits(saved);
+        sql::applySessionWaits(objConn());
+    });
+    {
+        QSqlDatabase holder = QSqlDatabase::cloneDatabase(objConn(), "rightsHolder");
+        QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+        QSqlQuery lock(holder);
+        QVERIFY(holder.transaction());
+        QVERIFY2(lock.exec("LOCK TABLE tbl_personal IN ACCESS EXCLUSIVE MODE"),
+                 qPrintable(lock.lastError().text()));
+
+        MsgBoxAnswerer answers;
+        of_mdiMain w;
+        QVERIFY(w.loaded());
+        QVERIFY(w.rightsUnread());
+        QVERIFY2(answers.prompts().join('|').contains(kRightsUnreadable),
+                 qPrintable(answers.prompts().join('|')));
+        for (const char* menu : {"mnuFile", "mnuSettings", "mnuKunden"})
+            QVERIFY2(!w.menuAction(menu)->isEnabled(), menu);
+        const qsizetype boxes = answers.calls().size();
+        QTest::qWait(2500); // tries while the table is held say nothing more
+        QCOMPARE(answers.calls().size(), boxes);
+        QVERIFY(w.rightsUnread());
+
+        QVERIFY(holder.rollback());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.rightsUnread(), 10000);
+        for (const char* menu : {"mnuFile", "mnuSettings", "mnuKunden", "mnuExtras"})
+            QVERIFY2(w.menuAction(menu)->isEnabled(), menu);
+        QCOMPARE(answers.calls().size(), boxes);
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase("rightsHolder");
 }
 
 QTEST_MAIN(TestBackOfficeWindow)

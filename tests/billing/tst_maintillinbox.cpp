@@ -146,6 +146,8 @@ private slots:
     void textsAsStored();
     void serverRestartUnderAnIdleMainTill_data();
     void serverRestartUnderAnIdleMainTill();
+    void terminalReadBackEndsAtItsDeadline_data();
+    void terminalReadBackEndsAtItsDeadline();
 };
 
 void TestMainTillInbox::bill_data() {
@@ -862,4 +864,87 @@ void TestMainTillInbox::serverRestartUnderAnIdleMainTill() {
     QCOMPARE(handleMainTillMessage(t.inbox, bill), QByteArray("berr"));
     QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
     QCOMPARE(t.answer(termmsg::connectCheck(2, "282")), QByteArray("Coon"));
+}
+
+void TestMainTillInbox::terminalReadBackEndsAtItsDeadline_data() {
+    QTest::addColumn<int>("backAfterMs"); // the server starts again this long after the bill (0: never)
+    QTest::newRow("postgresql: server away past the deadline") << 0;
+    QTest::newRow("postgresql: server back within the deadline") << 1500;
+}
+
+// Order terminal 2 hands a bill of two soups to its main till while the
+// database server is away: the main till answers "berr" and the terminal
+// reads the bill back on its own connection, every second.  With the server
+// away the read-back ends at its deadline (PROGRAMM/BillReadBackSeconds,
+// 2 s here) with the words that nobody can tell yet whether the bill was
+// booked (never "nicht gebucht"), and the terminal waits no more.  With the
+// server back in time the read-back opens the connection again, withdraws
+// the bill and asks to repeat it (the main till refused it); nothing is
+// booked.
+void TestMainTillInbox::terminalReadBackEndsAtItsDeadline() {
+    QFETCH(int, backAfterMs);
+    KASSE_SKIP_WITHOUT_PG();
+    KASSE_INBOX(t, TestBackend::PostgreSQL);
+    const HandedBill handed = [&] {
+        PaymentContext c;
+        c.order.db = objConn();
+        c.order.kassenID = 2;
+        c.order.kassenStatus = 2;
+        c.order.kellnerID = "282";
+        c.order.bonNr = 5;
+        c.order.tischNr = 5;
+        c.splittMode = 2;
+        PaymentSession s(c);
+        s.load();
+        for (int r = 0, n = 0; r < s.grid.rowCount(); ++r)
+            if (s.grid.isItemRow(r) && s.grid.cell(r, paygrid::Name) == "Tagessuppe" && n++ < 2)
+                s.grid.toggleLineMark(r);
+        return handedBillOf(c.order, s.grid.collectMarkedLines(0, "K-Rabatt"));
+    }();
+    QCOMPARE(handed.units.value(t.soup), 2.0);
+    QVERIFY(writeSetting("PROGRAMM", "BillWaitSeconds", "5"));
+    QVERIFY(writeSetting("PROGRAMM", "BillReadBackSeconds", backAfterMs > 0 ? "20" : "2"));
+    inprocesslink::Tills tills;
+    QVERIFY(tills.start(true));
+
+    int reads = 0;
+    QList<HandedBillState::Kind> kinds;
+    const HandedBillReadBack readBack = [&](quint64 request, bool withdraw) {
+        ++reads;
+        const HandedBillState state = readBackHandedBill(handed, request, withdraw, 200);
+        kinds << state.kind;
+        return state;
+    };
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    MsgBoxAnswerer answers;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(sendBillOnTerminalLink(t.billMessage(2, false), readBack));
+    if (backAfterMs > 0) {
+        QTest::qWait(backAfterMs);
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!waitingForMainTill(), 20000);
+    const qint64 waited = clock.elapsed();
+    QCOMPARE(answers.calls().size(), 1);
+    QVERIFY(reads >= 2); // asked again, not given up at the first failure
+    QVERIFY(kinds.contains(HandedBillState::Unreadable));
+    if (backAfterMs == 0) {
+        QCOMPARE(answers.calls().first().prompt, handedBillText({HandedBillState::Unreadable, {}}, false));
+        QVERIFY(!answers.calls().first().prompt.contains("nicht gebucht"));
+        QVERIFY2(waited >= 2000 && waited < 9000, qPrintable(QString::number(waited)));
+        QVERIFY(PgServer::shared().resume());
+        resume.dismiss();
+    } else {
+        QCOMPARE(kinds.last(), HandedBillState::Open);
+        // Refused ("berr") and withdrawn: the terminal's word for a bill not
+        // booked that may be sent again.
+        QCOMPARE(answers.calls().first().prompt, QString("FEHLER!\r\n\r\nWiederholen sie den Vorgang"));
+        QVERIFY2(waited < 15000, qPrintable(QString::number(waited)));
+    }
+    QTest::qWait(1100); // the next attempt to open the connection is due
+    QVERIFY(databaseReachable(objConn()));
+    QCOMPARE(t.fx.count("tbl_bestellungen"), 0);
 }

@@ -17,6 +17,7 @@
 #include "pos/posinstall.h"
 #include "pos/poskeyboard.h"
 #include "pos/poslayout.h"
+#include "pos/posservices.h"
 #include "pos/posstate.h"
 #include "pos/poswindows.h"
 #include "pos/tableplanpanel.h"
@@ -28,7 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <unistd.h>
@@ -65,6 +68,8 @@ private slots:
     void lostServerIsSaidNeverShownAsFreeTables();
     void planReadsItselfAgainOnceTheServerIsBack();
     void planAfterAServerRestartSaysNoLoss();
+    void idleMainTillPlanNeverShowsFreeTablesAcrossARestart_data();
+    void idleMainTillPlanNeverShowsFreeTablesAcrossARestart();
     void checksAfterAServerRestartAreNoRefusal_data();
     void checksAfterAServerRestartAreNoRefusal();
     void vanishedFileIsSaidNeverShownAsFreeTables_data();
@@ -1016,6 +1021,84 @@ void TestPosScreen::planAfterAServerRestartSaysNoLoss() {
     QTest::mouseClick(m->tablePlan()->tischLabel(4), Qt::LeftButton);
     QCOMPARE(m->lngBonNr, 5);
     QCOMPARE(m->orderEntry()->LvWare()->topLevelItemCount(), 1);
+}
+
+void TestPosScreen::idleMainTillPlanNeverShowsFreeTablesAcrossARestart_data() {
+    QTest::addColumn<int>("awayMs"); // how long the server stays away (0: restarted at once)
+    QTest::newRow("restarted between two reads") << 0;
+    QTest::newRow("away for several reads") << 5000;
+}
+
+// The main till sits idle on its plan (it reads the plan every 2 s) while
+// order terminal 2 holds table 5; the server restarts, or stays away for a
+// while.  At no moment does table 5 look free or the main till's own: it
+// shows the terminal (the last reading) or "unbekannt", the reads without a
+// connection say nothing on their own, and once the server answers the plan
+// reads itself again on a connection opened anew: table 5 is terminal 2's.
+void TestPosScreen::idleMainTillPlanNeverShowsFreeTablesAcrossARestart() {
+    QFETCH(int, awayMs);
+    KASSE_SKIP_WITHOUT_PG();
+    onPostgreSql();
+    if (QTest::currentTestFailed()) return;
+    // The main till (its plan reads itself), without its link to the terminals.
+    const PosServices saved = posServices();
+    posServices().openLink = nullptr;
+    posServices().startCompanion = nullptr;
+    posServices().watchLink = nullptr;
+    posServices().writeOpenTablesSnapshot = nullptr;
+    auto restore = qScopeGuard([saved] {
+        posServices() = saved;
+        intKassenStatus = 0;
+    });
+    intKassenStatus = 1;
+    orderSoupAtTable5AsAnna();
+    if (QTest::currentTestFailed()) return;
+    frmMain* m = frmMain::instance();
+    QTest::mouseClick(m->navButton(QStringLiteral("btnPic1")), Qt::LeftButton);
+    QVERIFY(m->frameM1()->isVisible());
+    // Table 5 as order terminal 2 holds it.
+    QSqlQuery take(objConn());
+    QVERIFY2(take.exec(QStringLiteral("UPDATE tbl_tische SET KassenID = 2 WHERE TischNr = 5")),
+             qPrintable(take.lastError().text()));
+    TablePlanPanel* plan = m->tablePlan();
+    const TischColours colours = readTischColours();
+    auto heldByTerminal2 = [&] {
+        TischLabel* t5 = plan->tischLabel(4);
+        return !plan->planUnread() && t5->backColour() == colours.otherKasse &&
+               t5->caption().endsWith(QStringLiteral("Kasse: 2"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heldByTerminal2(), 5000);
+
+    // Every 50 ms: what table 5 shows, whenever it is not the truth.
+    QStringList wrong;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TischLabel* t5 = plan->tischLabel(4);
+        const bool unknown = plan->planUnread() && t5->caption().endsWith(QStringLiteral("unbekannt"));
+        if (!unknown && t5->backColour() != colours.otherKasse)
+            wrong << QStringLiteral("%1 (colour %2)").arg(t5->caption()).arg(t5->backColour());
+    });
+    watch.start(50);
+    MsgBoxAnswerer answers;
+    const int readsBefore = plan->refreshCount();
+    QVERIFY(PgServer::shared().pause());
+    auto resume = qScopeGuard([] { PgServer::shared().resume(); });
+    if (awayMs > 0) {
+        QTest::qWait(awayMs);
+        QVERIFY(plan->planUnread());
+    }
+    QVERIFY(PgServer::shared().resume());
+    resume.dismiss();
+    // Two reads of the plan once the server is back, by itself.
+    const int readsBack = plan->refreshCount();
+    QTRY_VERIFY_WITH_TIMEOUT(plan->refreshCount() >= readsBack + 2 && heldByTerminal2(), 20000);
+    watch.stop();
+    QVERIFY(plan->refreshCount() > readsBefore);
+    QCOMPARE(wrong, QStringList());
+    QCOMPARE(answers.prompts(), QStringList());
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_tische WHERE TischNr = 5 AND KassenID = 2 AND BonNr = 5"),
+             1);
+    QCOMPARE(countRows("SELECT COUNT(*) FROM tbl_temp WHERE tpBonID = 5"), 1);
 }
 
 void TestPosScreen::checksAfterAServerRestartAreNoRefusal_data() {
