@@ -253,13 +253,9 @@ void tst_StartPageView::bonPrintFails() {
     QFETCH(QString, fault);
     KASSE_TEST_DATABASE(db, TestBackend::SQLite);
     QVERIFY(insertOpenPeriod(QDateTime::currentDateTime()));
-    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
     QVERIFY(writeSetting("DRUCKER", "BerichtPrint", "1"));
     HangingPrinter hanging;
-    QVERIFY(hanging.ok());
-    QVERIFY(writeSetting("DRUCKER", "BonPrinter",
-                         fault == "missing folder" ? QString("file:kein/ordner/start.bin")
-                                                   : hanging.printerName()));
+    QVERIFY(hanging.pointBonPrinterAtFault(fault));
     intKassenID = 1;
     PageWindow host;
     of_frm_Start page(of_frm_Start::Options(), &host, &host.window);

@@ -1,5 +1,7 @@
 #include "hangingprinter.h"
 
+#include "core/settings.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -64,4 +66,11 @@ HangingPrinter::~HangingPrinter() {
 
 QString HangingPrinter::printerName() const {
     return QStringLiteral("socket://127.0.0.1:%1").arg(m_port);
+}
+
+bool HangingPrinter::pointBonPrinterAtFault(const QString& fault) const {
+    const QString printer =
+        fault == QLatin1String("missing folder") ? QStringLiteral("file:kein/ordner/bericht.bin") : printerName();
+    return m_ok && writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("PrinterTimeout"), QStringLiteral("300")) &&
+           writeSetting(QStringLiteral("DRUCKER"), QStringLiteral("BonPrinter"), printer);
 }

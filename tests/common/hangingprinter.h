@@ -18,6 +18,11 @@ public:
     quint16 port() const { return m_port; }
     // "socket://127.0.0.1:PORT"
     QString printerName() const;
+    // Points the receipt printer at a fault, prints giving up after 300 ms:
+    // "missing folder" (a file: target whose folder does not exist) or
+    // "connection never completes" (this printer).  False when the printer
+    // could not be set up or a setting not written.
+    bool pointBonPrinterAtFault(const QString& fault) const;
 
 private:
     int m_listener = -1;

@@ -250,13 +250,9 @@ void tst_monthturnover::bonPrintFails() {
     QFETCH(QString, fault);
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
-    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
     QVERIFY(writeSetting("DRUCKER", "BerichtPrint", "1"));
     HangingPrinter hanging;
-    QVERIFY(hanging.ok());
-    QVERIFY(writeSetting("DRUCKER", "BonPrinter",
-                         fault == "missing folder" ? QString("file:kein/ordner/bericht.bin")
-                                                   : hanging.printerName()));
+    QVERIFY(hanging.pointBonPrinterAtFault(fault));
     of_frmMonatsumsatz w{of_frmMonatsumsatz::Options(), ReportHost()};
     MsgBoxAnswerer answers;
     QVERIFY(!w.printBon());

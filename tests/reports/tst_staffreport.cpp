@@ -141,13 +141,9 @@ void tst_staffreport::bonPrintFails() {
     QFETCH(QString, fault);
     KASSE_BILLING_FIXTURE(fx, TestBackend::SQLite);
     writeDefaultSettings();
-    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
     QVERIFY(writeSetting("DRUCKER", "BerichtPrint", "1"));
     HangingPrinter hanging;
-    QVERIFY(hanging.ok());
-    QVERIFY(writeSetting("DRUCKER", "BonPrinter",
-                         fault == "missing folder" ? QString("file:kein/ordner/bericht.bin")
-                                                   : hanging.printerName()));
+    QVERIFY(hanging.pointBonPrinterAtFault(fault));
     of_frmBedienerbericht::Options options;
     options.adminPanel = panel;
     of_frmBedienerbericht w{options, ReportHost()};

@@ -288,12 +288,8 @@ void tst_storedclosings::reprintOnFailingPrinter() {
     ZClosingRequest request;
     request.operatorId = "181";
     QVERIFY(createZAbschlag(request).ok);
-    QVERIFY(writeSetting("DRUCKER", "PrinterTimeout", "300"));
     HangingPrinter hanging;
-    QVERIFY(hanging.ok());
-    QVERIFY(writeSetting("DRUCKER", "BonPrinter",
-                         fault == "missing folder" ? QString("file:kein/ordner/bericht.bin")
-                                                   : hanging.printerName()));
+    QVERIFY(hanging.pointBonPrinterAtFault(fault));
     of_frmZAbschlag::Options options;
     options.adminPanel = panel;
     of_frmZAbschlag w(options, ReportHost());
